@@ -1,0 +1,41 @@
+#include "sys/os/Clock.h"
+
+#include <chrono>
+
+namespace sys::os {
+namespace {
+SystemClock g_systemClock;
+IClock* g_clock = &g_systemClock;
+}  // namespace
+
+std::int64_t SystemClock::PerformanceCounter() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::uint32_t SystemClock::Milliseconds() {
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+std::int64_t ManualClock::PerformanceCounter() {
+    ++reads_;
+    now_ += step_;
+    return now_;
+}
+
+std::uint32_t ManualClock::Milliseconds() {
+    return static_cast<std::uint32_t>(now_ * 1000 / frequency_);
+}
+
+IClock* SetClock(IClock* clock) {
+    IClock* previous = g_clock;
+    g_clock = clock ? clock : &g_systemClock;
+    return previous;
+}
+
+IClock& GetClock() { return *g_clock; }
+
+}  // namespace sys::os

@@ -1,0 +1,71 @@
+#include "sys/os/ErrorSink.h"
+
+#include <cstdio>
+
+#include "sys/os/Text.h"
+
+namespace sys::os {
+namespace {
+
+StderrErrorSink g_stderrSink;
+IErrorSink* g_sink = &g_stderrSink;
+
+MessageResult FirstButton(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageResult::Yes;
+    default:
+        return MessageResult::Ok;
+    }
+}
+
+}  // namespace
+
+MessageResult StderrErrorSink::Show(const Message& message) {
+    std::string line = WideToUtf8(message.caption) + ": " + WideToUtf8(message.text);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    return FirstButton(message.buttons);
+}
+
+MessageResult RecordingErrorSink::Show(const Message& message) {
+    messages.push_back(message);
+    if (!answers.empty()) {
+        MessageResult r = answers.front();
+        answers.erase(answers.begin());
+        return r;
+    }
+    return FirstButton(message.buttons);
+}
+
+std::vector<std::wstring> RecordingErrorSink::Texts() const {
+    std::vector<std::wstring> out;
+    out.reserve(messages.size());
+    for (const Message& m : messages) out.push_back(m.text);
+    return out;
+}
+
+IErrorSink* SetErrorSink(IErrorSink* sink) {
+    IErrorSink* previous = g_sink;
+    g_sink = sink ? sink : &g_stderrSink;
+    return previous;
+}
+
+IErrorSink& GetErrorSink() { return *g_sink; }
+
+MessageResult ShowMessage(const Message& message) { return g_sink->Show(message); }
+
+void ShowError(const std::wstring& text, const std::wstring& caption) {
+    ShowMessage(Message{text, caption, MessageIcon::Error, MessageButtons::Ok});
+}
+
+bool RepeatGuard::Show(const std::wstring& text, const std::wstring& caption) {
+    if (shown_) return false;
+    shown_ = true;
+    ShowError(text, caption);
+    return true;
+}
+
+}  // namespace sys::os

@@ -1,0 +1,81 @@
+#pragma once
+// One place where every failure the user must see is reported. The editor installs a modal
+// message box; headless runs (and "noerrormsgboxes") print to standard error; tests install a
+// recorder and read the exact texts back.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sys::os {
+
+enum class MessageIcon { None, Error, Warning, Information, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+struct Message {
+    std::wstring text;
+    std::wstring caption;
+    MessageIcon icon = MessageIcon::Error;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+class IErrorSink {
+public:
+    virtual ~IErrorSink() = default;
+    // Shows the message and returns the user's answer. Sinks that cannot ask answer the first
+    // button (Ok or Yes).
+    virtual MessageResult Show(const Message& message) = 0;
+};
+
+// Prints "caption: text" to standard error and answers the first button.
+class StderrErrorSink final : public IErrorSink {
+public:
+    MessageResult Show(const Message& message) override;
+};
+
+// Keeps every message; answers from a script of results, then the first button.
+class RecordingErrorSink final : public IErrorSink {
+public:
+    MessageResult Show(const Message& message) override;
+
+    std::vector<Message> messages;
+    std::vector<MessageResult> answers;  // consumed front to back
+
+    std::vector<std::wstring> Texts() const;
+    void Clear() { messages.clear(); answers.clear(); }
+};
+
+// Installs a sink; null restores the standard-error sink. Returns the previous one.
+IErrorSink* SetErrorSink(IErrorSink* sink);
+IErrorSink& GetErrorSink();
+
+MessageResult ShowMessage(const Message& message);
+// The engine's usual form: the text with the error icon and an OK button.
+void ShowError(const std::wstring& text, const std::wstring& caption);
+
+// Installs a sink for the lifetime of a scope (tests).
+class ScopedErrorSink {
+public:
+    explicit ScopedErrorSink(IErrorSink& sink) : previous_(SetErrorSink(&sink)) {}
+    ~ScopedErrorSink() { SetErrorSink(previous_); }
+    ScopedErrorSink(const ScopedErrorSink&) = delete;
+    ScopedErrorSink& operator=(const ScopedErrorSink&) = delete;
+
+private:
+    IErrorSink* previous_;
+};
+
+// For code that runs every frame: a failure is shown once, and again only after Clear(),
+// which the caller invokes once the condition has gone away.
+class RepeatGuard {
+public:
+    // Returns true when the message was shown now.
+    bool Show(const std::wstring& text, const std::wstring& caption);
+    void Clear() { shown_ = false; }
+    bool Shown() const { return shown_; }
+
+private:
+    bool shown_ = false;
+};
+
+}  // namespace sys::os

@@ -1,0 +1,49 @@
+#pragma once
+// Whole-file reading and crash-safe saving. A save writes a temporary file beside the target and
+// renames it over the target only once it is complete, so a failed or interrupted save never
+// destroys the old file.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sys::os {
+
+// Reads the whole file. Fails (false, `error` says why) when it cannot be opened or read, or is
+// larger than maxBytes.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
+                   std::string* error = nullptr, std::uint64_t maxBytes = std::uint64_t(1) << 32);
+
+// Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
+// `path`. On failure the old file is untouched and no temporary file is left.
+bool SaveFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                    std::string* error = nullptr);
+
+// A file being written in pieces; Commit() puts it in place, destruction without Commit()
+// throws the partial file away.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(const std::filesystem::path& target);
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Write(const void* data, size_t size);
+    bool Commit();
+    void Discard();
+    const std::string& Error() const { return error_; }
+    const std::filesystem::path& Target() const { return target_; }
+    const std::filesystem::path& TemporaryPath() const { return temp_; }
+
+private:
+    int fd_ = -1;
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::string error_;
+};
+
+}  // namespace sys::os

@@ -1,0 +1,64 @@
+#include "sys/os/KnownFolders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace sys::os {
+namespace {
+
+fs::path& Override() {
+    static fs::path folder;
+    return folder;
+}
+
+fs::path Home() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? fs::path(home) : fs::current_path();
+}
+
+fs::path ConfigHome() {
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    return cfg && *cfg ? fs::path(cfg) : Home() / ".config";
+}
+
+// Expands "$HOME/Documents" as user-dirs.dirs writes it.
+fs::path ExpandHome(std::string value) {
+    if (value.rfind("$HOME", 0) == 0) return Home() / value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
+    return fs::path(value);
+}
+
+fs::path FromUserDirs() {
+    std::ifstream in(ConfigHome() / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (!value.empty()) return ExpandHome(value);
+    }
+    return {};
+}
+
+}  // namespace
+
+fs::path DocumentsFolder() {
+    if (!Override().empty()) return Override();
+    if (const char* env = std::getenv("ZELTA_DOCUMENTS_DIR"); env && *env) return fs::path(env);
+    if (const char* env = std::getenv("XDG_DOCUMENTS_DIR"); env && *env) return ExpandHome(env);
+    fs::path fromFile = FromUserDirs();
+    if (!fromFile.empty()) return fromFile;
+    std::error_code ec;
+    fs::path docs = Home() / "Documents";
+    return fs::is_directory(docs, ec) ? docs : Home();
+}
+
+void SetDocumentsFolderOverride(const fs::path& folder) { Override() = folder; }
+
+fs::path SettingsFolder() { return ConfigHome() / "ZeltaDesigner"; }
+
+}  // namespace sys::os

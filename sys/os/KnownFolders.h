@@ -1,0 +1,17 @@
+#pragma once
+// The user's folders. The documents folder follows the XDG user-dirs setting; tests point it at
+// a temporary folder.
+#include <filesystem>
+
+namespace sys::os {
+
+// $ZELTA_DOCUMENTS_DIR when set, else XDG_DOCUMENTS_DIR (environment, then
+// ~/.config/user-dirs.dirs), else ~/Documents, else the home folder.
+std::filesystem::path DocumentsFolder();
+// Overrides the documents folder; an empty path removes the override.
+void SetDocumentsFolderOverride(const std::filesystem::path& folder);
+
+// $XDG_CONFIG_HOME/ZeltaDesigner (default ~/.config/ZeltaDesigner): program settings.
+std::filesystem::path SettingsFolder();
+
+}  // namespace sys::os

@@ -1,0 +1,134 @@
+#include "sys/os/Path.h"
+
+#include <system_error>
+#include <vector>
+
+#include "sys/os/StartFolder.h"
+#include "sys/os/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace sys::os {
+
+fs::path WideToPath(std::wstring_view path) { return fs::path(WideToUtf8(path)); }
+std::wstring PathToWide(const fs::path& path) { return Utf8ToWide(path.string()); }
+
+namespace {
+
+bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::vector<std::wstring> SplitComponents(std::wstring_view path) {
+    std::vector<std::wstring> parts;
+    std::wstring cur;
+    for (wchar_t c : path) {
+        if (IsSep(c)) {
+            if (!cur.empty()) parts.push_back(std::move(cur));
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!cur.empty()) parts.push_back(std::move(cur));
+    return parts;
+}
+
+// Finds `name` in `folder`, exactly or else ignoring ASCII case.
+bool FindComponent(const fs::path& folder, const std::wstring& name, fs::path& out) {
+    std::error_code ec;
+    fs::path exact = folder / WideToUtf8(name);
+    if (fs::exists(exact, ec)) {
+        out = exact;
+        return true;
+    }
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) return false;
+    for (const auto& entry : it) {
+        std::wstring candidate = Utf8ToWide(entry.path().filename().string());
+        if (EqualsNoCase(candidate, name)) {
+            out = folder / entry.path().filename();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+fs::path ResolvePath(std::wstring_view path) { return ResolvePath(path, StartFolder()); }
+
+fs::path ResolvePath(std::wstring_view path, const fs::path& base) {
+    bool absolute = !path.empty() && IsSep(path.front());
+    fs::path current = absolute ? fs::path("/") : base;
+    bool found = true;
+    for (const std::wstring& part : SplitComponents(path)) {
+        if (part == L".") continue;
+        if (part == L"..") {
+            current = current.has_filename() ? current.parent_path() : current.parent_path().parent_path();
+            continue;
+        }
+        fs::path next;
+        if (found && FindComponent(current, part, next)) {
+            current = next;
+        } else {
+            found = false;
+            current /= WideToUtf8(part);
+        }
+    }
+    return current;
+}
+
+std::wstring ToForwardSlashes(std::wstring_view path) {
+    std::wstring out(path);
+    for (wchar_t& c : out)
+        if (c == L'\\') c = L'/';
+    return out;
+}
+
+std::wstring ToBackslashes(std::wstring_view path) {
+    std::wstring out(path);
+    for (wchar_t& c : out)
+        if (c == L'/') c = L'\\';
+    return out;
+}
+
+size_t LastSeparator(std::wstring_view path) { return path.find_last_of(L"\\/"); }
+
+std::wstring FileNamePart(std::wstring_view path) {
+    size_t sep = LastSeparator(path);
+    return std::wstring(sep == std::wstring_view::npos ? path : path.substr(sep + 1));
+}
+
+std::wstring DirectoryPart(std::wstring_view path) {
+    size_t sep = LastSeparator(path);
+    return sep == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, sep + 1));
+}
+
+namespace {
+// Position of the extension's dot in the last component, or npos.
+size_t ExtensionDot(std::wstring_view path) {
+    size_t sep = LastSeparator(path);
+    size_t start = sep == std::wstring_view::npos ? 0 : sep + 1;
+    size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring_view::npos || dot < start) return std::wstring_view::npos;
+    // "." and ".." are names, not extensions.
+    std::wstring_view name = path.substr(start);
+    if (name == L"." || name == L"..") return std::wstring_view::npos;
+    return dot;
+}
+}  // namespace
+
+std::wstring ExtensionPart(std::wstring_view path) {
+    size_t dot = ExtensionDot(path);
+    return dot == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(dot));
+}
+
+std::wstring RemoveExtension(std::wstring_view path) {
+    size_t dot = ExtensionDot(path);
+    return std::wstring(dot == std::wstring_view::npos ? path : path.substr(0, dot));
+}
+
+std::wstring ReplaceExtension(std::wstring_view path, std::wstring_view extension) {
+    return RemoveExtension(path) + std::wstring(extension);
+}
+
+}  // namespace sys::os

@@ -1,0 +1,45 @@
+#pragma once
+// Text conversions. Strings are wide in memory; wchar_t is 4 bytes here, so text stored as
+// UTF-16 goes through std::u16string. Numbers are always parsed and printed in the C locale.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+namespace sys::os {
+
+std::wstring Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);
+std::u16string WideToUtf16(std::wstring_view wide);
+std::wstring Utf16ToWide(std::u16string_view utf16);
+
+// Lower/upper case of ASCII letters only: file names and keys, independent of the locale.
+std::wstring AsciiLower(std::wstring_view s);
+std::string AsciiLower(std::string_view s);
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+
+// Whole-string parses (leading and trailing white space allowed); nullopt on anything else.
+std::optional<long long> ParseInt(std::string_view s);
+std::optional<double> ParseDouble(std::string_view s);
+std::optional<long long> ParseInt(std::wstring_view s);
+std::optional<double> ParseDouble(std::wstring_view s);
+
+// Shortest text that reads back to the same value, in the C locale ("0.5", "1e+20").
+std::string FormatDouble(double value);
+std::string FormatFloat(float value);
+
+// printf-style formatting with the design's format texts. Type-checked: in a wide format "%s"
+// takes a wide string, "%d" an integer; no fixed buffers.
+template <typename... Args>
+std::wstring FormatW(std::wstring_view format, const Args&... args) {
+    return fmt::sprintf(format, args...);
+}
+template <typename... Args>
+std::string Format(std::string_view format, const Args&... args) {
+    return fmt::sprintf(format, args...);
+}
+
+}  // namespace sys::os

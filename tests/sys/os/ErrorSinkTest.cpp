@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "sys/os/ErrorSink.h"
+
+using namespace sys::os;
+
+TEST(ErrorSink, RecorderSeesExactTextsAndCaptionsAndAnswersByScript) {
+    RecordingErrorSink recorder;
+    {
+        ScopedErrorSink scope(recorder);
+        ShowError(L"Camera constructor error", L"Zelta Error");
+        recorder.answers = {MessageResult::No};
+        EXPECT_EQ(ShowMessage({L"Delete Selected Mesh?", L"Warning", MessageIcon::Warning, MessageButtons::YesNo}),
+                  MessageResult::No);
+        // With the script used up, the first button answers.
+        EXPECT_EQ(ShowMessage({L"Again?", L"Warning", MessageIcon::Question, MessageButtons::YesNo}),
+                  MessageResult::Yes);
+    }
+    ASSERT_EQ(recorder.messages.size(), 3u);
+    EXPECT_EQ(recorder.messages[0].caption, L"Zelta Error");
+    EXPECT_EQ(recorder.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(recorder.Texts(), (std::vector<std::wstring>{L"Camera constructor error", L"Delete Selected Mesh?", L"Again?"}));
+    // The scope restored the standard-error sink.
+    EXPECT_NE(&GetErrorSink(), static_cast<IErrorSink*>(&recorder));
+}
+
+TEST(ErrorSink, RepeatGuardShowsOncePerEpisode) {
+    RecordingErrorSink recorder;
+    ScopedErrorSink scope(recorder);
+    RepeatGuard guard;
+    for (int frame = 0; frame < 5; ++frame) guard.Show(L"collision failed", L"Zelta Error");
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    guard.Clear();  // a frame without the failure
+    EXPECT_TRUE(guard.Show(L"collision failed", L"Zelta Error"));
+    EXPECT_EQ(recorder.messages.size(), 2u);
+}

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "sys/os/Path.h"
+#include "sys/os/StartFolder.h"
+
+using namespace sys::os;
+namespace fs = std::filesystem;
+
+TEST(Path, DesignPathsResolveUnderTheStartFolderIgnoringCaseWhereNeeded) {
+    TempDir dir;
+    dir.Write("media/shaders/box.vsh", "x");
+    dir.Write("Textures/BumpData/1.bum", "x");
+    dir.Write("Textures/Rock.TGA", "x");
+    fs::path previous = StartFolder();
+    SetStartFolder(dir.Path());
+    struct Case {
+        const wchar_t* design;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {L"Media\\Shaders\\Box.VSH", "media/shaders/box.vsh"},
+        {L"Textures\\BumpData\\1.bum", "Textures/BumpData/1.bum"},
+        {L".\\textures\\rock.tga", "Textures/Rock.TGA"},
+        {L"Textures/../Textures//Rock.tga", "Textures/Rock.TGA"},
+        // Missing files keep the name as written from the first missing component on.
+        {L"Textures\\New\\Rock.tga", "Textures/New/Rock.tga"},
+        {L"Models\\Path.cvntrn", "Models/Path.cvntrn"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.design), dir.Path() / c.expected) << PathToWide(c.design);
+    // An absolute path ignores the start folder.
+    EXPECT_EQ(ResolvePath(PathToWide(dir.Path() / "TEXTURES" / "rock.tga"), "/elsewhere"),
+              dir.Path() / "Textures" / "Rock.TGA");
+    SetStartFolder(previous);
+}
+
+TEST(Path, ExtensionHelpersWorkOnTheLastComponentOnly) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* name;
+        const wchar_t* dir;
+        const wchar_t* ext;
+        const wchar_t* replaced;  // extension ".dds"
+    };
+    const Case cases[] = {
+        {L"Textures\\Rock.TGA", L"Rock.TGA", L"Textures\\", L".TGA", L"Textures\\Rock.dds"},
+        {L"Menus\\a.xml", L"a.xml", L"Menus\\", L".xml", L"Menus\\a.dds"},
+        {L"Models.x\\tree", L"tree", L"Models.x\\", L"", L"Models.x\\tree.dds"},
+        {L"a.b/c.d\\e", L"e", L"a.b/c.d\\", L"", L"a.b/c.d\\e.dds"},
+        {L"noext", L"noext", L"", L"", L"noext.dds"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
+        EXPECT_EQ(DirectoryPart(c.path), c.dir) << c.path;
+        EXPECT_EQ(ExtensionPart(c.path), c.ext) << c.path;
+        EXPECT_EQ(ReplaceExtension(c.path, L".dds"), c.replaced) << c.path;
+    }
+    // Any length: no fixed path buffers.
+    std::wstring deep;
+    for (int i = 0; i < 200; ++i) deep += L"folder\\";
+    deep += L"file.tga";
+    EXPECT_EQ(ReplaceExtension(deep, L".dds").size(), deep.size());
+    EXPECT_EQ(ToForwardSlashes(L"a\\b/c"), L"a/b/c");
+    EXPECT_EQ(ToBackslashes(L"a\\b/c"), L"a\\b\\c");
+}
+
+TEST(Path, DataFolderFromTheCommandLine) {
+    TempDir dir;
+    EXPECT_EQ(FindDataFolder({"-data:" + dir.Path().string()}), dir.Path());
+    EXPECT_EQ(FindDataFolder({"--data", dir.Path().string()}), dir.Path());
+    EXPECT_EQ(FindDataFolder({"--data=" + (dir.Path() / "missing").string()}), fs::path());
+}
