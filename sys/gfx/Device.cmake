@@ -1,0 +1,1 @@
+# Device sources: target_sources(sys_gfx PRIVATE ...)

@@ -1,0 +1,1 @@
+# Service sources: target_sources(sys_gfx PRIVATE ...)

@@ -1,0 +1,1 @@
+# zelta_add_test(test_sys_gfx_device ...)
