@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     sys::os::BinaryReader r(data, size);
     std::uint8_t op = 0;
-    while (r.ReadU8(op)) {
+    // Seeks may go backwards, so the number of operations is bounded to keep every run finite.
+    for (int budget = 0; budget < 4096 && r.ReadU8(op); ++budget) {
         switch (op % 10) {
         case 0: { std::uint16_t v; r.ReadU16(v); break; }
         case 1: { std::uint32_t v; r.ReadU32(v); break; }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the optimised build's tests, the
+# sanitizer build's tests, and each fuzz target for a short, bounded time on its seeds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+export CTEST_PARALLEL_LEVEL=$jobs
+# Tests that open windows run on a virtual display; the rest need none.
+run_ctest() {
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$1" -j "$jobs"
+  else
+    ctest --preset "$1" -j "$jobs"
+  fi
+}
+
+echo "== optimised build"
+cmake --preset default >/dev/null
+cmake --build --preset default
+run_ctest default
+
+echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+run_ctest asan
+
+echo "== fuzz targets"
+seconds=${ZELTA_FUZZ_SECONDS:-15}
+for fuzzer in build/asan/fuzz/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  work=$(mktemp -d)
+  # New inputs go to the scratch folder; the seeds in the repository stay as they are.
+  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=0 \
+      "$work" "$root/fuzz/corpus/$name" >"$work.log" 2>&1 || { cat "$work.log"; echo "fuzz target $name failed"; exit 1; }
+  echo "$name: $(tail -n 1 "$work.log")"
+  rm -rf "$work" "$work.log"
+done
+echo "all tests passed"
