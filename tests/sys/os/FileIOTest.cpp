@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "TempDir.h"
 #include "sys/os/FileIO.h"
 
@@ -57,14 +55,15 @@ TEST(FileIO, FailuresAreReportedNotHidden) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(FileIO, ReadOnlyTargetFolderFailsTheSaveAndKeepsTheFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+TEST(FileIO, AFailedRenameLeavesNoTemporaryBehind) {
+    // The target is a folder with content, so the final rename fails after the data is written.
     TempDir dir;
-    fs::path target = dir.Write("ro/file.txt", "old");
-    fs::permissions(dir.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(SaveFileAtomic(target, Bytes("new")));
-    fs::permissions(dir.Path() / "ro", fs::perms::owner_all);
+    dir.Write("park.cvnprk/inside.txt", "keep");
+    std::string error;
+    EXPECT_FALSE(SaveFileAtomic(dir.Path() / "park.cvnprk", Bytes("new"), &error));
+    EXPECT_NE(error.find("park.cvnprk"), std::string::npos);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
     std::vector<std::uint8_t> back;
-    ASSERT_TRUE(ReadWholeFile(target, back));
-    EXPECT_EQ(back, Bytes("old"));
+    ASSERT_TRUE(ReadWholeFile(dir.Path() / "park.cvnprk" / "inside.txt", back));
+    EXPECT_EQ(back, Bytes("keep"));
 }
