@@ -1,0 +1,1 @@
+/* block */ float A; // end

@@ -1,0 +1,33 @@
+#pragma once
+// ".x" files (text and binary; not the compressed forms) through Assimp, kept in the file's own
+// left-handed space with its winding and texture orientation. Counts in the file are checked
+// against its size before the importer sees it, so a bad count cannot make it allocate without
+// bound. Failures return false with a reason; the caller names the file in its message.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "sys/gfx/MeshData.h"
+#include "sys/gfx/SkinnedModel.h"
+
+namespace sys::gfx {
+
+class XMeshImport {
+public:
+    // All meshes of the file in one, each moved by its frames' transforms; faces sorted by
+    // material with the attribute table built. The layout is the file's: XYZ, then NORMAL,
+    // DIFFUSE and up to two texture coordinate sets where the file has them. More than 65,535
+    // vertices are refused.
+    static bool LoadMesh(std::span<const std::uint8_t> bytes, MeshData& out, std::wstring* error = nullptr);
+    static bool LoadMeshFile(const std::filesystem::path& path, MeshData& out, std::wstring* error = nullptr);
+
+    // The hierarchy with its meshes in their frames' local spaces, bones and animation sets.
+    static bool LoadSkinned(std::span<const std::uint8_t> bytes, SkinnedModel& out, std::wstring* error = nullptr);
+    static bool LoadSkinnedFile(const std::filesystem::path& path, SkinnedModel& out, std::wstring* error = nullptr);
+
+    // The header and every count of the file against its size (what the loaders do first).
+    static bool CheckFile(std::span<const std::uint8_t> bytes, std::wstring* error = nullptr);
+};
+
+}  // namespace sys::gfx
