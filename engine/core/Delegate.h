@@ -1,0 +1,33 @@
+#pragma once
+// A handler bound to its object: what an event registration calls with its user value. Built
+// from a member function taking one 32-bit value (or none, for managers' per-frame operations);
+// the result is ignored.
+#include <cstdint>
+#include <type_traits>
+
+namespace Zelta {
+
+struct zeDelegate {
+    void* object = nullptr;
+    void (*function)(void* object, std::uint32_t value) = nullptr;
+
+    template <auto Method, class T>
+    static zeDelegate Make(T* target) {
+        zeDelegate d;
+        d.object = target;
+        d.function = [](void* o, std::uint32_t value) {
+            T* self = static_cast<T*>(o);
+            if constexpr (std::is_invocable_v<decltype(Method), T*, std::uint32_t>)
+                (self->*Method)(value);
+            else
+                (self->*Method)();
+        };
+        return d;
+    }
+
+    // A call needs both halves; a half-empty delegate is treated as empty rather than called.
+    bool IsEmpty() const { return object == nullptr || function == nullptr; }
+    void operator()(std::uint32_t value) const { function(object, value); }
+};
+
+}  // namespace Zelta

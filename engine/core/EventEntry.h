@@ -1,0 +1,77 @@
+#pragma once
+// One registration on an event manager: which bits call which handler, for which process, for
+// how long. Only its manager creates and deletes it.
+#include <cstdint>
+
+#include "engine/core/Delegate.h"
+#include "engine/core/EventBits.h"
+
+namespace Zelta {
+
+class zeIEventManager;
+class zeIProcess;
+class zeProcess;
+
+class zeIEventEntry {
+public:
+    virtual ~zeIEventEntry() = default;
+    virtual zeIEventManager* GetEventManager() const = 0;
+    // Forgets the owning process.
+    virtual int Detach() = 0;
+    virtual int SetMask(zeEventMask mask) = 0;
+    virtual int SetStartTime(float seconds) = 0;
+};
+
+class zeEventEntry final : public zeIEventEntry {
+public:
+    // `tracker`: the process as a zeProcess (when it is one), which keeps the entry while it
+    // waits for activation.
+    zeEventEntry(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process, zeProcess* tracker,
+                 zeIEventManager* manager, std::uint32_t userValue, float lifetime, float startTime,
+                 std::int32_t position, bool owned)
+        : m_Mask(mask), m_Delegate(delegate), m_Process(process), m_Tracker(tracker), m_Manager(manager),
+          m_Lifetime(lifetime), m_StartTime(startTime), m_UserValue(userValue), m_Position(position),
+          m_Owned(owned) {}
+
+    zeIEventManager* GetEventManager() const override { return m_Manager; }
+    int Detach() override {
+        m_Process = nullptr;
+        return 1;
+    }
+    // Its process is being destroyed.
+    void ForgetTracker() { m_Tracker = nullptr; }
+    int SetMask(zeEventMask mask) override {
+        m_Mask = mask;
+        return 1;
+    }
+    int SetStartTime(float seconds) override {
+        m_StartTime = seconds;
+        return 1;
+    }
+
+    zeEventMask GetMask() const { return m_Mask; }
+    const zeDelegate& GetDelegate() const { return m_Delegate; }
+    zeIProcess* GetProcess() const { return m_Process; }
+    zeProcess* GetTracker() const { return m_Tracker; }
+    float GetLifetime() const { return m_Lifetime; }
+    float GetStartTime() const { return m_StartTime; }
+    std::uint32_t GetUserValue() const { return m_UserValue; }
+    std::int32_t GetPosition() const { return m_Position; }
+    bool IsOwned() const { return m_Owned; }
+    // Lifetime run out at `now`; an unlimited entry never expires.
+    bool IsExpired(float now) const { return m_Lifetime != kUnlimitedLifetime && m_Lifetime <= now - m_StartTime; }
+
+private:
+    zeEventMask m_Mask;
+    zeDelegate m_Delegate;
+    zeIProcess* m_Process;
+    zeProcess* m_Tracker;
+    zeIEventManager* m_Manager;
+    float m_Lifetime;
+    float m_StartTime;
+    std::uint32_t m_UserValue;
+    std::int32_t m_Position;
+    bool m_Owned;
+};
+
+}  // namespace Zelta

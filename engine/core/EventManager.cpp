@@ -1,0 +1,303 @@
+#include "engine/core/EventManager.h"
+
+#include <algorithm>
+
+#include "engine/core/EngineError.h"
+#include "engine/core/Process.h"
+#include "engine/core/Zelta.h"
+
+namespace Zelta {
+namespace {
+float Now() { return ::Zelta::Zelta::GetInstance()->GetTime(); }
+
+zeProcess* Tracker(const zeEventEntry* entry) { return entry->GetTracker(); }
+
+template <class T>
+bool EraseFirst(std::vector<T*>& list, const T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+}  // namespace
+
+zeEventManager::~zeEventManager() { ClearEventManager(); }
+
+zeEventEntry* zeEventManager::Own(zeIEventEntry* entry) const {
+    // Every entry is a zeEventEntry made by some manager; only ours may be touched here.
+    if (!entry || entry->GetEventManager() != this) return nullptr;
+    return static_cast<zeEventEntry*>(entry);
+}
+
+zeIEventEntry* zeEventManager::CreateEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
+                                           std::uint32_t userValue, float lifetime, float startTime,
+                                           std::int32_t position, bool owned) {
+    auto entry = std::make_unique<zeEventEntry>(mask, delegate, process, dynamic_cast<zeProcess*>(process), this,
+                                                userValue, lifetime, startTime, position, owned);
+    zeEventEntry* raw = entry.get();
+    m_EventEntryList.push_back(std::move(entry));
+    return raw;
+}
+
+zeIEventEntry* zeEventManager::RegisterEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
+                                             std::uint32_t userValue, float lifetime, float startTime,
+                                             std::int32_t position, bool owned) {
+    zeIEventEntry* entry = CreateEvent(mask, delegate, process, userValue, lifetime, startTime, position, owned);
+    QueueActivation(static_cast<zeEventEntry*>(entry));
+    m_Pending = true;
+    return entry;
+}
+
+int zeEventManager::ActivateEvent(zeIEventEntry* entry) {
+    if (zeEventEntry* own = Own(entry)) QueueActivation(own);
+    m_Pending = true;
+    return 1;
+}
+
+void zeEventManager::QueueActivation(zeEventEntry* entry) {
+    m_PendingActivations.push_back(entry);
+    if (zeProcess* process = Tracker(entry)) process->AddPendingEntry(entry);
+}
+
+void zeEventManager::DropActivations(zeEventEntry* entry) {
+    zeProcess* process = Tracker(entry);
+    for (zeEventEntry* queued : m_PendingActivations)
+        if (queued == entry && process) process->RemovePendingEntry(entry);
+    std::erase(m_PendingActivations, entry);
+}
+
+void zeEventManager::TakeOut(zeEventEntry* entry) {
+    // Every occurrence in the active list, and every expired one already taken off it, is
+    // listed once with the process.
+    const auto listed = std::count(m_ActiveEntries.begin(), m_ActiveEntries.end(), entry) +
+                        std::count(m_ExpiredEntries.begin(), m_ExpiredEntries.end(), entry);
+    std::erase(m_ActiveEntries, entry);
+    if (zeIProcess* process = entry->GetProcess())
+        for (std::ptrdiff_t i = 0; i < listed; ++i) process->RemoveEventEntry(entry);
+    DropActivations(entry);
+    // These two may be walked right now: their loops skip the cleared places.
+    std::replace(m_PendingRemovals.begin(), m_PendingRemovals.end(), entry, static_cast<zeEventEntry*>(nullptr));
+    std::replace(m_ExpiredEntries.begin(), m_ExpiredEntries.end(), entry, static_cast<zeEventEntry*>(nullptr));
+}
+
+void zeEventManager::Destroy(zeEventEntry* entry) {
+    TakeOut(entry);
+    auto it = std::find_if(m_EventEntryList.begin(), m_EventEntryList.end(),
+                           [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
+    if (it != m_EventEntryList.end()) m_EventEntryList.erase(it);
+}
+
+void zeEventManager::Retire(zeEventEntry* entry) {
+    if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
+    if (!EraseFirst(m_ActiveEntries, entry)) ShowEngineError(L"Unable to find event to delete");
+    if (!entry->IsOwned()) return;
+    auto it = std::find_if(m_EventEntryList.begin(), m_EventEntryList.end(),
+                           [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
+    if (it == m_EventEntryList.end()) {
+        // Not ours (or gone already): never delete what we do not own.
+        ShowEngineError(L"Unable to find event to delete in m_EventEntryList");
+        return;
+    }
+    Destroy(entry);
+}
+
+int zeEventManager::UnregisterEvent(zeIEventEntry* entry, int deferred) {
+    zeEventEntry* own = Own(entry);
+    if (!own) {
+        if (entry) ShowEngineError(L"Unable to find event to delete");
+        return 1;
+    }
+    if (deferred) {
+        m_PendingRemovals.push_back(own);
+        m_Pending = true;
+        return 1;
+    }
+    const bool owned = own->IsOwned();
+    Retire(own);
+    // Retire deleted an owned entry and every reference to it; one kept for reuse leaves every
+    // list that would still run or retire it.
+    if (!owned) TakeOut(own);
+    return 1;
+}
+
+int zeEventManager::DeleteEvent(zeIEventEntry* entry) {
+    if (!entry) return 1;
+    zeEventEntry* own = Own(entry);
+    if (!own) {
+        ShowEngineError(L"Unable to find event to delete in m_EventEntryList");
+        return 1;
+    }
+    Destroy(own);
+    return 1;
+}
+
+int zeEventManager::AddProcess(zeIProcess* process) {
+    m_PendingProcessAdds.push_back(process);
+    m_Pending = true;
+    return 1;
+}
+
+int zeEventManager::ReleaseProcessEvents(zeIProcess* process) {
+    m_PendingProcessReleases.push_back(process);
+    m_Pending = true;
+    return 1;
+}
+
+int zeEventManager::ReleaseProcessEventsByName(const std::wstring& name) {
+    if (zeIProcess* process = ::Zelta::Zelta::GetInstance()->FindProcess(name, nullptr))
+        m_PendingProcessReleases.push_back(process);
+    m_Pending = true;
+    return 1;
+}
+
+int zeEventManager::PostMessage(zeEventMask mask, float lifetime, float startTime, zeIProcess* target) {
+    m_Messages.push_back(std::make_unique<zeEventMessage>(zeEventMessage{mask, lifetime, startTime, target}));
+    return 1;
+}
+
+void zeEventManager::Housekeeping() {
+    m_Pending = false;
+    // Each list is walked by index: a step may append to its own list, and those run too.
+    for (size_t i = 0; i < m_PendingProcessReleases.size(); ++i)
+        if (zeIProcess* process = m_PendingProcessReleases[i]) process->ReleaseEventEntries();
+    m_PendingProcessReleases.clear();
+
+    for (size_t i = 0; i < m_PendingRemovals.size(); ++i)
+        if (zeEventEntry* entry = m_PendingRemovals[i]) Retire(entry);
+    m_PendingRemovals.clear();
+
+    for (size_t i = 0; i < m_PendingProcessAdds.size(); ++i)
+        if (zeIProcess* process = m_PendingProcessAdds[i]) process->RegisterEvents(this);
+    m_PendingProcessAdds.clear();
+
+    std::vector<zeEventEntry*> orphans;
+    for (size_t i = 0; i < m_PendingActivations.size(); ++i) {
+        zeEventEntry* entry = m_PendingActivations[i];
+        if (zeProcess* process = Tracker(entry)) process->RemovePendingEntry(entry);
+        // Its process went before the entry became active: there is nobody to call.
+        if (!entry->GetProcess()) {
+            orphans.push_back(entry);
+            continue;
+        }
+        const std::int32_t position = entry->GetPosition();
+        if (position < 0 || static_cast<size_t>(position) >= m_ActiveEntries.size())
+            m_ActiveEntries.push_back(entry);
+        else
+            m_ActiveEntries.insert(m_ActiveEntries.begin() + position, entry);
+        entry->GetProcess()->AddEventEntry(entry);
+    }
+    m_PendingActivations.clear();
+    for (zeEventEntry* entry : orphans) {
+        const bool listed = std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
+                                        [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
+        if (listed && entry->IsOwned()) Destroy(entry);
+    }
+}
+
+int zeEventManager::Dispatch(zeEventMask mask) {
+    if (mask & ZE_EVENT_HOUSEKEEPING) Housekeeping();
+
+    if (mask & ZE_EVENT_UPDATE) {
+        for (size_t i = 0; i < m_Messages.size(); ++i) {
+            zeEventMessage* message = m_Messages[i].get();
+            if (message->target)
+                m_TargetedMessages.push_back(message);
+            else
+                mask |= message->mask;
+            if (message->IsExpired(Now())) m_ExpiredMessages.push_back(message);
+        }
+    }
+
+    for (size_t i = 0; i < m_ActiveEntries.size(); ++i) {
+        zeEventEntry* entry = m_ActiveEntries[i];
+        bool selected = (entry->GetMask() & mask) != 0;
+        for (size_t m = 0; !selected && m < m_TargetedMessages.size(); ++m) {
+            const zeEventMessage* message = m_TargetedMessages[m];
+            selected = (message->mask & entry->GetMask()) != 0 && message->target == entry->GetProcess();
+        }
+        if (!selected) continue;
+        // A detached entry belongs to a process that is gone: its handler would run on freed
+        // memory. Its queued removal retires it at the next housekeeping pass.
+        if (!entry->GetProcess()) continue;
+        const zeDelegate& delegate = entry->GetDelegate();
+        if (delegate.IsEmpty())
+            ShowEngineError(L"Delegate is empty");
+        else
+            delegate(entry->GetUserValue());
+        if (entry->IsExpired(Now())) m_ExpiredEntries.push_back(entry);
+    }
+
+    RetireExpired();
+    m_TargetedMessages.clear();
+
+    for (zeEventMessage* message : m_ExpiredMessages) {
+        auto it = std::find_if(m_Messages.begin(), m_Messages.end(),
+                               [message](const std::unique_ptr<zeEventMessage>& m) { return m.get() == message; });
+        if (it == m_Messages.end())
+            ShowEngineError(L"Unable to find message to delete");
+        else
+            m_Messages.erase(it);
+    }
+    m_ExpiredMessages.clear();
+    return 1;
+}
+
+void zeEventManager::RetireExpired() {
+    if (m_ExpiredEntries.empty()) return;
+    // A render pass may retire thousands of one-shot entries: each expired occurrence takes the
+    // first of its occurrences off the active list, all in one walk instead of a search apiece.
+    std::unordered_map<zeEventEntry*, int>& remaining = m_ExpiredCounts;  // kept: no allocation per frame
+    remaining.clear();
+    for (zeEventEntry* entry : m_ExpiredEntries) ++remaining[entry];
+    size_t kept = 0;
+    for (zeEventEntry* entry : m_ActiveEntries) {
+        auto it = remaining.find(entry);
+        if (it != remaining.end() && it->second > 0) {
+            --it->second;
+            continue;
+        }
+        m_ActiveEntries[kept++] = entry;
+    }
+    m_ActiveEntries.resize(kept);
+
+    for (size_t i = 0; i < m_ExpiredEntries.size(); ++i) {
+        zeEventEntry* entry = m_ExpiredEntries[i];
+        if (!entry) continue;
+        m_ExpiredEntries[i] = nullptr;
+        if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
+        if (int& missing = remaining[entry]; missing > 0) {
+            --missing;
+            ShowEngineError(L"Unable to find event to delete");
+        }
+        if (!entry->IsOwned()) continue;
+        const bool listed = std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
+                                        [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
+        if (listed)
+            Destroy(entry);
+        else
+            ShowEngineError(L"Unable to find event to delete in m_EventEntryList");
+    }
+    m_ExpiredEntries.clear();
+}
+
+int zeEventManager::Clear() { return ClearEventManager(); }
+
+int zeEventManager::ClearEventManager() {
+    m_Messages.clear();
+    for (zeEventEntry* entry : m_ActiveEntries)
+        if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
+    m_ActiveEntries.clear();
+    for (zeEventEntry* entry : m_PendingActivations)
+        if (zeProcess* process = Tracker(entry)) process->RemovePendingEntry(entry);
+    m_PendingActivations.clear();
+    m_EventEntryList.clear();
+    m_PendingProcessAdds.clear();
+    m_PendingProcessReleases.clear();
+    m_PendingRemovals.clear();
+    m_ExpiredMessages.clear();
+    m_TargetedMessages.clear();
+    m_ExpiredEntries.clear();
+    return 1;
+}
+
+}  // namespace Zelta

@@ -1,0 +1,108 @@
+#pragma once
+// The per-object event hub. Subscriptions, removals and process hook-ups asked for while a
+// dispatch runs are queued and take effect at the next housekeeping pass (0x100000), so that
+// handlers may subscribe and unsubscribe freely.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Delegate.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/EventEntry.h"
+#include "engine/core/EventMessage.h"
+
+namespace Zelta {
+
+class zeIProcess;
+
+class zeIEventManager {
+public:
+    virtual ~zeIEventManager() = default;
+    virtual int Clear() = 0;
+    virtual int Dispatch(zeEventMask mask) = 0;
+    // A registration that is not active until ActivateEvent.
+    virtual zeIEventEntry* CreateEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
+                                       std::uint32_t userValue, float lifetime, float startTime,
+                                       std::int32_t position, bool owned) = 0;
+    virtual int DeleteEvent(zeIEventEntry* entry) = 0;
+    // The usual subscription: active from the next housekeeping pass.
+    virtual zeIEventEntry* RegisterEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
+                                         std::uint32_t userValue, float lifetime, float startTime,
+                                         std::int32_t position, bool owned) = 0;
+    virtual int ActivateEvent(zeIEventEntry* entry) = 0;
+    virtual int UnregisterEvent(zeIEventEntry* entry, int deferred) = 0;
+    // The process's RegisterEvents runs with this manager at the next housekeeping pass.
+    virtual int AddProcess(zeIProcess* process) = 0;
+    virtual int ReleaseProcessEvents(zeIProcess* process) = 0;
+    virtual int ReleaseProcessEventsByName(const std::wstring& name) = 0;
+};
+
+class zeEventManager : public zeIEventManager {
+public:
+    zeEventManager() = default;
+    ~zeEventManager() override;
+    zeEventManager(const zeEventManager&) = delete;
+    zeEventManager& operator=(const zeEventManager&) = delete;
+
+    int Clear() override;
+    int Dispatch(zeEventMask mask) override;
+    zeIEventEntry* CreateEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
+                               std::uint32_t userValue, float lifetime, float startTime, std::int32_t position,
+                               bool owned) override;
+    int DeleteEvent(zeIEventEntry* entry) override;
+    zeIEventEntry* RegisterEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
+                                 std::uint32_t userValue, float lifetime, float startTime, std::int32_t position,
+                                 bool owned) override;
+    int ActivateEvent(zeIEventEntry* entry) override;
+    int UnregisterEvent(zeIEventEntry* entry, int deferred) override;
+    int AddProcess(zeIProcess* process) override;
+    int ReleaseProcessEvents(zeIProcess* process) override;
+    int ReleaseProcessEventsByName(const std::wstring& name) override;
+    virtual int PostMessage(zeEventMask mask, float lifetime, float startTime, zeIProcess* target);
+
+    // Set by every queued request, cleared by housekeeping: derived hubs run a housekeeping pass
+    // on themselves only when work is waiting.
+    bool IsPending() const { return m_Pending; }
+
+    // For inspection (tests, statistics).
+    const std::vector<zeEventEntry*>& GetActiveEntries() const { return m_ActiveEntries; }
+    const std::vector<std::unique_ptr<zeEventEntry>>& GetEventEntryList() const { return m_EventEntryList; }
+    size_t GetMessageCount() const { return m_Messages.size(); }
+
+protected:
+    // The base Clear, for classes whose Clear is their Reset.
+    int ClearEventManager();
+
+private:
+    void Housekeeping();
+    // Takes the entry out of the active list (once) and tells its process; deletes it when
+    // owned.
+    void Retire(zeEventEntry* entry);
+    // Deletes an entry after taking every occurrence of it out of the lists that may still
+    // name it, so that nothing is left pointing at it.
+    void Destroy(zeEventEntry* entry);
+    // Takes every occurrence out of the active, queued and expired lists and tells its process.
+    void TakeOut(zeEventEntry* entry);
+    void RetireExpired();
+    zeEventEntry* Own(zeIEventEntry* entry) const;
+    void QueueActivation(zeEventEntry* entry);
+    // Takes every queued activation of the entry back.
+    void DropActivations(zeEventEntry* entry);
+
+    std::vector<std::unique_ptr<zeEventMessage>> m_Messages;
+    std::vector<zeEventMessage*> m_ExpiredMessages;
+    std::vector<zeEventMessage*> m_TargetedMessages;
+    std::vector<zeEventEntry*> m_ActiveEntries;
+    std::vector<zeIProcess*> m_PendingProcessReleases;
+    std::vector<zeIProcess*> m_PendingProcessAdds;
+    std::vector<zeEventEntry*> m_PendingActivations;
+    std::vector<zeEventEntry*> m_PendingRemovals;
+    std::vector<std::unique_ptr<zeEventEntry>> m_EventEntryList;
+    std::vector<zeEventEntry*> m_ExpiredEntries;
+    bool m_Pending = false;
+    std::unordered_map<zeEventEntry*, int> m_ExpiredCounts;  // scratch of the retirement walk
+};
+
+}  // namespace Zelta

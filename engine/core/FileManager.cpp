@@ -1,0 +1,198 @@
+#include "engine/core/FileManager.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/core/StatisticsManager.h"
+#include "sys/os/FileIO.h"
+#include "sys/os/Path.h"
+
+namespace Zelta {
+
+// A file opened for reading is a C file; one opened for writing collects its bytes and replaces
+// the target through a temporary file at Close, so a crash mid-save keeps the old file.
+struct zeFile {
+    std::FILE* file = nullptr;
+    bool writing = false;
+    sys::os::AtomicFileWriter writer;
+    std::vector<std::uint8_t> data;
+    std::size_t position = 0;
+};
+
+namespace {
+// A written file may not grow past this, whatever a seek asks for.
+constexpr std::size_t kMaxWrittenFile = std::size_t(1) << 30;
+
+std::int64_t FileLength(std::FILE* file) {
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+}  // namespace
+
+namespace File {
+
+int zeFileManager::zeFileStatistics::Render() { return DrawStatisticsHeader(L"File Statistics"); }
+
+zeFileManager::zeFileManager() { m_Name = L"FileManager"; }
+
+int zeFileManager::Init() {
+    ::Zelta::Statistics::zeStatisticsManager::GetInstance()->AddStatistics(new zeFileStatistics());
+    return 1;
+}
+
+int zeFileManager::LoadWorld() {
+    Dispatch(ZE_EVENT_LOAD_WORLD);
+    return 1;
+}
+
+int zeFileManager::Reset() {
+    Dispatch(ZE_EVENT_RESET);
+    ClearEventManager();
+    ReleaseEventEntries();
+    return 1;
+}
+
+int zeFileManager::Shutdown() {
+    Dispatch(ZE_EVENT_SHUTDOWN);
+    delete this;
+    return 1;
+}
+
+}  // namespace File
+
+zeFileManagerPlatform::~zeFileManagerPlatform() = default;
+
+std::int64_t zeFileManagerPlatform::Open(const std::wstring& path, zeFileHandle* handle, bool read,
+                                         std::uint8_t** memory) {
+    if (memory) {
+        m_MemoryStart.reset(new (std::nothrow) std::uint8_t[kMemoryBufferSize]);
+        m_MemoryPosition = 0;
+        *memory = m_MemoryStart.get();
+        if (handle) *handle = nullptr;
+        return m_MemoryStart ? 1 : 0;
+    }
+    if (!handle) return 0;
+    *handle = nullptr;
+    const std::filesystem::path resolved = sys::os::ResolvePath(path);
+    auto file = std::make_unique<zeFile>();
+    if (read) {
+        file->file = std::fopen(resolved.c_str(), "rb");
+        if (!file->file) return 0;
+        struct stat st {};
+        if (::fstat(::fileno(file->file), &st) != 0 || !S_ISREG(st.st_mode)) {
+            std::fclose(file->file);
+            return 0;
+        }
+        *handle = file.release();
+        return static_cast<std::int64_t>(st.st_size);
+    }
+    if (!file->writer.Open(resolved)) return 0;
+    file->writing = true;
+    *handle = file.release();
+    return 0;
+}
+
+std::size_t zeFileManagerPlatform::Read(zeFileHandle handle, void* buffer, std::size_t elementSize,
+                                        std::size_t count) {
+    if (InMemory(handle)) {
+        if (!buffer || m_MemoryPosition > kMemoryLastPosition || elementSize > kMemoryBufferSize - m_MemoryPosition)
+            return 0;
+        std::memcpy(buffer, m_MemoryStart.get() + m_MemoryPosition, elementSize);
+        m_MemoryPosition += elementSize;
+        return 1;
+    }
+    if (!handle || !handle->file || !buffer || elementSize == 0) return 0;
+    return std::fread(buffer, elementSize, count, handle->file);
+}
+
+int zeFileManagerPlatform::Seek(zeFileHandle handle, std::int64_t offset, int origin) {
+    if (!handle) return -1;
+    if (handle->file) {
+        static constexpr int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+        if (origin < 0 || origin > 2) return -1;
+        return ::fseeko(handle->file, static_cast<off_t>(offset), kOrigins[origin]);
+    }
+    std::int64_t base = 0;
+    switch (origin) {
+        case 0: base = 0; break;
+        case 1: base = static_cast<std::int64_t>(handle->position); break;
+        case 2: base = static_cast<std::int64_t>(handle->data.size()); break;
+        default: return -1;
+    }
+    const std::int64_t target = base + offset;
+    if (target < 0 || target > static_cast<std::int64_t>(kMaxWrittenFile)) return -1;
+    handle->position = static_cast<std::size_t>(target);
+    return 0;
+}
+
+int zeFileManagerPlatform::ScanStrings(zeFileHandle handle, int count, std::span<const std::span<char>> words) {
+    if (!handle || !handle->file) return 0;
+    if (count < 1 || count > 12 || static_cast<std::size_t>(count) > words.size()) return 1;
+    std::FILE* file = handle->file;
+    for (int w = 0; w < count; ++w) {
+        int c;
+        do c = std::fgetc(file);
+        while (c != EOF && std::isspace(c));
+        if (c == EOF) break;
+        const std::span<char> out = words[static_cast<std::size_t>(w)];
+        std::size_t length = 0;
+        for (; c != EOF && !std::isspace(c); c = std::fgetc(file))
+            if (length + 1 < out.size()) out[length++] = static_cast<char>(c);
+        if (c != EOF) std::ungetc(c, file);
+        if (!out.empty()) out[length] = '\0';
+    }
+    return 1;
+}
+
+std::size_t zeFileManagerPlatform::Write(zeFileHandle handle, const void* data, std::size_t size) {
+    if (InMemory(handle)) {
+        if (!data || m_MemoryPosition > kMemoryLastPosition || size > kMemoryBufferSize - m_MemoryPosition) return 0;
+        std::memcpy(m_MemoryStart.get() + m_MemoryPosition, data, size);
+        m_MemoryPosition += size;
+        return 1;
+    }
+    if (!handle || !handle->writing || !data || size == 0) return 0;
+    if (handle->position > kMaxWrittenFile || size > kMaxWrittenFile - handle->position) return 0;
+    const std::size_t end = handle->position + size;
+    if (end > handle->data.size()) handle->data.resize(end);
+    std::memcpy(handle->data.data() + handle->position, data, size);
+    handle->position = end;
+    return 1;
+}
+
+int zeFileManagerPlatform::Close(zeFileHandle handle) {
+    if (InMemory(handle)) {
+        m_MemoryStart.reset();
+        m_MemoryPosition = 0;
+        return 1;
+    }
+    if (!handle) return 0;
+    std::unique_ptr<zeFile> file(handle);
+    if (file->file) return std::fclose(file->file) == 0 ? 1 : 0;
+    if (!file->writer.Write(file->data.data(), file->data.size())) return 0;
+    return file->writer.Commit() ? 1 : 0;
+}
+
+std::int64_t zeFileManagerPlatform::GetSize(zeFileHandle handle) {
+    if (InMemory(handle)) return static_cast<std::int64_t>(m_MemoryPosition);
+    if (!handle) return -1;
+    if (handle->file) return FileLength(handle->file);
+    return static_cast<std::int64_t>(handle->data.size());
+}
+
+bool zeFileManagerPlatform::Exists(const std::wstring& path) {
+    zeFileHandle handle = nullptr;
+    Open(path, &handle, true, nullptr);
+    if (!handle) return false;
+    Close(handle);
+    return true;
+}
+
+}  // namespace Zelta

@@ -1,0 +1,79 @@
+#pragma once
+// Every file the engine reads or writes goes through here: binary files by handle, text files
+// word by word, and one in-memory "file" (memory mode). Paths are the design's ("Media\x.vsh"),
+// resolved under the start folder. Its platform part is zeFileManagerPlatform.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/core/EventManager.h"
+#include "engine/core/Process.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/Statistics.h"
+
+namespace Zelta {
+
+// An open file; null is no file (and, in memory mode, the memory buffer).
+struct zeFile;
+using zeFileHandle = zeFile*;
+
+class zeIFileManager {
+public:
+    virtual ~zeIFileManager() = default;
+    virtual const std::wstring& GetName() const = 0;
+    virtual int Init() = 0;
+    virtual int LoadWorld() = 0;
+    virtual int Reset() = 0;
+    virtual int Shutdown() = 0;
+    // With `memory` set: enters memory mode (a 5,000,000-byte buffer whose start is stored
+    // there), the handle becomes null and the result is 1. Otherwise opens the file for reading
+    // (`read` true) or writing and returns its length (0 for a failed open, whose handle is
+    // null, and for an empty or new file, whose handle is valid). A file opened for writing
+    // replaces the old one only when it is closed.
+    virtual std::int64_t Open(const std::wstring& path, zeFileHandle* handle, bool read, std::uint8_t** memory) = 0;
+    // Whole elements read. In memory mode (null handle) one element is copied: 1 or 0.
+    virtual std::size_t Read(zeFileHandle handle, void* buffer, std::size_t elementSize, std::size_t count) = 0;
+    // origin 0 start, 1 current, 2 end; 0 on success.
+    virtual int Seek(zeFileHandle handle, std::int64_t offset, int origin) = 0;
+    // Reads `count` (1 to 12) blank-separated words into the buffers, each cut to fit its
+    // buffer and terminated; words that are not there leave their buffers untouched.
+    virtual int ScanStrings(zeFileHandle handle, int count, std::span<const std::span<char>> words) = 0;
+    // One element of `size` bytes: 1 when written, 0 when not (or dropped in memory mode).
+    virtual std::size_t Write(zeFileHandle handle, const void* data, std::size_t size) = 0;
+    // Closes the file (putting a written file in place); in memory mode ends it.
+    virtual int Close(zeFileHandle handle) = 0;
+    // The file's length; in memory mode the bytes written so far; -1 without a file.
+    virtual std::int64_t GetSize(zeFileHandle handle) = 0;
+    virtual bool Exists(const std::wstring& path) = 0;
+};
+
+class zeFileManagerPlatform;
+
+namespace File {
+
+class zeFileManager : public zeIFileManager,
+                      public zeProcess,
+                      public zeEventManager,
+                      public zeSingleton<zeFileManager, zeFileManagerPlatform> {
+public:
+    class zeFileStatistics : public zeIStatistics {
+    public:
+        int Reset() override { return 1; }
+        int Render() override;
+    };
+
+    const std::wstring& GetName() const override { return m_Name; }
+    int Init() override;
+    int LoadWorld() override;
+    int Reset() override;
+    int Shutdown() override;
+
+protected:
+    zeFileManager();
+};
+
+}  // namespace File
+}  // namespace Zelta
+
+#include "engine/core/FileManagerPlatform.h"

@@ -1,0 +1,69 @@
+#include "engine/core/Process.h"
+
+#include <algorithm>
+
+#include "engine/core/EngineError.h"
+#include "engine/core/EventEntry.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/Parameters.h"
+#include "engine/core/Zelta.h"
+
+namespace Zelta {
+
+zeProcess::zeProcess() : m_WorldName(::Zelta::Zelta::GetInstance()->GetWorldName()) {}
+
+zeProcess::zeProcess(zeRootProcessTag) {}
+
+zeProcess::zeProcess(const zeIParameters* descriptor) : zeProcess() {
+    if (!descriptor) {
+        ShowEngineError(L"Process constructor error");
+        MarkConstructionFailed();
+        return;
+    }
+    m_Name = descriptor->GetName();
+}
+
+zeProcess::~zeProcess() {
+    ReleaseEventEntries();
+    for (zeEventEntry* entry : m_PendingEntries) {
+        entry->Detach();
+        entry->ForgetTracker();
+    }
+}
+
+void zeProcess::RemovePendingEntry(zeEventEntry* entry) {
+    auto it = std::find(m_PendingEntries.begin(), m_PendingEntries.end(), entry);
+    if (it != m_PendingEntries.end()) m_PendingEntries.erase(it);
+}
+
+int zeProcess::SetName(const std::wstring& name) {
+    m_Name = name;
+    return 1;
+}
+
+int zeProcess::RegisterEvents(zeIEventManager*) { return 1; }
+
+int zeProcess::AddEventEntry(zeIEventEntry* entry) {
+    m_EventEntryList.push_back(entry);
+    return 1;
+}
+
+int zeProcess::RemoveEventEntry(zeIEventEntry* entry) {
+    auto it = std::find(m_EventEntryList.begin(), m_EventEntryList.end(), entry);
+    if (it != m_EventEntryList.end()) m_EventEntryList.erase(it);
+    return 1;
+}
+
+int zeProcess::ReleaseEventEntries() {
+    // The managers retire the entries at their next housekeeping pass; until then the detached
+    // entries are skipped by every dispatch.
+    std::vector<zeIEventEntry*> entries;
+    entries.swap(m_EventEntryList);
+    for (zeIEventEntry* entry : entries) {
+        entry->Detach();
+        if (zeIEventManager* manager = entry->GetEventManager()) manager->UnregisterEvent(entry, 1);
+    }
+    return 1;
+}
+
+}  // namespace Zelta

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "EngineFixture.h"
+
+namespace Zelta::testing {
+namespace {
+
+using Log = std::vector<std::wstring>;
+
+class EventManagerTest : public EngineTest {
+protected:
+    zeEventManager hub;
+    Probe a{L"a", &log};
+    Probe b{L"b", &log};
+};
+
+// A process whose handler subscribes another handler on the dispatching hub.
+class Subscriber : public Probe {
+public:
+    using Probe::Probe;
+    void OnSubscribe(std::uint32_t) {
+        OnEvent(0);
+        if (target) target->Subscribe(hub, ZE_EVENT_UPDATE, 99);
+    }
+    zeEventManager* hub = nullptr;
+    Probe* target = nullptr;
+};
+
+TEST_F(EventManagerTest, QueuedWorkTakesEffectAtTheNextHousekeepingPass) {
+    Subscriber s(L"s", &log);
+    s.hub = &hub;
+    s.target = &b;
+    hub.RegisterEvent(ZE_EVENT_UPDATE, zeDelegate::Make<&Subscriber::OnSubscribe>(&s), &s, 0, 0.0f, 0.0f, -1, true);
+    EXPECT_TRUE(hub.IsPending());
+    hub.Dispatch(ZE_EVENT_UPDATE);  // no housekeeping: nothing is active yet
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(hub.IsPending());
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);  // s runs once and subscribes b
+    EXPECT_EQ(log, (Log{L"s:0"}));
+    EXPECT_TRUE(hub.IsPending());  // set by the handler's RegisterEvent
+    hub.Dispatch(ZE_EVENT_UPDATE);  // b's subscription is still queued
+    EXPECT_EQ(log, (Log{L"s:0"}));
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(log, (Log{L"s:0", L"b:99"}));
+    EXPECT_FALSE(hub.IsPending());
+
+    // What sets the flag and what does not.
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        bool pending;
+    };
+    zeIEventEntry* made = nullptr;
+    const Case cases[] = {
+        {"CreateEvent", [&] { made = hub.CreateEvent(0x2, {}, &a, 0, -1, 0, -1, false); }, false},
+        {"PostMessage", [&] { hub.PostMessage(0x40, 0, 0, nullptr); }, false},
+        {"ActivateEvent", [&] { hub.ActivateEvent(made); }, true},
+        {"UnregisterEvent deferred", [&] { hub.UnregisterEvent(made, 1); }, true},
+        {"AddProcess", [&] { hub.AddProcess(&a); }, true},
+        {"ReleaseProcessEvents", [&] { hub.ReleaseProcessEvents(&a); }, true},
+        {"ReleaseProcessEventsByName (unknown)", [&] { hub.ReleaseProcessEventsByName(L"nobody"); }, true},
+        {"RegisterEvent", [&] { a.Subscribe(&hub, 0x4, 4); }, true},
+    };
+    for (const Case& c : cases) {
+        hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        ASSERT_FALSE(hub.IsPending());
+        c.run();
+        EXPECT_EQ(hub.IsPending(), c.pending) << c.what;
+    }
+}
+
+TEST_F(EventManagerTest, ProcessAddedByAddProcessIsActiveInTheSamePass) {
+    a.registerMask = ZE_EVENT_UPDATE;
+    hub.AddProcess(&a);
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(log, (Log{L"a:2"}));
+    EXPECT_EQ(a.GetEventEntries().size(), 1u);
+}
+
+TEST_F(EventManagerTest, PositionsInsertOrAppend) {
+    struct Case {
+        std::int32_t position;
+        Log expected;
+    };
+    const Case cases[] = {
+        {0, {L"a:9", L"a:1", L"a:2"}},
+        {1, {L"a:1", L"a:9", L"a:2"}},
+        {-1, {L"a:1", L"a:2", L"a:9"}},
+        {2, {L"a:1", L"a:2", L"a:9"}},
+        {50, {L"a:1", L"a:2", L"a:9"}},
+    };
+    for (const Case& c : cases) {
+        zeEventManager h;
+        a.Subscribe(&h, 0x2, 1);
+        a.Subscribe(&h, 0x2, 2);
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        a.Subscribe(&h, 0x2, 9, -1.0f, c.position);
+        log.clear();
+        h.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+        EXPECT_EQ(log, c.expected) << c.position;
+    }
+}
+
+TEST_F(EventManagerTest, LifetimeZeroRunsOnceThenOwnedIsDeletedAndUnownedCanReturn) {
+    zeIEventEntry* owned = a.Subscribe(&hub, 0x4, 1, 0.0f, -1, true);
+    zeIEventEntry* reusable = hub.CreateEvent(0x4, zeDelegate::Make<&Probe::OnEvent>(&b), &b, 2, 0.0f, 0.0f, -1, false);
+    hub.ActivateEvent(reusable);
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);  // not selected: both stay active
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(hub.GetActiveEntries().size(), 2u);
+    hub.Dispatch(ZE_EVENT_RENDER);
+    hub.Dispatch(ZE_EVENT_RENDER);
+    EXPECT_EQ(log, (Log{L"a:1", L"b:2"}));
+    EXPECT_TRUE(hub.GetActiveEntries().empty());
+    ASSERT_EQ(hub.GetEventEntryList().size(), 1u);  // the owned entry is gone
+    EXPECT_EQ(hub.GetEventEntryList()[0].get(), reusable);
+    EXPECT_TRUE(a.GetEventEntries().empty());
+    EXPECT_TRUE(b.GetEventEntries().empty());
+    (void)owned;
+
+    // One-shot use: activate again for one more call.
+    reusable->SetMask(0x8);
+    hub.ActivateEvent(reusable);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING | ZE_EVENT_RENDER_ADDITIVE);
+    EXPECT_EQ(log, (Log{L"a:1", L"b:2", L"b:2"}));
+}
+
+TEST_F(EventManagerTest, EntryActivatedTwiceIsCalledTwice) {
+    zeIEventEntry* entry = hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(&a), &a, 5, -1.0f, 0.0f, -1, false);
+    hub.ActivateEvent(entry);
+    hub.ActivateEvent(entry);
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(log, (Log{L"a:5", L"a:5"}));
+    EXPECT_EQ(a.GetEventEntries().size(), 2u);
+    // Deleting it takes every occurrence out: nothing is left to run or to free twice.
+    hub.DeleteEvent(entry);
+    EXPECT_TRUE(hub.GetActiveEntries().empty());
+    EXPECT_TRUE(a.GetEventEntries().empty());
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EventManagerTest, OwnedEntryQueuedForRemovalAndExpiredIsFreedOnce) {
+    zeIEventEntry* entry = a.Subscribe(&hub, 0x4, 1, 0.0f);
+    zeIEventEntry* twice = hub.RegisterEvent(0x4, zeDelegate::Make<&Probe::OnEvent>(&b), &b, 2, 0.0f, 0.0f, -1, true);
+    hub.ActivateEvent(twice);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    hub.UnregisterEvent(entry, 1);
+    hub.Dispatch(ZE_EVENT_RENDER);  // expires and is deleted; its queued removal goes with it
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(log, (Log{L"a:1", L"b:2", L"b:2"}));
+    EXPECT_TRUE(hub.GetEventEntryList().empty());
+    EXPECT_TRUE(b.GetEventEntries().empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EventManagerTest, MessagesBroadcastOrTarget) {
+    struct Case {
+        const char* what;
+        float lifetime;
+        bool targeted;
+        Log expected;  // after three update dispatches
+    };
+    const Case cases[] = {
+        {"broadcast, lifetime 0", 0.0f, false, {L"a:64", L"b:64"}},
+        {"broadcast, unlimited", -1.0f, false, {L"a:64", L"b:64", L"a:64", L"b:64", L"a:64", L"b:64"}},
+        {"targeted at b, unlimited", -1.0f, true, {L"b:64", L"b:64", L"b:64"}},
+    };
+    for (const Case& c : cases) {
+        zeEventManager h;
+        a.Subscribe(&h, ZE_EVENT_RESET, 64);
+        b.Subscribe(&h, ZE_EVENT_RESET, 64);
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        h.PostMessage(ZE_EVENT_RESET, c.lifetime, 0.0f, c.targeted ? &b : nullptr);
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);  // messages join update dispatches only
+        for (int i = 0; i < 3; ++i) h.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+        EXPECT_EQ(log, c.expected) << c.what;
+        EXPECT_EQ(h.GetMessageCount(), c.lifetime == 0.0f ? 0u : 1u) << c.what;
+    }
+}
+
+TEST_F(EventManagerTest, EmptyDelegateIsReportedOnEverySelectionAndStillExpires) {
+    hub.RegisterEvent(0x4, zeDelegate{}, &a, 0, 0.0f, 0.0f, -1, true);
+    hub.RegisterEvent(0x8, zeDelegate{}, &a, 0, -1.0f, 0.0f, -1, true);
+    zeDelegate halfEmpty;  // an object without a function is not called either
+    halfEmpty.object = &a;
+    hub.RegisterEvent(0x10, halfEmpty, &a, 0, -1.0f, 0.0f, -1, true);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    hub.Dispatch(0x4 | 0x8);
+    hub.Dispatch(0x4 | 0x8 | 0x10);
+    EXPECT_EQ(Errors(), (Log{L"Delegate is empty", L"Delegate is empty", L"Delegate is empty", L"Delegate is empty"}));
+    EXPECT_EQ(hub.GetActiveEntries().size(), 2u);
+    EXPECT_EQ(sink.messages[0].caption, L"Zelta Error");
+}
+
+TEST_F(EventManagerTest, DestroyedProcessRunsNoHandlerEvenWithoutHousekeeping) {
+    auto gone = std::make_unique<Probe>(L"gone", &log);
+    gone->Subscribe(&hub, 0x2 | 0x4, 7);
+    a.Subscribe(&hub, 0x2 | 0x4, 1);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    gone.reset();
+    log.clear();
+    hub.Dispatch(ZE_EVENT_RENDER);  // a render pass: no housekeeping before it
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(log, (Log{L"a:1", L"a:1"}));
+    EXPECT_EQ(hub.GetActiveEntries().size(), 1u);
+    EXPECT_TRUE(Errors().empty());
+
+    // Gone before its registrations became active: they are never activated.
+    auto early = std::make_unique<Probe>(L"early", &log);
+    early->Subscribe(&hub, 0x2, 8);
+    hub.ActivateEvent(hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(early.get()), early.get(), 9, -1, 0, -1,
+                                      false));
+    early.reset();
+    log.clear();
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(log, (Log{L"a:1"}));
+    EXPECT_EQ(hub.GetEventEntryList().size(), 2u);  // a's, and the unowned one kept for reuse
+    EXPECT_TRUE(Errors().empty());
+
+    // Released while active and queued again, deleted, then the process goes: nothing of the
+    // entry is left for the process to touch.
+    auto again = std::make_unique<Probe>(L"again", &log);
+    zeIEventEntry* entry = again->Subscribe(&hub, 0x2, 5);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    hub.ActivateEvent(entry);
+    again->ReleaseEventEntries();
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);  // retired and deleted; the queued activation goes too
+    again.reset();
+    log.clear();
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(log, (Log{L"a:1"}));
+}
+
+TEST_F(EventManagerTest, RetiringMissingEntriesReportsAndGoesOn) {
+    zeIEventEntry* created = hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(&a), &a, 3, -1, 0, -1, true);
+    hub.UnregisterEvent(created, 1);  // never activated
+    a.Subscribe(&hub, 0x2, 1);
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(Errors(), (Log{L"Unable to find event to delete"}));
+    EXPECT_EQ(log, (Log{L"a:1"}));
+    EXPECT_EQ(hub.GetEventEntryList().size(), 1u);  // the owned entry was deleted all the same
+
+    zeEventManager other;
+    zeIEventEntry* foreign = other.CreateEvent(0x2, {}, &a, 0, -1, 0, -1, true);
+    sink.Clear();
+    hub.DeleteEvent(foreign);  // not ours: reported, left alone
+    EXPECT_EQ(Errors(), (Log{L"Unable to find event to delete in m_EventEntryList"}));
+    EXPECT_EQ(other.GetEventEntryList().size(), 1u);
+}
+
+TEST_F(EventManagerTest, ClearAndImmediateUnregister) {
+    zeIEventEntry* reusable = hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(&a), &a, 1, -1, 0, -1, false);
+    hub.ActivateEvent(reusable);
+    hub.ActivateEvent(reusable);
+    b.Subscribe(&hub, 0x2, 2);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    hub.UnregisterEvent(reusable, 0);  // stays for reuse but no longer runs
+    hub.Dispatch(ZE_EVENT_UPDATE);
+    EXPECT_EQ(log, (Log{L"b:2"}));
+    EXPECT_TRUE(a.GetEventEntries().empty());
+    EXPECT_EQ(hub.GetEventEntryList().size(), 2u);
+
+    hub.PostMessage(0x2, -1, 0, nullptr);
+    hub.Clear();
+    EXPECT_TRUE(hub.GetEventEntryList().empty());
+    EXPECT_TRUE(hub.GetActiveEntries().empty());
+    EXPECT_EQ(hub.GetMessageCount(), 0u);
+    EXPECT_TRUE(b.GetEventEntries().empty());
+}
+
+}  // namespace
+}  // namespace Zelta::testing

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "engine/core/XmlDocument.h"
+#include "sys/os/StartFolder.h"
+
+namespace Zelta::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileManagerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        folder = fs::temp_directory_path() / ("zelta_files_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        previousStart = sys::os::StartFolder();
+        sys::os::SetStartFolder(folder);
+        files = ::Zelta::File::zeFileManager::GetInstance();
+    }
+    void TearDown() override {
+        sys::os::SetStartFolder(previousStart);
+        fs::remove_all(folder);
+        EngineTest::TearDown();
+    }
+    void Put(const fs::path& relative, const std::string& bytes) {
+        fs::create_directories((folder / relative).parent_path());
+        std::ofstream(folder / relative, std::ios::binary) << bytes;
+    }
+    std::string Get(const fs::path& relative) {
+        std::ifstream in(folder / relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path folder, previousStart;
+    zeIFileManager* files = nullptr;
+};
+
+TEST_F(FileManagerTest, ReadsSeeksAndTellsSizes) {
+    Put("Data/Track.bin", "0123456789");
+    zeFileHandle h = nullptr;
+    ASSERT_EQ(files->Open(L"Data\\Track.bin", &h, true, nullptr), 10);
+    ASSERT_NE(h, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(files->Read(h, buffer, 4, 1), 1u);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(files->Seek(h, -3, 2), 0);
+    EXPECT_EQ(files->Read(h, buffer, 1, 8), 3u);  // whole elements that were there
+    EXPECT_EQ(std::string(buffer, 3), "789");
+    EXPECT_EQ(files->Seek(h, 2, 0), 0);
+    EXPECT_EQ(files->Read(h, buffer, 2, 2), 2u);
+    EXPECT_EQ(std::string(buffer, 4), "2345");
+    EXPECT_EQ(files->GetSize(h), 10);
+    EXPECT_EQ(files->Close(h), 1);
+
+    // Missing, empty, and the design's casing.
+    h = reinterpret_cast<zeFileHandle>(1);
+    EXPECT_EQ(files->Open(L"Data\\Missing.bin", &h, true, nullptr), 0);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_FALSE(files->Exists(L"Data\\Missing.bin"));
+    Put("empty.txt", "");
+    EXPECT_EQ(files->Open(L"empty.txt", &h, true, nullptr), 0);
+    ASSERT_NE(h, nullptr);
+    files->Close(h);
+    Put("media/shaders/box.vsh", "vs");
+    EXPECT_EQ(files->Open(L"Media\\Shaders\\Box.VSH", &h, true, nullptr), 2);
+    files->Close(h);
+    EXPECT_TRUE(files->Exists(L"Media\\Shaders\\Box.VSH"));
+    EXPECT_FALSE(files->Exists(L"Media\\Shaders"));  // a folder is not a file
+}
+
+TEST_F(FileManagerTest, WritesReplaceTheTargetOnlyWhenClosed) {
+    Put("options.dat", "old contents");
+    zeFileHandle h = nullptr;
+    EXPECT_EQ(files->Open(L"Options.dat", &h, false, nullptr), 0);
+    ASSERT_NE(h, nullptr);
+    const std::uint32_t words[] = {1, 2, 3};
+    for (std::uint32_t w : words) EXPECT_EQ(files->Write(h, &w, 4), 1u);
+    EXPECT_EQ(files->Seek(h, 4, 0), 0);
+    const std::uint32_t patch = 0xAABBCCDD;
+    EXPECT_EQ(files->Write(h, &patch, 4), 1u);
+    EXPECT_EQ(files->GetSize(h), 12);
+    EXPECT_EQ(Get("options.dat"), "old contents");  // untouched until Close
+    EXPECT_EQ(files->Close(h), 1);
+    const std::string now = Get("options.dat");
+    ASSERT_EQ(now.size(), 12u);
+    std::uint32_t second;
+    std::memcpy(&second, now.data() + 4, 4);
+    EXPECT_EQ(second, patch);
+
+    EXPECT_EQ(files->Open(L"No Such Folder\\x.dat", &h, false, nullptr), 0);
+    EXPECT_EQ(h, nullptr);
+}
+
+TEST_F(FileManagerTest, ScanStringsFillsWordsAndCutsLongOnesToFit) {
+    Put("words.txt", "alpha  beta\tgamma\nlongwordhere x");
+    zeFileHandle h = nullptr;
+    files->Open(L"words.txt", &h, true, nullptr);
+    std::array<char, 16> a{}, b{}, c{};
+    std::array<char, 5> small{};
+    const std::span<char> three[] = {a, b, c};
+    EXPECT_EQ(files->ScanStrings(h, 3, three), 1);
+    EXPECT_STREQ(a.data(), "alpha");
+    EXPECT_STREQ(b.data(), "beta");
+    EXPECT_STREQ(c.data(), "gamma");
+    const std::span<char> two[] = {small, a};
+    files->ScanStrings(h, 2, two);
+    EXPECT_STREQ(small.data(), "long");  // cut, terminated, never past the end
+    EXPECT_STREQ(a.data(), "x");         // the rest of the long word was skipped
+    b.fill('?');
+    const std::span<char> one[] = {b};
+    files->ScanStrings(h, 1, one);  // at the end: nothing to read
+    EXPECT_EQ(b[0], '?');
+    EXPECT_EQ(files->ScanStrings(h, 13, one), 1);
+    files->Close(h);
+}
+
+TEST_F(FileManagerTest, NullHandleOutsideMemoryModeFailsQuietly) {
+    char byte = 0;
+    const std::span<char> one[] = {std::span<char>(&byte, 1)};
+    EXPECT_EQ(files->Read(nullptr, &byte, 1, 1), 0u);
+    EXPECT_EQ(files->Write(nullptr, &byte, 1), 0u);
+    EXPECT_EQ(files->Seek(nullptr, 0, 0), -1);
+    EXPECT_EQ(files->ScanStrings(nullptr, 1, one), 0);
+    EXPECT_EQ(files->GetSize(nullptr), -1);
+    EXPECT_EQ(files->Close(nullptr), 0);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(FileManagerTest, MemoryModeKeepsWithinItsBuffer) {
+    std::uint8_t* memory = nullptr;
+    zeFileHandle h = reinterpret_cast<zeFileHandle>(1);
+    EXPECT_EQ(files->Open(L"ignored", &h, false, &memory), 1);
+    EXPECT_EQ(h, nullptr);
+    ASSERT_NE(memory, nullptr);
+    const std::uint32_t values[] = {10, 20, 30};
+    for (std::uint32_t v : values) EXPECT_EQ(files->Write(nullptr, &v, 4), 1u);
+    EXPECT_EQ(files->GetSize(nullptr), 12);
+    std::uint32_t first = 0;
+    std::memcpy(&first, memory, 4);
+    EXPECT_EQ(first, 10u);
+
+    // Up to the last permitted position, and no further.
+    std::vector<std::uint8_t> big(4999968 - 12, 7);
+    EXPECT_EQ(files->Write(nullptr, big.data(), big.size()), 1u);  // position 4999968
+    std::uint8_t chunk[32] = {};
+    EXPECT_EQ(files->Write(nullptr, chunk, 13), 1u);  // 4999981: past the last start
+    EXPECT_EQ(files->Write(nullptr, chunk, 1), 0u);
+    EXPECT_EQ(files->Read(nullptr, chunk, 1, 1), 0u);
+    EXPECT_EQ(files->GetSize(nullptr), 4999981);
+    EXPECT_EQ(files->Close(nullptr), 1);
+    EXPECT_EQ(files->GetSize(nullptr), -1);  // memory mode has ended
+
+    files->Open(L"", &h, true, &memory);
+    files->Write(nullptr, values, 12);
+    std::uint8_t* back = nullptr;
+    // A fresh buffer starts at its beginning: reads copy one element and report it.
+    files->Open(L"", &h, true, &back);
+    std::memcpy(back, values, 12);
+    std::uint32_t read = 0;
+    EXPECT_EQ(files->Read(nullptr, &read, 4, 99), 1u);
+    EXPECT_EQ(read, 10u);
+    std::vector<std::uint8_t> tooBig(5000001);
+    EXPECT_EQ(files->Read(nullptr, tooBig.data(), tooBig.size(), 1), 0u);
+    files->Close(nullptr);
+}
+
+TEST_F(FileManagerTest, XmlDocumentsLoadThroughTheFileManager) {
+    struct Case {
+        const char* what;
+        std::string file;   // empty: not created
+        std::string bytes;
+        bool ok;
+        int errorId;
+        const char* errorText;
+    };
+    const Case cases[] = {
+        {"missing", "", "", false, TiXmlBase::TIXML_ERROR_OPENING_FILE, "Failed to open file"},
+        {"empty", "Menus/empty.xml", "", false, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, "Error document empty."},
+        {"CR LF and lone CR", "Menus/page.xml", "<a>\r\n<b/>\r<c/></a>", true, 0, ""},
+        {"broken", "Menus/bad.xml", "<a><b></a>", false, TiXmlBase::TIXML_ERROR_READING_END_TAG, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (!c.file.empty()) Put(c.file, c.bytes);
+        const std::string name = c.file.empty() ? "Menus\\missing.xml" : c.file;
+        TiXmlDocument document;
+        EXPECT_EQ(::Zelta::File::LoadXmlDocument(document, name), c.ok) << c.what;
+        EXPECT_EQ(document.ErrorId(), c.errorId) << c.what;
+        EXPECT_EQ(document.Value(), name) << c.what;
+        if (c.errorText) {
+            EXPECT_STREQ(document.ErrorDesc(), c.errorText) << c.what;
+        }
+        if (!c.ok && c.errorId != TiXmlBase::TIXML_ERROR_READING_END_TAG) {
+            EXPECT_EQ(document.ErrorRow(), 0) << c.what;  // row and column -1, shown one-based
+            EXPECT_EQ(document.ErrorCol(), 0) << c.what;
+        }
+        if (c.ok) {
+            const TiXmlElement* a = document.RootElement();
+            ASSERT_NE(a, nullptr);
+            EXPECT_NE(a->FirstChildElement("c"), nullptr);
+            EXPECT_EQ(a->FirstChildElement("c")->Row(), 3);  // the lone CR ended a line too
+        }
+    }
+    // Names of any length.
+    const std::string longName = "Menus\\" + std::string(300, 'n') + ".xml";
+    TiXmlDocument document;
+    EXPECT_FALSE(::Zelta::File::LoadXmlDocument(document, longName));
+    EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
+    EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
+}  // namespace Zelta::testing
