@@ -26,7 +26,6 @@ run_ctest default
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 run_ctest asan

@@ -6,9 +6,11 @@ target_sources(sys_gfx PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EglContextProvider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLGraphics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SurfaceObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SwapChainObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TableGraphics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextureStorage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Types.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VertexDeclarationObject.cpp)

@@ -43,6 +43,8 @@ public:
     virtual HRESULT TestCooperativeLevel() = 0;
     virtual HRESULT GetDeviceCaps(DeviceCaps* caps) const = 0;
     virtual HRESULT GetCreationParameters(PresentParameters* parameters) const = 0;
+    // Adapter, kind, focus window and behaviour flags the device was made with.
+    virtual HRESULT GetCreationSettings(DeviceCreationParameters* parameters) const = 0;
     // Resizes the implicit swap chain. Fails with D3DERR_INVALIDCALL while the caller still holds
     // default-pool resources or additional swap chains (release them first, recreate them after;
     // the device's own bindings do not count); managed and system-memory resources survive. All

@@ -268,6 +268,12 @@ HRESULT DeviceBase::GetCreationParameters(PresentParameters* parameters) const {
     return S_OK;
 }
 
+HRESULT DeviceBase::GetCreationSettings(DeviceCreationParameters* parameters) const {
+    if (!parameters) return D3DERR_INVALIDCALL;
+    *parameters = creation_;
+    return S_OK;
+}
+
 HRESULT DeviceBase::Reset(PresentParameters* parameters) {
     OnCall("Reset");
     if (!parameters) return D3DERR_INVALIDCALL;

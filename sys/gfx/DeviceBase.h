@@ -76,6 +76,10 @@ public:
     HRESULT TestCooperativeLevel() override { return S_OK; }
     HRESULT GetDeviceCaps(DeviceCaps* caps) const override;
     HRESULT GetCreationParameters(PresentParameters* parameters) const override;
+    HRESULT GetCreationSettings(DeviceCreationParameters* parameters) const override;
+    // Set by whoever makes the device (the graphics object, a host); defaults: adapter 0, HAL,
+    // hardware vertex processing.
+    void SetCreationSettings(const DeviceCreationParameters& parameters) { creation_ = parameters; }
     HRESULT Reset(PresentParameters* parameters) override;
     HRESULT Present(const Rect* source, const Rect* dest, IWindowTarget* overrideWindow, const void* dirty) override;
     HRESULT GetBackBuffer(std::uint32_t swapChain, std::uint32_t index, D3DBACKBUFFER_TYPE type,
@@ -227,6 +231,7 @@ protected:
     // State.
     PresentParameters parameters_;
     DeviceCaps caps_;
+    DeviceCreationParameters creation_;
     std::uint32_t renderStates_[kRenderStateCount] = {};
     std::uint32_t samplerStates_[kSamplerCount][kSamplerStateCount] = {};
     std::uint32_t stageStates_[kTextureStageStateCount] = {};

@@ -343,6 +343,13 @@ HRESULT GLDevice::Create(IContextProvider* provider, PresentParameters* paramete
     return S_OK;
 }
 
+HRESULT GLDevice::Create(std::unique_ptr<IContextProvider> provider, PresentParameters* parameters,
+                         IDevice** device) {
+    const HRESULT hr = Create(provider.get(), parameters, device);
+    if (SUCCEEDED(hr)) static_cast<GLDevice*>(*device)->ownedProvider_ = std::move(provider);
+    return hr;
+}
+
 GLDevice::GLDevice(IContextProvider* provider) : provider_(provider) {}
 
 GLDevice::~GLDevice() {

@@ -4,6 +4,7 @@
 // left with depth 0..1, so GL memory row 0 is the top row everywhere; only Present into a window
 // flips. State is cached and sent to GL just before a draw, in the groups that changed.
 #include <cstdint>
+#include <memory>
 
 #include "sys/gfx/ContextProvider.h"
 #include "sys/gfx/DeviceBase.h"
@@ -15,6 +16,9 @@ public:
     // Makes the device on the provider's context (made current here). D3DERR_NOTAVAILABLE when
     // the context is not OpenGL 4.5 core or the provider failed.
     static HRESULT Create(IContextProvider* provider, PresentParameters* parameters, IDevice** device);
+    // The same, the device keeping the provider (an off-screen context made just for it).
+    static HRESULT Create(std::unique_ptr<IContextProvider> provider, PresentParameters* parameters,
+                          IDevice** device);
 
     ~GLDevice() override;
 
@@ -56,6 +60,7 @@ private:
     std::intptr_t PushRing(const void* data, std::uint32_t bytes);
 
     IContextProvider* provider_;
+    std::unique_ptr<IContextProvider> ownedProvider_;  // outlives the GL clean-up in the destructor
     unsigned framebuffer_ = 0, blitRead_ = 0, blitDraw_ = 0;
     unsigned pipeline_ = 0;
     unsigned fixedVertex_ = 0, fixedPixel_ = 0;
@@ -73,7 +78,6 @@ private:
     std::uint32_t upVertexSize_ = 0, upIndexSize_ = 0;
     unsigned boundVao_ = 0;
     unsigned textureMask_ = 0;  // stages with a texture bound
-    bool upStreamBound_ = false;
     bool targetsComplete_ = false;
     std::uint64_t draws_ = 0;
     std::string headerText_;

@@ -60,4 +60,14 @@ HRESULT RecordingDevice::OnPresent(SwapChainObject&, IWindowTarget*) {
     return S_OK;
 }
 
+HRESULT RecordingDevice::Reset(PresentParameters* parameters) {
+    if (FAILED(failNextReset)) {
+        OnCall("Reset");
+        const HRESULT hr = failNextReset;
+        failNextReset = S_OK;
+        return hr;
+    }
+    return DeviceBase::Reset(parameters);
+}
+
 }  // namespace sys::gfx

@@ -37,6 +37,10 @@ public:
     unsigned presents = 0;
     bool logCalls = true;
     bool snapshotConstants = false;
+    // A failure here is what the next Reset answers (once), after recording the call.
+    HRESULT failNextReset = S_OK;
+
+    HRESULT Reset(PresentParameters* parameters) override;
 
     void ClearLog() {
         calls.clear();

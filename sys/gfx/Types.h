@@ -495,6 +495,26 @@ struct DeviceCaps {
     bool NonPowerOf2Textures = true, CompressedTextures = false, FloatRenderTargets = false;
     bool HardwareTransformAndLight = true, SeparateAlphaBlend = true, TwoSidedStencil = true;
     char Renderer[128] = {};  // the GL renderer string
+    // D3DPRESENT_INTERVAL_* bits the device can present with (DEFAULT is always possible).
+    std::uint32_t PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
+};
+
+// Device kinds and creation flags, with the numbers the design stores.
+enum D3DDEVTYPE : std::uint32_t { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2, D3DDEVTYPE_SW = 3 };
+enum : std::uint32_t {
+    D3DCREATE_MULTITHREADED = 0x4,
+    D3DCREATE_PUREDEVICE = 0x10,
+    D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20,
+    D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40,
+    D3DCREATE_MIXED_VERTEXPROCESSING = 0x80,
+};
+
+// How a device was made: which adapter and kind, for which focus window, with which flags.
+struct DeviceCreationParameters {
+    std::uint32_t AdapterOrdinal = 0;
+    D3DDEVTYPE DeviceType = D3DDEVTYPE_HAL;
+    IWindowTarget* hFocusWindow = nullptr;
+    std::uint32_t BehaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
 };
 
 // Register files.
