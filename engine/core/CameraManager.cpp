@@ -1,5 +1,11 @@
 #include "engine/core/CameraManager.h"
 
+#include <memory>
+
+#include "engine/core/Camera.h"
+#include "engine/core/CameraFlyThrough.h"
+#include "engine/core/Creator.h"
+#include "engine/core/DescCamera.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 
@@ -13,6 +19,9 @@ zeCameraManager::~zeCameraManager() { DeleteAllByWorldName(L"", false); }
 
 int zeCameraManager::Init() {
     ::Zelta::Statistics::zeStatisticsManager::GetInstance()->AddStatistics(new zeCameraStatistics());
+    ::Zelta::Zelta::GetInstance()->RegisterCreator(L"zeCamera", std::make_unique<zeProcessCreator<zeCamera>>());
+    ::Zelta::Zelta::GetInstance()->RegisterCreator(L"zeCameraFlyThrough",
+                                                   std::make_unique<zeProcessCreator<zeCameraFlyThrough>>());
     m_CurrentCamera = nullptr;
     return 1;
 }
@@ -42,6 +51,35 @@ int zeCameraManager::Shutdown() {
     DeleteAllByWorldName(L"", false);
     delete this;
     return 1;
+}
+
+zeICamera* zeCameraManager::FindCamera(const std::wstring& name) {
+    return dynamic_cast<zeICamera*>(::Zelta::Zelta::GetInstance()->FindProcess(name, &m_Cameras));
+}
+
+zeICamera* zeCameraManager::CreateCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation,
+                                         float nearPlane, float farPlane, float fieldOfView, float aspectRatio,
+                                         int deferred, zeIEventManager* eventManager) {
+    auto record = std::make_unique<zeDescCamera>(name, position, rotation, nearPlane, farPlane, fieldOfView,
+                                                 aspectRatio);
+    zeIProcess* process = ::Zelta::Zelta::GetInstance()->CreateProcess(L"zeCamera", std::move(record), deferred,
+                                                                       eventManager, &m_Cameras);
+    return dynamic_cast<zeICamera*>(process);
+}
+
+zeICamera* zeCameraManager::CreateFlyThroughCamera(const std::wstring& name, const Vec3& position,
+                                                   const Vec3& rotation, float nearPlane, float farPlane,
+                                                   float fieldOfView, float aspectRatio, int deferred,
+                                                   zeIEventManager* eventManager) {
+    auto record = std::make_unique<zeDescCamera>(name, position, rotation, nearPlane, farPlane, fieldOfView,
+                                                 aspectRatio);
+    zeIProcess* process = ::Zelta::Zelta::GetInstance()->CreateProcess(L"zeCameraFlyThrough", std::move(record),
+                                                                       deferred, eventManager, &m_Cameras);
+    return dynamic_cast<zeICamera*>(process);
+}
+
+int zeCameraManager::DeleteCamera(zeICamera* camera, int deferred) {
+    return ::Zelta::Zelta::GetInstance()->DeleteProcess(dynamic_cast<zeIProcess*>(camera), deferred, &m_Cameras);
 }
 
 int zeCameraManager::SetCurrentCamera(zeICamera* camera) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/EventManager.h"
+#include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Statistics.h"
@@ -22,6 +23,18 @@ public:
     virtual int LoadWorld() = 0;
     virtual int Reset() = 0;
     virtual int Shutdown() = 0;
+    // Null for an unknown name.
+    virtual zeICamera* FindCamera(const std::wstring& name) = 0;
+    // Through the root into the manager's list; null when nothing was made or the creation
+    // was queued (deferred 1).
+    virtual zeICamera* CreateCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation,
+                                    float nearPlane, float farPlane, float fieldOfView, float aspectRatio,
+                                    int deferred, zeIEventManager* eventManager) = 0;
+    virtual int DeleteCamera(zeICamera* camera, int deferred) = 0;
+    // The same for a camera that flies itself from pad 0.
+    virtual zeICamera* CreateFlyThroughCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation,
+                                              float nearPlane, float farPlane, float fieldOfView, float aspectRatio,
+                                              int deferred, zeIEventManager* eventManager) = 0;
     virtual int SetCurrentCamera(zeICamera* camera) = 0;
     virtual zeICamera* GetCurrentCamera() const = 0;
 };
@@ -47,6 +60,14 @@ public:
     int LoadWorld() override;
     int Reset() override;
     int Shutdown() override;
+    zeICamera* FindCamera(const std::wstring& name) override;
+    zeICamera* CreateCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation, float nearPlane,
+                            float farPlane, float fieldOfView, float aspectRatio, int deferred,
+                            zeIEventManager* eventManager) override;
+    int DeleteCamera(zeICamera* camera, int deferred) override;
+    zeICamera* CreateFlyThroughCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation,
+                                      float nearPlane, float farPlane, float fieldOfView, float aspectRatio,
+                                      int deferred, zeIEventManager* eventManager) override;
     int SetCurrentCamera(zeICamera* camera) override;
     zeICamera* GetCurrentCamera() const override { return m_CurrentCamera; }
 
@@ -55,6 +76,10 @@ public:
 
     // The list the root creates cameras into.
     zeProcessList* GetCameraList() { return &m_Cameras; }
+    // Called by a camera that goes: a current camera that is gone reads as no camera.
+    void ForgetCamera(const zeICamera* camera) {
+        if (m_CurrentCamera == camera) m_CurrentCamera = nullptr;
+    }
 
 protected:
     zeCameraManager();

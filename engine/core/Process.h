@@ -49,6 +49,7 @@ public:
     // False when construction reported a missing record.
     bool IsConstructed() const { return !m_ConstructionFailed; }
     const std::vector<zeIEventEntry*>& GetEventEntries() const { return m_EventEntryList; }
+    const std::vector<zeEventEntry*>& GetPendingEntries() const { return m_PendingEntries; }
 
     // Kept by the event managers: registrations of this process that wait for activation.
     void AddPendingEntry(zeEventEntry* entry) { m_PendingEntries.push_back(entry); }

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/Animation.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/Collection.h"
+#include "engine/core/CollectionArray.h"
+#include "engine/core/DescAnimation.h"
+#include "engine/core/DescCollection.h"
+#include "engine/core/DescCollectionArray.h"
+#include "engine/core/DescNode.h"
 #include "engine/core/DescStopWatch.h"
 #include "engine/core/DescWorld.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/Node.h"
 #include "engine/core/ProcessEventManager.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/StatisticsManager.h"
@@ -47,6 +55,10 @@ int Zelta::Initialise() {
     RegisterCreator(L"zeProcessEventManager", std::make_unique<zeProcessCreator<zeProcessEventManager>>());
     RegisterCreator(L"zeStopWatch", std::make_unique<zeProcessCreator<zeStopWatchPlatform>>());
     RegisterCreator(L"zeWorld", std::make_unique<zeProcessCreator<zeWorld>>());
+    RegisterCreator(L"zeNode", std::make_unique<zeProcessCreator<zeNode>>());
+    RegisterCreator(L"zeCollection", std::make_unique<zeProcessCreator<zeCollection>>());
+    RegisterCreator(L"zeCollectionArray", std::make_unique<zeProcessCreator<zeCollectionArray>>());
+    RegisterCreator(L"zeAnimation", std::make_unique<zeProcessCreator<zeAnimation>>());
 
     statistics->Init();
     ::Zelta::Camera::zeCameraManager::GetInstance()->Init();
@@ -283,6 +295,110 @@ zeIWorld* Zelta::FindWorld(const std::wstring& name) { return dynamic_cast<zeIWo
 zeIWorld* Zelta::CreateWorld(const std::wstring& name) {
     zeDescWorld record(name);
     return dynamic_cast<zeIWorld*>(CreateProcess(L"zeWorld", &record, nullptr, nullptr));
+}
+
+zeINode* Zelta::CreateNode(const std::wstring& name) {
+    zeDescNode record(name);
+    return dynamic_cast<zeINode*>(CreateProcess(L"zeNode", &record, nullptr, nullptr));
+}
+
+int Zelta::DeleteNode(zeINode* node, int deferred) {
+    return DeleteProcess(dynamic_cast<zeIProcess*>(node), deferred, nullptr);
+}
+
+zeICollection* Zelta::FindCollection(const std::wstring& name) {
+    return dynamic_cast<zeICollection*>(FindProcess(name, &m_CollectionList));
+}
+
+zeICollection* Zelta::CreateCollection(const std::wstring& name, const Vec3& position, const Vec3& scale,
+                                       const Vec3& rotation, int deferred, zeIEventManager* eventManager) {
+    auto record = std::make_unique<zeDescCollection>(name, position, scale, rotation);
+    return dynamic_cast<zeICollection*>(
+        CreateProcess(L"zeCollection", std::move(record), deferred, eventManager, &m_CollectionList));
+}
+
+int Zelta::DeleteCollection(zeICollection* collection, int deferred) {
+    return DeleteProcess(dynamic_cast<zeIProcess*>(collection), deferred, &m_CollectionList);
+}
+
+zeICollectionArray* Zelta::FindCollectionArray(const std::wstring& name) {
+    return dynamic_cast<zeICollectionArray*>(FindProcess(name, &m_CollectionArrayList));
+}
+
+zeICollectionArray* Zelta::CreateCollectionArray(const std::wstring& name, const Vec3& position, const Vec3& scale,
+                                                 const Vec3& rotation, int deferred, zeIEventManager* eventManager) {
+    auto record = std::make_unique<zeDescCollectionArray>(name, position, scale, rotation);
+    return dynamic_cast<zeICollectionArray*>(
+        CreateProcess(L"zeCollectionArray", std::move(record), deferred, eventManager, &m_CollectionArrayList));
+}
+
+int Zelta::DeleteCollectionArray(zeICollectionArray* array, int deferred) {
+    return DeleteProcess(dynamic_cast<zeIProcess*>(array), deferred, &m_CollectionArrayList);
+}
+
+zeIAnimation* Zelta::GetAnimation(int index) {
+    if (index < 0 || index >= static_cast<int>(m_AnimationList.size())) return nullptr;
+    return dynamic_cast<zeIAnimation*>(m_AnimationList[static_cast<size_t>(index)]);
+}
+
+zeIAnimation* Zelta::FindAnimation(const std::wstring& name) {
+    return dynamic_cast<zeIAnimation*>(FindProcess(name, &m_AnimationList));
+}
+
+zeIAnimation* Zelta::CreateAnimation(const std::wstring& name, const std::vector<AnimationKeyRecord>& keyframes,
+                                     int deferred, zeIEventManager* eventManager) {
+    auto record = std::make_unique<zeDescAnimation>(name, keyframes);
+    return dynamic_cast<zeIAnimation*>(
+        CreateProcess(L"zeAnimation", std::move(record), deferred, eventManager, &m_AnimationList));
+}
+
+zeIAnimation* Zelta::CreateAnimation(const std::wstring& name, const std::wstring& keyFileName, int deferred,
+                                     zeIEventManager* eventManager) {
+    auto record = std::make_unique<zeDescAnimation>(name, keyFileName);
+    return dynamic_cast<zeIAnimation*>(
+        CreateProcess(L"zeAnimation", std::move(record), deferred, eventManager, &m_AnimationList));
+}
+
+int Zelta::DeleteAnimation(zeIAnimation* animation, int deferred) {
+    return DeleteProcess(dynamic_cast<zeIProcess*>(animation), deferred, &m_AnimationList);
+}
+
+int Zelta::TakePendingAction(std::wstring& pageName, zePageAction& action) {
+    pageName = m_PendingPageName;
+    action = m_PendingAction;
+    m_PendingPageName.clear();
+    return 1;
+}
+
+int Zelta::SetPendingAction(const std::wstring& pageName, const zePageAction& action) {
+    m_PendingPageName = pageName;
+    m_PendingAction = action;
+    return 1;
+}
+
+int Zelta::SetPickRay(const zePickRay& ray) {
+    m_PickRay = ray;
+    return 1;
+}
+
+int Zelta::GetPickBox(BoundingBox& box) const {
+    box = m_PickBox;
+    return 1;
+}
+
+int Zelta::SetPickBox(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
+    m_PickBox = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
+    return 1;
+}
+
+int Zelta::SetStereoFloat1(float value) {
+    m_StereoFloat1 = value;
+    return 1;
+}
+
+int Zelta::SetStereoFloat2(float value) {
+    m_StereoFloat2 = value;
+    return 1;
 }
 
 int Zelta::SetFrameFactor(float factor) {

@@ -15,6 +15,8 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/MemoryCounters.h"
+#include "engine/core/PageAction.h"
+#include "engine/core/PickRay.h"
 #include "engine/core/PickResult.h"
 #include "engine/core/Process.h"
 #include "engine/core/Singleton.h"
@@ -25,6 +27,11 @@ namespace Zelta {
 class zeIParameters;
 class zeIStopWatch;
 class zeIWorld;
+class zeINode;
+class zeICollection;
+class zeICollectionArray;
+class zeIAnimation;
+struct AnimationKeyRecord;
 class ZeltaPlatform;
 
 using zeProcessCreatorBase = zeICreator<zeIProcess>;
@@ -41,6 +48,8 @@ public:
     virtual int EndFrame(int present) = 0;
     virtual int Shutdown() = 0;
     virtual int Reset() = 0;
+    // Asks the view window to close; the host decides what closing means.
+    virtual int CloseWindow() = 0;
 
     virtual std::int32_t GetGUIActionCode() const = 0;
     virtual int SetGUIActionCode(std::int32_t code) = 0;
@@ -67,6 +76,10 @@ public:
                                       zeProcessList* list = nullptr) = 0;
     virtual int DeleteProcess(zeIProcess* process, int deferred, zeProcessList* list = nullptr) = 0;
 
+    // The page action a menu left: taking it copies it out and empties the page name only.
+    virtual int TakePendingAction(std::wstring& pageName, zePageAction& action) = 0;
+    virtual int SetPendingAction(const std::wstring& pageName, const zePageAction& action) = 0;
+
     virtual const std::wstring& GetWorldName() const = 0;
     virtual int SetWorldName(const std::wstring& name) = 0;
     virtual int LoadWorld(const std::wstring& name) = 0;
@@ -84,6 +97,18 @@ public:
 
     virtual zeIWorld* FindWorld(const std::wstring& name) = 0;
     virtual zeIWorld* CreateWorld(const std::wstring& name) = 0;
+    // Typed creation and lookup; creating a name that exists in the list returns that object.
+    virtual zeINode* CreateNode(const std::wstring& name) = 0;
+    virtual int DeleteNode(zeINode* node, int deferred) = 0;
+    virtual zeICollection* FindCollection(const std::wstring& name) = 0;
+    virtual zeICollection* CreateCollection(const std::wstring& name, const Vec3& position, const Vec3& scale,
+                                            const Vec3& rotation, int deferred, zeIEventManager* eventManager) = 0;
+    virtual int DeleteCollection(zeICollection* collection, int deferred) = 0;
+    virtual zeICollectionArray* FindCollectionArray(const std::wstring& name) = 0;
+    virtual zeICollectionArray* CreateCollectionArray(const std::wstring& name, const Vec3& position,
+                                                      const Vec3& scale, const Vec3& rotation, int deferred,
+                                                      zeIEventManager* eventManager) = 0;
+    virtual int DeleteCollectionArray(zeICollectionArray* array, int deferred) = 0;
 
     // Pacing: the frame factor is the frame's length in target frames (1.0 after the wait).
     virtual float GetFrameFactor() const = 0;
@@ -94,11 +119,18 @@ public:
 
     virtual const Mat4* GetBezierBasis() const = 0;
 
+    // The segment of the next pick query (event 0x2000).
+    virtual const zePickRay* GetPickRay() const = 0;
+    virtual int SetPickRay(const zePickRay& ray) = 0;
     virtual zePickResult* GetPickResult() = 0;
     virtual int SetPickResult(const zePickResult& result) = 0;
     // 3: any kind of object answers a pick; otherwise only that kind.
     virtual std::int32_t GetPickMode() const = 0;
     virtual int SetPickMode(std::int32_t mode) = 0;
+    virtual std::int32_t IsPickBoxUsed() const = 0;
+    virtual int SetPickBoxUsed(std::int32_t used) = 0;
+    virtual int GetPickBox(BoundingBox& box) const = 0;
+    virtual int SetPickBox(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) = 0;
 
     virtual std::int32_t GetAvailableMemory1() const = 0;
     virtual std::int32_t GetAvailableMemory2() const = 0;
@@ -131,9 +163,44 @@ public:
     virtual int GetClearColor(float& red, float& green, float& blue, float& alpha) const = 0;
     virtual int SetClearColor(float red, float green, float blue, float alpha) = 0;
 
+    // Null when the index is out of range.
+    virtual zeIAnimation* GetAnimation(int index) = 0;
+    virtual zeIAnimation* FindAnimation(const std::wstring& name) = 0;
+    virtual zeIAnimation* CreateAnimation(const std::wstring& name, const std::vector<AnimationKeyRecord>& keyframes,
+                                          int deferred, zeIEventManager* eventManager) = 0;
+    virtual zeIAnimation* CreateAnimation(const std::wstring& name, const std::wstring& keyFileName, int deferred,
+                                          zeIEventManager* eventManager) = 0;
+    virtual int DeleteAnimation(zeIAnimation* animation, int deferred) = 0;
+    virtual int GetAnimationCount() const = 0;
+
+    // While set, animation instances do not advance.
+    virtual int SetSimulationPaused(std::uint8_t paused) = 0;
+    virtual std::uint8_t IsSimulationPaused() const = 0;
+
+    // Stereo: side by side (mode 0) splits the viewport per eye; driver stereo (mode 1) tells the
+    // driver the eye.
+    virtual std::uint8_t IsStereoAvailable() const = 0;
+    virtual std::uint8_t IsStereoDriver() const = 0;
+    virtual int SetStereoEnabled(std::uint8_t enabled) = 0;
+    virtual std::uint8_t IsStereoEnabled() const = 0;
+    virtual int InitStereo() = 0;
     // 1 or 2; the stop watch does not advance while the second eye renders.
     virtual int SetStereoEye(std::int32_t eye) = 0;
     virtual std::int32_t GetStereoEye() const = 0;
+    virtual int SetStereoMode(std::int32_t mode) = 0;
+    virtual std::int32_t GetStereoMode() const = 0;
+    virtual int SetStereoFloat1(float value) = 0;
+    virtual float GetStereoFloat1() const = 0;
+    virtual int SetStereoFloat2(float value) = 0;
+    virtual float GetStereoFloat2() const = 0;
+
+    // Editor menu switches read by meshes and water.
+    virtual int SetWaterEffects(std::uint8_t on) = 0;
+    virtual std::uint8_t IsWaterEffects() const = 0;
+    virtual int SetReflectMeshes(std::uint8_t on) = 0;
+    virtual std::uint8_t IsReflectMeshes() const = 0;
+    virtual int SetRefractMeshes(std::uint8_t on) = 0;
+    virtual std::uint8_t IsRefractMeshes() const = 0;
 
     virtual int ProcessDeleteQueue() = 0;
 };
@@ -156,6 +223,8 @@ public:
 
     std::int32_t GetGUIActionCode() const override { return m_GUIActionCode; }
     int SetGUIActionCode(std::int32_t code) override;
+    int TakePendingAction(std::wstring& pageName, zePageAction& action) override;
+    int SetPendingAction(const std::wstring& pageName, const zePageAction& action) override;
     int IsPaused() const override { return m_AppliedPause; }
     int SetPaused(int paused) override;
     std::int32_t GetWidth() const override { return m_Width; }
@@ -192,6 +261,17 @@ public:
 
     zeIWorld* FindWorld(const std::wstring& name) override;
     zeIWorld* CreateWorld(const std::wstring& name) override;
+    zeINode* CreateNode(const std::wstring& name) override;
+    int DeleteNode(zeINode* node, int deferred) override;
+    zeICollection* FindCollection(const std::wstring& name) override;
+    zeICollection* CreateCollection(const std::wstring& name, const Vec3& position, const Vec3& scale,
+                                    const Vec3& rotation, int deferred, zeIEventManager* eventManager) override;
+    int DeleteCollection(zeICollection* collection, int deferred) override;
+    zeICollectionArray* FindCollectionArray(const std::wstring& name) override;
+    zeICollectionArray* CreateCollectionArray(const std::wstring& name, const Vec3& position, const Vec3& scale,
+                                              const Vec3& rotation, int deferred,
+                                              zeIEventManager* eventManager) override;
+    int DeleteCollectionArray(zeICollectionArray* array, int deferred) override;
 
     float GetFrameFactor() const override { return m_FrameFactor; }
     int SetFrameFactor(float factor) override;
@@ -201,10 +281,16 @@ public:
 
     const Mat4* GetBezierBasis() const override { return &m_BezierBasis; }
 
+    const zePickRay* GetPickRay() const override { return &m_PickRay; }
+    int SetPickRay(const zePickRay& ray) override;
     zePickResult* GetPickResult() override { return &m_PickResult; }
     int SetPickResult(const zePickResult& result) override;
     std::int32_t GetPickMode() const override { return m_PickMode; }
     int SetPickMode(std::int32_t mode) override;
+    std::int32_t IsPickBoxUsed() const override { return m_PickBoxUsed; }
+    int SetPickBoxUsed(std::int32_t used) override { return Store(m_PickBoxUsed, used); }
+    int GetPickBox(BoundingBox& box) const override;
+    int SetPickBox(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) override;
 
     std::int32_t GetAvailableMemory1() const override { return 0; }
     std::int32_t GetAvailableMemory2() const override { return 0; }
@@ -234,6 +320,36 @@ public:
 
     int GetClearColor(float& red, float& green, float& blue, float& alpha) const override;
     int SetClearColor(float red, float green, float blue, float alpha) override;
+
+    zeIAnimation* GetAnimation(int index) override;
+    zeIAnimation* FindAnimation(const std::wstring& name) override;
+    zeIAnimation* CreateAnimation(const std::wstring& name, const std::vector<AnimationKeyRecord>& keyframes,
+                                  int deferred, zeIEventManager* eventManager) override;
+    zeIAnimation* CreateAnimation(const std::wstring& name, const std::wstring& keyFileName, int deferred,
+                                  zeIEventManager* eventManager) override;
+    int DeleteAnimation(zeIAnimation* animation, int deferred) override;
+    int GetAnimationCount() const override { return static_cast<int>(m_AnimationList.size()); }
+
+    int SetSimulationPaused(std::uint8_t paused) override { return StoreByte(m_SimulationPaused, paused); }
+    std::uint8_t IsSimulationPaused() const override { return m_SimulationPaused; }
+
+    std::uint8_t IsStereoAvailable() const override { return static_cast<std::uint8_t>(m_StereoAvailable & 0xFF); }
+    std::uint8_t IsStereoDriver() const override { return m_StereoDriver; }
+    int SetStereoEnabled(std::uint8_t enabled) override { return StoreByte(m_StereoEnabled, enabled); }
+    std::uint8_t IsStereoEnabled() const override { return m_StereoEnabled; }
+    int SetStereoMode(std::int32_t mode) override { return Store(m_StereoMode, mode); }
+    std::int32_t GetStereoMode() const override { return m_StereoMode; }
+    int SetStereoFloat1(float value) override;
+    float GetStereoFloat1() const override { return m_StereoFloat1; }
+    int SetStereoFloat2(float value) override;
+    float GetStereoFloat2() const override { return m_StereoFloat2; }
+
+    int SetWaterEffects(std::uint8_t on) override { return StoreByte(m_WaterEffects, on); }
+    std::uint8_t IsWaterEffects() const override { return m_WaterEffects; }
+    int SetReflectMeshes(std::uint8_t on) override { return StoreByte(m_ReflectMeshes, on); }
+    std::uint8_t IsReflectMeshes() const override { return m_ReflectMeshes; }
+    int SetRefractMeshes(std::uint8_t on) override { return StoreByte(m_RefractMeshes, on); }
+    std::uint8_t IsRefractMeshes() const override { return m_RefractMeshes; }
 
     int ProcessDeleteQueue() override;
 
@@ -269,6 +385,10 @@ private:
     friend class zeSingleton<Zelta, ZeltaPlatform>;
 
     static int Store(std::int32_t& field, std::int32_t value) {
+        field = value;
+        return 1;
+    }
+    static int StoreByte(std::uint8_t& field, std::uint8_t value) {
         field = value;
         return 1;
     }
@@ -313,6 +433,21 @@ private:
     std::int32_t m_ObjectMapEnabled = 0;
     std::int32_t m_RenderOption = 0;
     float m_ClearColor[4] = {0, 0, 0, 0};
+    std::wstring m_PendingPageName;
+    zePageAction m_PendingAction;
+    zePickRay m_PickRay;
+    std::int32_t m_PickBoxUsed = 0;
+    BoundingBox m_PickBox{};
+    std::uint8_t m_SimulationPaused = 0;
+    std::uint32_t m_StereoAvailable = 0;  // nothing sets it
+    std::uint8_t m_StereoEnabled = 0;
+    std::uint8_t m_StereoDriver = 0;  // nothing sets it
+    std::int32_t m_StereoMode = 0;
+    float m_StereoFloat1 = 10.0f;
+    float m_StereoFloat2 = 0.2f;
+    std::uint8_t m_WaterEffects = 0;
+    std::uint8_t m_ReflectMeshes = 0;
+    std::uint8_t m_RefractMeshes = 0;
 };
 
 // The root as its interface and its device part; both create the root on first use.

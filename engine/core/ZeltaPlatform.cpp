@@ -1,8 +1,11 @@
 #include "engine/core/ZeltaPlatform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "sys/gfx/Device.h"
+#include "sys/gfx/WindowTarget.h"
 
 namespace Zelta {
 namespace {
@@ -32,8 +35,42 @@ int ZeltaPlatform::EndFrame(int present) {
     return 1;
 }
 
+int ZeltaPlatform::CloseWindow() {
+    if (m_Window) m_Window->RequestClose();
+    return 1;
+}
+
+int ZeltaPlatform::InitStereo() {
+    if (!IsStereoDriver()) return 1;
+    // The driver's answers are not checked: without it stereo stays side by side.
+    m_StereoDriver.NvAPI_Stereo_CreateHandleFromIUnknown(m_Device, &m_StereoHandle);
+    m_StereoDriver.NvAPI_Stereo_GetEyeSeparation(m_StereoHandle, &m_StereoEyeSeparation);
+    const auto window = static_cast<std::uint64_t>(reinterpret_cast<std::intptr_t>(m_Window));
+    const auto message = static_cast<std::uint64_t>(static_cast<std::int64_t>(m_StereoMessageId));
+    m_StereoDriver.NvAPI_Stereo_SetNotificationMessage(m_StereoHandle, window, message);
+    return 1;
+}
+
 int ZeltaPlatform::SetStereoEye(std::int32_t eye) {
     m_StereoEye = eye;
+    if (!IsStereoEnabled()) return 1;
+    if (GetStereoMode() == 0) {
+        // Side by side: the second eye draws into the left half, the first into the right.
+        const std::uint32_t half = static_cast<std::uint32_t>(std::max(GetWidth(), 0) / 2);
+        sys::gfx::Viewport viewport;
+        viewport.X = eye == 2 ? 0 : half;
+        viewport.Y = 0;
+        viewport.Width = half;
+        viewport.Height = static_cast<std::uint32_t>(std::max(GetHeight(), 0));
+        viewport.MinZ = 0.0f;
+        viewport.MaxZ = 1.0f;
+        if (m_Device) {
+            m_Device->SetViewport(&viewport);
+            m_Device->SetRenderState(sys::gfx::D3DRS_CLIPPING, 1);
+        }
+    } else if (GetStereoMode() == 1) {
+        m_StereoDriver.NvAPI_Stereo_SetActiveEye(m_StereoHandle, eye == 1 ? 1 : 2);
+    }
     return 1;
 }
 

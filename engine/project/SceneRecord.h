@@ -1,12 +1,23 @@
 #pragma once
 // One scene of the open park, as the game layer keeps it. The engine reads only what is
 // declared here.
+#include <cstdint>
+#include <vector>
+
+#include "engine/project/MeshDesc.h"
+#include "engine/project/SceneItem.h"
+
 namespace Zelta {
 
 struct EnvironmentRecord;
 
 struct SceneRecord {
+    std::vector<MeshDesc*> meshDescs;  // not owned here
+    std::vector<SceneItem*> items;     // not owned here
     EnvironmentRecord* environment = nullptr;  // not owned here
+
+    std::int32_t GetMeshDescCount() const { return static_cast<std::int32_t>(meshDescs.size()); }
+    std::int32_t GetItemCount() const { return static_cast<std::int32_t>(items.size()); }
 };
 
 }  // namespace Zelta

@@ -14,6 +14,10 @@
 //
 // A vertex shader ends with zEmit(clipPosition) (Direct3D pixel centres, clip plane 0, fog depth);
 // a pixel shader writes zFinish(colour) (fog and the alpha test) to its output.
+//
+// Between programs of ours, texture coordinate N travels at location 1 + N (so coordinate 0 sits
+// where the fixed-function pixel stage reads it). The constant registers that several programs
+// share have names below; matrices are given by their first register.
 #ifndef ZELTA_SHADER_REGISTERS
 #define ZELTA_SHADER_REGISTERS
 
@@ -46,6 +50,24 @@ layout(std140, binding = 3) uniform ZeltaIntBoolRegisters {
 #ifdef ZELTA_VERTEX_SHADER
 layout(std140, binding = 0) uniform VertexRegisters { vec4 vc[512]; };
 
+#define zZero vc[0]               // (0, 0, 0, 0)
+#define zConstants vc[1]          // (1.0, 0.5, 0.99, 0.005)
+#define zLightDirection vc[2]
+#define zTextureColour vc[3]      // the colour of the texture on stage 0
+#define zAmbientColour vc[4]
+#define zFogRange vc[5]
+#define Z_VIEW_PROJECTION 8       // c8..c11, transposed
+#define Z_VIEW 12                 // c12..c15, transposed
+#define Z_BOX_EXTENT 16           // c16..c19: a bounding box's scaling, transposed
+#define zTexScroll vc[16]         // water-fall and mist texture-coordinate scroll
+#define zMistArea vc[17]          // mist area corner (x, y) and reciprocal extents
+#define Z_WORLD 36                // c36..c39: the drawn object's world matrix, transposed
+#define zLightMapQuad0 vc[36]
+#define zLightMapQuad1 vc[66]
+#define Z_SHADOW_MATRIX 96        // c96..c99, transposed
+#define Z_STATIC_SHADOW_MATRIX 120  // c120..c123, transposed
+#define Z_LIGHT_MAP_MATRIX 143    // c143..c146, transposed
+
 out gl_PerVertex {
     vec4 gl_Position;
     float gl_PointSize;
@@ -69,6 +91,13 @@ void zEmit(vec4 clip) { zEmitWithFog(clip, clip.w); }
 
 #ifdef ZELTA_PIXEL_SHADER
 layout(std140, binding = 1) uniform PixelRegisters { vec4 pc[224]; };
+
+#define zBoxColour pc[0]          // bounding-box colour
+#define g_v4Options pc[4]         // w non-zero: the object map's second class of objects
+#define zFade1 pc[5]              // cross-fade weights in w
+#define zFade2 pc[6]
+#define zFade3 pc[7]
+#define zMaterialColour pc[33]    // a material's colour 1
 
 layout(location = 15) in float zFogDepth;
 

@@ -313,10 +313,18 @@ vec4 zOperate(int op, vec4 a, vec4 b) {
     if (op == 10) return a - b;
     return vDiffuse;
 }
+bool zReadsTexture(ivec4 stage) { return (stage.y & 15) == 2 || (stage.z & 15) == 2; }
 void main() {
-    vec4 texel = zFixedFlags.z > 0.5 ? texture(zTexture0, vTexCoord0.xy) : vec4(1.0);
-    vec3 rgb = zOperate(zStageColor.x, zArgument(zStageColor.y, texel), zArgument(zStageColor.z, texel)).rgb;
-    float a = zOperate(zStageAlpha.x, zArgument(zStageAlpha.y, texel), zArgument(zStageAlpha.z, texel)).a;
+    bool textured = zFixedFlags.z > 0.5;
+    vec4 texel = textured ? texture(zTexture0, vTexCoord0.xy) : vec4(1.0);
+    // A stage that reads a texture while none is bound passes the current colour on, so
+    // untextured geometry keeps its diffuse colour under the default modulate.
+    vec3 rgb = !textured && zReadsTexture(zStageColor)
+        ? vDiffuse.rgb
+        : zOperate(zStageColor.x, zArgument(zStageColor.y, texel), zArgument(zStageColor.z, texel)).rgb;
+    float a = !textured && zReadsTexture(zStageAlpha)
+        ? vDiffuse.a
+        : zOperate(zStageAlpha.x, zArgument(zStageAlpha.y, texel), zArgument(zStageAlpha.z, texel)).a;
     oColor = zFinish(clamp(vec4(rgb, a), 0.0, 1.0));
 }
 )";

@@ -16,6 +16,8 @@ public:
     virtual void SwapBuffers() = 0;
     // 0 immediate, 1 every vertical blank ...
     virtual void SetSwapInterval(int /*interval*/) {}
+    // Asks the window that shows this drawable to close; the host decides what closing means.
+    virtual void RequestClose() {}
 };
 
 }  // namespace sys::gfx

@@ -1,5 +1,7 @@
 #include "sys/window/LocalDesktopSystem.h"
 
+#include "sys/input/SystemInput.h"
+
 namespace sys::window {
 
 LocalDesktopSystem::LocalDesktopSystem() {
@@ -60,6 +62,8 @@ std::intptr_t LocalDesktopSystem::CallNextHook(KeyboardHookHandle, int, std::uin
 
 void LocalDesktopSystem::InjectKey(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) {
     injected.push_back({virtualKey, scanCode, flags});
+    // An injected key reaches the program's keyboard state like a typed one.
+    sys::input::SystemKeyboard().Inject(virtualKey, flags);
 }
 
 bool LocalDesktopSystem::Deliver(std::uint32_t virtualKey, std::uint32_t flags, std::uintptr_t message) {

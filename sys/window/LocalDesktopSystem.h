@@ -1,6 +1,7 @@
 #pragma once
 // The program's desktop system: the records live in this object, the hook sees only keys handed
-// to Deliver, and the timer period and injected keys are remembered, never applied.
+// to Deliver, and the timer period is remembered, never applied. Injected keys are remembered and
+// reach the program's own keyboard state, never the machine's.
 #include <vector>
 
 #include "sys/window/DesktopSystem.h"

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "sys/gfx/ContextProvider.h"
+#include "sys/input/SdlKeys.h"
+#include "sys/input/SystemInput.h"
 #include "sys/os/Text.h"
 
 namespace sys::window {
@@ -53,6 +55,14 @@ public:
     }
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
     void SetSwapInterval(int interval) override { SDL_GL_SetSwapInterval(interval); }
+    // The engine's close request arrives like a click on the close box, through the host's pump.
+    void RequestClose() override {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = SDL_GetWindowID(window_);
+        SDL_PushEvent(&event);
+    }
 
 private:
     SDL_Window* window_;
@@ -166,7 +176,27 @@ bool SdlWindow::PumpMessages(const std::function<void(const WindowMessage&)>& ha
             case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;
             case SDL_MOUSEWHEEL: windowId = event.wheel.windowID; break;
             case SDL_MOUSEMOTION: windowId = event.motion.windowID; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                // Keys of the focused window feed the program's keyboard state, then go on as
+                // key messages.
+                if (event.key.windowID != id) continue;
+                const int key = sys::input::VirtualKeyFromSdlScancode(event.key.keysym.scancode);
+                if (!key) continue;
+                const bool down = event.type == SDL_KEYDOWN;
+                if (down) sys::input::SystemKeyboard().KeyDown(key);
+                else sys::input::SystemKeyboard().KeyUp(key);
+                const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                WindowMessage message;
+                message.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+                message.wParam = static_cast<std::uintptr_t>(key);
+                message.lParam = alt ? 0x20000000 : 0;
+                if (handler) handler(message);
+                continue;
+            }
             case SDL_WINDOWEVENT:
+                if (event.window.windowID == id && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    sys::input::SystemKeyboard().Clear();  // no key stays held in a window without focus
                 if (event.window.windowID == id && event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     if (handler) handler({WM_CLOSE, 0, 0});
                     open = !closed_;

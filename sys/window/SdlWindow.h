@@ -1,6 +1,8 @@
 #pragma once
 // The application framework's own window on SDL2. Its mouse events come out as window messages
 // (Messages.h): buttons with MK_ masks, the wheel in units of WHEEL_DELTA at screen co-ordinates.
+// Its keys feed the program's keyboard state (sys/input) and come out as key messages with
+// virtual-key codes.
 // A device can present into it through an OpenGL 4.5 core context made on first request. Creating
 // one without a display fails cleanly. Closing hides it; the window itself goes with the object,
 // so a device still drawing on its context finds it until then.

@@ -11,6 +11,33 @@ constexpr D3DCOLOR kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, k
 
 using GLDevicePipelineTest = GLDeviceFixture;
 
+TEST_F(GLDevicePipelineTest, UntexturedGeometryKeepsItsDiffuseColourUnderEveryStageSetting) {
+    // Half intensities would show a squared colour (0x40 instead of 0x80) if the stage multiplied
+    // the diffuse colour by itself for want of a texture.
+    constexpr D3DCOLOR kHalf = 0x80804020;
+    struct Case {
+        std::uint32_t op, arg1, arg2;
+    };
+    const Case cases[] = {{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT},
+                          {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT},
+                          {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0), S_OK);
+        ASSERT_EQ(device->SetTexture(0, nullptr), S_OK);
+        ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_COLOROP, c.op), S_OK);
+        ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1), S_OK);
+        ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2), S_OK);
+        ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_ALPHAOP, c.op), S_OK);
+        ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.arg1), S_OK);
+        ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, c.arg2), S_OK);
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        Quad(0, 0, 16, 16, kHalf);
+        ASSERT_EQ(device->EndScene(), S_OK);
+        EXPECT_TRUE(Near(At(Read(backBuffer), 8, 8), kHalf)) << "colour op " << c.op << " read "
+                                                               << std::hex << At(Read(backBuffer), 8, 8);
+    }
+}
+
 TEST_F(GLDevicePipelineTest, FixedFunctionTransformsUseRowVectors) {
     // World moves right by 0.5, view moves up by 0.5, projection halves x and y: a unit quad
     // around the origin ends at x 0.25 +- 0.25, y 0.25 +- 0.25 in clip space.

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "sys/gfx/TableGraphics.h"
 #include "sys/window/Displays.h"
 #include "sys/window/LocalDesktopSystem.h"
@@ -48,6 +52,20 @@ TEST(SdlWindow, MouseEventsBecomeWindowMessages) {
     event.type = SDL_KEYDOWN;
     EXPECT_FALSE(SdlWindow::TranslateMouseEvent(event, 0, &m));
     EXPECT_FALSE(SdlWindow::TranslateMouseEvent(event, 0, nullptr));
+}
+
+TEST(SdlWindow, AnEngineCloseRequestArrivesAsWmClose) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
+    auto window = SdlWindow::Create(L"Close", 0, 0, 32, 32, 0);
+    if (!window) GTEST_SKIP() << "SDL2 could not open a window on this display";
+    sys::gfx::IWindowTarget* target = window->GetTarget();
+    if (!target) GTEST_SKIP() << "the display offers no OpenGL drawable";
+    std::vector<std::uint32_t> seen;
+    window->PumpMessages([&](const WindowMessage& m) { seen.push_back(m.message); });
+    seen.clear();
+    target->RequestClose();
+    window->PumpMessages([&](const WindowMessage& m) { seen.push_back(m.message); });
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::uint32_t(WM_CLOSE)), seen.end());
 }
 
 TEST(Displays, ModesWithOrWithoutADisplay) {

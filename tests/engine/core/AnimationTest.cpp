@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/core/Animation.h"
+#include "engine/core/AnimationInstance.h"
+#include "engine/core/Collection.h"
+#include "engine/core/DescNode.h"
+#include "engine/core/Element.h"
+#include "engine/core/Group.h"
+#include "engine/core/Node.h"
+#include "engine/physics/Physics.h"
+
+namespace Zelta::testing {
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+constexpr std::uint32_t kAllChannels = 0x7F;
+
+AnimationKeyRecord Key(std::int32_t time, Vec3 position, Vec3 rotation = {}, std::uint32_t flags = kAllChannels) {
+    AnimationKeyRecord key;
+    key.time = time;
+    key.position = position;
+    key.rotation = rotation;
+    key.flags = flags;
+    return key;
+}
+
+// A body that records the forces and torques it is given.
+class RecordingBody : public zeNode, public zeIPhysics {
+public:
+    RecordingBody() : zeNode(&Record()) {}
+    Vec3 GetPosition() override { return zeNode::GetPosition(); }
+    int SetPosition(float x, float y, float z) override { return zeNode::SetPosition(x, y, z); }
+    Mat4 GetRotation() override { return {}; }
+    int SetRotation(const Mat4&) override { return 1; }
+    Vec3 GetLinearVelocity() override { return velocity; }
+    int SetLinearVelocity(float x, float y, float z) override { return velocity = {x, y, z}, 1; }
+    const Vec3* GetAngularVelocity() override { return &spin; }
+    int SetAngularVelocity(float x, float y, float z) override { return spin = {x, y, z}, 1; }
+    int SetForce(float, float, float) override { return 1; }
+    int AddForce(float x, float y, float z) override { return forces.push_back({x, y, z}), 1; }
+    int AddTorque(float x, float y, float z) override { return torques.push_back({x, y, z}), 1; }
+    float GetMass() override { return mass; }
+    int AddContact(const Vec3&, const Vec3&, float, float, float, float, const Vec3&) override { return 1; }
+
+    static const zeDescNode& Record() {
+        static const zeDescNode record(L"body");
+        return record;
+    }
+    Vec3 velocity, spin;
+    float mass = 1.0f;
+    std::vector<Vec3> forces, torques;
+};
+
+class AnimationTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = Root::GetInstance();
+        root->Initialise();
+        sink.Clear();
+    }
+    zeAnimationInstance* Play(zeIAnimation* animation, zeINode* target) {
+        auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"play", target, nullptr));
+        instance->Play();
+        return instance;
+    }
+    static void Run(zeAnimationInstance* instance, int updates) {
+        for (int i = 0; i < updates; ++i) instance->Update();
+    }
+    Root* root = nullptr;
+};
+
+TEST_F(AnimationTest, ForwardPlaybackInterpolatesHoldsAndWraps) {
+    zeIAnimation* animation = root->CreateAnimation(L"slide", {Key(0, {0, 0, 0}), Key(30, {30, 0, 0})}, 0, nullptr);
+    ASSERT_NE(animation, nullptr);
+    zeINode* node = root->CreateNode(L"target");
+    zeAnimationInstance* instance = Play(animation, node);
+    Run(instance, 15);
+    EXPECT_EQ(node->GetPosition(), (Vec3{15, 0, 0}));
+    Run(instance, 25);
+    EXPECT_EQ(node->GetPosition(), (Vec3{30, 0, 0}));
+    EXPECT_EQ(instance->GetCurrentKeyframe(), 0);
+
+    instance->SetTime(2999.5f);
+    Run(instance, 1);
+    EXPECT_FLOAT_EQ(instance->GetTime(), 0.5f);
+    EXPECT_EQ(instance->GetCurrentKeyframe(), 0);
+    EXPECT_NEAR(node->GetPosition().x, 0.5f, 1e-4f);
+    EXPECT_EQ(instance->IsPlaying(), 1);
+}
+
+TEST_F(AnimationTest, YawTakesTheShorterWayRound) {
+    zeIAnimation* animation = root->CreateAnimation(
+        L"turn", {Key(0, {}, {350 * kDegrees, 0, 0}), Key(30, {}, {10 * kDegrees, 0, 0})}, 0, nullptr);
+    auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", nullptr, nullptr));
+    AnimationKeyRecord sample;
+    instance->SampleKeyframe(&sample, 15);
+    EXPECT_NEAR(sample.rotation.x, 360 * kDegrees, 1e-5f);
+    EXPECT_EQ(sample.time, 15);
+}
+
+TEST_F(AnimationTest, ReversedPlaybackStepsBackAndWrapsToTheLastPair) {
+    zeIAnimation* animation = root->CreateAnimation(
+        L"back", {Key(0, {0, 0, 0}), Key(30, {30, 0, 0}), Key(60, {90, 0, 0})}, 0, nullptr);
+    zeINode* node = root->CreateNode(L"target");
+    auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", node, nullptr));
+    instance->SetReversed(1);
+    instance->Play();
+    EXPECT_EQ(instance->IsPlaying(), 0);  // nothing left behind time 0
+    instance->SetTime(1.0f);
+    instance->Play();
+    Run(instance, 1);
+    EXPECT_FLOAT_EQ(instance->GetTime(), 1.0f - 1.0f / 30.0f);
+    Run(instance, 30);
+    EXPECT_GT(instance->GetTime(), 2999.9f);
+    EXPECT_EQ(instance->GetCurrentKeyframe(), 1);
+    EXPECT_EQ(instance->GetPreviousIndex(0), 1);
+    EXPECT_EQ(instance->GetNextIndex(0), 2);
+    EXPECT_EQ(node->GetPosition(), (Vec3{90, 0, 0}));
+}
+
+TEST_F(AnimationTest, EqualKeyTimesGiveTheCurrentValue) {
+    zeIAnimation* animation =
+        root->CreateAnimation(L"flat", {Key(5, {1, 2, 3}), Key(5, {9, 9, 9}), Key(40, {0, 0, 0})}, 0, nullptr);
+    auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", nullptr, nullptr));
+    AnimationKeyRecord sample;
+    instance->SampleKeyframe(&sample, 3);
+    EXPECT_EQ(sample.position, (Vec3{1, 2, 3}));
+}
+
+TEST_F(AnimationTest, PlayNeedsTimeLeftAndPausedSimulationHoldsThePose) {
+    zeIAnimation* animation = root->CreateAnimation(L"slide", {Key(0, {0, 0, 0}), Key(30, {30, 0, 0})}, 0, nullptr);
+    zeINode* node = root->CreateNode(L"target");
+    auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", node, nullptr));
+    for (float t : {3000.0f, 3500.0f}) {
+        instance->SetTime(t);
+        instance->Play();
+        EXPECT_EQ(instance->IsPlaying(), 0);
+    }
+    instance->SetTime(0);
+    instance->Play();
+    root->SetSimulationPaused(1);
+    Run(instance, 5);
+    EXPECT_EQ(instance->GetTime(), 0.0f);
+    EXPECT_EQ(node->GetPosition(), (Vec3{0, 0, 0}));
+    instance->SetTime(15);
+    instance->Advance(true);
+    EXPECT_EQ(node->GetPosition(), (Vec3{15, 0, 0}));
+    EXPECT_EQ(instance->GetTime(), 15.0f);
+}
+
+TEST_F(AnimationTest, RigidBodiesReceiveForcesAndDamping) {
+    AnimationKeyRecord a = Key(0, {}), b = Key(30, {});
+    for (AnimationKeyRecord* k : {&a, &b}) {
+        k->linearDamping = {50, 50, 50};
+        k->angularDamping = {100, 0, 0};
+        k->force = {0, 3, 0};
+    }
+    zeIAnimation* animation = root->CreateAnimation(L"push", {a, b}, 0, nullptr);
+    RecordingBody body;
+    body.velocity = {2, 0, 0};
+    body.spin = {1, 0, 0};
+    auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstanceForList(L"i", {&body}, nullptr));
+    instance->Play();
+    instance->Update();
+    EXPECT_EQ(body.forces, (std::vector<Vec3>{{0, 3, 0}, {-10, 0, 0}}));
+    EXPECT_EQ(body.torques, (std::vector<Vec3>{{-10, 0, 0}}));
+}
+
+TEST_F(AnimationTest, EvaluateSeeksIndicesByChannelFlags) {
+    const std::uint32_t both = AnimationKeyRecord::kPosition | AnimationKeyRecord::kRotation;
+    zeIAnimation* animation = root->CreateAnimation(
+        L"flags",
+        {Key(0, {}, {}, both), Key(10, {}, {}, AnimationKeyRecord::kRotation), Key(20, {}, {}, both)}, 0, nullptr);
+    auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", nullptr, nullptr));
+    instance->SetTime(15);
+    EXPECT_EQ(instance->GetCurrentKeyframe(), 1);
+    EXPECT_EQ(instance->GetNext(), 2);
+    struct Case {
+        int channel, previous, next;
+    };
+    for (const Case& k : {Case{0, 0, 2}, Case{1, 1, 2}, Case{2, 0, 0}}) {
+        SCOPED_TRACE(k.channel);
+        EXPECT_EQ(instance->GetPreviousIndex(k.channel), k.previous);
+        EXPECT_EQ(instance->GetNextIndex(k.channel), k.next);
+    }
+}
+
+TEST_F(AnimationTest, ElementInstanceAndCollectionTargetsMove) {
+    zeIAnimation* animation = root->CreateAnimation(L"slide", {Key(0, {0, 0, 0}), Key(30, {30, 0, 0})}, 0, nullptr);
+    zeInstance holder(L"holder", {1, 1, 1}, {}, 1, {});
+    zeIElement* element = holder.CreateGroup(L"g")->CreateElement(L"e", {}, {}, {}, {}, {1, 1, 1}, {});
+    zeInstance placed(L"placed", {2, 2, 2}, {}, 1, {1, 1, 1});
+    auto* list = dynamic_cast<zeAnimationInstance*>(
+        animation->CreateInstanceForList(L"list", {element, &placed}, nullptr));
+    zeICollection* collection = root->CreateCollection(L"c", {}, {1, 1, 1}, {}, 0, nullptr);
+    zeAnimationInstance* single = Play(animation, collection);
+    list->Play();
+    Run(list, 15);
+    Run(single, 15);
+    EXPECT_EQ(*element->GetPivotOffset(), (Vec3{15, 0, 0}));
+    EXPECT_EQ(placed.GetPosition(), (Vec3{16, 1, 1}));
+    EXPECT_EQ(*placed.GetScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(collection->GetPosition(), (Vec3{15, 0, 0}));
+    EXPECT_EQ(*collection->GetMemberPosition(), (Vec3{15, 0, 0}));
+}
+
+TEST_F(AnimationTest, InstancesAreOwnedFoundAndDeletedByTheAnimation) {
+    zeIAnimation* animation = root->CreateAnimation(L"a", std::vector<AnimationKeyRecord>{}, 0, nullptr);
+    zeIInstance* first = animation->CreateInstance(L"first", nullptr, nullptr);
+    animation->CreateInstance(L"second", nullptr, nullptr);
+    EXPECT_EQ(animation->FindInstance(L"second"), animation->GetInstance(1));
+    EXPECT_EQ(animation->GetInstance(2), nullptr);
+    EXPECT_EQ(animation->GetInstance(-1), nullptr);
+
+    zeInstance foreign(L"foreign", {1, 1, 1}, {}, 1, {});
+    animation->DeleteInstance(&foreign);
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Unable to find instance to delete"});
+    EXPECT_EQ(animation->GetInstanceCount(), 2);
+    animation->DeleteInstance(first);
+    EXPECT_EQ(animation->GetInstanceCount(), 1);
+    EXPECT_EQ(animation->FindInstance(L"first"), nullptr);
+
+    EXPECT_EQ(root->GetAnimationCount(), 1);
+    EXPECT_EQ(root->GetAnimation(0), animation);
+    EXPECT_EQ(root->GetAnimation(1), nullptr);
+    EXPECT_EQ(root->FindAnimation(L"a"), animation);
+    root->DeleteAnimation(animation, 0);
+    EXPECT_EQ(root->GetAnimationCount(), 0);
+}
+
+TEST_F(AnimationTest, MissingRecordBuildsAnEmptyAnimation) {
+    zeIProcess* process = root->CreateProcess(L"zeAnimation", static_cast<const zeIParameters*>(nullptr));
+    auto* animation = dynamic_cast<zeIAnimation*>(process);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->GetKeyframeCount(), 0);
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Animation constructor error"});
+    root->DeleteProcess(process, 0);
+}
+
+class KeyFileTest : public AnimationTest {
+protected:
+    void TearDown() override {
+        std::filesystem::remove(path);
+        AnimationTest::TearDown();
+    }
+    void Write(std::int32_t count, int entries, int extraBytes = 0) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&count), 4);
+        for (int i = 0; i < entries; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const float v = static_cast<float>(10 * i + j);
+                out.write(reinterpret_cast<const char*>(&v), 4);
+            }
+        for (int i = 0; i < extraBytes; ++i) out.put('\0');
+    }
+    int Loaded(const std::wstring& name) {
+        zeIAnimation* animation = root->CreateAnimation(name, path.wstring(), 0, nullptr);
+        return animation ? animation->GetKeyframeCount() : -1;
+    }
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zelta_keys_" + std::to_string(::getpid()) + ".key");
+};
+
+TEST_F(KeyFileTest, TwoEntriesBecomeTwoKeyframesSpacedThirtyApart) {
+    Write(2, 2);
+    zeIAnimation* animation = root->CreateAnimation(L"file", path.wstring(), 0, nullptr);
+    ASSERT_EQ(animation->GetKeyframeCount(), 2);
+    AnimationKeyRecord key;
+    ASSERT_NE(animation->GetKeyframe(&key, 1), nullptr);
+    EXPECT_EQ(key.position, (Vec3{10, 11, 12}));
+    EXPECT_EQ(key.rotation, (Vec3{13, 14, 15}));
+    EXPECT_EQ(key.scale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(key.further, (Vec3{1, 1, 1}));
+    EXPECT_EQ(key.time, 30);
+    EXPECT_EQ(key.flags, 0u);
+    EXPECT_EQ(animation->GetKeyframe(&key, 2), nullptr);
+}
+
+TEST_F(KeyFileTest, CountsAreCheckedAgainstTheData) {
+    struct Case {
+        const wchar_t* name;
+        std::int32_t count;
+        int entries, extraBytes, expected;
+    };
+    const Case cases[] = {
+        {L"negative", -1, 2, 0, 0},
+        {L"longer than the file", 1000000, 2, 10, 2},
+        {L"fewer than the file", 1, 3, 0, 1},
+        {L"half an entry", 2, 1, 12, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.count);
+        Write(k.count, k.entries, k.extraBytes);
+        EXPECT_EQ(Loaded(k.name), k.expected);
+    }
+    std::filesystem::remove(path);
+    EXPECT_EQ(Loaded(L"missing"), 0);
+}
+
+}  // namespace
+}  // namespace Zelta::testing
