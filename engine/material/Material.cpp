@@ -5,6 +5,7 @@
 #include "engine/core/DescMaterial.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/light/LightManagerPlatform.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/material/Texture.h"
@@ -94,6 +95,18 @@ int zeMaterial::BuildFromDescription(const zeDescMaterial& descriptor) {
     const zeDelegate states = zeDelegate::Make<&zeMaterial::ApplyRenderStates>(this);
     RegisterEvent(ZE_EVENT_RENDER, states, this, 0, kUnlimitedLifetime, 0.0f, -1, true);
     RegisterEvent(ZE_EVENT_RENDER_SHADOW_MAP, states, this, 0, kUnlimitedLifetime, 0.0f, -1, true);
+
+    // The light map, then the shadow map, on the stages after the material's own textures.
+    if (m_LightMap != 0 || m_Shadow != 0) {
+        Light::zeLightManager* lights = Light::GetLightManager();
+        auto* target = static_cast<Light::zeILightManager*>(lights);
+        if (m_LightMap != 0)
+            RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Light::zeILightManager::RenderLightMap>(target), lights,
+                          0, kUnlimitedLifetime, 0.0f, -1, true);
+        if (m_Shadow != 0)
+            RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Light::zeILightManager::ApplyShadowMap>(target), lights,
+                          0, kUnlimitedLifetime, 0.0f, -1, true);
+    }
     Dispatch(ZE_EVENT_HOUSEKEEPING);
     return 1;
 }

@@ -2,8 +2,9 @@
 // What a drawn thing subscribes to in order to be drawn with the right shaders, textures and
 // render states. When the drawer's hub dispatches the render (0x4) or shadow-map (0x400) event,
 // the material resets the texture stage counter and runs its own bindings in their order:
-// shaders, textures (render and shadow entries per stage), render states. A material of several
-// descriptions steps through them as frames.
+// shaders, textures (render and shadow entries per stage), render states, then in the render
+// pass the light manager's light map and shadow map when the material asks for them. A material
+// of several descriptions steps through them as frames.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -169,7 +170,7 @@ private:
     Vec4 m_Colour1{1, 1, 1, 1};
     Vec4 m_Colour2{1, 1, 1, 1};
     Vec4 m_Colour3{1, 1, 1, 1};
-    // Light-map and shadow-map bindings are requested here and made by the light manager.
+    // Non-zero: the light manager binds its light map (shadow map) for the material's draws.
     std::int32_t m_LightMap = 0;
     std::int32_t m_Shadow = 0;
     // The replaceable bindings, where the material has them.

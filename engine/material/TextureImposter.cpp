@@ -10,6 +10,7 @@
 #include "engine/core/Instance.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/light/LightManagerPlatform.h"
 #include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/TexturePlatform.h"
@@ -65,8 +66,9 @@ int zeTexturePlatform::RenderImposter(zeIEntity* entity, std::int32_t views, flo
     zeIProceduralGardensManager* vegetation = GetProceduralGardensManager();
     zeICameraManager* cameras = Camera::zeCameraManager::GetInstance();
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
+    Light::zeLightManager* lights = Light::GetLightManager();
     IZelta* root = GetZelta();
-    if (!materials || !meshes || !vegetation || !cameras || !states || !root) return 0;
+    if (!materials || !meshes || !vegetation || !cameras || !lights || !states || !root) return 0;
 
     IDevice* device = GetDeviceOrReport();
     if (!device) return 0;

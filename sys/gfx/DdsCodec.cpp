@@ -75,6 +75,7 @@ bool ChooseFormat(const Header& h, Layout& layout, std::wstring* error) {
         case std::uint32_t(D3DFMT_DXT1): format = D3DFMT_DXT1; break;
         case std::uint32_t(D3DFMT_DXT3): format = D3DFMT_DXT3; break;
         case std::uint32_t(D3DFMT_DXT5): format = D3DFMT_DXT5; break;
+        case std::uint32_t(D3DFMT_R16F): format = D3DFMT_R16F; break;
         case std::uint32_t(D3DFMT_R32F): format = D3DFMT_R32F; break;
         case std::uint32_t(D3DFMT_A16B16G16R16F): format = D3DFMT_A16B16G16R16F; break;
         default: return Fail(error, L"the DDS pixel format is not supported");

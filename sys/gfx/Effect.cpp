@@ -96,6 +96,16 @@ HRESULT Effect::CreateFromFile(IDevice* device, const std::filesystem::path& pat
     return hr;
 }
 
+Effect::ProgramSource Effect::ProgramsBeside(const std::filesystem::path& effectFile) {
+    return [folder = effectFile.parent_path()](const std::string& name, bool) -> std::string {
+        std::vector<std::uint8_t> bytes;
+        if (name.empty() || !os::ReadWholeFile(os::ResolvePath(os::Utf8ToWide(name), folder), bytes, nullptr,
+                                               std::uint64_t(1) << 20))
+            return {};
+        return std::string(bytes.begin(), bytes.end());
+    };
+}
+
 int Effect::Find(std::string_view name, bool texture) const {
     const int index = description_.FindParameter(name);
     if (index < 0) return -1;

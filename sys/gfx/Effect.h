@@ -34,6 +34,10 @@ public:
     // The GLSL text of a program name for a stage; empty when there is no such program.
     using ProgramSource = std::function<std::string(const std::string& name, bool pixel)>;
 
+    // Programs read from text files beside the effect file: a name is a path relative to its
+    // folder, written with backslashes and found case-insensitively where the exact name is missing.
+    static ProgramSource ProgramsBeside(const std::filesystem::path& effectFile);
+
     // Compiles every program the passes name. Fails (D3DERR_INVALIDCALL, `error` says which) on a
     // program the source does not know or that does not compile.
     static HRESULT Create(IDevice* device, const EffectDescription& description, const ProgramSource& programs,

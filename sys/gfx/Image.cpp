@@ -19,7 +19,8 @@ std::uint32_t BytesPerPixel(D3DFORMAT format) {
     case D3DFMT_X8R8G8B8:
     case D3DFMT_R32F: return 4;
     case D3DFMT_L8: return 1;
-    case D3DFMT_V8U8: return 2;
+    case D3DFMT_V8U8:
+    case D3DFMT_R16F: return 2;
     case D3DFMT_A16B16G16R16F: return 8;
     default: return 0;
     }
@@ -45,6 +46,7 @@ const wchar_t* FormatName(D3DFORMAT format) {
     case D3DFMT_L8: return L"L8";
     case D3DFMT_V8U8: return L"V8U8";
     case D3DFMT_A16B16G16R16F: return L"A16B16G16R16F";
+    case D3DFMT_R16F: return L"R16F";
     case D3DFMT_R32F: return L"R32F";
     case D3DFMT_DXT1: return L"DXT1";
     case D3DFMT_DXT3: return L"DXT3";
@@ -166,6 +168,7 @@ void ReadTexel(D3DFORMAT format, const std::uint8_t* p, float* c) {
         c[1] = static_cast<std::int8_t>(p[1]);
         break;
     case D3DFMT_R32F: std::memcpy(c, p, 4); break;
+    case D3DFMT_R16F: c[0] = HalfToFloat(std::uint16_t(p[0] | (p[1] << 8))); break;
     case D3DFMT_A16B16G16R16F:
         for (int i = 0; i < 4; ++i) c[i] = HalfToFloat(std::uint16_t(p[2 * i] | (p[2 * i + 1] << 8)));
         break;
@@ -190,6 +193,12 @@ void WriteTexel(D3DFORMAT format, const float* c, std::uint8_t* p) {
             p[i] = static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(std::lround(c[i]), -128L, 127L)));
         break;
     case D3DFMT_R32F: std::memcpy(p, c, 4); break;
+    case D3DFMT_R16F: {
+        const std::uint16_t h = FloatToHalf(c[0]);
+        p[0] = static_cast<std::uint8_t>(h);
+        p[1] = static_cast<std::uint8_t>(h >> 8);
+        break;
+    }
     case D3DFMT_A16B16G16R16F:
         for (int i = 0; i < 4; ++i) {
             std::uint16_t h = FloatToHalf(c[i]);

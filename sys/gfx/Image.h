@@ -77,7 +77,7 @@ public:
     // the texel-exact images the engine makes) and drops the other levels. Uncompressed only.
     bool Resize(std::uint32_t width, std::uint32_t height, std::uint32_t depth);
 
-    // A copy in another uncompressed format (A8R8G8B8, X8R8G8B8, L8, R32F, A16B16G16R16F;
+    // A copy in another uncompressed format (A8R8G8B8, X8R8G8B8, L8, R16F, R32F, A16B16G16R16F;
     // V8U8 only to itself). Compressed data is decoded first. False when no conversion exists.
     bool ConvertTo(D3DFORMAT target, Image& out) const;
 };

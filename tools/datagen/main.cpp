@@ -43,6 +43,41 @@ std::vector<std::uint8_t> MakeDdsArgb(std::uint32_t width, std::uint32_t height,
     return w.Take();
 }
 
+// An uncompressed 32-bit TGA image (texels as B, G, R, A bytes, row 0 on top).
+std::vector<std::uint8_t> MakeTga(std::uint16_t width, std::uint16_t height, const std::vector<std::uint8_t>& bgra) {
+    BinaryWriter w;
+    w.WriteU8(0);  // no image id
+    w.WriteU8(0);  // no colour map
+    w.WriteU8(2);  // uncompressed true colour
+    w.WriteZeros(5);
+    w.WriteU16(0);  // x origin
+    w.WriteU16(0);  // y origin
+    w.WriteU16(width);
+    w.WriteU16(height);
+    w.WriteU8(32);
+    w.WriteU8(0x20 | 8);  // top-left origin, 8 alpha bits
+    w.WriteBytes(bgra.data(), bgra.size());
+    return w.Take();
+}
+
+// The light map's falloff: white, fading as (1 - r^2)^2 from the centre to 0 at the inscribed
+// circle, alpha alike; 64 x 64.
+std::vector<std::uint8_t> MakeAttenuation() {
+    const int size = 64;
+    std::vector<std::uint8_t> texels;
+    for (int row = 0; row < size; ++row) {
+        for (int column = 0; column < size; ++column) {
+            const double x = (column + 0.5) / size * 2.0 - 1.0;
+            const double y = (row + 0.5) / size * 2.0 - 1.0;
+            const double r2 = x * x + y * y;
+            const double f = r2 < 1.0 ? (1.0 - r2) * (1.0 - r2) : 0.0;
+            const auto v = static_cast<std::uint8_t>(f * 255.0 + 0.5);
+            texels.insert(texels.end(), {v, v, v, v});
+        }
+    }
+    return MakeTga(size, size, texels);
+}
+
 bool WriteIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> old;
     if (sys::os::ReadWholeFile(path, old) && old == bytes) return true;
@@ -73,5 +108,6 @@ int main(int argc, char** argv) {
         for (std::uint32_t i = 0; i < size * size; ++i) texels.insert(texels.end(), {255, 128, 128, 255});
         ok &= WriteIfChanged(data / "Textures" / "blank_normal.dds", MakeDdsArgb(size, size, texels));
     }
+    ok &= WriteIfChanged(data / "Textures" / "attenuation.tga", MakeAttenuation());
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Zelta.h"
+#include "engine/light/LightManager.h"
 #include "engine/material/Material.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
@@ -57,6 +58,8 @@ protected:
         if (auto* m = Manager::PeekInstance()) m->Shutdown();
         if (auto* m = Mesh::zeMeshManager::PeekInstance()) m->Shutdown();
         if (auto* m = ProceduralGardens::zeProceduralGardensManager::PeekInstance()) m->Shutdown();
+        // Materials with light-map or shadow bindings bring the light manager up.
+        if (auto* m = Light::zeLightManager::PeekInstance()) m->Shutdown();
         EngineTest::TearDown();
         sys::os::SetStartFolder(previousStart);
         if (!folder.empty()) {

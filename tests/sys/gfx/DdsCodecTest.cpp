@@ -50,6 +50,7 @@ TEST(DdsCodec, RoundTripsEveryKindAndFormat) {
         {ImageKind::Texture2D, D3DFMT_L8, 7, 9, 1, 0},
         {ImageKind::Texture2D, D3DFMT_V8U8, 4, 4, 1, 2},
         {ImageKind::Texture2D, D3DFMT_R32F, 3, 2, 1, 2},
+        {ImageKind::Texture2D, D3DFMT_R16F, 3, 5, 1, 2},
         {ImageKind::Texture2D, D3DFMT_A16B16G16R16F, 2, 2, 1, 1},
         {ImageKind::Cube, D3DFMT_A8R8G8B8, 4, 4, 1, 3},
         {ImageKind::Cube, D3DFMT_R32F, 2, 2, 1, 1},

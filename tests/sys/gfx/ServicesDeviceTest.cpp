@@ -438,3 +438,32 @@ technique Additive {
               D3DERR_INVALIDCALL);
     EXPECT_NE(error.find(L"line 1"), std::wstring::npos);
 }
+
+TEST_F(ServicesDeviceTest, EffectFilesFindTheirProgramsBesideThem) {
+    TempDir dir;
+    const auto fx = dir.Write("Effects/Fill.fx",
+                              "float4 Colour : ps(c0) = { 0, 1, 0, 1 };\n"
+                              "technique Fill { pass P { PixelShader = \"Programs\\\\Fill.FRAG\"; } }\n");
+    dir.Write("Effects/Programs/Fill.frag", "layout(location = 0) out vec4 oColor;\nvoid main() { oColor = pc[0]; }\n");
+    std::unique_ptr<Effect> effect;
+    std::wstring error;
+    ASSERT_EQ(Effect::CreateFromFile(device, fx, Effect::ProgramsBeside(fx), effect, &error), S_OK);
+    // A program that is not there is named in the failure.
+    const auto other = dir.Write("Effects/Other.fx", "technique T { pass P { PixelShader = \"Missing.frag\"; } }\n");
+    std::unique_ptr<Effect> missing;
+    EXPECT_EQ(Effect::CreateFromFile(device, other, Effect::ProgramsBeside(other), missing, &error),
+              D3DERR_INVALIDCALL);
+    EXPECT_NE(error.find(L"Missing.frag"), std::wstring::npos);
+
+    Clear();
+    device->BeginScene();
+    std::uint32_t passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), S_OK);
+    ASSERT_EQ(passes, 1u);
+    effect->BeginPass(0);
+    Quad(0, 0, 64, 64, 0xFFFFFFFFu);
+    effect->EndPass();
+    effect->End();
+    device->EndScene();
+    EXPECT_EQ(At(Read(backBuffer), 20, 20), 0xFF00FF00u);
+}

@@ -1,0 +1,217 @@
+// Pixel probes on the off-screen GL device: the shadow map's clear and casters, the object map
+// and its read-back copy, and the lights painted into the light map.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/core/Zelta.h"
+#include "engine/mesh/MeshManager.h"
+#include "sys/gfx/Surface.h"
+#include "sys/gfx/Texture.h"
+#include "sys/gfx/TextureLoader.h"
+#include "tests/engine/light/LightFixture.h"
+
+namespace Zelta::testing {
+namespace {
+
+using namespace sys::gfx;
+
+// Draws a pre-transformed quad of one colour, without depth test, when its event comes.
+class QuadDrawer : public zeProcess {
+public:
+    QuadDrawer(IDevice* device, float left, float top, float right, float bottom, D3DCOLOR colour)
+        : m_Device(device), m_Left(left), m_Top(top), m_Right(right), m_Bottom(bottom), m_Colour(colour) {}
+    void Draw(std::uint32_t) {
+        ++draws;
+        if (auto* cameras = Camera::zeCameraManager::GetInstance()) seenCamera = cameras->GetCurrentCamera();
+        objectMapPass = GetZelta()->IsObjectMapPass();
+        struct V {
+            float x, y, z, rhw;
+            D3DCOLOR colour;
+        };
+        const V quad[4] = {{m_Left, m_Top, 0.5f, 1, m_Colour},
+                           {m_Right, m_Top, 0.5f, 1, m_Colour},
+                           {m_Left, m_Bottom, 0.5f, 1, m_Colour},
+                           {m_Right, m_Bottom, 0.5f, 1, m_Colour}};
+        m_Device->SetVertexShader(nullptr);
+        m_Device->SetPixelShader(nullptr);
+        m_Device->SetRenderState(D3DRS_ZENABLE, 0);
+        m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        m_Device->SetTexture(0, nullptr);
+        m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        m_Device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+    }
+    void Subscribe(zeIEventManager* manager, zeEventMask mask) {
+        manager->RegisterEvent(mask, zeDelegate::Make<&QuadDrawer::Draw>(this), this, 0, kUnlimitedLifetime, 0.0f,
+                               -1, true);
+        manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
+    }
+
+    int draws = 0;
+    zeICamera* seenCamera = nullptr;
+    std::int32_t objectMapPass = 0;
+
+private:
+    IDevice* m_Device;
+    float m_Left, m_Top, m_Right, m_Bottom;
+    D3DCOLOR m_Colour;
+};
+
+float RedAt(ISurface* surface, std::uint32_t x, std::uint32_t y) {
+    LockedRect locked;
+    const Rect one{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(x + 1),
+                   static_cast<std::int32_t>(y + 1)};
+    if (FAILED(surface->LockRect(&locked, &one, D3DLOCK_READONLY))) return -1.0f;
+    float value = 0.0f;
+    std::memcpy(&value, locked.pBits, sizeof(value));
+    surface->UnlockRect();
+    return value;
+}
+
+class LightPixelTest : public LightTest<MaterialGLTest> {
+protected:
+    void TearDown() override {
+        for (QuadDrawer* drawer : drawers) drawer->ReleaseEventEntries();
+        LightTest::TearDown();
+        for (QuadDrawer* drawer : drawers) delete drawer;
+    }
+    QuadDrawer* Drawer(float left, float top, float right, float bottom, D3DCOLOR colour) {
+        drawers.push_back(new QuadDrawer(device, left, top, right, bottom, colour));
+        return drawers.back();
+    }
+    // The light manager renders inside the frame's scene.
+    void RenderFrame(LightManager* lights) {
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        lights->Render();
+        device->EndScene();
+    }
+    std::vector<QuadDrawer*> drawers;
+};
+
+TEST_F(LightPixelTest, ShadowCastersWriteIntoTheClearedShadowMap) {
+    LightManager* lights = StartLights(device);
+    auto* sun = dynamic_cast<Light::zeDirectional*>(lights->CreateDirectional(L"Sun", 1, 1, 1, 1, 0, nullptr));
+    zeIInstance* instance = sun->CreateInstance(L"Sun", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0);
+    // A caster that writes 64/255 into the top-left 1024 x 1024 texels.
+    Drawer(0, 0, 1024, 1024, 0xFF400000u)->Subscribe(dynamic_cast<zeIEventManager*>(GetMeshManager()),
+                                                      ZE_EVENT_RENDER_SHADOW_MAP);
+    instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    RenderFrame(lights);
+
+    Image image;
+    ASSERT_EQ(TextureLoader::ReadSurface(lights->GetShadowSurface(), image), S_OK);
+    const auto texel = [&image](std::uint32_t x, std::uint32_t y) {
+        float v;
+        std::memcpy(&v, image.levels[0].data.data() + (static_cast<size_t>(y) * 4096 + x) * 4, 4);
+        return v;
+    };
+    EXPECT_NEAR(texel(10, 10), 64.0f / 255.0f, 1e-3f);
+    EXPECT_NEAR(texel(1023, 1023), 64.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(texel(1024, 10), 1.0f);
+    EXPECT_EQ(texel(4095, 4095), 1.0f);
+
+    // Next frame without the sun's instance drawn: only the clear value.
+    RenderFrame(lights);
+    ASSERT_EQ(TextureLoader::ReadSurface(lights->GetShadowSurface(), image), S_OK);
+    EXPECT_EQ(texel(10, 10), 1.0f);
+}
+
+bool BrushArea(Light::zeObjectMapArea* area) {
+    area->x = 300.0f;
+    area->z = -40.0f;
+    area->extentX = 64.0f;
+    area->extentZ = 32.0f;
+    return true;
+}
+
+bool FlatBrush(Light::zeObjectMapArea* area) {
+    *area = {};
+    return true;
+}
+
+TEST_F(LightPixelTest, TheObjectMapPassDrawsUnderTheBrushAndCopiesTheResult) {
+    LightManager* lights = StartLights(device);
+    lights->SetObjectMapAreaSource(&BrushArea);
+    QuadDrawer* objects = Drawer(0, 0, 512, 256, 0xFF800000u);
+    objects->Subscribe(dynamic_cast<zeIEventManager*>(GetMeshManager()), ZE_EVENT_RENDER_OBJECT_MAP);
+    ISurface* copy = lights->GetObjectMapSurface();
+    ASSERT_NE(copy, nullptr);
+
+    // Off: nothing runs.
+    RenderFrame(lights);
+    EXPECT_EQ(objects->draws, 0);
+
+    GetZelta()->SetObjectMapEnabled(1);
+    States()->SetPassFlag(7);
+    States()->ApplyStates();
+    RenderFrame(lights);
+    ASSERT_EQ(objects->draws, 1);
+    EXPECT_EQ(objects->objectMapPass, 1);
+    ASSERT_NE(objects->seenCamera, nullptr);
+    EXPECT_EQ(objects->seenCamera->GetName(), L"Camera ObjectMap");
+    EXPECT_EQ(objects->seenCamera->GetPosition(), (Vec3{300.0f, 1000.0f, -40.0f}));
+    EXPECT_EQ(objects->seenCamera->IsOrthographic(), 1);
+    EXPECT_EQ(GetZelta()->IsObjectMapPass(), 0);
+    States()->ApplyStates();
+    EXPECT_EQ(States()->GetPassFlag(), 1u);
+    EXPECT_EQ(Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), camera);
+
+    EXPECT_NEAR(RedAt(copy, 10, 10), 128.0f / 255.0f, 1e-3f);
+    EXPECT_NEAR(RedAt(copy, 511, 255), 128.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(RedAt(copy, 512, 10), 1.0f);
+    EXPECT_EQ(RedAt(copy, 1023, 1023), 1.0f);
+
+    // A brush of no area draws nothing: the copy says nothing stands there.
+    lights->SetObjectMapAreaSource(&FlatBrush);
+    RenderFrame(lights);
+    EXPECT_EQ(objects->draws, 1);
+    EXPECT_EQ(RedAt(copy, 10, 10), 1.0f);
+
+    // Without its camera the pass leaves the last copy alone.
+    lights->SetObjectMapAreaSource(&BrushArea);
+    zeICameraManager* cameras = Camera::zeCameraManager::GetInstance();
+    cameras->DeleteCamera(cameras->FindCamera(L"Camera ObjectMap"), 0);
+    RenderFrame(lights);
+    EXPECT_EQ(objects->draws, 1);
+    EXPECT_EQ(RedAt(copy, 10, 10), 1.0f);
+}
+
+TEST_F(LightPixelTest, LightsArePaintedAroundTheCamera) {
+    LightManager* lights = StartLights(device, {0, 100, 0});
+    auto* map = static_cast<Light::zeLightMapPlatform*>(lights->GetLightMap());
+    ASSERT_TRUE(map->IsReady()) << (Errors().empty() ? L"" : Errors().front());
+    Light::zeLightDescription warm;
+    warm.colour = {1.0f, 0.5f, 0.25f};
+    warm.attenuation = {1.0f / 256.0f, 1, 1};  // range 256: 64 texels across
+    map->AddLight(nullptr, &warm, nullptr, {0, 100, 0}, {0, 0, 1}, {0, 1, 0});
+    map->AddLight(nullptr, &warm, nullptr, {1024, 100, 1024}, {0, 0, 1}, {0, 1, 0});
+    // The shared constant c1 that every frame's render states set.
+    const float c1[4] = {1.0f, 0.5f, 0.99f, 0.005f};
+    device->SetVertexShaderConstantF(1, c1, 1);
+    lights->Update();
+
+    Image image;
+    ASSERT_EQ(TextureLoader::ReadSurface(map->GetSurface(), image), S_OK);
+    const auto bgra = [&image](std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = image.levels[0].data.data() + (static_cast<size_t>(y) * 512 + x) * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const auto near = [](const std::vector<int>& got, const std::vector<int>& want) {
+        for (size_t i = 0; i < 3; ++i)
+            if (std::abs(got[i] - want[i]) > 2) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(bgra(256, 256), {64, 128, 255})) << bgra(256, 256)[0] << " " << bgra(256, 256)[1] << " "
+                                                       << bgra(256, 256)[2];
+    EXPECT_TRUE(near(bgra(256 + 30, 256 - 30), {64, 128, 255}));
+    EXPECT_TRUE(near(bgra(256 + 40, 256), {0, 0, 0}));
+    // +x to the right, +z up the image.
+    EXPECT_TRUE(near(bgra(384, 128), {64, 128, 255}));
+    EXPECT_TRUE(near(bgra(384, 384), {0, 0, 0}));
+    EXPECT_TRUE(near(bgra(0, 0), {0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace Zelta::testing
