@@ -14,6 +14,10 @@ public:
     zeMaterialDescription(const std::vector<std::wstring>& textures, const std::wstring& vertexShader,
                           const std::wstring& pixelShader)
         : m_VertexShader(vertexShader), m_PixelShader(pixelShader), m_Textures(textures) {}
+    // Textures 1 and 2; textures 3 and 4 and the list stay empty.
+    zeMaterialDescription(const std::wstring& texture1, const std::wstring& texture2, const std::wstring& vertexShader,
+                          const std::wstring& pixelShader)
+        : m_Texture1(texture1), m_Texture2(texture2), m_VertexShader(vertexShader), m_PixelShader(pixelShader) {}
     // The texture becomes texture 1.
     zeMaterialDescription(const std::wstring& texture, const std::wstring& vertexShader,
                           const std::wstring& pixelShader)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sys/os/Path.h"
+#include "sys/os/Random.h"
 #include "sys/os/Text.h"
 
 namespace Zelta {
@@ -187,6 +188,10 @@ int ApproachValue(float& current, float& speed, float target, float acceleration
     }
     current = current + speed;
     return 1;
+}
+
+float RandomInRange(float min, float max) {
+    return min + (static_cast<float>(sys::os::Rand()) / static_cast<float>(sys::os::kRandMax)) * (max - min);
 }
 
 std::uint16_t FloatToHalf(float value) {

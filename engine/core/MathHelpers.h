@@ -43,6 +43,8 @@ int Vec3TransformNormal(Vec3& v, const Mat4& m);
 int Vec4Transform(Vec4& out, const Vec4& in, const Mat4& m);
 int Vec3Normalize(Vec3& out, const Vec3& in);
 int Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b);
+// Component by component (a.x·b.x, a.y·b.y, a.z·b.z).
+inline Vec3 Vec3Modulate(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 // direction = (0, 0, 1) and up = (0, 1, 0), each turned by YPR(yaw, pitch, -roll).
 int AnglesToDirection(const Vec3& angles, Vec3& direction, Vec3& up);
@@ -56,6 +58,8 @@ int BezierPoint(Vec3& out, const Vec3& p0, const Vec3& p1, const Vec3& p2, const
 // One step of `current` toward `target` with constant acceleration, braking so that it stops
 // on the target.
 int ApproachValue(float& current, float& speed, float target, float acceleration, float maximumSpeed);
+// A fresh draw of the program's rand() mapped onto [min, max]: min + (r / 32767) * (max - min).
+float RandomInRange(float min, float max);
 // Half-float bits: sign, rebased exponent (clamped to 31) and the top ten mantissa bits,
 // truncated; values below 2^-14 give 0.
 std::uint16_t FloatToHalf(float value);

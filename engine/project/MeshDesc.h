@@ -1,10 +1,12 @@
 #pragma once
 // The description of one mesh placed in a scene, as the game layer keeps it. The engine reads
 // only what is declared here.
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/project/MeshDescLevel.h"
+#include "engine/project/MeshPart.h"
 
 namespace Zelta {
 
@@ -13,6 +15,26 @@ struct MeshDesc {
     std::vector<MeshDescLevel*> levels;  // not owned here
     std::int32_t flag = 1;    // 0: the bounding-box overlay draws the description grey in highlight mode
     std::int32_t mode = 0;    // 1: the bounding-box overlay skips the description's items
+
+    // What the mesh kinds read of the description.
+    struct RenderPass {
+        std::int32_t preset = 0;
+        std::array<std::int32_t, 5> values{};
+        std::array<Vec4, 3> colours{};
+    };
+    std::int32_t shadows = 0;
+    std::int32_t hidden = 0;  // new instances start invisible
+    std::int32_t gridAligned = 0;
+    std::int32_t sectionsX = 1, sectionsY = 1;
+    std::int32_t copiesX = 1, copiesY = 1;
+    std::int32_t copies = 1;
+    Vec3 scaleMin{1.0f, 1.0f, 1.0f}, scaleMax{1.0f, 1.0f, 1.0f};
+    Vec3 orientationMin{}, orientationMax{};
+    std::int32_t tagKind = 2;
+    std::int32_t s1 = 2, s2 = 5, s4 = 0, s5 = 0;
+    std::array<float, 4> f{1.0f, 1.0f, 0.0f, 0.0f};
+    std::vector<RenderPass> renderPasses;
+    std::vector<MeshPart> parts;
 
     std::int32_t GetLevelCount() const { return static_cast<std::int32_t>(levels.size()); }
 };

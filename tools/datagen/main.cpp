@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sys/os/BinaryWriter.h"
@@ -78,6 +79,116 @@ std::vector<std::uint8_t> MakeAttenuation() {
     return MakeTga(size, size, texels);
 }
 
+// A small skinned column for the samples: two quads, the lower rows on "Hips", the top row on
+// "Spine"; frames Root ( Hips ( Spine ) ). Bone mesh file layout: counts, 56-byte vertices,
+// 16-bit triangle list, 320-byte bones, palette, 328-byte depth-first frame records.
+void WriteMatrix(BinaryWriter& w, float tx, float ty, float tz) {
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1};
+    for (float f : m) w.WriteF32(f);
+}
+
+std::vector<std::uint8_t> MakeBonesMesh() {
+    BinaryWriter w;
+    w.WriteI32(2);  // bones
+    w.WriteI32(6);  // vertices
+    for (int row = 0; row < 3; ++row) {
+        for (int side = 0; side < 2; ++side) {
+            const float x = side ? 0.25f : -0.25f;
+            const float y = 0.8f * static_cast<float>(row);
+            for (float f :
+                 {x, y, 0.0f, 0.0f, 0.0f, -1.0f, static_cast<float>(side), 1.0f - 0.5f * static_cast<float>(row)})
+                w.WriteF32(f);
+            for (float f : {row == 2 ? 1.0f : 0.0f, 0.0f, 0.0f}) w.WriteF32(f);  // bone indices
+            for (float f : {1.0f, 0.0f, 0.0f}) w.WriteF32(f);                    // weights
+        }
+    }
+    const std::uint16_t indices[] = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
+    w.WriteI32(12);
+    for (std::uint16_t i : indices) w.WriteU16(i);
+    w.WriteCharField("Hips", 256);
+    WriteMatrix(w, 0, -0.8f, 0);  // offsets undo the bind positions
+    w.WriteCharField("Spine", 256);
+    WriteMatrix(w, 0, -1.6f, 0);
+    w.WriteI32(0);  // palette: position p takes bone p
+    w.WriteI32(1);
+    const struct {
+        const char* name;
+        int hasChild;
+        float y;
+    } frames[] = {{"Root", 1, 0.0f}, {"Hips", 1, 0.8f}, {"Spine", 0, 0.8f}};
+    for (const auto& f : frames) {
+        w.WriteCharField(f.name, 256);
+        w.WriteI32(f.hasChild);
+        w.WriteI32(0);  // no siblings
+        WriteMatrix(w, 0, f.y, 0);
+    }
+    return w.Take();
+}
+
+// A 1200-tick sway for the column: the spine turns +-0.3 rad about z, the hips bob.
+std::vector<std::uint8_t> MakeBonesAnimation() {
+    BinaryWriter w;
+    w.WriteI32(0);           // header value
+    w.WriteF32(1200.0f);     // duration in ticks
+    w.WriteCharField("Hips", 256);
+    w.WriteI32(1);  // another track follows
+    w.WriteI32(0);  // no scale keys
+    w.WriteI32(0);  // no rotation keys
+    w.WriteI32(3);
+    for (auto [t, y] : {std::pair{0u, 0.8f}, std::pair{600u, 0.9f}, std::pair{1200u, 0.8f}}) {
+        w.WriteU32(t);
+        for (float f : {0.0f, y, 0.0f}) w.WriteF32(f);
+    }
+    w.WriteCharField("Spine", 256);
+    w.WriteI32(0);  // the last track
+    w.WriteI32(0);
+    w.WriteI32(3);
+    const float s = 0.14943813f, c = 0.98877108f;  // sin and cos of 0.15
+    for (auto [t, z] : {std::pair{0u, s}, std::pair{600u, -s}, std::pair{1200u, s}}) {
+        w.WriteU32(t);
+        for (float f : {0.0f, 0.0f, z, c}) w.WriteF32(f);
+    }
+    w.WriteI32(0);
+    return w.Take();
+}
+
+// A ".stm" static mesh part: a box of the given half sizes standing on y = 0, four vertices
+// per face (position, w, normal, u v, tangent, binormal: 60 bytes each), two clockwise
+// triangles per face.
+std::vector<std::uint8_t> MakeStaticMeshBox(float hx, float hy, float hz) {
+    struct Face {
+        float n[3], t[3], b[3];  // normal, tangent (u grows), binormal (v grows downwards)
+    };
+    const Face faces[6] = {
+        {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    };
+    const float half[3] = {hx, hy, hz};
+    BinaryWriter w;
+    w.WriteU32(24);
+    w.WriteU32(12);
+    for (const Face& f : faces) {
+        // Corners: u, v in {0, 1}; position = centre of the face + (u − ½)·2t + (v − ½)·2b.
+        const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        for (const auto& c : uv) {
+            for (int i = 0; i < 3; ++i) {
+                const float p = (f.n[i] + (c[0] * 2 - 1) * f.t[i] + (c[1] * 2 - 1) * f.b[i]) * half[i];
+                w.WriteF32(i == 1 ? p + hy : p);
+            }
+            w.WriteF32(0);
+            for (float v : f.n) w.WriteF32(v);
+            w.WriteF32(c[0]);
+            w.WriteF32(c[1]);
+            for (float v : f.t) w.WriteF32(v);
+            for (float v : f.b) w.WriteF32(v);
+        }
+    }
+    for (std::uint16_t face = 0; face < 6; ++face)
+        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) w.WriteU16(static_cast<std::uint16_t>(face * 4 + i));
+    return w.Take();
+}
+
 bool WriteIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> old;
     if (sys::os::ReadWholeFile(path, old) && old == bytes) return true;
@@ -109,5 +220,10 @@ int main(int argc, char** argv) {
         ok &= WriteIfChanged(data / "Textures" / "blank_normal.dds", MakeDdsArgb(size, size, texels));
     }
     ok &= WriteIfChanged(data / "Textures" / "attenuation.tga", MakeAttenuation());
+    // The plain white texture of the light markers' material.
+    ok &= WriteIfChanged(data / "Textures" / "white.tga", MakeTga(4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)));
+    ok &= WriteIfChanged(data / "Models" / "Bones" / "Guest.bnm", MakeBonesMesh());
+    ok &= WriteIfChanged(data / "Models" / "Bones" / "GuestSway.ban", MakeBonesAnimation());
+    ok &= WriteIfChanged(data / "Models" / "Static" / "Crate.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,37 @@
+// The mesh manager's creation of primitives and their mesh data.
+#include <memory>
+
+#include "engine/mesh/DescPrimitive.h"
+#include "engine/mesh/DescPrimitiveMeshData.h"
+#include "engine/mesh/IPrimitive.h"
+#include "engine/mesh/IPrimitiveMeshData.h"
+#include "engine/mesh/MeshManager.h"
+
+namespace Zelta::Mesh {
+
+zeIPrimitive* zeMeshManager::CreatePrimitive(const std::wstring& name, const Vec3& position, const Vec3& rotation,
+                                             const zePrimitiveDesc& part, zeIEventManager* sceneEventManager,
+                                             int deferred, zeIEventManager* eventManager) {
+    return CreateAs<zeIPrimitive>(
+        std::make_unique<zeDescPrimitive>(name, position, rotation, part, sceneEventManager), deferred, eventManager);
+}
+
+zeIPrimitive* zeMeshManager::CreatePrimitiveParts(const std::wstring& name, const Vec3& position,
+                                                  const Vec3& rotation, const std::vector<zePrimitiveDesc*>& parts,
+                                                  zeIEventManager* sceneEventManager, int deferred,
+                                                  zeIEventManager* eventManager) {
+    return CreateAs<zeIPrimitive>(
+        std::make_unique<zeDescPrimitive>(name, position, rotation, parts, sceneEventManager), deferred, eventManager);
+}
+
+zeIPrimitiveMeshData* zeMeshManager::CreatePrimitiveMeshData(const std::wstring& name, const Vec3& position,
+                                                             const Vec3& rotation,
+                                                             const std::vector<const zePrimitiveDesc*>& parts,
+                                                             zeIEventManager* sceneEventManager, MeshDesc* meshDesc,
+                                                             int deferred, zeIEventManager* eventManager) {
+    return CreateAs<zeIPrimitiveMeshData>(
+        std::make_unique<zeDescPrimitiveMeshData>(name, position, rotation, parts, sceneEventManager, meshDesc),
+        deferred, eventManager);
+}
+
+}  // namespace Zelta::Mesh

@@ -1,0 +1,115 @@
+#include "engine/mesh/MeshPicking.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zelta::Mesh {
+namespace {
+
+Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+Vec3 Normalised(const Vec3& v) {
+    Vec3 out;
+    sys::math::Vec3Normalize(&out, v);
+    return out;
+}
+
+Vec3 FaceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
+    Vec3 n;
+    sys::math::Vec3Cross(&n, Normalised(Sub(b, a)), Normalised(Sub(c, a)));
+    return Normalised(n);
+}
+
+bool TriangleBoxesOverlap(const Vec3& a, const Vec3& b, const Vec3& c, const BoundingBox& box) {
+    return std::max({a.x, b.x, c.x}) >= box.min.x && std::min({a.x, b.x, c.x}) <= box.max.x &&
+           std::max({a.y, b.y, c.y}) >= box.min.y && std::min({a.y, b.y, c.y}) <= box.max.y &&
+           std::max({a.z, b.z, c.z}) >= box.min.z && std::min({a.z, b.z, c.z}) <= box.max.z;
+}
+
+// The midpoint between `from` and whichever of the other two lies farther from it.
+float FartherMidpoint(float from, float b, float c) {
+    const float far = std::fabs(b - from) >= std::fabs(c - from) ? b : c;
+    return (from + far) * 0.5f;
+}
+
+}  // namespace
+
+zeMeshPickQuery zeMeshPicking::MakeQuery(const Vec3& start, const Vec3& end, const BoundingBox* box) {
+    zeMeshPickQuery query;
+    query.start = start;
+    const Vec3 d = Sub(end, start);
+    query.reach = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    query.direction = Normalised(d);
+    if (box) {
+        query.boxMode = true;
+        query.box = *box;
+        query.boxHalf = {(box->max.x - box->min.x) * 0.5f, (box->max.y - box->min.y) * 0.5f,
+                         (box->max.z - box->min.z) * 0.5f};
+        query.boxCentre = {box->min.x + query.boxHalf.x, box->min.y + query.boxHalf.y, box->min.z + query.boxHalf.z};
+    }
+    return query;
+}
+
+std::int32_t zeMeshPicking::TestTriangles(const zeMeshPickQuery& query, const Mat4& world,
+                                          const zeMeshVertex* vertices, std::int32_t vertexCount,
+                                          const std::uint16_t* indices, std::int32_t triangleCount,
+                                          std::int32_t part, const void* element, float& best, zeMeshPickHit& hit) {
+    if (!vertices || !indices) return 0;
+    std::int32_t tested = 0;
+    for (std::int32_t t = 0; t < triangleCount; ++t) {
+        const std::uint16_t* corner = indices + static_cast<std::size_t>(t) * 3;
+        if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) continue;
+        Vec3 a, b, c;
+        sys::math::Vec3TransformCoord(&a, vertices[corner[0]].position, world);
+        sys::math::Vec3TransformCoord(&b, vertices[corner[1]].position, world);
+        sys::math::Vec3TransformCoord(&c, vertices[corner[2]].position, world);
+        ++tested;
+        if (!query.boxMode) {
+            float u = 0, v = 0, distance = 0;
+            if (!sys::math::IntersectTriangle(a, b, c, query.start, query.direction, &u, &v, &distance)) continue;
+            const Vec3 n = FaceNormal(a, b, c);
+            if (Vec3Dot(n, query.direction) >= 0.0f || distance > query.reach || distance >= best) continue;
+            best = distance;
+            hit.hit = 1;
+            hit.point = {a.x + u * (b.x - a.x) + v * (c.x - a.x), a.y + u * (b.y - a.y) + v * (c.y - a.y),
+                         a.z + u * (b.z - a.z) + v * (c.z - a.z)};
+            hit.normal = n;
+            hit.distance = distance;
+        } else {
+            if (!TriangleBoxesOverlap(a, b, c, query.box)) continue;
+            if (!TriangleBoxOverlap(query.boxCentre, query.boxHalf, a, b, c)) continue;
+            const Vec3 n = FaceNormal(a, b, c);
+            if (!(Vec3Dot(n, query.direction) < 0.0f)) continue;
+            const float height = std::max({a.y, b.y, c.y});
+            if (best > height) continue;
+            best = height;
+            hit.hit = 1;
+            hit.point = {FartherMidpoint(a.x, b.x, c.x), height, FartherMidpoint(a.z, b.z, c.z)};
+            hit.normal = n;
+            hit.distance = height;
+        }
+        hit.part = part;
+        hit.element = element;
+    }
+    return tested;
+}
+
+bool zeMeshPicking::ShouldStore(const zePickResult& current, bool currentHasObject, const zeMeshPickHit& local) {
+    if (current.hit != 1) return true;
+    if (local.hit != 1) return false;
+    if (local.distance <= current.distance) return true;
+    return !currentHasObject;
+}
+
+zePickResult zeMeshPicking::ToPickResult(const zeMeshPickHit& local, std::int32_t mode) {
+    zePickResult result;
+    result.hit = local.hit;
+    result.position = local.point;
+    result.normal = local.normal;
+    result.type = mode;
+    result.value = static_cast<std::uint32_t>(local.part);
+    result.distance = local.distance;
+    return result;
+}
+
+}  // namespace Zelta::Mesh

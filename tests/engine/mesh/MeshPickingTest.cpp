@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/mesh/MeshPicking.h"
+
+namespace Zelta::Mesh {
+namespace {
+
+// A square at height y in the xz plane, facing up (+y) in the engine's clockwise winding.
+struct Square {
+    std::vector<zeMeshVertex> vertices;
+    std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
+    explicit Square(float y, bool facingUp = true) {
+        for (const Vec3& p : {Vec3{-1, y, -1}, Vec3{-1, y, 1}, Vec3{1, y, 1}, Vec3{1, y, -1}}) {
+            zeMeshVertex v;
+            v.position = p;
+            vertices.push_back(v);
+        }
+        if (!facingUp) indices = {0, 2, 1, 0, 3, 2};
+    }
+    std::int32_t Test(const zeMeshPickQuery& q, float& best, zeMeshPickHit& hit, const Mat4& world = Mat4{},
+                      std::int32_t part = 0) const {
+        return zeMeshPicking::TestTriangles(q, world, vertices.data(), 4, indices.data(), 2, part, this, best, hit);
+    }
+};
+
+TEST(MeshPicking, RayFindsTheNearestFrontFacingTriangleWithinReach) {
+    const Square low(0.0f), high(2.0f), back(3.0f, false);
+    Mat4 moved;
+    sys::math::MatrixTranslation(&moved, 0.25f, 0.0f, 0.0f);
+    const auto down = zeMeshPicking::MakeQuery({0.5f, 10, 0.25f}, {0.5f, -10, 0.25f}, nullptr);
+    float best = zeMeshPicking::StartingBest(down);
+    EXPECT_EQ(best, 100000.0f);
+    zeMeshPickHit hit;
+    EXPECT_EQ(back.Test(down, best, hit), 2);
+    EXPECT_EQ(hit.hit, 0) << "seen from behind";
+    low.Test(down, best, hit, moved, 1);
+    high.Test(down, best, hit, Mat4{}, 2);
+    ASSERT_EQ(hit.hit, 1);
+    EXPECT_EQ(hit.element, &high);
+    EXPECT_EQ(hit.part, 2);
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-5f);
+    EXPECT_NEAR(hit.point.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(hit.point.z, 0.25f, 1e-5f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+
+    // A segment that ends in front of the surface finds nothing.
+    const auto shortRay = zeMeshPicking::MakeQuery({0, 10, 0}, {0, 2.5f, 0}, nullptr);
+    float shortBest = zeMeshPicking::StartingBest(shortRay);
+    zeMeshPickHit none;
+    high.Test(shortRay, shortBest, none);
+    EXPECT_EQ(none.hit, 0);
+}
+
+TEST(MeshPicking, BoxFindsTheHighestOverlappingTriangle) {
+    const Square two(2.0f), threeAndAHalf(3.5f), back(5.0f, false), away(1.0f);
+    Mat4 far;
+    sys::math::MatrixTranslation(&far, 50.0f, 0.0f, 0.0f);
+    const BoundingBox box{{-0.5f, 0.0f, -0.5f}, {0.5f, 4.0f, 0.5f}};
+    const auto q = zeMeshPicking::MakeQuery({0, 100, 0}, {0, -100, 0}, &box);
+    float best = zeMeshPicking::StartingBest(q);
+    EXPECT_EQ(best, -100000.0f);
+    zeMeshPickHit hit;
+    two.Test(q, best, hit);
+    threeAndAHalf.Test(q, best, hit);
+    back.Test(q, best, hit);     // outside the box and facing away
+    away.Test(q, best, hit, far);  // beyond the box
+    ASSERT_EQ(hit.hit, 1);
+    EXPECT_EQ(hit.distance, 3.5f);
+    EXPECT_EQ(hit.point.y, 3.5f);
+    EXPECT_EQ(hit.element, &threeAndAHalf);
+
+    // A triangle touching the box's top face counts.
+    const Square touching(4.0f);
+    touching.Test(q, best, hit);
+    EXPECT_EQ(hit.distance, 4.0f);
+}
+
+TEST(MeshPicking, OfferReplacesTheEngineResultByTheRules) {
+    zeMeshPickHit miss, near, far;
+    near.hit = far.hit = 1;
+    near.distance = 2.0f;
+    far.distance = 5.0f;
+    zePickResult empty, held;
+    held.hit = 1;
+    held.distance = 2.0f;
+    const struct {
+        const char* name;
+        const zePickResult* current;
+        bool hasObject;
+        const zeMeshPickHit* local;
+        bool store;
+    } cases[] = {
+        {"empty engine result takes even a miss", &empty, true, &miss, true},
+        {"a miss never replaces a hit", &held, true, &miss, false},
+        {"equal distance: the later instance wins", &held, true, &near, true},
+        {"farther hit loses to a hit with an object", &held, true, &far, false},
+        {"farther hit replaces a hit without object", &held, false, &far, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zeMeshPicking::ShouldStore(*c.current, c.hasObject, *c.local), c.store) << c.name;
+
+    const zePickResult stored = zeMeshPicking::ToPickResult(near, 3);
+    EXPECT_EQ(stored.type, 3);
+    EXPECT_EQ(stored.distance, 2.0f);
+}
+
+TEST(MeshPicking, IndicesOutsideTheVerticesAreSkipped) {
+    Square bad(0.0f);
+    bad.indices[1] = 40;
+    const auto q = zeMeshPicking::MakeQuery({0.5f, 1, -0.5f}, {0.5f, -1, -0.5f}, nullptr);
+    float best = zeMeshPicking::StartingBest(q);
+    zeMeshPickHit hit;
+    EXPECT_EQ(bad.Test(q, best, hit), 1);
+}
+
+}  // namespace
+}  // namespace Zelta::Mesh

@@ -1,0 +1,305 @@
+#include <cmath>
+
+#include "sys/os/FileIO.h"
+#include "tests/engine/mesh/StaticMeshFixture.h"
+
+namespace Zelta::Mesh::testing {
+namespace {
+
+zeStaticMeshFile Triangle(Vec3 a, Vec3 b, Vec3 c) {
+    zeStaticMeshFile file;
+    file.vertices.resize(3);
+    file.vertices[0].position = a;
+    file.vertices[1].position = b;
+    file.vertices[2].position = c;
+    file.vertices[1].u = 1.0f;
+    file.vertices[2].v = 1.0f;
+    file.indices = {0, 1, 2};
+    return file;
+}
+
+void ExpectVec(const Vec3& v, float x, float y, float z, const char* what) {
+    EXPECT_NEAR(v.x, x, 1e-5f) << what;
+    EXPECT_NEAR(v.y, y, 1e-5f) << what;
+    EXPECT_NEAR(v.z, z, 1e-5f) << what;
+}
+
+using StaticMeshDataTest = StaticMeshTest;
+
+TEST_F(StaticMeshDataTest, PartIsCentredOnItsBoxWhileTheDataBoxKeepsModelCoordinates) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {2, 0, 0}, {0, 4, 6}));
+    auto data = Build({L"Models\\Tri.stm"});
+    ASSERT_EQ(data->IsValid(), 1);
+    EXPECT_EQ(data->GetPartVertexCount(0), 3);
+    EXPECT_EQ(data->GetPartTriangleCount(0), 1);
+    ExpectVec(*data->GetPartCentre(0), 1, 2, 3, "centre");
+    ExpectVec(data->GetPartBoundingBox(0)->min, -1, -2, -3, "part min");
+    ExpectVec(data->GetPartBoundingBox(0)->max, 1, 2, 3, "part max");
+    ExpectVec(data->GetBoundingBox()->min, 0, 0, 0, "data min");
+    ExpectVec(data->GetBoundingBox()->max, 2, 4, 6, "data max");
+
+    const auto vertices = Vertices(*data);
+    ASSERT_EQ(vertices.size(), 3u);
+    ExpectVec(vertices[2].position, -1, 2, 3, "centred vertex");
+    EXPECT_EQ(vertices[0].w, 1.0f);  // copy 0 of part 0
+    EXPECT_EQ(Indices(*data), (std::vector<std::uint16_t>{0, 1, 2}));
+    EXPECT_TRUE(Errors().empty());
+
+    // Loading again starts over rather than adding to what is there.
+    ASSERT_EQ(data->Rebuild(), 1);
+    EXPECT_EQ(data->GetTotalVertices(), 3);
+    ASSERT_EQ(Vertices(*data).size(), 3u);
+    ExpectVec(Vertices(*data)[2].position, -1, 2, 3, "centred once");
+}
+
+TEST_F(StaticMeshDataTest, CopiesCarryBatchTagsOfTheirKind) {
+    for (int q = 0; q < 3; ++q) WriteStm(L"Models\\P" + std::to_wstring(q) + L".stm", Strip(3));
+    struct {
+        std::int32_t tagKind;
+        float copy4Part2;  // ((2 + 4 × 3) mod M) + 1
+    } cases[] = {{2, 1.0f}, {1, 15.0f}};
+    for (const auto& c : cases) {
+        MeshDesc desc;
+        desc.copies = 5;
+        desc.tagKind = c.tagKind;
+        auto data = Build({L"Models\\P0.stm", L"Models\\P1.stm", L"Models\\P2.stm"}, &desc);
+        ASSERT_EQ(data->GetCopyCount(), 5);
+        const auto vertices = Vertices(*data);
+        ASSERT_EQ(vertices.size(), 5u * 9u);
+        const int modulo = c.tagKind == 2 ? 14 : 30;
+        for (int k = 0; k < 5; ++k)
+            for (int q = 0; q < 3; ++q)
+                EXPECT_EQ(vertices[static_cast<std::size_t>(k * 9 + q * 3)].w,
+                          static_cast<float>((q + k * 3) % modulo + 1))
+                    << "kind " << c.tagKind << " copy " << k << " part " << q;
+        EXPECT_EQ(vertices[4 * 9 + 2 * 3].w, c.copy4Part2);
+        EXPECT_EQ(Indices(*data).size(), 5u * 3u * 3u);
+    }
+}
+
+TEST_F(StaticMeshDataTest, IndexBufferOffsetsEachPartOfEachCopy) {
+    WriteStm(L"Models\\Ten.stm", Strip(10));
+    WriteStm(L"Models\\Twenty.stm", Strip(20));
+    MeshDesc desc;
+    desc.copies = 2;
+    auto data = Build({L"Models\\Ten.stm", L"Models\\Twenty.stm"}, &desc);
+    const auto indices = Indices(*data);
+    const auto ten = Strip(10).indices, twenty = Strip(20).indices;
+    ASSERT_EQ(indices.size(), 2 * (ten.size() + twenty.size()));
+    std::vector<std::uint16_t> expected;
+    for (int offset : {0, 30})
+        for (const auto& [part, add] : {std::pair{&ten, 0}, std::pair{&twenty, 10}})
+            for (std::uint16_t i : *part) expected.push_back(static_cast<std::uint16_t>(i + offset + add));
+    EXPECT_EQ(indices, expected);
+}
+
+TEST(StaticMeshTangents, TriangleTangentsFollowTheTextureMapping) {
+    Vec3 tangent, binormal;
+    ComputeTriangleTangents({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0}, {1, 0}, {0, 1}, tangent, binormal);
+    ExpectVec(tangent, 1, 0, 0, "tangent");
+    ExpectVec(binormal, 0, 1, 0, "binormal");
+    // Equal texture coordinates: d = 0, the reciprocal falls back to 1 (and the deltas are zero).
+    ComputeTriangleTangents({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, tangent,
+                            binormal);
+    ExpectVec(tangent, 0, 0, 0, "flat tangent");
+    ExpectVec(binormal, 0, 0, 0, "flat binormal");
+    // |d| <= 0.0001 also uses 1: the result is the unscaled combination.
+    ComputeTriangleTangents({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0}, {0.0001f, 0}, {0, 0.5f}, tangent, binormal);
+    EXPECT_NEAR(tangent.x, 0.5f, 1e-6f);
+}
+
+TEST_F(StaticMeshDataTest, FlatModeWritesFaceNormalsAndTheBufferTangentIsNormalCrossBinormal) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    auto data = Build({L"Models\\Tri.stm"});
+    EXPECT_EQ(data->GetTangentMode(), 0);
+    const auto v = Vertices(*data);
+    ASSERT_EQ(v.size(), 3u);
+    // e = normalise(pa − pb) = (−1, 0, 0), f = (0, −1, 0): e × f = (0, 0, 1).
+    for (const auto& vertex : v) {
+        ExpectVec(vertex.normal, 0, 0, 1, "normal");
+        ExpectVec(vertex.binormal, 0, 1, 0, "binormal");
+        ExpectVec(vertex.tangent, -1, 0, 0, "tangent = n × b");
+    }
+}
+
+TEST_F(StaticMeshDataTest, SpecialModelsDeriveTheBinormalFromTheNormal) {
+    zeStaticMeshFile file = Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    file.vertices[0].normal = {0, 1, 0};
+    file.vertices[1].normal = {2, 0, 0};
+    file.vertices[2].normal = {0, 0, 1};
+    const std::wstring name = L"CVN\\Models\\D_FRISBEE_Pillar01.stm";
+    WriteStm(name, file);
+    auto data = Build({name});
+    EXPECT_EQ(data->GetTangentMode(), 2);
+    const auto v = Vertices(*data);
+    ASSERT_EQ(v.size(), 3u);
+    ExpectVec(v[0].binormal, 1, 0, 0, "upright normal");
+    ExpectVec(v[1].binormal, 0, 0, -1, "x turned a quarter about y");
+    ExpectVec(v[2].binormal, 1, 0, 0, "z turned a quarter about y");
+    ExpectVec(v[1].normal, 2, 0, 0, "normal kept");
+}
+
+TEST_F(StaticMeshDataTest, GridModeScattersUntaggedCopiesOverItsCells) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0.5f}));
+    MeshDesc desc;
+    desc.gridAligned = 1;
+    desc.copies = 9;
+    desc.sectionsX = 2;
+    desc.sectionsY = 2;
+    desc.copiesX = 2;
+    desc.copiesY = 3;
+    desc.scaleMin = {0.5f, 0.5f, 0.5f};
+    desc.orientationMax = {3.0f, 0.0f, 0.0f};
+    auto data = Build({L"Models\\Tri.stm"}, &desc);
+    EXPECT_EQ(data->GetCopyCount(), 1);
+    ASSERT_EQ(data->GetGridCells().size(), 4u);
+    EXPECT_EQ(data->GetVertexBuffer(), nullptr);
+    for (int cell = 0; cell < 4; ++cell) {
+        const auto v = Vertices(*data, cell);
+        ASSERT_EQ(v.size(), 6u * 3u) << cell;
+        const float x0 = static_cast<float>(cell % 2) * 80.0f, z0 = static_cast<float>(cell / 2) * 80.0f;
+        for (const auto& vertex : v) {
+            EXPECT_EQ(vertex.w, 0.0f);
+            // Directions turn with the copy but are not moved with it (copies sit up to 160 away).
+            EXPECT_NEAR(sys::math::Vec3Length(vertex.normal), 1.0f, 1e-5f);
+            EXPECT_NEAR(sys::math::Vec3Length(vertex.binormal), 1.0f, 1e-5f);
+            EXPECT_GE(vertex.position.x, x0 - 1.0f);
+            EXPECT_LE(vertex.position.x, x0 + 81.0f);
+            EXPECT_GE(vertex.position.z, z0 - 1.0f);
+            EXPECT_LE(vertex.position.z, z0 + 81.0f);
+        }
+        const BoundingBox& box = data->GetGridCells()[static_cast<std::size_t>(cell)].box;
+        EXPECT_GE(box.min.x, x0 - 1.0f);
+        EXPECT_LE(box.max.x, x0 + 81.0f);
+    }
+    EXPECT_GT(data->GetBoundingBox()->max.x, 40.0f);  // the copies' area, not the model
+    EXPECT_LE(data->GetBoundingBox()->max.z, 161.0f);
+}
+
+TEST_F(StaticMeshDataTest, UnreadablePartsAreReportedAndTheBuildFails) {
+    WriteStm(L"Models\\Good.stm", Strip(4));
+    {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(Strip(4).Encode(bytes));
+        bytes.resize(bytes.size() - 2);
+        ASSERT_TRUE(sys::os::SaveFileAtomic(folder / "Models" / "Short.stm", bytes));
+        ASSERT_TRUE(sys::os::SaveFileAtomic(folder / "Models" / "Empty.stm", std::vector<std::uint8_t>{}));
+    }
+    struct {
+        std::wstring file;
+        std::vector<std::wstring> errors;  // prefixes
+    } cases[] = {
+        {L"Models\\Missing.stm", {L"Unable to open mesh file", L"Static Mesh did not load: Models\\Missing.stm\n"}},
+        {L"Models\\Empty.stm", {L"Static Mesh did not load: Models\\Empty.stm\n"}},
+        {L"Models\\Short.stm", {L"Static Mesh did not load: Models\\Short.stm\n"}},
+        {L"Models\\Missing.X.stm", {L"Mesh did not load: Models\\Missing.X.stm\n"}},
+    };
+    for (const auto& c : cases) {
+        sink.Clear();
+        auto data = Build({c.file, L"Models\\Good.stm"});
+        EXPECT_EQ(data->IsValid(), 0) << std::string(c.file.begin(), c.file.end());
+        EXPECT_EQ(data->GetVertexBuffer(), nullptr);
+        const auto errors = Errors();
+        ASSERT_GE(errors.size(), c.errors.size());
+        for (std::size_t i = 0; i < c.errors.size(); ++i)
+            EXPECT_EQ(errors[i].rfind(c.errors[i], 0), 0u) << std::string(errors[i].begin(), errors[i].end());
+    }
+}
+
+TEST_F(StaticMeshDataTest, AMissingResourceModelFailsSilently) {
+    std::vector<zeMeshDataPartRecord> parts(1);
+    parts[0].m_FileName = L"Resource.x";
+    parts[0].m_ResourceId = 987654;
+    zeDescStaticMeshData record(L"R MD", parts, nullptr, 0.0f, 1);
+    zeStaticMeshDataPlatform data(&record);
+    EXPECT_EQ(data.Rebuild(), 0);
+    EXPECT_EQ(data.GetPartVertexCount(0), 0);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(StaticMeshDataTest, CopiesBeyondSixteenBitIndicesAreRefused) {
+    zeStaticMeshFile big = Strip(30000);
+    WriteStm(L"Models\\Big.stm", big);
+    MeshDesc desc;
+    desc.copies = 3;  // 90,000 tagged vertices
+    auto data = Build({L"Models\\Big.stm"}, &desc);
+    EXPECT_EQ(data->IsValid(), 0);
+    EXPECT_EQ(data->GetIndexBuffer(), nullptr);
+    EXPECT_EQ(data->GetVertexBuffer(), nullptr);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0].rfind(L"Static Mesh has too many vertices", 0), 0u);
+}
+
+TEST_F(StaticMeshDataTest, DescriptionGeometryIsUsedInPlaceAndGivenBackOnRelease) {
+    std::vector<zeMeshVertex> vertices = Triangle({2, 2, 2}, {4, 2, 2}, {2, 4, 2}).vertices;
+    for (auto& v : vertices) {
+        v.normal = {0, 0, -1};
+        v.binormal = {0, 1, 0};
+        v.tangent = {1, 0, 0};  // present: the frame is kept
+    }
+    std::vector<std::uint16_t> indices = {0, 1, 2};
+    MeshDesc desc;
+    desc.parts.resize(1);
+    desc.parts[0].levels[0] = {3, vertices.data(), 3, indices.data(), 1};
+    {
+        auto data = Build({L"NotRead.stm"}, &desc);
+        ASSERT_EQ(data->IsValid(), 1);
+        EXPECT_EQ(data->GetTangentMode(), -1);
+        ExpectVec(vertices[0].position, -1, -1, 0, "centred in the description");
+        const auto v = Vertices(*data);
+        ASSERT_EQ(v.size(), 3u);
+        ExpectVec(v[0].normal, 0, 0, -1, "normal kept");
+        EXPECT_TRUE(Errors().empty());
+    }
+    ExpectVec(vertices[0].position, 2, 2, 2, "given back");
+}
+
+TEST_F(StaticMeshDataTest, PrepareSetsTheLevelAndItsConstants) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    auto plain = Build({L"Models\\Tri.stm"});
+    const float sentinel[4] = {9, 9, 9, 9};
+    device->SetPixelShaderConstantF(33, sentinel, 1);
+    ASSERT_EQ(plain->Prepare(0), 1);
+    std::vector<float> c(4);
+    device->GetVertexShaderConstantF(20, c.data(), 1);
+    EXPECT_EQ(c, (std::vector<float>{16, 32, 128, 0}));
+    device->GetPixelShaderConstantF(3, c.data(), 1);
+    EXPECT_EQ(c, (std::vector<float>{0.5f, 0.25f, 5, 0}));
+    device->GetPixelShaderConstantF(33, c.data(), 1);
+    EXPECT_EQ(c, (std::vector<float>{9, 9, 9, 9}));
+    sys::gfx::IIndexBuffer* bound = nullptr;
+    device->GetIndices(&bound);
+    EXPECT_EQ(bound, plain->GetIndexBuffer());
+    if (bound) bound->Release();
+
+    MeshDesc desc;
+    desc.renderPasses.resize(1);
+    desc.renderPasses[0].preset = 26;
+    desc.renderPasses[0].colours = {Vec4{1, 2, 3, 4}, Vec4{5, 6, 7, 8}, Vec4{9, 10, 11, 12}};
+    auto tinted = Build({L"Models\\Tri.stm"}, &desc);
+    EXPECT_EQ(tinted->GetSettings().presetGroupA, 1);
+    tinted->Prepare(0);
+    std::vector<float> three(12);
+    device->GetPixelShaderConstantF(33, three.data(), 3);
+    EXPECT_EQ(three, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+}
+
+
+TEST_F(StaticMeshDataTest, TheMeshManagerCreatesAndSharesDataByName) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    zeIMeshManager* manager = GetMeshManager();
+    manager->Init();
+    std::vector<zeMeshDataPartRecord> parts(1);
+    parts[0].m_FileName = L"Models\\Tri.stm";
+    auto* data = manager->CreateStaticMeshData(L"Bench0 MD", parts, nullptr, 50.0f, 2, 0, nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetPartVertexCount(0), 3);
+    EXPECT_EQ(data->GetSwitchDistance(), 50.0f);
+    EXPECT_EQ(manager->CreateStaticMeshData(L"Bench0 MD", {}, nullptr, 0.0f, 1, 0, nullptr), data);
+    EXPECT_EQ(manager->FindStaticMeshData(L"Bench0 MD"), data);
+    EXPECT_EQ(manager->DeleteStaticMeshData(data, 0), 1);
+    EXPECT_EQ(manager->FindStaticMeshData(L"Bench0 MD"), nullptr);
+}
+
+}  // namespace
+}  // namespace Zelta::Mesh::testing

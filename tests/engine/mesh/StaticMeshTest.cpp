@@ -1,0 +1,278 @@
+#include <algorithm>
+
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/Element.h"
+#include "engine/core/EventEntry.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/Group.h"
+#include "engine/core/MaterialDescription.h"
+#include "engine/material/Material.h"
+#include "engine/mesh/MeshLODDescription.h"
+#include "engine/mesh/MeshPartDescription.h"
+#include "engine/mesh/StaticMeshPlatform.h"
+#include "tests/engine/mesh/StaticMeshFixture.h"
+
+namespace Zelta::Mesh::testing {
+namespace {
+
+class StaticMeshEntityTest : public StaticMeshTest {
+protected:
+    void SetUp() override {
+        StaticMeshTest::SetUp();
+        GetMaterialManager()->Init();
+        manager = GetMeshManager();
+        manager->Init();
+        ASSERT_NE(GetMaterialManager()->CreateMaterial(L"Wood", zeMaterialDescription{}, 0, 0, 0, nullptr), nullptr);
+        // A unit square facing up, centred on the origin.
+        zeStaticMeshFile square;
+        for (const Vec3& p : {Vec3{-1, 0, -1}, Vec3{-1, 0, 1}, Vec3{1, 0, 1}, Vec3{1, 0, -1}}) {
+            zeMeshVertex v;
+            v.position = p;
+            square.vertices.push_back(v);
+        }
+        square.indices = {0, 1, 2, 0, 2, 3};
+        WriteStm(L"Models\\Square.stm", square);
+        sink.Clear();
+    }
+    void TearDown() override {
+        parts.clear();
+        StaticMeshTest::TearDown();
+    }
+
+    zeStaticMesh* Make(const std::wstring& name, std::vector<std::pair<float, std::wstring>> levels,
+                       const std::wstring& material = L"Wood", MeshDesc* desc = nullptr) {
+        auto part = std::make_unique<zeMeshPartDescription>();
+        for (auto& [distance, file] : levels) part->m_Levels.emplace_back(distance, std::vector<std::wstring>{file});
+        part->m_Material = material;
+        part->m_UserData = desc;
+        std::vector<zeMeshPartDescription*> list{part.get()};
+        parts.push_back(std::move(part));
+        return dynamic_cast<zeStaticMesh*>(manager->CreateStaticMeshParts(name, list, 0, nullptr));
+    }
+    std::vector<sys::gfx::DrawCall> Draws() const {
+        std::vector<sys::gfx::DrawCall> out;
+        for (const auto& d : device->draws) out.push_back(d.call);
+        return out;
+    }
+
+    zeIMeshManager* manager = nullptr;
+    std::vector<std::unique_ptr<zeMeshPartDescription>> parts;
+};
+
+TEST_F(StaticMeshEntityTest, ConstructionNamesTheLevelDataAndInstancesNameTheirGroupsAndElements) {
+    zeStaticMesh* mesh = Make(L"Bench", {{0.0f, L"Models\\Square.stm"}, {50.0f, L"Models\\Square.stm"}});
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetMeshGroupCount(), 1);
+    EXPECT_NE(manager->FindStaticMeshData(L"Bench0 MD"), nullptr);
+    EXPECT_NE(manager->FindStaticMeshData(L"Bench1 MD"), nullptr);
+    EXPECT_EQ(manager->FindStaticMeshData(L"Bench1 MD")->GetSwitchDistance(), 50.0f);
+
+    zeIInstance* a = mesh->CreateInstance(L"A", {10, 0, 0}, {1, 1, 1}, {0, 0, 0}, 3);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->GetGroupCount(), 1);
+    zeIGroup* group = a->GetGroup(0);
+    EXPECT_EQ(group->GetName(), L"A Group 0");
+    ASSERT_EQ(group->GetElementCount(), 3);
+    EXPECT_EQ(group->GetElement(2)->GetName(), L"A Group 0 Element 2");
+    EXPECT_EQ(mesh->FindInstance(L"A"), a);
+    auto* statistics = zeMeshManager::GetInstance()->GetStatistics();
+    EXPECT_EQ(statistics->m_StaticMeshes.instancesTotal, 1);
+
+    zeInstance stranger(L"S", {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 0});
+    EXPECT_EQ(mesh->DeleteInstance(&stranger), 1);
+    ASSERT_EQ(Errors(), std::vector<std::wstring>{L"Unable to find instance to delete"});
+    EXPECT_EQ(mesh->GetInstanceCount(), 1);
+    EXPECT_EQ(mesh->DeleteInstance(a), 1);
+    EXPECT_EQ(statistics->m_StaticMeshes.instancesTotal, 0);
+}
+
+TEST_F(StaticMeshEntityTest, AMeshWhosePartLacksItsMaterialIsSafeAndEmpty) {
+    zeStaticMesh* mesh = Make(L"Lost", {{0.0f, L"Models\\Square.stm"}}, L"NoSuchMaterial");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetMeshGroupCount(), 0);
+    EXPECT_FALSE(mesh->IsComplete());
+    EXPECT_EQ(mesh->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1), nullptr);
+}
+
+TEST_F(StaticMeshEntityTest, BatchesEndAtFourteenOrAtTheCopiesTheBuffersHold) {
+    struct {
+        std::int32_t copies;
+        std::vector<std::uint32_t> batchSizes, startIndices;
+    } cases[] = {
+        {8, {8, 8, 4}, {0, 0, 0}},
+        {20, {14, 6}, {0, 14 * 6}},
+    };
+    for (const auto& c : cases) {
+        MeshDesc desc;
+        desc.copies = c.copies;
+        const std::wstring name = L"Copies" + std::to_wstring(c.copies);
+        zeStaticMesh* mesh = Make(name, {{0.0f, L"Models\\Square.stm"}}, L"Wood", &desc);
+        ASSERT_NE(mesh, nullptr);
+        zeIInstance* instance = mesh->CreateInstance(L"I", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 20);
+        ASSERT_EQ(instance->GetGroup(0)->GetElementCount(), 20);
+        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        ASSERT_EQ(mesh->GetDrawQueue().size(), 1u);
+        device->draws.clear();
+        device->BeginScene();
+        mesh->UpdateLOD(0);
+        device->EndScene();
+        const auto draws = Draws();
+        ASSERT_EQ(draws.size(), c.batchSizes.size()) << c.copies;
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            EXPECT_EQ(draws[i].primitiveCount, 2 * c.batchSizes[i]) << c.copies << " batch " << i;
+            EXPECT_EQ(draws[i].numVertices, 4 * c.batchSizes[i]);
+            EXPECT_EQ(draws[i].startIndex, c.startIndices[i]) << c.copies << " batch " << i;
+        }
+        EXPECT_EQ(manager->DeleteStaticMesh(mesh, 0), 1);
+    }
+}
+
+TEST_F(StaticMeshEntityTest, ADeletedInstanceLeavesTheDrawQueue) {
+    zeStaticMesh* mesh = Make(L"Q", {{0.0f, L"Models\\Square.stm"}});
+    zeIInstance* a = mesh->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    zeIInstance* b = mesh->CreateInstance(L"B", {5, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    b->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    ASSERT_EQ(mesh->GetDrawQueue().size(), 2u);
+    mesh->DeleteInstance(a);
+    EXPECT_EQ(mesh->GetDrawQueue(), std::vector<zeIInstance*>{b});
+    device->draws.clear();
+    device->BeginScene();
+    mesh->UpdateLOD(0);
+    device->EndScene();
+    EXPECT_EQ(Draws().size(), 1u);
+}
+
+TEST_F(StaticMeshEntityTest, AFrameDrawsTheQueuedInstancesOnceAndEmptiesTheQueue) {
+    zeStaticMesh* mesh = Make(L"Frame", {{0.0f, L"Models\\Square.stm"}});
+    zeIInstance* a = mesh->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    zeIInstance* b = mesh->CreateInstance(L"B", {4, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    for (zeIInstance* i : {a, b}) i->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    device->draws.clear();
+    device->BeginScene();
+    manager->Render(L"");
+    device->EndScene();
+    EXPECT_EQ(Draws().size(), 2u);
+    EXPECT_TRUE(mesh->GetDrawQueue().empty());
+    // The pass entries live for one frame: nothing is drawn until the culling queues again.
+    device->BeginScene();
+    manager->Render(L"");
+    device->EndScene();
+    EXPECT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(zeMeshManager::GetInstance()->GetStatistics()->m_StaticMeshes.renderCalls, 2);
+}
+
+TEST_F(StaticMeshEntityTest, TheLevelFollowsTheCameraDistanceExceptInCoarsePasses) {
+    zeStaticMesh* mesh = Make(L"Lod", {{0.0f, L"Models\\Square.stm"},
+                                       {50.0f, L"Models\\Square.stm"},
+                                       {200.0f, L"Models\\Square.stm"}});
+    auto* counters = &zeMeshManager::GetInstance()->GetStatistics()->m_StaticMeshes;
+    struct {
+        float z;
+        bool shadowPass;
+        int level;
+    } cases[] = {{49.9f, false, 0}, {50.0f, false, 1}, {250.0f, false, 2}, {10.0f, true, 2}};
+    for (const auto& c : cases) {
+        zeIInstance* instance = mesh->CreateInstance(L"I", {0, 0, c.z}, {1, 1, 1}, {0, 0, 0}, 1);
+        instance->UpdateTransform();
+        instance->UpdateBoundingBox();
+        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        GetZelta()->SetShadowMapPass(c.shadowPass ? 1 : 0);
+        for (auto& n : counters->lodCount) n = 0;
+        device->BeginScene();
+        mesh->UpdateLOD(0);
+        device->EndScene();
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(counters->lodCount[k], k == c.level ? 1 : 0) << c.z << " level " << k;
+        mesh->OnRenderPass(0);
+        mesh->DeleteInstance(instance);
+    }
+    GetZelta()->SetShadowMapPass(0);
+}
+
+TEST_F(StaticMeshEntityTest, SetMaterialTakesTheFirstPartsHandlerSlots) {
+    ASSERT_NE(GetMaterialManager()->CreateMaterial(L"Stone", zeMaterialDescription{}, 0, 0, 0, nullptr), nullptr);
+    auto* wood = dynamic_cast<zeIProcess*>(GetMaterialManager()->FindMaterial(L"Wood"));
+    auto* stone = dynamic_cast<zeIProcess*>(GetMaterialManager()->FindMaterial(L"Stone"));
+    auto processes = [](zeStaticMesh* mesh) {
+        std::vector<zeIProcess*> out;
+        for (const auto* entry : mesh->GetActiveEntries()) out.push_back(entry->GetProcess());
+        return out;
+    };
+    struct {
+        std::uint8_t replace;
+        std::size_t woodEntries;
+    } cases[] = {{1, 0}, {0, 2}};
+    for (const auto& c : cases) {
+        zeStaticMesh* mesh = Make(L"M" + std::to_wstring(c.replace), {{0.0f, L"Models\\Square.stm"}});
+        const auto before = processes(mesh);
+        const auto slot = std::find(before.begin(), before.end(), wood) - before.begin();
+        ASSERT_LT(slot + 1, static_cast<std::ptrdiff_t>(before.size()));
+        mesh->SetMaterial(GetMaterialManager()->FindMaterial(L"Stone"), c.replace);
+        mesh->Dispatch(ZE_EVENT_HOUSEKEEPING);
+        const auto after = processes(mesh);
+        EXPECT_EQ(after[static_cast<std::size_t>(slot)], stone);
+        EXPECT_EQ(after[static_cast<std::size_t>(slot) + 1], stone);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(after.begin(), after.end(), wood)), c.woodEntries);
+        EXPECT_EQ(mesh->GetMeshGroup(0)->GetMaterial(), GetMaterialManager()->FindMaterial(L"Stone"));
+    }
+}
+
+TEST_F(StaticMeshEntityTest, TheDrawDistanceDecidesQueuingAndWidensTheFarPlaneOnlyDuringThePass) {
+    ::Zelta::Zelta::GetInstance()->Initialise();
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    zeICamera* camera = cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
+    ASSERT_NE(camera, nullptr);
+    cameras->SetCurrentCamera(camera);
+    zeStaticMesh* mesh = Make(L"Far", {{0.0f, L"Models\\Square.stm"}});
+    zeIInstance* atLimit = mesh->CreateInstance(L"AtLimit", {0, 0, 10}, {1, 1, 1}, {0, 0, 0}, 1);
+    zeIInstance* beyond = mesh->CreateInstance(L"Beyond", {0, 0, 10.5f}, {1, 1, 1}, {0, 0, 0}, 1);
+    for (zeIInstance* i : {atLimit, beyond}) i->UpdateTransform();
+    mesh->SetDrawDistance(10.0f);
+    for (zeIInstance* i : {atLimit, beyond}) i->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    EXPECT_EQ(mesh->GetDrawQueue(), std::vector<zeIInstance*>{atLimit});
+    mesh->OnRenderPass(0);
+
+    mesh->SetDrawDistance(0.0f);
+    for (zeIInstance* i : {atLimit, beyond}) i->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    EXPECT_EQ(mesh->GetDrawQueue().size(), 2u);
+    mesh->SetDrawDistance(500.0f);
+    mesh->OnRenderPass(0);
+    EXPECT_EQ(camera->GetFarPlane(), 100.0f);
+    EXPECT_TRUE(mesh->GetDrawQueue().empty());
+}
+
+TEST_F(StaticMeshEntityTest, PickingFindsTheNearestInstanceAndHonoursThePickMode) {
+    zeStaticMesh* mesh = Make(L"Floor", {{0.0f, L"Models\\Square.stm"}});
+    zeIInstance* low = mesh->CreateInstance(L"Low", {0, 1, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    zeIInstance* high = mesh->CreateInstance(L"High", {0, 3, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    low->SetMode(2);
+    high->SetMode(1);
+    // The frame's update places the elements.
+    low->UpdateTransform();
+    high->UpdateTransform();
+    IZelta* root = GetZelta();
+    root->SetPickRay({{0.5f, 10, 0.5f}, {0.5f, -10, 0.5f}});
+
+    struct {
+        std::int32_t mode;
+        float distance;
+    } cases[] = {{3, 7.0f}, {2, 9.0f}};
+    for (const auto& c : cases) {
+        root->SetPickMode(c.mode);
+        root->SetPickResult(zePickResult{});
+        low->GetEventManager()->Dispatch(ZE_EVENT_PICK);
+        high->GetEventManager()->Dispatch(ZE_EVENT_PICK);
+        const zePickResult* result = root->GetPickResult();
+        ASSERT_EQ(result->hit, 1) << c.mode;
+        EXPECT_NEAR(result->distance, c.distance, 1e-4f) << c.mode;
+        EXPECT_NEAR(result->normal.y, 1.0f, 1e-5f);
+    }
+    manager->SetStaticMeshPicking(0);
+    root->SetPickResult(zePickResult{});
+    low->GetEventManager()->Dispatch(ZE_EVENT_PICK);
+    EXPECT_EQ(root->GetPickResult()->hit, 0);
+}
+
+}  // namespace
+}  // namespace Zelta::Mesh::testing
