@@ -24,6 +24,11 @@ zeIElement* zeGroup::CreateElement(const std::wstring& name, const Vec3& localPo
     return m_Elements.back().get();
 }
 
+zeIElement* zeGroup::AdoptElement(std::unique_ptr<zeIElement> element) {
+    m_Elements.push_back(std::move(element));
+    return m_Elements.back().get();
+}
+
 zeIElement* zeGroup::GetElement(int index) {
     if (index < 0 || index >= static_cast<int>(m_Elements.size())) return nullptr;
     return m_Elements[static_cast<size_t>(index)].get();

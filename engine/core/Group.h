@@ -50,6 +50,10 @@ public:
     int Update();
     int Render();
 
+protected:
+    // Takes an element of a derived kind into the list; returns it.
+    zeIElement* AdoptElement(std::unique_ptr<zeIElement> element);
+
 private:
     std::vector<std::unique_ptr<zeIElement>> m_Elements;
     int m_Flag = 1;

@@ -75,6 +75,11 @@ zeIGroup* zeInstance::CreateGroup(const std::wstring& name) {
     return m_Groups.back().get();
 }
 
+zeIGroup* zeInstance::AdoptGroup(std::unique_ptr<zeIGroup> group) {
+    m_Groups.push_back(std::move(group));
+    return m_Groups.back().get();
+}
+
 zeIGroup* zeInstance::GetGroup(int index) {
     if (index < 0 || index >= static_cast<int>(m_Groups.size())) return nullptr;
     return m_Groups[static_cast<size_t>(index)].get();

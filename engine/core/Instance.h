@@ -130,6 +130,10 @@ public:
 
     int RegisterEvents(zeIEventManager* manager) override;
 
+protected:
+    // Takes a group of a derived kind into the list; returns it.
+    zeIGroup* AdoptGroup(std::unique_ptr<zeIGroup> group);
+
 private:
     template <class T>
     static int Store(T& field, const T& value) {

@@ -6,8 +6,11 @@
 #include "engine/core/EventBits.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/mesh/BillboardMeshDataPlatform.h"
+#include "engine/mesh/BillboardPlatform.h"
 #include "engine/mesh/BonesAnimation.h"
 #include "engine/mesh/BonesMeshDataPlatform.h"
+#include "engine/mesh/BonesPlatform.h"
 #include "engine/mesh/BuiltInShaders.h"
 #include "engine/mesh/DescBillboard.h"
 #include "engine/mesh/DescBillboardMeshData.h"
@@ -16,6 +19,8 @@
 #include "engine/mesh/DescBonesMeshData.h"
 #include "engine/mesh/DescStaticMesh.h"
 #include "engine/mesh/DescStaticMeshData.h"
+#include "engine/mesh/LoftMeshDataPlatform.h"
+#include "engine/mesh/LoftPlatform.h"
 #include "engine/mesh/PrimitiveMeshDataPlatform.h"
 #include "engine/mesh/PrimitivePlatform.h"
 #include "engine/mesh/StaticMeshDataPlatform.h"
@@ -37,9 +42,14 @@ int zeMeshManager::Init() {
 
     RegisterKind<zeStaticMeshPlatform, zeIStaticMesh>();
     RegisterKind<zeStaticMeshDataPlatform, zeIStaticMeshData>();
+    RegisterKind<zeBillboardPlatform, zeIBillboard>();
+    RegisterKind<zeBillboardMeshDataPlatform, zeIBillboardMeshData>();
+    RegisterKind<zeLoftPlatform, zeILoft>();
+    RegisterKind<zeLoftMeshDataPlatform, zeILoftMeshData>();
     RegisterKind<zePrimitivePlatform, zeIPrimitive>();
     RegisterKind<zePrimitiveMeshDataPlatform, zeIPrimitiveMeshData>();
     RegisterKind<zeBonesAnimation, zeIBonesAnimation>();
+    RegisterKind<zeBonesPlatform, zeIBones>();
     RegisterKind<zeBonesMeshDataPlatform, zeIBonesMeshData>();
 
     InitSequenceTables();

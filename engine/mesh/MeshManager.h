@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Creator.h"
+#include "engine/core/Entity.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
@@ -22,9 +23,14 @@
 #include "engine/mesh/MeshDataPartRecord.h"
 #include "engine/mesh/MeshKind.h"
 #include "engine/mesh/MeshPartDescription.h"
+#include "engine/mesh/LoftDesc.h"
 #include "engine/mesh/PrimitiveDesc.h"
 
 namespace Zelta {
+
+namespace Spline {
+class zeISpline;
+}  // namespace Spline
 
 struct MeshDesc;
 
@@ -130,6 +136,15 @@ public:
                                                           const std::vector<const Mesh::zePrimitiveDesc*>& parts,
                                                           zeIEventManager* sceneEventManager, MeshDesc* meshDesc,
                                                           int deferred, zeIEventManager* eventManager) = 0;
+    virtual zeILoft* CreateLoft(const std::wstring& name, const std::wstring& splineName,
+                                const Mesh::zeLoftDesc& strand, int deferred, zeIEventManager* eventManager) = 0;
+    virtual zeILoft* CreateLoftParts(const std::wstring& name, const std::wstring& splineName,
+                                     const std::vector<Mesh::zeLoftDesc*>& strands, int deferred,
+                                     zeIEventManager* eventManager) = 0;
+    virtual zeILoftMeshData* CreateLoftMeshData(const std::wstring& name, Spline::zeISpline* path,
+                                                const std::vector<const Mesh::zeLoftDesc*>& strands,
+                                                MeshDesc* meshDesc, int deferred,
+                                                zeIEventManager* eventManager) = 0;
     virtual zeITrack* FindTrack(const std::wstring& name) = 0;
     virtual int DeleteTrack(zeITrack* track, int deferred) = 0;
 
@@ -159,6 +174,9 @@ public:
                                                   float switchDistance, int deferred,
                                                   zeIEventManager* eventManager) = 0;
     virtual int DeleteBonesMeshData(zeIBonesMeshData* data, int deferred) = 0;
+    // A billboard picturing `source` from `viewCount` directions, with its texture and material.
+    virtual zeIBillboard* CreateImposter(const std::wstring& name, zeIEntity* source, std::int32_t viewCount,
+                                         float* size) = 0;
 };
 
 namespace Mesh {
@@ -285,6 +303,14 @@ public:
                                                   const std::vector<const Mesh::zePrimitiveDesc*>& parts,
                                                   zeIEventManager* sceneEventManager, MeshDesc* meshDesc, int deferred,
                                                   zeIEventManager* eventManager) override;
+    zeILoft* CreateLoft(const std::wstring& name, const std::wstring& splineName, const Mesh::zeLoftDesc& strand,
+                        int deferred, zeIEventManager* eventManager) override;
+    zeILoft* CreateLoftParts(const std::wstring& name, const std::wstring& splineName,
+                             const std::vector<Mesh::zeLoftDesc*>& strands, int deferred,
+                             zeIEventManager* eventManager) override;
+    zeILoftMeshData* CreateLoftMeshData(const std::wstring& name, Spline::zeISpline* path,
+                                        const std::vector<const Mesh::zeLoftDesc*>& strands, MeshDesc* meshDesc,
+                                        int deferred, zeIEventManager* eventManager) override;
     zeITrack* FindTrack(const std::wstring& name) override { return FindAs<zeITrack>(name); }
     int DeleteTrack(zeITrack* track, int deferred) override { return DeleteAs(track, deferred); }
 
@@ -318,6 +344,9 @@ public:
                                           MeshDesc* userData, float switchDistance, int deferred,
                                           zeIEventManager* eventManager) override;
     int DeleteBonesMeshData(zeIBonesMeshData* data, int deferred) override { return DeleteAs(data, deferred); }
+    // MeshManagerImposter.cpp
+    zeIBillboard* CreateImposter(const std::wstring& name, zeIEntity* source, std::int32_t viewCount,
+                                 float* size) override;
 
     int RegisterEvents(zeIEventManager*) override { return 1; }
     // The manager's Reset stands for its hub's Clear.

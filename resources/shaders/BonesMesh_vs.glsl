@@ -1,8 +1,8 @@
 // "Bones Vertex Shader": skins the 84-byte vertex with up to three bones of the batch palette
 // (c32 on, four transposed rows per bone; the vertex's bone indices count into it), places it
-// with its batch slot's world matrix (c24 + 4 x slot, transposed; the slot is the batch tag w
-// less one, 0 for untagged vertices), projects it with c8..c11 and lights it with the light
-// direction and ambient colour.
+// with the drawn element's world matrix (c24..c27, transposed; the palette holds one element's
+// bones, so one element is drawn per call and the batch tag w is not read), projects it with
+// c8..c11 and lights it with the light direction and ambient colour.
 #define Z_BONES_BATCH_WORLD 24
 #define Z_BONES_PALETTE 32
 
@@ -27,7 +27,7 @@ void main() {
         skinnedNormal += w * zDot4(n, bone);
     }
     skinned.w = 1.0;
-    int world = Z_BONES_BATCH_WORLD + 4 * max(int(vPosition.w + 0.5) - 1, 0);
+    int world = Z_BONES_BATCH_WORLD;
     vec4 worldPosition = zDot4(skinned, world);
     vec3 worldNormal = normalize(zDot4(vec4(skinnedNormal.xyz, 0.0), world).xyz + vec3(1e-20));
     float lit = max(dot(worldNormal, -zLightDirection.xyz), 0.0);

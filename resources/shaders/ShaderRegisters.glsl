@@ -8,7 +8,8 @@
 // transposed upload reads with zDot4.
 //
 // Vertex inputs sit on fixed slots (location): 0 POSITION / POSITIONT, 1 BLENDWEIGHT, 2 NORMAL,
-// 3 COLOR0, 4 COLOR1, 5 BLENDINDICES, 6 TANGENT, 7 BINORMAL, 8..15 TEXCOORD0..7.
+// 3 COLOR0, 4 COLOR1, 5 BLENDINDICES, 6 TANGENT, 7 BINORMAL, 8..15 TEXCOORD0..7; POSITION1 shares
+// slot 15 with TEXCOORD7 (a declaration may use only one of them).
 // Texture stage N is sampler binding N. A vertex shader that feeds the fixed-function pixel stage
 // writes the diffuse colour at location 0 and texture coordinate 0 at location 1.
 //

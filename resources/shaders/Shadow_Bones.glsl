@@ -19,7 +19,7 @@ void main() {
         skinned += w * zDot4(p, Z_BONES_PALETTE + 4 * int(vBlendIndices[k] + 0.5));
     }
     skinned.w = 1.0;
-    vec4 worldPosition = zDot4(skinned, Z_BONES_BATCH_WORLD + 4 * max(int(vPosition.w + 0.5) - 1, 0));
+    vec4 worldPosition = zDot4(skinned, Z_BONES_BATCH_WORLD);
     vec4 clip = zDot4(worldPosition, Z_BONES_SHADOW_MATRIX);
     oTexCoord0 = vec4(clip.z, clip.w, 0.0, 1.0);
     zEmit(clip);

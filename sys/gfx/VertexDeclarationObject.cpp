@@ -28,6 +28,8 @@ unsigned VertexDeclarationObject::TypeSize(std::uint8_t type) {
 int VertexDeclarationObject::SlotOf(std::uint8_t usage, std::uint8_t index) {
     if (usage == D3DDECLUSAGE_TEXCOORD) return index < 8 ? kSlotTexCoord0 + index : -1;
     if (usage == D3DDECLUSAGE_COLOR) return index == 0 ? int(kSlotColor0) : index == 1 ? int(kSlotColor1) : -1;
+    // Billboard corner offsets: the slot of TEXCOORD7, which no billboard declaration uses.
+    if (usage == D3DDECLUSAGE_POSITION && index == 1) return kSlotTexCoord0 + 7;
     if (index != 0) return -1;
     switch (usage) {
         case D3DDECLUSAGE_POSITION:

@@ -222,6 +222,9 @@ int main(int argc, char** argv) {
     ok &= WriteIfChanged(data / "Textures" / "attenuation.tga", MakeAttenuation());
     // The plain white texture of the light markers' material.
     ok &= WriteIfChanged(data / "Textures" / "white.tga", MakeTga(4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)));
+    // Only its size matters: the resolution of each imposter picture.
+    ok &= WriteIfChanged(data / "Textures" / "ImposterSize.tga",
+                         MakeTga(128, 128, std::vector<std::uint8_t>(128 * 128 * 4, 0)));
     ok &= WriteIfChanged(data / "Models" / "Bones" / "Guest.bnm", MakeBonesMesh());
     ok &= WriteIfChanged(data / "Models" / "Bones" / "GuestSway.ban", MakeBonesAnimation());
     ok &= WriteIfChanged(data / "Models" / "Static" / "Crate.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));

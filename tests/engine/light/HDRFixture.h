@@ -4,6 +4,7 @@
 // capability table for the format checks. Helpers draw a scene of constant colours into
 // whatever target is current and read targets back as floats.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -123,7 +124,8 @@ protected:
     std::filesystem::path UseOwnFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() /
-                 ("zelta_hdr_" + std::string(info->test_suite_name()) + "_" + info->name());
+                 ("zelta_hdr_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                  std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);

@@ -3,6 +3,7 @@
 // handed to the root (recording, or GL on an off-screen context for pixel probes), and a start
 // folder of our own where a test needs files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -84,7 +85,8 @@ protected:
     std::filesystem::path UseOwnFolder(bool withBlank = true) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() /
-                 ("zelta_material_" + std::string(info->test_suite_name()) + "_" + info->name());
+                 ("zelta_material_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                  std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "Textures");
         previousCurrent = std::filesystem::current_path();

@@ -26,7 +26,7 @@ protected:
         const float corners[3][2] = {{-0.9f, -0.9f}, {-0.1f, -0.9f}, {-0.5f, 0.9f}};
         for (int i = 0; i < 3; ++i) {
             v[i].x = corners[i][0], v[i].y = corners[i][1], v[i].z = 0.5f;
-            v[i].w = 1.0f;  // batch tag 1: slot 0
+            v[i].w = 1.0f;  // batch tag, not read by the bones programs
             v[i].nz = -1.0f;
             v[i].boneWeight[0] = 1.0f;
         }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +83,8 @@ TEST(StaticMeshFile, BadInputFailsWithoutTouchingTheOutput) {
 }
 
 TEST(StaticMeshFile, SaveRefusesAnOutOfRangeIndexAndKeepsTheOldFile) {
-    const auto path = std::filesystem::temp_directory_path() / "zelta_stm_save_test.stm";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("zelta_stm_save_test_" + std::to_string(::getpid()) + ".stm");
     ASSERT_TRUE(Triangle().Save(path));
     zeStaticMeshFile bad = Triangle();
     bad.indices[1] = 9;

@@ -2,6 +2,7 @@
 // Static mesh data tests: a recording device on the root and a start folder of the test's own
 // for the ".stm" files it writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -29,7 +30,8 @@ protected:
         previousStart = sys::os::StartFolder();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() /
-                 ("zelta_staticmesh_" + std::string(info->test_suite_name()) + "_" + info->name());
+                 ("zelta_staticmesh_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                  std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         sys::os::SetStartFolder(folder);

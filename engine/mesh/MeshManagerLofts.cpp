@@ -1,0 +1,30 @@
+// The mesh manager's creation of lofts and their mesh data.
+#include <memory>
+
+#include "engine/mesh/DescLoft.h"
+#include "engine/mesh/DescLoftMeshData.h"
+#include "engine/mesh/ILoft.h"
+#include "engine/mesh/ILoftMeshData.h"
+#include "engine/mesh/MeshManager.h"
+
+namespace Zelta::Mesh {
+
+zeILoft* zeMeshManager::CreateLoft(const std::wstring& name, const std::wstring& splineName, const zeLoftDesc& strand,
+                                  int deferred, zeIEventManager* eventManager) {
+    return CreateAs<zeILoft>(std::make_unique<zeDescLoft>(name, splineName, strand), deferred, eventManager);
+}
+
+zeILoft* zeMeshManager::CreateLoftParts(const std::wstring& name, const std::wstring& splineName,
+                                       const std::vector<zeLoftDesc*>& strands, int deferred,
+                                       zeIEventManager* eventManager) {
+    return CreateAs<zeILoft>(std::make_unique<zeDescLoft>(name, splineName, strands), deferred, eventManager);
+}
+
+zeILoftMeshData* zeMeshManager::CreateLoftMeshData(const std::wstring& name, Spline::zeISpline* path,
+                                                   const std::vector<const zeLoftDesc*>& strands, MeshDesc* meshDesc,
+                                                   int deferred, zeIEventManager* eventManager) {
+    return CreateAs<zeILoftMeshData>(std::make_unique<zeDescLoftMeshData>(name, path, strands, meshDesc), deferred,
+                                     eventManager);
+}
+
+}  // namespace Zelta::Mesh

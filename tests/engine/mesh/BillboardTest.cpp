@@ -1,0 +1,436 @@
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/Element.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/EventEntry.h"
+#include "engine/core/Group.h"
+#include "engine/core/Instance.h"
+#include "engine/core/MaterialDescription.h"
+#include "engine/core/RenderStateManager.h"
+#include "engine/material/Material.h"
+#include "engine/material/TexturePlatform.h"
+#include "engine/mesh/BillboardMeshDataPlatform.h"
+#include "engine/mesh/BillboardPlatform.h"
+#include "engine/mesh/DescBillboardMeshData.h"
+#include "engine/terrain/Terrain.h"
+#include "sys/gfx/ImageIO.h"
+#include "sys/gfx/VertexDeclarationObject.h"
+#include "sys/os/Random.h"
+#include "tests/engine/mesh/StaticMeshFixture.h"
+
+namespace Zelta::Mesh::testing {
+namespace {
+
+// Ground at height x / 10 up to x = `edge`, none beyond.
+class SlopeTerrain : public zeITerrain {
+public:
+    explicit SlopeTerrain(float edge) : m_Edge(edge) {}
+    zePickResult* RayTest(zePickResult* result, const Vec3&, const Vec3&) override { return result; }
+    int GetHeight(float* height, float*, float x, float, int) override {
+        if (x > m_Edge) return 0;
+        *height = x / 10.0f;
+        return 1;
+    }
+
+private:
+    float m_Edge;
+};
+
+class BillboardTest : public StaticMeshTest {
+protected:
+    void SetUp() override {
+        StaticMeshTest::SetUp();
+        GetMaterialManager()->Init();
+        manager = GetMeshManager();
+        manager->Init();
+        material = GetMaterialManager()->CreateMaterial(L"Leaf", zeMaterialDescription{}, 0, 0, 0, nullptr);
+        ASSERT_NE(material, nullptr);
+        sink.Clear();
+    }
+
+    zeBillboard* Make(const std::wstring& name, MeshDesc* desc = nullptr, const std::wstring& mat = L"Leaf") {
+        return dynamic_cast<zeBillboard*>(manager->CreateBillboard(name, mat, desc, 0, nullptr));
+    }
+    static zeBillboardMeshDataPlatform* Data(zeBillboard* billboard) {
+        return dynamic_cast<zeBillboardMeshDataPlatform*>(billboard->GetMeshGroup(0)->GetMeshData());
+    }
+    template <class T>
+    static std::vector<T> Contents(sys::gfx::IVertexBuffer* buffer) {
+        sys::gfx::VertexBufferDesc desc{};
+        buffer->GetDesc(&desc);
+        void* memory = nullptr;
+        buffer->Lock(0, 0, &memory, sys::gfx::D3DLOCK_READONLY);
+        std::vector<T> out(desc.Size / sizeof(T));
+        std::memcpy(out.data(), memory, out.size() * sizeof(T));
+        buffer->Unlock();
+        return out;
+    }
+    std::vector<std::uint16_t> IndicesOf(sys::gfx::IIndexBuffer* buffer) {
+        sys::gfx::IndexBufferDesc desc{};
+        buffer->GetDesc(&desc);
+        void* memory = nullptr;
+        buffer->Lock(0, 0, &memory, sys::gfx::D3DLOCK_READONLY);
+        std::vector<std::uint16_t> out(desc.Size / 2);
+        std::memcpy(out.data(), memory, out.size() * 2);
+        buffer->Unlock();
+        return out;
+    }
+    void DrawQueue(zeBillboard* billboard) {
+        device->draws.clear();
+        device->BeginScene();
+        // The own normal pass: material, mesh data's Prepare, states, then DrawGroup.
+        billboard->Dispatch(ZE_EVENT_HOUSEKEEPING);
+        billboard->Dispatch(ZE_EVENT_RENDER);
+        device->EndScene();
+    }
+
+    zeIMeshManager* manager = nullptr;
+    zeIMaterial* material = nullptr;
+};
+
+TEST_F(BillboardTest, CopiesHoldTheirQuadsWithConsecutiveConstantSlots) {
+    MeshDesc desc;
+    desc.copies = 10;
+    zeBillboard* billboard = Make(L"Fern", &desc);
+    ASSERT_NE(billboard, nullptr);
+    ASSERT_TRUE(billboard->IsComplete());
+    EXPECT_NE(manager->FindBillboardMeshData(L"Fern MD"), nullptr);
+    zeBillboardMeshDataPlatform* data = Data(billboard);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetTotalVertices() * data->GetCopyCount(), 40);
+    EXPECT_EQ(data->GetTotalTriangles() * data->GetCopyCount(), 20);
+    const auto vertices = Contents<zeBillboardVertex>(data->GetVertexBuffer());
+    const auto indices = IndicesOf(data->GetIndexBuffer());
+    ASSERT_EQ(vertices.size(), 40u);
+    ASSERT_EQ(indices.size(), 60u);
+    for (int q = 0; q < 10; ++q) {
+        const std::uint16_t b = static_cast<std::uint16_t>(4 * q);
+        EXPECT_EQ(std::vector<std::uint16_t>(indices.begin() + 6 * q, indices.begin() + 6 * q + 6),
+                  (std::vector<std::uint16_t>{b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+                                              b, static_cast<std::uint16_t>(b + 2),
+                                              static_cast<std::uint16_t>(b + 3)}));
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(vertices[static_cast<std::size_t>(4 * q + k)].slot, float(q));
+    }
+    // Corners in order around the centre, the whole texture on them.
+    const float expected[4][4] = {{-0.5f, -0.5f, 0, 1}, {-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 1}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(vertices[static_cast<std::size_t>(k)].width, expected[k][0]);
+        EXPECT_EQ(vertices[static_cast<std::size_t>(k)].height, expected[k][1]);
+        EXPECT_EQ(vertices[static_cast<std::size_t>(k)].u, expected[k][2]);
+        EXPECT_EQ(vertices[static_cast<std::size_t>(k)].v, expected[k][3]);
+    }
+    EXPECT_EQ(data->GetPartBoundingBox(0)->max.x, 1.5f);
+    EXPECT_EQ(data->GetPartVertexCount(3), 0);
+    EXPECT_EQ(manager->DeleteBillboard(billboard, 0), 1);
+    EXPECT_EQ(manager->FindBillboardMeshData(L"Fern MD"), nullptr);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(BillboardTest, PrepareSendsTheShaderValuesOrTheScreenScale) {
+    GetZelta()->SetWidth(800);
+    GetZelta()->SetHeight(400);
+    ::Zelta::Zelta::GetInstance()->Initialise();
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    cameras->SetCurrentCamera(cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1, 100, 1, 1, 0, nullptr));
+    MeshDesc desc;
+    desc.f = {0.25f, 0.75f, 9.0f, 9.0f};
+    for (std::int32_t screen : {0, 1}) {
+        // (Registers keep their values between the two rounds.)
+        zeDescBillboardMeshData record(L"Prep MD", screen, &desc);
+        zeBillboardMeshDataPlatform data(&record);
+        device->snapshotConstants = true;
+        device->draws.clear();
+        device->BeginScene();
+        data.Prepare(0);
+        device->DrawIndexedPrimitive(sys::gfx::D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+        device->EndScene();
+        ASSERT_EQ(device->draws.size(), 1u);
+        const auto& c = device->draws[0].vertexConstants;
+        const auto reg = [&](int r) { return std::vector<float>(c.begin() + 4 * r, c.begin() + 4 * r + 4); };
+        if (screen) {
+            EXPECT_EQ(reg(66), (std::vector<float>{1.0f / 800, 1.0f / 400, 2, -1}));
+        } else {
+            EXPECT_EQ(reg(7), (std::vector<float>{0.25f, 0.75f, 4, 0}));
+            EXPECT_EQ(reg(78 + 17), (std::vector<float>{0, 0, 0, 1}));
+        }
+    }
+}
+
+TEST_F(BillboardTest, AGrassFieldSplitsItsBladesIntoCells) {
+    sys::os::SRand(7);
+    zeDescBillboardMeshData record(L"Grass MD", 0, nullptr);
+    zeBillboardMeshDataPlatform data(&record);
+    ASSERT_EQ(data.SetGrassField(4, 4, 8, 8, {0.5f, 1.0f, 0}, {1.0f, 2.0f, 0}), 1);
+    ASSERT_EQ(data.Rebuild(0), 1);
+    ASSERT_EQ(data.GetCells().size(), 16u);
+    EXPECT_EQ(data.GetPartVertexCount(0), 256);
+    EXPECT_EQ(data.GetCopyCount(), 1);
+    for (int cell = 0; cell < 16; ++cell) {
+        const auto& blades = data.GetCells()[static_cast<std::size_t>(cell)].blades;
+        ASSERT_EQ(blades.size(), 64u);
+        const float left = 40.0f * float(cell % 4), near = 40.0f * float(cell / 4);
+        for (std::size_t i = 0; i < blades.size(); ++i) {
+            // Blade i sits in its 5-unit square of the cell, jittered by up to 4 units.
+            EXPECT_GE(blades[i][0], left + 5.0f * float(i % 8));
+            EXPECT_LE(blades[i][0], left + 5.0f * float(i % 8) + 4.0f);
+            EXPECT_GE(blades[i][1], near + 5.0f * float(i / 8));
+            EXPECT_LE(blades[i][1], near + 5.0f * float(i / 8) + 4.0f);
+        }
+        const auto vertices = Contents<zeBillboardVertex>(data.GetVertexBuffer(cell));
+        ASSERT_EQ(vertices.size(), 256u);
+        for (const zeBillboardVertex& v : vertices) {
+            EXPECT_FLOAT_EQ(v.wind, std::fmod(0.5f * v.z, 18.0f));
+            EXPECT_GE(v.height * 2.0f, -2.0f);
+            EXPECT_TRUE(v.v == 0.0f || v.v == 1.0f);
+        }
+    }
+    EXPECT_EQ(IndicesOf(data.GetIndexBuffer()).size(), 64u * 6u);
+    EXPECT_GE(data.GetBoundingBox()->min.x, -0.5f);
+    EXPECT_LE(data.GetBoundingBox()->max.x, 160.5f);
+    // Blades that would overflow a cell's 16-bit indices are refused.
+    EXPECT_EQ(data.SetGrassField(1, 1, 200, 200, {}, {}), 0);
+}
+
+TEST_F(BillboardTest, BatchesHoldTenQuadsAndWrapAtTheLastCopy) {
+    struct Case {
+        std::int32_t copies;
+        std::vector<std::uint32_t> batches, startIndices;
+    } cases[] = {
+        {10, {10, 10, 5}, {0, 0, 0}},
+        {1, std::vector<std::uint32_t>(25, 1), std::vector<std::uint32_t>(25, 0)},
+        {20, {10, 10, 5}, {0, 60, 0}},
+    };
+    for (const Case& c : cases) {
+        MeshDesc desc;
+        desc.copies = c.copies;
+        zeBillboard* billboard = Make(L"Copies" + std::to_wstring(c.copies), &desc);
+        ASSERT_NE(billboard, nullptr);
+        // 25 quads over two instances: the batch runs on from one to the next.
+        zeIInstance* a = billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 15);
+        zeIInstance* b = billboard->CreateInstance(L"B", {5, 0, 0}, {1, 1, 1}, {0, 0, 0}, 10);
+        ASSERT_EQ(a->GetGroup(0)->GetElementCount(), 15);
+        EXPECT_EQ(a->GetGroup(0)->GetElement(14)->GetName(), L"A Group 0 Element 14");
+        for (zeIInstance* i : {a, b}) i->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        ASSERT_EQ(billboard->GetDrawQueue().size(), 2u);
+        DrawQueue(billboard);
+        ASSERT_EQ(device->draws.size(), c.batches.size()) << c.copies;
+        for (std::size_t i = 0; i < device->draws.size(); ++i) {
+            EXPECT_EQ(device->draws[i].call.primitiveCount, 2 * c.batches[i]) << c.copies << " " << i;
+            EXPECT_EQ(device->draws[i].call.startIndex, c.startIndices[i]) << c.copies << " " << i;
+        }
+        manager->DeleteBillboard(billboard, 0);
+    }
+}
+
+TEST_F(BillboardTest, QuadConstantsCarryPositionWindScaleAndTextureValues) {
+    zeBillboard* billboard = Make(L"Wind");
+    zeIInstance* a = billboard->CreateInstance(L"A", {3, 4, 37}, {2, 5, 1}, {0, 0, 0}, 1);
+    zeIInstance* b = billboard->CreateInstance(L"B", {0, 0, -50}, {1, 1, 1}, {0, 0, 0}, 1);
+    b->GetGroup(0)->GetElement(0)->SetParameterA(0.25f);
+    for (zeIInstance* i : {a, b}) i->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    device->snapshotConstants = true;
+    DrawQueue(billboard);
+    ASSERT_EQ(device->draws.size(), 2u);  // copy count 1: one quad per draw
+    const auto& first = device->draws[0].vertexConstants;
+    const auto& second = device->draws[1].vertexConstants;
+    ASSERT_GE(first.size(), 60u * 4u);
+    EXPECT_EQ(std::vector<float>(first.begin() + 36 * 4, first.begin() + 37 * 4), (std::vector<float>{3, 4, 37, 0}));
+    EXPECT_EQ(first[46 * 4 + 0], 2.0f);
+    EXPECT_EQ(first[46 * 4 + 1], 5.0f);
+    EXPECT_EQ(first[46 * 4 + 3], 1.0f);
+    EXPECT_EQ(second[36 * 4 + 3], 7.0f);
+    EXPECT_EQ(second[56 * 4 + 0], 0.25f);
+}
+
+TEST_F(BillboardTest, TheMaterialChoosesTheNormalTypePass) {
+    struct Case {
+        std::uint32_t blend, dest;
+        zeEventMask mask;
+    } cases[] = {
+        {1, 6, ZE_EVENT_RENDER_ADDITIVE}, {1, 2, ZE_EVENT_RENDER_NO_DEPTH},
+        {0, 2, ZE_EVENT_RENDER_NO_DEPTH}, {0, 6, ZE_EVENT_RENDER},
+    };
+    zeBillboard* billboard = Make(L"Mask");
+    zeIInstance* a = billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    for (const Case& c : cases) {
+        material->SetAlphaBlendEnable(c.blend);
+        material->SetDestBlend(c.dest);
+        a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(dynamic_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), c.mask) << c.blend << " " << c.dest;
+        billboard->OnRenderPass(0);
+        EXPECT_TRUE(billboard->GetDrawQueue().empty());
+    }
+}
+
+TEST_F(BillboardTest, AnyQuadWithinTheDrawDistanceQueuesTheInstance) {
+    ::Zelta::Zelta::GetInstance()->Initialise();
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    zeICamera* camera = cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
+    cameras->SetCurrentCamera(camera);
+    zeBillboard* billboard = Make(L"Far");
+    zeIInstance* a = billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 3);
+    zeIGroup* group = a->GetGroup(0);
+    const float distances[3] = {80.0f, 90.0f, 40.0f};
+    for (int e = 0; e < 3; ++e) group->GetElement(e)->SetWorldPosition(distances[e], 0, 0);
+    billboard->SetDrawDistance(50.0f);
+    a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    EXPECT_EQ(billboard->GetDrawQueue().size(), 1u);
+    billboard->OnRenderPass(0);
+    group->GetElement(2)->SetWorldPosition(60, 0, 0);
+    a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    EXPECT_TRUE(billboard->GetDrawQueue().empty());
+
+    // The pass flag follows the draw distance.
+    auto* states = RenderState::zeRenderStateManager::GetInstance();
+    for (auto [distance, flag] : {std::pair{20000.0f, 0u}, {5000.0f, 1u}, {0.0f, 1u}}) {
+        billboard->SetDrawDistance(distance);
+        billboard->ApplyGroupStates(0);
+        EXPECT_EQ(states->GetRequested().passFlag, flag) << distance;
+    }
+}
+
+TEST_F(BillboardTest, AMissingMaterialLeavesASafeEmptyBillboard) {
+    zeBillboard* billboard = Make(L"Bare", nullptr, L"No Such Material");
+    ASSERT_NE(billboard, nullptr);
+    EXPECT_FALSE(billboard->IsComplete());
+    EXPECT_EQ(billboard->GetMeshGroupCount(), 0);
+    EXPECT_EQ(billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1), nullptr);
+    EXPECT_EQ(billboard->DrawGroup(0), 1);
+    EXPECT_EQ(billboard->OnRenderPass(0), 1);
+    sink.Clear();
+    zeInstance stranger(L"S", {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 0});
+    EXPECT_EQ(billboard->DeleteInstance(&stranger), 1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, L"Unable to find instance to delete");
+    EXPECT_EQ(manager->DeleteBillboard(billboard, 0), 1);
+}
+
+TEST_F(BillboardTest, ADeletedInstanceLeavesTheQueueAndHiddenQuadsAreSkipped) {
+    zeBillboard* billboard = Make(L"Gone");
+    zeIInstance* a = billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 2);
+    zeIInstance* b = billboard->CreateInstance(L"B", {5, 0, 0}, {1, 1, 1}, {0, 0, 0}, 3);
+    for (zeIInstance* i : {a, b}) i->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    EXPECT_EQ(billboard->DeleteInstance(a), 1);
+    b->GetGroup(0)->GetElement(1)->SetWorldPosition(0, zeBillboard::kAbsentY, 0);
+    DrawQueue(billboard);
+    EXPECT_EQ(device->draws.size(), 2u);
+    EXPECT_EQ(zeMeshManager::GetInstance()->GetStatistics()->m_Billboards.instancesTotal, 1);
+}
+
+TEST_F(BillboardTest, CornerOffsetsHaveTheirOwnAttributeSlot) {
+    using namespace sys::gfx;
+    EXPECT_EQ(VertexDeclarationObject::SlotOf(D3DDECLUSAGE_POSITION, 1), kSlotTexCoord0 + 7);
+    EXPECT_EQ(VertexDeclarationObject::SlotOf(D3DDECLUSAGE_POSITION, 2), -1);
+    const VertexElement clash[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 1},
+                                   {0, 8, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 7}, kDeclEnd};
+    IVertexDeclaration* declaration = nullptr;
+    EXPECT_TRUE(FAILED(device->CreateVertexDeclaration(clash, &declaration)));
+    zeBillboard* billboard = Make(L"Decl");
+    EXPECT_NE(Data(billboard)->GetDeclaration(), nullptr);
+}
+
+TEST_F(BillboardTest, AnImposterIsAnUprightAlphaTestedBillboardWithOneSlicePerView) {
+    sys::gfx::Image image;
+    ASSERT_TRUE(image.Allocate(sys::gfx::ImageKind::Texture2D, sys::gfx::D3DFMT_A8R8G8B8, 32, 16, 1, 1));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(sys::gfx::ImageIO::Save(image, sys::gfx::ImageFileFormat::Tga, bytes));
+    std::filesystem::create_directories(folder / "Textures");
+    std::ofstream(folder / "Textures" / "ImposterSize.tga", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    float size = 1.0f;
+    zeIBillboard* oak = GetMeshManager()->CreateImposter(L"Oak", nullptr, 8, &size);
+    ASSERT_NE(oak, nullptr);
+    EXPECT_EQ(oak->GetName(), L"Oak");
+    EXPECT_NE(manager->FindBillboardMeshData(L"Oak MD"), nullptr);
+    auto* texture = dynamic_cast<Material::zeTexturePlatform*>(GetMaterialManager()->FindTexture(L"Oak Texture"));
+    ASSERT_NE(texture, nullptr);
+    // The image sets the pictures' resolution.
+    EXPECT_EQ(texture->GetWidth(), 32u);
+    EXPECT_EQ(texture->GetHeight(), 16u);
+
+    zeIMaterial* mat = GetMaterialManager()->FindMaterial(L"Oak Material");
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(oak->GetMeshGroup(0)->GetMaterial(), mat);
+    EXPECT_EQ(mat->GetAlphaBlendEnable(), 0u);
+    EXPECT_EQ(mat->GetAlphaTestEnable(), 1u);
+    EXPECT_EQ(mat->GetAlphaRef(), 64u);
+    EXPECT_EQ(mat->GetAlphaFunc(), 7u);
+    EXPECT_EQ(mat->GetZWriteEnable(), 1u);
+    auto* billboard = dynamic_cast<zeBillboard*>(oak);
+    EXPECT_EQ(Data(billboard)->GetUpright(), 1);
+
+    // The normal pass, with the vertical axis as the quads' up axis.
+    zeIInstance* a = billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    EXPECT_EQ(dynamic_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), ZE_EVENT_RENDER);
+    ::Zelta::Zelta::GetInstance()->Initialise();
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    zeICamera* camera = cameras->CreateCamera(L"Above", {0, 50, 0}, {1.5f, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
+    cameras->SetCurrentCamera(camera);
+    device->snapshotConstants = true;
+    DrawQueue(billboard);
+    ASSERT_EQ(device->draws.size(), 1u);
+    const auto& c = device->draws[0].vertexConstants;
+    EXPECT_EQ(std::vector<float>(c.begin() + 17 * 4, c.begin() + 18 * 4), (std::vector<float>{0, 1, 0, 0}));
+    manager->DeleteBillboard(oak, 0);
+}
+
+TEST_F(BillboardTest, GrassStandsOnTheTerrainWithinItsHeightRange) {
+    zeBillboard* billboard = Make(L"Meadow");
+    zeBillboardMeshDataPlatform* data = Data(billboard);
+    ASSERT_EQ(data->SetGrassField(2, 1, 2, 2, {1, 1, 0}, {1, 1, 0}), 1);
+    ASSERT_EQ(data->Rebuild(0), 1);
+    zeIInstance* a = billboard->CreateInstance(L"A", {0, 1, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    // Ground only under the left cell (x below 80), heights 0 to 8: all of it in range.
+    SlopeTerrain left(79.0f);
+    ASSERT_EQ(data->PlaceOnTerrain(a, 0.0f, 8.0f, 1.0f, &left), 1);
+    const auto* streams = data->GetInstanceStreams(a);
+    ASSERT_NE(streams, nullptr);
+    ASSERT_EQ(streams->size(), 2u);
+    ASSERT_NE((*streams)[0], nullptr);
+    EXPECT_EQ((*streams)[1], nullptr);
+    const auto heights = Contents<Vec4>((*streams)[0]);
+    ASSERT_EQ(heights.size(), 16u);
+    const auto& blades = data->GetCells()[0].blades;
+    for (std::size_t k = 0; k < blades.size(); ++k)
+        EXPECT_FLOAT_EQ(heights[4 * k].x, blades[k][0] / 10.0f - 1.0f) << k;  // above the instance
+    EXPECT_EQ(heights[0].y, 1.0f);
+
+    // One draw per cell with visible blades.
+    a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    DrawQueue(billboard);
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_EQ(device->draws[0].call.primitiveCount, 8u);
+
+    // A range the ground never reaches leaves the instance without streams.
+    EXPECT_EQ(data->PlaceOnTerrain(a, 50.0f, 60.0f, 1.0f, &left), 0);
+    EXPECT_EQ(data->GetInstanceStreams(a), nullptr);
+    // Heights on the limits stay visible.
+    SlopeTerrain flat(1000.0f);
+    ASSERT_EQ(data->PlaceOnTerrain(a, 0.0f, 16.0f, 1.0f, &flat), 1);
+    EXPECT_NE((*data->GetInstanceStreams(a))[1], nullptr);
+    EXPECT_EQ(billboard->DeleteInstance(a), 1);
+    EXPECT_EQ(data->GetInstanceStreams(a), nullptr);
+}
+
+TEST_F(BillboardTest, TheSecondSampleFieldStandsAtAFixedHeightWhereThereIsGround) {
+    zeDescBillboardMeshData record(L"Grass2 MD", 0, nullptr);
+    zeBillboardMeshDataPlatform data(&record);
+    ASSERT_EQ(data.SetGrassField(2, 1, 1, 1, {1, 1, 0}, {1, 1, 0}), 1);
+    ASSERT_EQ(data.Rebuild(0), 1);
+    zeInstance instance(L"I", {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 0});
+    SlopeTerrain left(79.0f);
+    ASSERT_EQ(data.PlaceOnTerrain(&instance, 0.0f, 100.0f, 1.0f, &left), 1);
+    const auto* streams = data.GetInstanceStreams(&instance);
+    EXPECT_EQ(Contents<Vec4>((*streams)[0])[0].x, 59.5f);
+    EXPECT_EQ((*streams)[1], nullptr);
+    data.ForgetInstance(&instance);
+}
+
+}  // namespace
+}  // namespace Zelta::Mesh::testing

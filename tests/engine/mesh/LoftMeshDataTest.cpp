@@ -1,0 +1,142 @@
+// Loft mesh data made through the mesh manager on a recording device: strands swept, copies
+// slotted into one vertex buffer, one index list per level over every strand, rebuilt in place.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/mesh/CrossSectionDesc.h"
+#include "engine/mesh/LoftDesc.h"
+#include "engine/mesh/LoftLODDesc.h"
+#include "engine/mesh/LoftMeshDataPlatform.h"
+#include "engine/mesh/LoftGeometry.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineManager.h"
+#include "engine/spline/SplineNode.h"
+#include "tests/engine/mesh/MeshManagerFixture.h"
+
+namespace Zelta::testing {
+namespace {
+
+using Mesh::zeCrossSectionDesc;
+using Mesh::zeLoftDesc;
+using Mesh::zeLoftLODDesc;
+using Mesh::zeLoftMeshDataPlatform;
+using Spline::zeISpline;
+
+class LoftMeshDataTest : public MeshManagerTest {
+protected:
+    bool StandsIn(Mesh::zeMeshKind kind) const override { return kind != Mesh::zeMeshKind::LoftMeshData; }
+    void SetUp() override {
+        MeshManagerTest::SetUp();
+        splines = Spline::zeSplineManager::GetInstance();
+        splines->Init();
+        path = Make(L"Path", {{0, 0, 0}, {0, 0, 30}}, 5);
+        shape = Make(L"Shape", {{-1, 0, 0}, {1, 0, 0}}, 3);
+        section = std::make_unique<zeCrossSectionDesc>(L"Road", shape, 0.0f);
+        fine = std::make_unique<zeLoftLODDesc>(L"Track LOD Desc 1", 0.0f, 1.0f);
+        coarse = std::make_unique<zeLoftLODDesc>(L"Track LOD Desc 2", 100.0f, 2.0f);
+        road = std::make_unique<zeLoftDesc>(L"Road", std::vector<zeCrossSectionDesc*>{section.get()},
+                                            std::vector<zeLoftLODDesc*>{fine.get(), coarse.get()}, L"Road Material",
+                                            1, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0);
+        fence = std::make_unique<zeLoftDesc>(*road);
+        fence->LODs = {fine.get()};
+        sink.Clear();  // the manager's start-up on a device without shader files
+    }
+    void TearDown() override {
+        if (auto* m = Spline::zeSplineManager::PeekInstance()) m->Shutdown();
+        MeshManagerTest::TearDown();
+    }
+    zeISpline* Make(const std::wstring& name, std::vector<Vec3> points, int steps) {
+        const Vec3 zero{0, 0, 0}, across{1.5707964f, 0, 0};
+        zeISpline* spline = splines->CreateSpline(name, &zero, &zero, 0, nullptr);
+        const bool turned = points[0].x != points[1].x;
+        for (size_t i = 0; i < points.size(); ++i)
+            spline->CreateNode(std::to_wstring(i), &points[i], turned ? &across : &zero, steps, 0.5f, 0.5f, 0, 0, 0,
+                               0, nullptr);
+        spline->Build();
+        return spline;
+    }
+    zeLoftMeshDataPlatform* Create(std::vector<const zeLoftDesc*> strands) {
+        return dynamic_cast<zeLoftMeshDataPlatform*>(
+            manager->CreateLoftMeshData(L"Road 0 MD", path, strands, nullptr, 0, nullptr));
+    }
+
+    Spline::zeSplineManager* splines = nullptr;
+    zeISpline* path = nullptr;
+    zeISpline* shape = nullptr;
+    std::unique_ptr<zeCrossSectionDesc> section;
+    std::unique_ptr<zeLoftLODDesc> fine, coarse;
+    std::unique_ptr<zeLoftDesc> road, fence;
+};
+
+TEST_F(LoftMeshDataTest, BuildsEveryStrandIntoOneBufferAndOneIndexListPerLevel) {
+    zeLoftMeshDataPlatform* data = Create({road.get(), fence.get()});
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(manager->FindLoftMeshData(L"Road 0 MD"), data);
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.Texts());
+    ASSERT_EQ(data->GetPartCount(), 2);
+    EXPECT_EQ(data->GetPartVertexCount(0), 15);
+    EXPECT_EQ(data->GetTotalVertices(), 30);
+    EXPECT_EQ(data->GetVisibleStepLimit(), 4);
+    EXPECT_EQ(data->GetMaxLevel(), -1);
+    // Level 0 of both strands; level 1 only the road's (rings 0, 2, 4).
+    ASSERT_EQ(data->GetListCount(), 2);
+    EXPECT_EQ(static_cast<Mesh::zeLOD*>(data->GetListEntry(0))->triangleCount, 32);
+    EXPECT_EQ(static_cast<Mesh::zeLOD*>(data->GetListEntry(1))->triangleCount, 8);
+    EXPECT_EQ(static_cast<Mesh::zeLOD*>(data->GetListEntry(1))->distance, 100.0f);
+    EXPECT_EQ(data->GetPartTriangleCount(1, 1), 0);
+
+    // The second strand's indices follow the first strand's vertices.
+    std::vector<std::uint16_t> level0(32 * 3);
+    ASSERT_EQ(data->WriteLoftIndices(1, 0, level0.data()), 96);
+    EXPECT_EQ(level0[0], 0);
+    EXPECT_EQ(level0[1], 3);
+    EXPECT_EQ(level0[48], 15);
+    EXPECT_EQ(level0[49], 18);
+    ASSERT_NE(data->GetIndexBuffer(0), nullptr);
+    ASSERT_NE(data->GetIndexBuffer(1), nullptr);
+
+    // Each strand's copy carries its draw slot; the strand arrays keep 0.
+    Mesh::zeMeshVertex* buffer = data->LockVertexBuffer(-1);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer[0].w, 1.0f);
+    EXPECT_EQ(buffer[15].w, 2.0f);
+    EXPECT_EQ(buffer[16].position, data->GetPartVertices(1)[1].position);
+    data->UnlockVertexBuffer(-1);
+    EXPECT_EQ(data->GetPartVertices(1)[1].w, 0.0f);
+    EXPECT_NEAR(data->GetBoundingBox()->max.z, 30.0f, 1e-3f);
+    EXPECT_NEAR(data->GetPartBoundingBox(0)->min.x, -1.0f, 1e-3f);
+}
+
+TEST_F(LoftMeshDataTest, RebuildAndStepLimitKeepTheBuffers) {
+    zeLoftMeshDataPlatform* data = Create({road.get()});
+    ASSERT_NE(data, nullptr);
+    auto* vertexBuffer = data->GetVertexBuffer();
+    auto* indexBuffer = data->GetIndexBuffer(0);
+    path->GetNode(1)->SetPosition(0, 6, 30);
+    path->Build();
+    data->BuildLoftMesh(Mesh::kLoftRebuild, -1);
+    EXPECT_EQ(data->GetVertexBuffer(), vertexBuffer);
+    EXPECT_EQ(data->GetIndexBuffer(0), indexBuffer);
+    EXPECT_EQ(data->GetTotalVertices(), 15);
+    EXPECT_NEAR(data->GetPartVertices(0)[12].position.y, 6.0f, 1e-3f);
+    Mesh::zeMeshVertex* buffer = data->LockVertexBuffer(-1);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_NEAR(buffer[12].position.y, 6.0f, 1e-3f);
+    data->UnlockVertexBuffer(-1);
+
+    data->SetVisibleStepLimit(2);
+    EXPECT_EQ(data->GetVisibleStepLimit(), 2);
+    EXPECT_EQ(data->GetPartDrawnTriangleCount(0, 0), 8);
+    EXPECT_EQ(data->GetPartDrawnTriangleCount(0, 1), 4);
+    EXPECT_EQ(data->GetPartTriangleCount(0, 0), 16);
+    EXPECT_EQ(data->GetPartDrawnTriangleCount(5, 0), 0);
+    EXPECT_EQ(data->GetPartLODIndices(5, 9), data->GetPartLODIndices(0, 1));
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.Texts());
+    EXPECT_EQ(manager->DeleteLoftMeshData(data, 0), 1);
+    EXPECT_EQ(manager->FindLoftMeshData(L"Road 0 MD"), nullptr);
+}
+
+}  // namespace
+}  // namespace Zelta::testing
