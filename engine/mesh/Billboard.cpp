@@ -17,6 +17,8 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/BillboardMeshDataPlatform.h"
 #include "engine/mesh/DescBillboard.h"
+#include "engine/mesh/FarPlaneScope.h"
+#include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/project/MeshDesc.h"
 
@@ -33,10 +35,7 @@ zeMeshStatisticsBlock* Counters() {
     return statistics ? &statistics->m_Billboards : nullptr;
 }
 
-float Distance(const Vec3& a, const Vec3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using MeshBuild::Distance;
 
 }  // namespace
 
@@ -121,12 +120,11 @@ zeIInstance* zeBillboard::FindInstance(const std::wstring& name) {
 }
 
 std::uint32_t zeBillboard::SlotOf(zeIInstance* instance) {
-    m_Slots.push_back(instance);
-    return static_cast<std::uint32_t>(m_Slots.size() - 1);
+    return m_Slots.Add(instance);
 }
 
 zeIInstance* zeBillboard::InstanceOfSlot(std::uint32_t slot) const {
-    return slot < m_Slots.size() ? m_Slots[slot] : nullptr;
+    return m_Slots.Find(slot);
 }
 
 zeIInstance* zeBillboard::CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
@@ -174,7 +172,7 @@ int zeBillboard::DeleteInstance(zeIInstance* instance) {
     ForgetGrass(instance);
     // An instance waiting to be drawn must not be drawn once it is gone.
     m_DrawQueue.erase(std::remove(m_DrawQueue.begin(), m_DrawQueue.end(), instance), m_DrawQueue.end());
-    std::replace(m_Slots.begin(), m_Slots.end(), instance, static_cast<zeIInstance*>(nullptr));
+    m_Slots.Forget(instance);
     delete instance;
     return 1;
 }
@@ -227,17 +225,13 @@ int zeBillboard::QueueVisibleInstance(std::uint32_t slot) {
 
 int zeBillboard::OnRenderPass(std::uint32_t) {
     if (IsPending()) Dispatch(ZE_EVENT_HOUSEKEEPING);
-    zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER);
     IZelta* root = GetZelta();
     if (!root->IsReflectionPass() && !root->IsRefractionPass()) {
         m_DrawQueue.clear();
         m_Queued = 0;
     }
-    if (widen) camera->SetFarPlane(farPlane);
     return 1;
 }
 

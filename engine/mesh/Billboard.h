@@ -13,6 +13,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/Process.h"
 #include "engine/mesh/BillboardGroup.h"
+#include "engine/mesh/InstanceSlots.h"
 #include "engine/mesh/Mesh.h"
 
 namespace Zelta {
@@ -94,7 +95,7 @@ private:
     std::vector<zeMeshGroup*> m_Groups;      // owned
     std::vector<zeIInstance*> m_Instances;   // owned
     std::vector<zeIInstance*> m_DrawQueue;
-    std::vector<zeIInstance*> m_Slots;       // user values of the instances' subscriptions
+    zeInstanceSlots m_Slots;
     std::int32_t m_Queued = 0;
     float m_DrawDistance = 0.0f;
     std::array<zeIEventEntry*, 3> m_PassEntries{};

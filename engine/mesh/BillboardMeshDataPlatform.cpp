@@ -11,17 +11,14 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/material/MaterialDevice.h"
 #include "engine/mesh/DescBillboardMeshData.h"
+#include "engine/mesh/MeshBuffers.h"
+#include "engine/mesh/MeshBuild.h"
+#include "sys/gfx/Object.h"
 
 namespace Zelta::Mesh {
 namespace {
 
 using namespace sys::gfx;
-
-template <typename T>
-void ReleaseObject(T*& object) {
-    if (object) object->Release();
-    object = nullptr;
-}
 
 // The design lists a fifth element, POSITION 2 at offset 56, past the end of the 56-byte vertex;
 // no program reads it, so our declarations leave it out rather than read past a vertex.
@@ -37,11 +34,7 @@ constexpr VertexElement kGrassDeclaration[] = {
 // Blades with no place on the ground sit this far down.
 constexpr float kAbsent = -100000.0f;
 
-Mat4 Transposed(const Mat4& m) {
-    Mat4 out;
-    sys::math::MatrixTranspose(&out, m);
-    return out;
-}
+using MeshBuild::Transposed;
 
 }  // namespace
 
@@ -64,13 +57,13 @@ int zeBillboardMeshDataPlatform::RegisterEvents(zeIEventManager* manager) {
 
 void zeBillboardMeshDataPlatform::ReleaseBuffers() {
     for (zeGrassInstance& record : m_InstanceRecords)
-        for (IVertexBuffer*& stream : record.streams) ReleaseObject(stream);
+        for (IVertexBuffer*& stream : record.streams) SafeRelease(stream);
     m_InstanceRecords.clear();
-    ReleaseObject(m_Declaration);
-    ReleaseObject(m_GrassDeclaration);
-    for (IVertexBuffer*& buffer : m_CellBuffers) ReleaseObject(buffer);
-    ReleaseObject(m_IndexBuffer);
-    ReleaseObject(m_SharedBuffer);
+    SafeRelease(m_Declaration);
+    SafeRelease(m_GrassDeclaration);
+    for (IVertexBuffer*& buffer : m_CellBuffers) SafeRelease(buffer);
+    SafeRelease(m_IndexBuffer);
+    SafeRelease(m_SharedBuffer);
 }
 
 int zeBillboardMeshDataPlatform::Build() {
@@ -88,7 +81,7 @@ int zeBillboardMeshDataPlatform::Build() {
 int zeBillboardMeshDataPlatform::CreateIndexBuffer(std::int32_t count) {
     IDevice* device = Material::GetDeviceOrReport();
     if (!device) return 0;
-    ReleaseObject(m_IndexBuffer);
+    SafeRelease(m_IndexBuffer);
     const std::int32_t parts = GetPartCount();
     const std::int32_t quads = (m_Grass == 1 ? 1 : count) * m_TotalTriangles / 2;
     if (quads <= 0) return 0;
@@ -115,7 +108,7 @@ zeBillboardVertex* zeBillboardMeshDataPlatform::CreateVertexBuffer(std::int32_t 
                                ? &m_CellBuffers[static_cast<std::size_t>(cell)]
                                : nullptr;
     if (!slot) return nullptr;
-    ReleaseObject(*slot);
+    SafeRelease(*slot);
     const auto bytes = static_cast<std::uint32_t>(copies * m_TotalVertices) * sizeof(zeBillboardVertex);
     if (FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, slot))) return nullptr;
     void* memory = nullptr;
@@ -129,9 +122,7 @@ int zeBillboardMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 IVertexBuffer* zeBillboardMeshDataPlatform::GetVertexBuffer(std::int32_t cell) const {
-    if (cell < 0) return m_SharedBuffer;
-    return static_cast<std::size_t>(cell) < m_CellBuffers.size() ? m_CellBuffers[static_cast<std::size_t>(cell)]
-                                                                  : nullptr;
+    return MeshBuffers::CellBuffer(m_SharedBuffer, m_CellBuffers, cell);
 }
 
 int zeBillboardMeshDataPlatform::SetCellStream(std::int32_t cell) {
@@ -204,7 +195,7 @@ const std::vector<IVertexBuffer*>* zeBillboardMeshDataPlatform::GetInstanceStrea
 void zeBillboardMeshDataPlatform::ForgetInstance(zeIInstance* instance) {
     for (auto it = m_InstanceRecords.begin(); it != m_InstanceRecords.end(); ++it)
         if (it->instance == instance) {
-            for (IVertexBuffer*& stream : it->streams) ReleaseObject(stream);
+            for (IVertexBuffer*& stream : it->streams) SafeRelease(stream);
             m_InstanceRecords.erase(it);
             return;
         }
@@ -232,7 +223,7 @@ int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float min
         void* memory = nullptr;
         if (FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &stream)) ||
             FAILED(stream->Lock(0, 0, &memory, 0))) {
-            ReleaseObject(stream);
+            SafeRelease(stream);
             continue;
         }
         auto* out = static_cast<float*>(memory);
@@ -259,7 +250,7 @@ int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float min
             }
         }
         stream->Unlock();
-        if (!cellVisible) ReleaseObject(stream);
+        if (!cellVisible) SafeRelease(stream);
         record.streams[cell] = stream;
         anyVisible = anyVisible || cellVisible;
     }

@@ -19,6 +19,8 @@
 #include "engine/mesh/BonesGroup.h"
 #include "engine/mesh/BonesMeshData.h"
 #include "engine/mesh/DescBones.h"
+#include "engine/mesh/FarPlaneScope.h"
+#include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/project/MeshDesc.h"
 
@@ -34,16 +36,9 @@ zeMeshStatisticsBlock* Counters() {
     return statistics ? &statistics->m_Bones : nullptr;
 }
 
-float Distance(const Vec3& a, const Vec3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using MeshBuild::Distance;
 
-Mat4 Transposed(const Mat4& m) {
-    Mat4 out;
-    sys::math::MatrixTranspose(&out, m);
-    return out;
-}
+using MeshBuild::Transposed;
 
 zeIBonesMeshData* Level(zeBonesMeshGroup* group, std::int32_t index) {
     return dynamic_cast<zeIBonesMeshData*>(group->GetLevelMeshData(index));
@@ -167,12 +162,11 @@ zeIInstance* zeBones::FindInstance(const std::wstring& name) {
 }
 
 std::uint32_t zeBones::SlotOf(zeIInstance* instance) {
-    m_Slots.push_back(instance);
-    return static_cast<std::uint32_t>(m_Slots.size() - 1);
+    return m_Slots.Add(instance);
 }
 
 zeIInstance* zeBones::InstanceOfSlot(std::uint32_t slot) const {
-    return slot < m_Slots.size() ? m_Slots[slot] : nullptr;
+    return m_Slots.Find(slot);
 }
 
 zeBonesInstance* zeBones::AddInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
@@ -223,7 +217,7 @@ int zeBones::DeleteInstance(zeIInstance* instance) {
     // A queued instance must not be animated or drawn once it is gone.
     m_DrawQueue.erase(std::remove(m_DrawQueue.begin(), m_DrawQueue.end(), instance), m_DrawQueue.end());
     m_UpdateQueue.erase(std::remove(m_UpdateQueue.begin(), m_UpdateQueue.end(), instance), m_UpdateQueue.end());
-    std::replace(m_Slots.begin(), m_Slots.end(), instance, static_cast<zeIInstance*>(nullptr));
+    m_Slots.Forget(instance);
     delete instance;
     return 1;
 }
@@ -238,13 +232,7 @@ int zeBones::AttachEvents(zeIEventManager* manager, std::uint32_t group) {
 }
 
 std::int32_t zeBones::ChooseLevel(zeMeshGroup* group, float d) {
-    std::int32_t k = 0;
-    for (std::int32_t i = 1; i < group->GetLevelCount(); ++i) {
-        zeIBonesMeshData* data = Level(group, i);
-        if (!data || data->GetSwitchDistance() > d) break;
-        ++k;
-    }
-    return k;
+    return MeshBuild::LevelForDistance(group->GetLevelCount(), d, [group](std::int32_t i) { return Level(group, i); });
 }
 
 int zeBones::QueueUpdatedInstance(std::uint32_t slot) {
@@ -337,27 +325,19 @@ int zeBones::QueueVisibleInstance(std::uint32_t slot) {
 
 int zeBones::OnRenderPass(std::uint32_t) {
     if (IsPending()) Dispatch(ZE_EVENT_HOUSEKEEPING);
-    zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER);
     IZelta* root = GetZelta();
     if (!root->IsReflectionPass() && !root->IsRefractionPass()) {
         m_DrawQueue.clear();
         m_Queued = 0;
     }
-    if (widen) camera->SetFarPlane(farPlane);
     return 1;
 }
 
 int zeBones::OnShadowPass(std::uint32_t) {
-    zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER_SHADOW_MAP);
-    if (widen) camera->SetFarPlane(farPlane);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Process.h"
 #include "engine/mesh/BonesInstance.h"
 #include "engine/mesh/BonesMeshGroup.h"
+#include "engine/mesh/InstanceSlots.h"
 #include "engine/mesh/Mesh.h"
 
 namespace Zelta {
@@ -120,7 +121,7 @@ private:
     std::vector<zeIInstance*> m_UpdateQueue;
     std::int32_t m_UpdateQueued = 0;
     std::vector<zeIInstance*> m_DrawQueue;
-    std::vector<zeIInstance*> m_Slots;  // user values of the instances' subscriptions
+    zeInstanceSlots m_Slots;
     std::int32_t m_Queued = 0;
     float m_DrawDistance = 0.0f;
     std::array<zeIEventEntry*, 5> m_PassEntries{};

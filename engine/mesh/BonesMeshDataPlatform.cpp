@@ -5,23 +5,16 @@
 #include "engine/core/EventBits.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/material/MaterialDevice.h"
+#include "engine/mesh/MeshBuffers.h"
+#include "engine/mesh/MeshBuild.h"
+#include "sys/gfx/Object.h"
 
 namespace Zelta::Mesh {
 namespace {
 
 using namespace sys::gfx;
 
-template <typename T>
-void ReleaseObject(T*& object) {
-    if (object) object->Release();
-    object = nullptr;
-}
-
-Mat4 Transposed(const Mat4& m) {
-    Mat4 out;
-    sys::math::MatrixTranspose(&out, m);
-    return out;
-}
+using MeshBuild::Transposed;
 
 bool ContainsX(const std::wstring& name) {
     return name.find(L".x") != std::wstring::npos || name.find(L".X") != std::wstring::npos;
@@ -52,36 +45,24 @@ int zeBonesMeshDataPlatform::LoadMeshParts() {
 }
 
 int zeBonesMeshDataPlatform::ReleaseParts() {
-    ReleaseObject(m_Declaration);
-    for (IVertexBuffer*& buffer : m_CellBuffers) ReleaseObject(buffer);
+    SafeRelease(m_Declaration);
+    for (IVertexBuffer*& buffer : m_CellBuffers) SafeRelease(buffer);
     ReleasePartGeometry();
-    ReleaseObject(m_IndexBuffer);
-    ReleaseObject(m_VertexBuffer);
+    SafeRelease(m_IndexBuffer);
+    SafeRelease(m_VertexBuffer);
     return 1;
 }
 
 IVertexBuffer** zeBonesMeshDataPlatform::BufferSlot(std::int32_t cell) {
-    if (cell < 0) return &m_VertexBuffer;
-    if (static_cast<std::size_t>(cell) >= m_CellBuffers.size()) return nullptr;
-    return &m_CellBuffers[static_cast<std::size_t>(cell)];
+    return MeshBuffers::CellSlot(m_VertexBuffer, m_CellBuffers, cell);
 }
 
 IVertexBuffer* zeBonesMeshDataPlatform::GetVertexBuffer(std::int32_t cell) const {
-    if (cell < 0) return m_VertexBuffer;
-    return static_cast<std::size_t>(cell) < m_CellBuffers.size() ? m_CellBuffers[static_cast<std::size_t>(cell)]
-                                                                  : nullptr;
+    return MeshBuffers::CellBuffer(m_VertexBuffer, m_CellBuffers, cell);
 }
 
 std::uint16_t* zeBonesMeshDataPlatform::LockNewIndexBuffer(std::size_t bytes) {
-    IDevice* device = Material::GetDeviceOrReport();
-    if (!device) return nullptr;
-    ReleaseObject(m_IndexBuffer);
-    if (FAILED(device->CreateIndexBuffer(static_cast<std::uint32_t>(bytes), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                         D3DPOOL_MANAGED, &m_IndexBuffer)))
-        return nullptr;
-    void* memory = nullptr;
-    if (FAILED(m_IndexBuffer->Lock(0, 0, &memory, 0))) return nullptr;
-    return static_cast<std::uint16_t*>(memory);
+    return MeshBuffers::CreateLockedIndexBuffer(Material::GetDeviceOrReport(), m_IndexBuffer, bytes);
 }
 
 int zeBonesMeshDataPlatform::UnlockIndexBuffer() {
@@ -90,16 +71,7 @@ int zeBonesMeshDataPlatform::UnlockIndexBuffer() {
 }
 
 void* zeBonesMeshDataPlatform::LockNewVertexBuffer(std::size_t bytes, std::int32_t cell) {
-    IDevice* device = Material::GetDeviceOrReport();
-    IVertexBuffer** slot = BufferSlot(cell);
-    if (!device || !slot) return nullptr;
-    ReleaseObject(*slot);
-    if (FAILED(device->CreateVertexBuffer(static_cast<std::uint32_t>(bytes), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
-                                          slot)))
-        return nullptr;
-    void* memory = nullptr;
-    if (FAILED((*slot)->Lock(0, 0, &memory, 0))) return nullptr;
-    return memory;
+    return MeshBuffers::CreateLockedVertexBuffer(Material::GetDeviceOrReport(), BufferSlot(cell), bytes);
 }
 
 int zeBonesMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {

@@ -18,10 +18,14 @@
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/DescLoft.h"
+#include "engine/mesh/FarPlaneScope.h"
 #include "engine/mesh/LoftGeometry.h"
 #include "engine/mesh/LoftMeshDataPlatform.h"
+#include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/MeshPassConstants.h"
 #include "engine/mesh/MeshPicking.h"
+#include "engine/mesh/PartInstances.h"
 
 namespace Zelta::Mesh {
 
@@ -38,11 +42,7 @@ zeMeshStatisticsBlock* Statistics() {
 
 zeICamera* CurrentCamera() { return Camera::zeCameraManager::GetInstance()->GetCurrentCamera(); }
 
-Mat4 Transposed(const Mat4& m) {
-    Mat4 out;
-    sys::math::MatrixTranspose(&out, m);
-    return out;
-}
+using MeshBuild::Transposed;
 
 }  // namespace
 
@@ -95,67 +95,17 @@ zeLoft::zeMeshGroup* zeLoft::GetGroup(std::int32_t ordinal) const {
 
 zeIInstance* zeLoft::CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
                                     const Vec3& rotation, std::int32_t minimumElements) {
-    if (zeMeshStatisticsBlock* stats = Statistics()) ++stats->instancesTotal;
-    auto* instance = new zeInstance(name, scale, rotation, 1, position);
-    m_Instances.push_back(instance);
-    m_Bindings.push_back(std::make_unique<zeInstanceBinding>(zeInstanceBinding{this, instance}));
-    zeInstanceBinding* binding = m_Bindings.back().get();
-    instance->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeInstanceBinding::OnRender>(binding), this, 0, -1.0f,
-                            0.0f, -1, true);
-    instance->RegisterEvent(ZE_EVENT_PICK, zeDelegate::Make<&zeInstanceBinding::OnPick>(binding), this, 0, -1.0f,
-                            0.0f, -1, true);
-    instance->SetMode(0);
-    instance->Dispatch(ZE_EVENT_HOUSEKEEPING);
-    for (std::size_t g = 0; g < m_Groups.size(); ++g) {
-        zeLoftMeshDataPlatform* data = m_Groups[g]->GetLoftMeshData();
-        const std::wstring groupName = name + L" Group " + std::to_wstring(g);
-        zeIGroup* group = instance->CreateGroup(groupName);
-        const std::int32_t strands = data ? data->GetPartCount() : 0;
-        if (!group || strands == 0) continue;
-        const std::int32_t count = std::max(strands, minimumElements);
-        for (std::int32_t e = 0; e < count; ++e) {
-            const std::int32_t p = e % strands;
-            group->CreateElement(groupName + L" Element " + std::to_wstring(e), *data->GetPartCentre(p), Vec3{},
-                                 *data->GetPartBoundingBox(p), Vec3{}, Vec3{1.0f, 1.0f, 1.0f}, Vec3{});
-        }
-    }
-    instance->UpdateTransform();
-    instance->UpdateBoundingBox();
-    instance->ComputeCentre();
-    return instance;
+    const auto dataOf = [this](std::size_t g) { return m_Groups[g]->GetLoftMeshData(); };
+    return PartInstances::Create(this, m_Instances, m_Bindings, Statistics(), m_Groups.size(), dataOf, name, position,
+                                 scale, rotation, minimumElements);
 }
 
 int zeLoft::DeleteInstance(zeIInstance* instance) {
-    const auto it = std::find(m_Instances.begin(), m_Instances.end(), instance);
-    if (!instance || it == m_Instances.end()) {
-        ShowEngineError(L"Unable to find instance to delete");
-        return 1;
-    }
-    if (zeMeshStatisticsBlock* stats = Statistics()) --stats->instancesTotal;
-    // A deleted instance must not be drawn by a pass still to come this frame.
-    m_Queue.erase(std::remove(m_Queue.begin(), m_Queue.end(), instance), m_Queue.end());
-    m_Instances.erase(it);
-    delete static_cast<zeInstance*>(instance);
-    m_Bindings.erase(std::remove_if(m_Bindings.begin(), m_Bindings.end(),
-                                    [instance](const auto& b) { return b->instance == instance; }),
-                     m_Bindings.end());
-    return 1;
+    return PartInstances::Delete(instance, m_Instances, m_Bindings, m_Queue, Statistics());
 }
 
 void zeLoft::FitElements(zeIInstance& instance) {
-    for (std::size_t g = 0; g < m_Groups.size() && static_cast<int>(g) < instance.GetGroupCount(); ++g) {
-        zeLoftMeshDataPlatform* data = m_Groups[g]->GetLoftMeshData();
-        zeIGroup* group = instance.GetGroup(static_cast<int>(g));
-        const std::int32_t strands = data ? data->GetPartCount() : 0;
-        if (!group || strands == 0) continue;
-        for (int e = 0; e < group->GetElementCount(); ++e)
-            if (auto* element = dynamic_cast<zeElement*>(group->GetElement(e)))
-                element->SetPlacement(*data->GetPartCentre(e % strands), Vec3{},
-                                      *data->GetPartBoundingBox(e % strands));
-    }
-    instance.UpdateTransform();
-    instance.UpdateBoundingBox();
-    if (auto* concrete = dynamic_cast<zeInstance*>(&instance)) concrete->ComputeCentre();
+    PartInstances::Fit(instance, m_Groups.size(), [this](std::size_t g) { return m_Groups[g]->GetLoftMeshData(); });
 }
 
 int zeLoft::Rebuild(std::int32_t step) {
@@ -222,39 +172,22 @@ void zeLoft::QueueVisibleInstance(zeIInstance* instance) {
 
 void zeLoft::OnRenderPass(std::uint32_t) {
     if (IsPending()) Dispatch(ZE_EVENT_HOUSEKEEPING);
-    zeICamera* camera = CurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(CurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER);
     IZelta* root = GetZelta();
     if (!root->IsReflectionPass() && !root->IsRefractionPass()) {
         m_Queue.clear();
         m_Queued = 0;
     }
-    if (widen) camera->SetFarPlane(farPlane);
 }
 
 void zeLoft::OnShadowPass(std::uint32_t) {
-    zeICamera* camera = CurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(CurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER_SHADOW_MAP);
-    if (widen) camera->SetFarPlane(farPlane);
 }
 
 void zeLoft::ApplyGroupStates(std::uint32_t) {
-    IZelta* root = GetZelta();
-    zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
-    if (root->IsShadowMapPass() || root->IsReflectionPass())
-        states->SetCullMode(2);
-    else if (root->IsObjectMapPass())
-        states->SetCullMode(1);
-    else
-        states->SetCullMode(3);
-    states->SetPassFlag(m_DrawDistance < 10000.0f ? 1 : 0);
-    states->SetZFunc(root->IsObjectMapPass() ? 7 : 4);
+    ApplyMeshGroupStates(m_DrawDistance);
 }
 
 void zeLoft::Flush(zeLoftMeshDataPlatform& data) {

@@ -11,6 +11,7 @@
 #include "engine/material/Shader.h"
 #include "engine/mesh/DescLoft.h"
 #include "engine/mesh/LoftMeshDataPlatform.h"
+#include "engine/mesh/MaterialGroups.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/spline/SplineManager.h"
 #include "sys/gfx/Device.h"
@@ -29,31 +30,16 @@ zeLoftPlatform::zeLoftPlatform(const zeIParameters* descriptor)
     zeIMaterialManager* materials = GetMaterialManager();
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
 
-    // Group the strands by material (exact names), in list order.
-    struct Group {
-        std::size_t nameIndex;
-        std::vector<const zeLoftDesc*> strands;
-    };
-    std::vector<Group> groups;
-    std::vector<bool> taken(record->strands.size(), false);
-    for (std::size_t i = 0; i < record->strands.size(); ++i) {
-        if (taken[i]) continue;
-        Group group{i, {}};
-        for (std::size_t j = i; j < record->strands.size(); ++j)
-            if (!taken[j] && record->strands[j]->MaterialName == record->strands[i]->MaterialName) {
-                taken[j] = true;
-                group.strands.push_back(record->strands[j].get());
-            }
-        groups.push_back(std::move(group));
-    }
+    const auto groups = GroupByMaterial(record->strands,
+                                        [](const zeLoftDesc& d) -> const std::wstring& { return d.MaterialName; });
 
     for (std::size_t ordinal = 0; ordinal < groups.size(); ++ordinal) {
-        const Group& group = groups[ordinal];
+        const auto& group = groups[ordinal];
         for (const wchar_t* name : {L"Static Shadow Vertex Shader", L"Shadow Pixel Shader"})
             if (zeIShader* shader = materials->FindShader(name))
                 RegisterEvent(ZE_EVENT_RENDER_SHADOW_MAP, zeDelegate::Make<&zeIShader::Apply>(shader),
                               dynamic_cast<zeIProcess*>(shader), 0, -1.0f, 0.0f, -1, true);
-        const std::wstring& materialName = group.strands.front()->MaterialName;
+        const std::wstring& materialName = group.members.front()->MaterialName;
         zeIMaterial* material = materials->FindMaterial(materialName);
         if (!material) {
             ShowEngineError(sys::os::FormatW(L"Loft material not found: %ls\n", materialName.c_str()));
@@ -61,7 +47,7 @@ zeLoftPlatform::zeLoftPlatform(const zeIParameters* descriptor)
         }
         if (auto* process = dynamic_cast<zeIProcess*>(material)) process->RegisterEvents(this);
         auto* data = dynamic_cast<zeLoftMeshDataPlatform*>(meshes->CreateLoftMeshData(
-            m_Name + L" " + std::to_wstring(group.nameIndex) + L" MD", path, group.strands, nullptr, 0, nullptr));
+            m_Name + L" " + std::to_wstring(group.nameIndex) + L" MD", path, group.members, nullptr, 0, nullptr));
         if (data) data->RegisterEvents(this);
         const auto value = static_cast<std::uint32_t>(ordinal);
         for (zeEventMask mask : {ZE_EVENT_RENDER, ZE_EVENT_RENDER_SHADOW_MAP})

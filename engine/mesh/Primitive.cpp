@@ -18,8 +18,12 @@
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/DescPrimitive.h"
+#include "engine/mesh/FarPlaneScope.h"
+#include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/MeshPassConstants.h"
 #include "engine/mesh/MeshPicking.h"
+#include "engine/mesh/PartInstances.h"
 #include "engine/mesh/PrimitiveGeometry.h"
 #include "engine/mesh/PrimitiveMeshDataPlatform.h"
 
@@ -38,11 +42,7 @@ zeMeshStatisticsBlock* Statistics() {
 
 zeICamera* CurrentCamera() { return Camera::zeCameraManager::GetInstance()->GetCurrentCamera(); }
 
-Mat4 Transposed(const Mat4& m) {
-    Mat4 out;
-    sys::math::MatrixTranspose(&out, m);
-    return out;
-}
+using MeshBuild::Transposed;
 
 }  // namespace
 
@@ -103,66 +103,18 @@ int zePrimitive::SetDrawDistance(float distance) {
 
 zeIInstance* zePrimitive::CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
                                          const Vec3& rotation, std::int32_t minimumElements) {
-    if (zeMeshStatisticsBlock* stats = Statistics()) ++stats->instancesTotal;
-    auto* instance = new zeInstance(name, scale, rotation, 1, position);
-    m_Instances.push_back(instance);
-    m_Bindings.push_back(std::make_unique<zeInstanceBinding>(zeInstanceBinding{this, instance}));
-    zeInstanceBinding* binding = m_Bindings.back().get();
-    instance->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeInstanceBinding::OnRender>(binding), this, 0, -1.0f,
-                            0.0f, -1, true);
-    instance->RegisterEvent(ZE_EVENT_PICK, zeDelegate::Make<&zeInstanceBinding::OnPick>(binding), this, 0, -1.0f,
-                            0.0f, -1, true);
-    instance->SetMode(0);
-    instance->Dispatch(ZE_EVENT_HOUSEKEEPING);
-    for (std::size_t g = 0; g < m_Groups.size(); ++g) {
-        zePrimitiveMeshDataPlatform* data = m_Groups[g]->GetPrimitiveMeshData();
-        const std::wstring groupName = name + L" Group " + std::to_wstring(g);
-        zeIGroup* group = instance->CreateGroup(groupName);
-        const std::int32_t parts = data ? data->GetPartCount() : 0;
-        if (!group || parts == 0) continue;
-        const std::int32_t count = std::max(parts, minimumElements);
-        for (std::int32_t e = 0; e < count; ++e) {
-            const std::int32_t p = e % parts;
-            group->CreateElement(groupName + L" Element " + std::to_wstring(e), *data->GetPartCentre(p), Vec3{},
-                                 *data->GetPartBoundingBox(p), Vec3{}, Vec3{1.0f, 1.0f, 1.0f}, Vec3{});
-        }
-    }
-    instance->UpdateTransform();
-    instance->UpdateBoundingBox();
-    instance->ComputeCentre();
-    return instance;
+    const auto dataOf = [this](std::size_t g) { return m_Groups[g]->GetPrimitiveMeshData(); };
+    return PartInstances::Create(this, m_Instances, m_Bindings, Statistics(), m_Groups.size(), dataOf, name, position,
+                                 scale, rotation, minimumElements);
 }
 
 int zePrimitive::DeleteInstance(zeIInstance* instance) {
-    const auto it = std::find(m_Instances.begin(), m_Instances.end(), instance);
-    if (!instance || it == m_Instances.end()) {
-        ShowEngineError(L"Unable to find instance to delete");
-        return 1;
-    }
-    if (zeMeshStatisticsBlock* stats = Statistics()) --stats->instancesTotal;
-    // A deleted instance must not be drawn by a pass still to come this frame.
-    m_Visible.erase(std::remove(m_Visible.begin(), m_Visible.end(), instance), m_Visible.end());
-    m_Instances.erase(it);
-    delete static_cast<zeInstance*>(instance);
-    m_Bindings.erase(std::remove_if(m_Bindings.begin(), m_Bindings.end(),
-                                    [instance](const auto& b) { return b->instance == instance; }),
-                     m_Bindings.end());
-    return 1;
+    return PartInstances::Delete(instance, m_Instances, m_Bindings, m_Visible, Statistics());
 }
 
 void zePrimitive::FitElements(zeIInstance& instance) {
-    for (std::size_t g = 0; g < m_Groups.size() && static_cast<int>(g) < instance.GetGroupCount(); ++g) {
-        zePrimitiveMeshDataPlatform* data = m_Groups[g]->GetPrimitiveMeshData();
-        zeIGroup* group = instance.GetGroup(static_cast<int>(g));
-        const std::int32_t parts = data ? data->GetPartCount() : 0;
-        if (!group || parts == 0) continue;
-        for (int e = 0; e < group->GetElementCount(); ++e)
-            if (auto* element = dynamic_cast<zeElement*>(group->GetElement(e)))
-                element->SetPlacement(*data->GetPartCentre(e % parts), Vec3{}, *data->GetPartBoundingBox(e % parts));
-    }
-    instance.UpdateTransform();
-    instance.UpdateBoundingBox();
-    if (auto* concrete = dynamic_cast<zeInstance*>(&instance)) concrete->ComputeCentre();
+    const auto dataOf = [this](std::size_t g) { return m_Groups[g]->GetPrimitiveMeshData(); };
+    PartInstances::Fit(instance, m_Groups.size(), dataOf);
 }
 
 int zePrimitive::Rebuild() {
@@ -222,39 +174,22 @@ void zePrimitive::OnInstanceRender(zeIInstance* instance) {
 
 void zePrimitive::OnManagerPass(std::uint32_t) {
     if (IsPending()) Dispatch(ZE_EVENT_HOUSEKEEPING);
-    zeICamera* camera = CurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(CurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER);
     IZelta* root = GetZelta();
     if (!root->IsReflectionPass() && !root->IsRefractionPass()) {
         m_Visible.clear();
         m_Scheduled = 0;
     }
-    if (widen) camera->SetFarPlane(farPlane);
 }
 
 void zePrimitive::OnManagerShadowPass(std::uint32_t) {
-    zeICamera* camera = CurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(CurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER_SHADOW_MAP);
-    if (widen) camera->SetFarPlane(farPlane);
 }
 
 void zePrimitive::SetGroupStates(std::uint32_t) {
-    IZelta* root = GetZelta();
-    zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
-    if (root->IsShadowMapPass() || root->IsReflectionPass())
-        states->SetCullMode(2);
-    else if (root->IsObjectMapPass())
-        states->SetCullMode(1);
-    else
-        states->SetCullMode(3);
-    states->SetPassFlag(m_DrawDistance < 10000.0f ? 1 : 0);
-    states->SetZFunc(root->IsObjectMapPass() ? 7 : 4);
+    ApplyMeshGroupStates(m_DrawDistance);
 }
 
 void zePrimitive::Flush(std::int32_t limit) {

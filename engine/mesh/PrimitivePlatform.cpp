@@ -10,6 +10,7 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/DescPrimitive.h"
+#include "engine/mesh/MaterialGroups.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/PrimitiveMeshDataPlatform.h"
 #include "sys/gfx/Device.h"
@@ -24,36 +25,21 @@ zePrimitivePlatform::zePrimitivePlatform(const zeIParameters* descriptor)
     zeIMaterialManager* materials = GetMaterialManager();
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
 
-    // Group the part descriptions by material, in list order.
-    struct Group {
-        std::size_t nameIndex;
-        std::vector<const zePrimitiveDesc*> parts;
-    };
-    std::vector<Group> groups;
-    std::vector<bool> visited(record->parts.size(), false);
-    for (std::size_t i = 0; i < record->parts.size(); ++i) {
-        if (visited[i]) continue;
-        Group group{i, {}};
-        for (std::size_t j = i; j < record->parts.size(); ++j)
-            if (!visited[j] && record->parts[j]->materialName == record->parts[i]->materialName) {
-                visited[j] = true;
-                group.parts.push_back(record->parts[j].get());
-            }
-        groups.push_back(std::move(group));
-    }
+    const auto groups = GroupByMaterial(record->parts,
+                                        [](const zePrimitiveDesc& d) -> const std::wstring& { return d.materialName; });
 
     for (std::size_t ordinal = 0; ordinal < groups.size(); ++ordinal) {
-        const Group& group = groups[ordinal];
+        const auto& group = groups[ordinal];
         for (const wchar_t* name : {L"Static Shadow Vertex Shader", L"Shadow Pixel Shader"})
             if (zeIShader* shader = materials->FindShader(name))
                 RegisterEvent(ZE_EVENT_RENDER_SHADOW_MAP, zeDelegate::Make<&zeIShader::Apply>(shader),
                               dynamic_cast<zeIProcess*>(shader), 0, -1.0f, 0.0f, -1, true);
-        zeIMaterial* material = materials->FindMaterial(group.parts.front()->materialName);
+        zeIMaterial* material = materials->FindMaterial(group.members.front()->materialName);
         if (!material) return;  // the later groups and the pass entries are not made
         if (auto* process = dynamic_cast<zeIProcess*>(material)) process->RegisterEvents(this);
         auto* data = dynamic_cast<zePrimitiveMeshDataPlatform*>(
             meshes->CreatePrimitiveMeshData(m_Name + L" " + std::to_wstring(group.nameIndex) + L" MD", m_Position,
-                                            m_Rotation, group.parts, m_SceneEventManager, nullptr, 0, nullptr));
+                                            m_Rotation, group.members, m_SceneEventManager, nullptr, 0, nullptr));
         if (data) data->RegisterEvents(this);
         const auto value = static_cast<std::uint32_t>(ordinal);
         for (zeEventMask mask : {ZE_EVENT_RENDER, ZE_EVENT_RENDER_SHADOW_MAP})

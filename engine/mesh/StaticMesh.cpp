@@ -16,6 +16,8 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/DescStaticMesh.h"
+#include "engine/mesh/FarPlaneScope.h"
+#include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshPicking.h"
 #include "engine/mesh/StaticMeshData.h"
@@ -33,16 +35,9 @@ zeMeshStatisticsBlock* Counters() {
     return statistics ? &statistics->m_StaticMeshes : nullptr;
 }
 
-float Distance(const Vec3& a, const Vec3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using MeshBuild::Distance;
 
-Mat4 Transposed(const Mat4& m) {
-    Mat4 out;
-    sys::math::MatrixTranspose(&out, m);
-    return out;
-}
+using MeshBuild::Transposed;
 
 zeIStaticMeshData* Level(zeStaticMeshGroup* group, std::int32_t index) {
     return dynamic_cast<zeIStaticMeshData*>(group->GetLevelMeshData(index));
@@ -163,12 +158,11 @@ zeIInstance* zeStaticMesh::FindInstance(const std::wstring& name) {
 }
 
 std::uint32_t zeStaticMesh::SlotOf(zeIInstance* instance) {
-    m_Slots.push_back(instance);
-    return static_cast<std::uint32_t>(m_Slots.size() - 1);
+    return m_Slots.Add(instance);
 }
 
 zeIInstance* zeStaticMesh::InstanceOfSlot(std::uint32_t slot) const {
-    return slot < m_Slots.size() ? m_Slots[slot] : nullptr;
+    return m_Slots.Find(slot);
 }
 
 zeIInstance* zeStaticMesh::CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
@@ -219,7 +213,7 @@ int zeStaticMesh::DeleteInstance(zeIInstance* instance) {
     m_Instances.erase(it);
     // An instance waiting to be drawn must not be drawn once it is gone.
     m_DrawQueue.erase(std::remove(m_DrawQueue.begin(), m_DrawQueue.end(), instance), m_DrawQueue.end());
-    std::replace(m_Slots.begin(), m_Slots.end(), instance, static_cast<zeIInstance*>(nullptr));
+    m_Slots.Forget(instance);
     delete instance;
     return 1;
 }
@@ -277,10 +271,7 @@ int zeStaticMesh::QueueVisibleInstance(std::uint32_t slot) {
 
 int zeStaticMesh::OnRenderPass(std::uint32_t) {
     if (IsPending()) Dispatch(ZE_EVENT_HOUSEKEEPING);
-    zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER);
     IZelta* root = GetZelta();
     const bool keep = (root->IsReflectionPass() || root->IsRefractionPass()) && !m_Groups.empty() &&
@@ -289,17 +280,12 @@ int zeStaticMesh::OnRenderPass(std::uint32_t) {
         m_DrawQueue.clear();
         m_Queued = 0;
     }
-    if (widen) camera->SetFarPlane(farPlane);
     return 1;
 }
 
 int zeStaticMesh::OnShadowPass(std::uint32_t) {
-    zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
-    const float farPlane = camera ? camera->GetFarPlane() : 0.0f;
-    const bool widen = camera && m_DrawDistance > farPlane;
-    if (widen) camera->SetFarPlane(m_DrawDistance);
+    const zeFarPlaneScope farPlane(Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), m_DrawDistance);
     Dispatch(ZE_EVENT_RENDER_SHADOW_MAP);
-    if (widen) camera->SetFarPlane(farPlane);
     return 1;
 }
 
@@ -363,12 +349,7 @@ int zeStaticMesh::UpdateLOD(std::uint32_t part) {
         if (n > 1) {
             std::int32_t k = n - 1;
             if (!coarsest) {
-                k = 0;
-                for (std::int32_t i = 1; i < n; ++i) {
-                    zeIStaticMeshData* data = Level(group, i);
-                    if (!data || data->GetSwitchDistance() > d) break;
-                    ++k;
-                }
+                k = MeshBuild::LevelForDistance(n, d, [group](std::int32_t i) { return Level(group, i); });
                 k = std::min(std::max(k, 2 - sceneryDetail), n - 1);
             }
             if (k != current) makeCurrent(k);

@@ -14,6 +14,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Process.h"
+#include "engine/mesh/InstanceSlots.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/StaticMeshGroup.h"
 
@@ -106,7 +107,7 @@ private:
     std::vector<zeMeshGroup*> m_Groups;   // owned
     std::vector<zeIInstance*> m_Instances;  // owned
     std::vector<zeIInstance*> m_DrawQueue;
-    std::vector<zeIInstance*> m_Slots;    // user values of the instances' subscriptions
+    zeInstanceSlots m_Slots;
     std::int32_t m_Queued = 0;
     float m_DrawDistance = 0.0f;
     std::array<zeIEventEntry*, 5> m_PassEntries{};

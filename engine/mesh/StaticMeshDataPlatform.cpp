@@ -8,18 +8,15 @@
 #include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
+#include "engine/mesh/MeshBuffers.h"
+#include "engine/mesh/MeshBuild.h"
 #include "engine/project/MeshDesc.h"
+#include "sys/gfx/Object.h"
 
 namespace Zelta::Mesh {
 namespace {
 
 using namespace sys::gfx;
-
-template <typename T>
-void ReleaseObject(T*& object) {
-    if (object) object->Release();
-    object = nullptr;
-}
 
 constexpr VertexElement kDeclaration60[] = {
     {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
@@ -36,11 +33,7 @@ constexpr VertexElement kDeclarationB[] = {
     {0, 48, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0}, {1, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
     kDeclEnd};
 
-Mat4 Transposed(const Mat4& m) {
-    Mat4 out;
-    sys::math::MatrixTranspose(&out, m);
-    return out;
-}
+using MeshBuild::Transposed;
 
 }  // namespace
 
@@ -64,45 +57,33 @@ int zeStaticMeshDataPlatform::LoadMeshParts() {
     if (loaded != 1) return loaded;
     if (!BuildStaticMeshData()) return 0;
     m_Valid = 1;
-    ReleaseObject(m_DeclarationA);
-    ReleaseObject(m_DeclarationB);
+    SafeRelease(m_DeclarationA);
+    SafeRelease(m_DeclarationB);
     device->CreateVertexDeclaration(m_TwoTexCoords ? kDeclaration68 : kDeclaration60, &m_DeclarationA);
     device->CreateVertexDeclaration(kDeclarationB, &m_DeclarationB);
     return 1;
 }
 
 int zeStaticMeshDataPlatform::ReleaseParts() {
-    ReleaseObject(m_DeclarationA);
-    ReleaseObject(m_DeclarationB);
-    for (IVertexBuffer*& buffer : m_CellBuffers) ReleaseObject(buffer);
+    SafeRelease(m_DeclarationA);
+    SafeRelease(m_DeclarationB);
+    for (IVertexBuffer*& buffer : m_CellBuffers) SafeRelease(buffer);
     ReleasePartGeometry();
-    ReleaseObject(m_IndexBuffer);
-    ReleaseObject(m_VertexBuffer);
+    SafeRelease(m_IndexBuffer);
+    SafeRelease(m_VertexBuffer);
     return 1;
 }
 
 IVertexBuffer** zeStaticMeshDataPlatform::BufferSlot(std::int32_t cell) {
-    if (cell < 0) return &m_VertexBuffer;
-    if (static_cast<std::size_t>(cell) >= m_CellBuffers.size()) return nullptr;
-    return &m_CellBuffers[static_cast<std::size_t>(cell)];
+    return MeshBuffers::CellSlot(m_VertexBuffer, m_CellBuffers, cell);
 }
 
 IVertexBuffer* zeStaticMeshDataPlatform::GetVertexBuffer(std::int32_t cell) const {
-    if (cell < 0) return m_VertexBuffer;
-    return static_cast<std::size_t>(cell) < m_CellBuffers.size() ? m_CellBuffers[static_cast<std::size_t>(cell)]
-                                                                  : nullptr;
+    return MeshBuffers::CellBuffer(m_VertexBuffer, m_CellBuffers, cell);
 }
 
 std::uint16_t* zeStaticMeshDataPlatform::LockNewIndexBuffer(std::size_t bytes) {
-    IDevice* device = Material::GetDeviceOrReport();
-    if (!device) return nullptr;
-    ReleaseObject(m_IndexBuffer);
-    if (FAILED(device->CreateIndexBuffer(static_cast<std::uint32_t>(bytes), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                         D3DPOOL_MANAGED, &m_IndexBuffer)))
-        return nullptr;
-    void* memory = nullptr;
-    if (FAILED(m_IndexBuffer->Lock(0, 0, &memory, 0))) return nullptr;
-    return static_cast<std::uint16_t*>(memory);
+    return MeshBuffers::CreateLockedIndexBuffer(Material::GetDeviceOrReport(), m_IndexBuffer, bytes);
 }
 
 int zeStaticMeshDataPlatform::UnlockIndexBuffer() {
@@ -114,7 +95,7 @@ void* zeStaticMeshDataPlatform::LockNewVertexBuffer(std::size_t bytes, std::int3
     IDevice* device = Material::GetDeviceOrReport();
     IVertexBuffer** slot = BufferSlot(cell);
     if (!device || !slot) return nullptr;
-    ReleaseObject(*slot);
+    SafeRelease(*slot);
     if (FAILED(device->CreateVertexBuffer(static_cast<std::uint32_t>(bytes), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
                                           slot)))
         return nullptr;

@@ -1,0 +1,87 @@
+#include "engine/mesh/MeshPassConstants.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/RenderStateManager.h"
+#include "engine/core/Zelta.h"
+#include "engine/mesh/MeshBuild.h"
+#include "engine/mesh/MeshVertex.h"
+#include "sys/gfx/Device.h"
+#include "sys/gfx/Object.h"
+#include "sys/gfx/VertexBuffer.h"
+#include "sys/gfx/VertexDeclaration.h"
+
+namespace Zelta::Mesh {
+
+namespace {
+
+using namespace sys::gfx;
+
+constexpr VertexElement kDeclaration[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+    {0, 28, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 36, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
+    {0, 48, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0}, kDeclEnd};
+constexpr VertexElement kColourDeclaration[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+    {0, 28, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 36, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
+    {0, 48, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0}, {1, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
+    kDeclEnd};
+
+}  // namespace
+
+void CreateMeshDeclarations(sys::gfx::IDevice& device, sys::gfx::IVertexDeclaration*& plain,
+                            sys::gfx::IVertexDeclaration*& coloured) {
+    SafeRelease(plain);
+    SafeRelease(coloured);
+    device.CreateVertexDeclaration(kDeclaration, &plain);
+    device.CreateVertexDeclaration(kColourDeclaration, &coloured);
+}
+
+void SetMeshPassConstants(sys::gfx::IDevice& device, sys::gfx::IVertexDeclaration* declaration,
+                          sys::gfx::IVertexBuffer* vertices, float switchZ, float switchW) {
+    using MeshBuild::Transposed;
+    device.SetVertexDeclaration(declaration);
+    device.SetStreamSource(0, vertices, 0, sizeof(zeMeshVertex));
+    device.SetStreamSource(1, nullptr, 0, 0);
+    if (zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera()) {
+        const Mat4 view = *camera->GetViewMatrix();
+        Mat4 viewProjection;
+        sys::math::MatrixMultiply(&viewProjection, view, *camera->GetProjectionMatrix());
+        const Mat4 c8 = Transposed(viewProjection), c12 = Transposed(view);
+        device.SetVertexShaderConstantF(8, &c8.m[0][0], 4);
+        device.SetVertexShaderConstantF(12, &c12.m[0][0], 4);
+        const Vec3 eye = camera->GetPosition();
+        const float c6[4] = {eye.x, eye.y, eye.z, 1.0f};
+        device.SetVertexShaderConstantF(6, c6, 1);
+    }
+    const float c7[4] = {4.0f, 0.0f, 0.0f, 0.0f};
+    device.SetVertexShaderConstantF(7, c7, 1);
+    zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
+    const Mat4 shadow = Transposed(*states->GetShadowMatrix());
+    device.SetVertexShaderConstantF(96, &shadow.m[0][0], 4);
+    const float c124[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device.SetVertexShaderConstantF(124, c124, 1);
+    device.SetPixelShaderConstantF(0, &states->GetAmbientColour()->x, 1);
+    device.SetPixelShaderConstantF(1, &states->GetLightColour()->x, 1);
+    device.SetPixelShaderConstantF(2, &states->GetFogColour()->x, 1);
+    const float c3[4] = {0.5f, 0.25f, 5.0f, 0.0f};
+    device.SetPixelShaderConstantF(3, c3, 1);
+    const float c4[4] = {states->GetShaderSwitchA() == 1 ? 1.0f : 0.0f, states->GetShaderSwitchB() == 1 ? 1.0f : 0.0f,
+                         switchZ, switchW};
+    device.SetPixelShaderConstantF(4, c4, 1);
+}
+
+void ApplyMeshGroupStates(float drawDistance) {
+    IZelta* root = GetZelta();
+    zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
+    if (root->IsShadowMapPass() || root->IsReflectionPass())
+        states->SetCullMode(2);
+    else if (root->IsObjectMapPass())
+        states->SetCullMode(1);
+    else
+        states->SetCullMode(3);
+    states->SetPassFlag(drawDistance < 10000.0f ? 1 : 0);
+    states->SetZFunc(root->IsObjectMapPass() ? 7 : 4);
+}
+
+}  // namespace Zelta::Mesh
