@@ -13,6 +13,7 @@
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
+#include "engine/mesh/MeshPassConstants.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/BonesElement.h"
@@ -300,12 +301,7 @@ int zeBones::QueueVisibleInstance(std::uint32_t slot) {
 
     zeMeshGroup* first = m_Groups[0];
     zeIMaterial* material = first->GetMaterial();
-    zeEventMask normalMask = ZE_EVENT_RENDER;
-    if (material->GetDestBlend() == 2)
-        normalMask = ZE_EVENT_RENDER_ADDITIVE;
-    else if (material->GetZEnable() == 0)
-        normalMask = ZE_EVENT_RENDER_NO_DEPTH;
-    m_PassEntries[1]->SetMask(normalMask);
+    m_PassEntries[1]->SetMask(NormalPassMask(material));
 
     IZelta* root = GetZelta();
     zeIEventManager* hub = Manager();

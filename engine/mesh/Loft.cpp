@@ -151,14 +151,7 @@ void zeLoft::QueueVisibleInstance(zeIInstance* instance) {
         entry->SetStartTime(root->GetTime());
         manager->ActivateEvent(entry);
     };
-    zeEventMask mask = ZE_EVENT_RENDER_NO_DEPTH;
-    if (zeIMaterial* material = m_Groups.front()->GetMaterial()) {
-        if (material->GetDestBlend() == 2)
-            mask = ZE_EVENT_RENDER_ADDITIVE;
-        else if (material->GetZEnable() != 0)
-            mask = ZE_EVENT_RENDER;
-    }
-    m_PassEntries[0]->SetMask(mask);
+    m_PassEntries[0]->SetMask(NormalPassMask(m_Groups.front()->GetMaterial()));
     activate(m_PassEntries[0]);
     if (root->IsObjectMapEnabled() && first.GetObjectMap() == 1) activate(m_PassEntries[1]);
     if (first.GetCastsShadow()) activate(m_PassEntries[2]);

@@ -3,7 +3,9 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/EventBits.h"
 #include "engine/core/Zelta.h"
+#include "engine/material/Material.h"
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshVertex.h"
 #include "sys/gfx/Device.h"
@@ -82,6 +84,12 @@ void ApplyMeshGroupStates(float drawDistance) {
         states->SetCullMode(3);
     states->SetPassFlag(drawDistance < 10000.0f ? 1 : 0);
     states->SetZFunc(root->IsObjectMapPass() ? 7 : 4);
+}
+
+std::uint32_t NormalPassMask(zeIMaterial* material) {
+    if (!material) return ZE_EVENT_RENDER_NO_DEPTH;
+    if (material->GetDestBlend() == 2) return ZE_EVENT_RENDER_ADDITIVE;
+    return material->GetZEnable() == 0 ? ZE_EVENT_RENDER_NO_DEPTH : ZE_EVENT_RENDER;
 }
 
 }  // namespace Zelta::Mesh

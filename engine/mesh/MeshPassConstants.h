@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Device state that primitives and lofts share for drawing with the built-in mesh shaders.
 namespace sys::gfx {
 class IDevice;
@@ -6,7 +7,15 @@ class IVertexBuffer;
 class IVertexDeclaration;
 }  // namespace sys::gfx
 
+namespace Zelta {
+class zeIMaterial;
+}  // namespace Zelta
+
 namespace Zelta::Mesh {
+
+// The normal pass a mesh group draws in, from its material: additive for destination blend 2,
+// without depth test when z is off (or there is no material), else the plain render pass.
+std::uint32_t NormalPassMask(zeIMaterial* material);
 
 // Replaces both declarations of zeMeshVertex: alone, and with a per-copy colour in stream 1.
 void CreateMeshDeclarations(sys::gfx::IDevice& device, sys::gfx::IVertexDeclaration*& plain,
