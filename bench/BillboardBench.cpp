@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Zelta.h"
-#include "engine/mesh/BillboardMeshDataPlatform.h"
-#include "engine/mesh/DescBillboardMeshData.h"
+#include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
+#include "engine/mesh/billboard/DescBillboardMeshData.h"
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/os/Random.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/core/Zelta.h"
-#include "engine/mesh/CrossSectionDesc.h"
-#include "engine/mesh/LoftDesc.h"
-#include "engine/mesh/LoftGeometry.h"
-#include "engine/mesh/LoftLODDesc.h"
+#include "engine/mesh/loft/CrossSectionDesc.h"
+#include "engine/mesh/loft/LoftDesc.h"
+#include "engine/mesh/loft/LoftGeometry.h"
+#include "engine/mesh/loft/LoftLODDesc.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
 

@@ -10,10 +10,10 @@
 
 #include "engine/core/SceneMath.h"
 #include "engine/core/Zelta.h"
-#include "engine/mesh/CylinderDesc.h"
-#include "engine/mesh/DescPrimitiveMeshData.h"
-#include "engine/mesh/PrimitiveGeometry.h"
-#include "engine/mesh/PrimitiveMeshData.h"
+#include "engine/mesh/primitive/CylinderDesc.h"
+#include "engine/mesh/primitive/DescPrimitiveMeshData.h"
+#include "engine/mesh/primitive/PrimitiveGeometry.h"
+#include "engine/mesh/primitive/PrimitiveMeshData.h"
 
 using namespace Zelta;
 using namespace Zelta::Mesh;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/Zelta.h"
-#include "engine/mesh/DescStaticMeshData.h"
-#include "engine/mesh/StaticMeshDataPlatform.h"
-#include "engine/mesh/StaticMeshFile.h"
+#include "engine/mesh/static/DescStaticMeshData.h"
+#include "engine/mesh/static/StaticMeshDataPlatform.h"
+#include "engine/mesh/static/StaticMeshFile.h"
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/os/StartFolder.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/mesh/BonesAnimation.h"
+#include "engine/mesh/skinned/BonesAnimation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     Zelta::Mesh::zeBonesAnimation::Image image;

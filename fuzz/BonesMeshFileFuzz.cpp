@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/mesh/BonesMeshFile.h"
+#include "engine/mesh/skinned/BonesMeshFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     Zelta::Mesh::zeBonesMeshPart part;

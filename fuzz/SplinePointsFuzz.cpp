@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "engine/spline/CoasterSettings.h"
-#include "engine/spline/SceneLight.h"
+#include "engine/project/CoasterSettings.h"
+#include "engine/project/SceneLight.h"
 #include "engine/spline/SplinePointsFile.h"
 #include "engine/spline/SplineStep.h"
-#include "engine/spline/TrainFileItem.h"
+#include "engine/project/TrainFileItem.h"
 #include "sys/os/BinaryReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/mesh/StaticMeshFile.h"
+#include "engine/mesh/static/StaticMeshFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     Zelta::Mesh::zeStaticMeshFile file;

@@ -19,12 +19,12 @@
 #include "engine/core/Process.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Statistics.h"
-#include "engine/mesh/AnimationSequence.h"
+#include "engine/mesh/skinned/AnimationSequence.h"
 #include "engine/mesh/MeshDataPartRecord.h"
 #include "engine/mesh/MeshKind.h"
 #include "engine/mesh/MeshPartDescription.h"
-#include "engine/mesh/LoftDesc.h"
-#include "engine/mesh/PrimitiveDesc.h"
+#include "engine/mesh/loft/LoftDesc.h"
+#include "engine/mesh/primitive/PrimitiveDesc.h"
 
 namespace Zelta {
 

@@ -1,6 +1,6 @@
 #include "engine/mesh/MeshManagerBonesLibrary.h"
 
-#include "engine/mesh/BonesAnimation.h"
+#include "engine/mesh/skinned/BonesAnimation.h"
 #include "engine/mesh/MeshManager.h"
 
 namespace Zelta::Mesh {

@@ -1,7 +1,7 @@
 #pragma once
 // The mesh manager as the rigs' library, with the indices checked: a clip map may name an
 // animation that was deleted since, and a sequence number comes from the game layer.
-#include "engine/mesh/BonesLibrary.h"
+#include "engine/mesh/skinned/BonesLibrary.h"
 
 namespace Zelta::Mesh {
 

@@ -6,8 +6,8 @@
 #include "engine/material/Material.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Texture.h"
-#include "engine/mesh/Billboard.h"
-#include "engine/mesh/BillboardMeshData.h"
+#include "engine/mesh/billboard/Billboard.h"
+#include "engine/mesh/billboard/BillboardMeshData.h"
 #include "engine/mesh/MeshManager.h"
 
 namespace Zelta::Mesh {

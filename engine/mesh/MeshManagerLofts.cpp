@@ -1,10 +1,10 @@
 // The mesh manager's creation of lofts and their mesh data.
 #include <memory>
 
-#include "engine/mesh/DescLoft.h"
-#include "engine/mesh/DescLoftMeshData.h"
-#include "engine/mesh/ILoft.h"
-#include "engine/mesh/ILoftMeshData.h"
+#include "engine/mesh/loft/DescLoft.h"
+#include "engine/mesh/loft/DescLoftMeshData.h"
+#include "engine/mesh/loft/Loft.h"
+#include "engine/mesh/loft/LoftMeshData.h"
 #include "engine/mesh/MeshManager.h"
 
 namespace Zelta::Mesh {

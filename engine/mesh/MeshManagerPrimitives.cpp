@@ -1,10 +1,10 @@
 // The mesh manager's creation of primitives and their mesh data.
 #include <memory>
 
-#include "engine/mesh/DescPrimitive.h"
-#include "engine/mesh/DescPrimitiveMeshData.h"
-#include "engine/mesh/IPrimitive.h"
-#include "engine/mesh/IPrimitiveMeshData.h"
+#include "engine/mesh/primitive/DescPrimitive.h"
+#include "engine/mesh/primitive/DescPrimitiveMeshData.h"
+#include "engine/mesh/primitive/Primitive.h"
+#include "engine/mesh/primitive/PrimitiveMeshData.h"
 #include "engine/mesh/MeshManager.h"
 
 namespace Zelta::Mesh {

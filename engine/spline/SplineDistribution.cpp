@@ -6,7 +6,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Instance.h"
 #include "engine/spline/DistributeEntityDesc.h"
-#include "engine/spline/EntityGroup.h"
+#include "engine/project/EntityGroup.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/mesh/BonesAnimation.h"
-#include "engine/mesh/DescBonesAnimation.h"
+#include "engine/mesh/skinned/BonesAnimation.h"
+#include "engine/mesh/skinned/DescBonesAnimation.h"
 #include "sys/os/FileIO.h"
 #include "tests/engine/core/EngineFixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "engine/mesh/AnimationSequence.h"
-#include "engine/mesh/BonesAnimation.h"
+#include "engine/mesh/skinned/AnimationSequence.h"
+#include "engine/mesh/skinned/BonesAnimation.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshManagerBonesLibrary.h"
 #include "sys/os/FileIO.h"

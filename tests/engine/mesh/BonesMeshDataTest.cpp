@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/mesh/BonesMeshDataPlatform.h"
-#include "engine/mesh/BonesMeshFile.h"
-#include "engine/mesh/DescBonesMeshData.h"
+#include "engine/mesh/skinned/BonesMeshDataPlatform.h"
+#include "engine/mesh/skinned/BonesMeshFile.h"
+#include "engine/mesh/skinned/DescBonesMeshData.h"
 #include "sys/os/FileIO.h"
 #include <unistd.h>
 

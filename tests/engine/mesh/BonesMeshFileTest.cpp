@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/mesh/BonesMeshFile.h"
+#include "engine/mesh/skinned/BonesMeshFile.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
 #include "tests/engine/core/EngineFixture.h"

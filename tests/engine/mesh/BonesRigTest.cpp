@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/mesh/AnimationSequenceTable.h"
-#include "engine/mesh/BonesAnimation.h"
-#include "engine/mesh/BonesLibrary.h"
-#include "engine/mesh/BonesMeshFile.h"
-#include "engine/mesh/BonesRig.h"
+#include "engine/mesh/skinned/AnimationSequenceTable.h"
+#include "engine/mesh/skinned/BonesAnimation.h"
+#include "engine/mesh/skinned/BonesLibrary.h"
+#include "engine/mesh/skinned/BonesMeshFile.h"
+#include "engine/mesh/skinned/BonesRig.h"
 
 namespace Zelta::Mesh {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/material/ShaderPlatform.h"
 #include "engine/mesh/BuiltInShaders.h"
 #include "engine/mesh/MeshData.h"
-#include "engine/mesh/StaticMesh.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "sys/gfx/XMeshImport.h"
 #include "sys/os/Path.h"
 #include "tests/engine/mesh/MeshManagerFixture.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/mesh/CrossSectionDesc.h"
-#include "engine/mesh/DescLoft.h"
-#include "engine/mesh/LoftDesc.h"
-#include "engine/mesh/LoftGeometry.h"
-#include "engine/mesh/LoftLODDesc.h"
+#include "engine/mesh/loft/CrossSectionDesc.h"
+#include "engine/mesh/loft/DescLoft.h"
+#include "engine/mesh/loft/LoftDesc.h"
+#include "engine/mesh/loft/LoftGeometry.h"
+#include "engine/mesh/loft/LoftLODDesc.h"
 #include "tests/engine/spline/SplineFixture.h"
 
 namespace Zelta::Mesh::testing {

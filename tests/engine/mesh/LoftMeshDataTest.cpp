@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/mesh/CrossSectionDesc.h"
-#include "engine/mesh/LoftDesc.h"
-#include "engine/mesh/LoftLODDesc.h"
-#include "engine/mesh/LoftMeshDataPlatform.h"
-#include "engine/mesh/LoftGeometry.h"
+#include "engine/mesh/loft/CrossSectionDesc.h"
+#include "engine/mesh/loft/LoftDesc.h"
+#include "engine/mesh/loft/LoftLODDesc.h"
+#include "engine/mesh/loft/LoftMeshDataPlatform.h"
+#include "engine/mesh/loft/LoftGeometry.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"

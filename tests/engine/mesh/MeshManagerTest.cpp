@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/core/EventBits.h"
-#include "engine/mesh/BonesAnimation.h"
-#include "engine/mesh/DescStaticMesh.h"
+#include "engine/mesh/skinned/BonesAnimation.h"
+#include "engine/mesh/static/DescStaticMesh.h"
 #include "tests/engine/mesh/MeshManagerFixture.h"
 
 namespace Zelta::testing {

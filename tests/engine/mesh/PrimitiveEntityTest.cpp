@@ -11,9 +11,9 @@
 #include "engine/core/Instance.h"
 #include "engine/core/MaterialDescription.h"
 #include "engine/core/PickResult.h"
-#include "engine/mesh/CylinderDesc.h"
-#include "engine/mesh/Primitive.h"
-#include "engine/mesh/PrimitiveMeshDataPlatform.h"
+#include "engine/mesh/primitive/CylinderDesc.h"
+#include "engine/mesh/primitive/Primitive.h"
+#include "engine/mesh/primitive/PrimitiveMeshDataPlatform.h"
 #include "tests/engine/material/MaterialFixture.h"
 
 namespace Zelta::Mesh::testing {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/mesh/CylinderDesc.h"
-#include "engine/mesh/DescPrimitiveMeshData.h"
-#include "engine/mesh/PrimitiveDesc.h"
-#include "engine/mesh/PrimitiveGeometry.h"
-#include "engine/mesh/PrimitiveLODDesc.h"
-#include "engine/mesh/PrimitiveMeshData.h"
+#include "engine/mesh/primitive/CylinderDesc.h"
+#include "engine/mesh/primitive/DescPrimitiveMeshData.h"
+#include "engine/mesh/primitive/PrimitiveDesc.h"
+#include "engine/mesh/primitive/PrimitiveGeometry.h"
+#include "engine/mesh/primitive/PrimitiveLODDesc.h"
+#include "engine/mesh/primitive/PrimitiveMeshData.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace Zelta::Mesh::testing {

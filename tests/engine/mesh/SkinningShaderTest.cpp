@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/mesh/SkinnedVertex.h"
+#include "engine/mesh/skinned/SkinnedVertex.h"
 #include "sys/os/Resources.h"
 #include "tests/sys/gfx/GLDeviceFixture.h"
 

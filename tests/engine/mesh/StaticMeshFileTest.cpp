@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/mesh/StaticMeshFile.h"
+#include "engine/mesh/static/StaticMeshFile.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
 

@@ -12,10 +12,10 @@
 
 #include "engine/core/Zelta.h"
 #include "engine/material/MaterialManager.h"
-#include "engine/mesh/DescStaticMeshData.h"
+#include "engine/mesh/static/DescStaticMeshData.h"
 #include "engine/mesh/MeshManager.h"
-#include "engine/mesh/StaticMeshDataPlatform.h"
-#include "engine/mesh/StaticMeshFile.h"
+#include "engine/mesh/static/StaticMeshDataPlatform.h"
+#include "engine/mesh/static/StaticMeshFile.h"
 #include "engine/project/MeshDesc.h"
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/os/StartFolder.h"

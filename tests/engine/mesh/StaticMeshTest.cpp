@@ -10,7 +10,7 @@
 #include "engine/material/Material.h"
 #include "engine/mesh/MeshLODDescription.h"
 #include "engine/mesh/MeshPartDescription.h"
-#include "engine/mesh/StaticMeshPlatform.h"
+#include "engine/mesh/static/StaticMeshPlatform.h"
 #include "tests/engine/mesh/StaticMeshFixture.h"
 
 namespace Zelta::Mesh::testing {

@@ -6,7 +6,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Instance.h"
 #include "engine/spline/DistributeEntityDesc.h"
-#include "engine/spline/EntityGroup.h"
+#include "engine/project/EntityGroup.h"
 #include "sys/os/Random.h"
 #include "tests/engine/spline/SplineFixture.h"
 

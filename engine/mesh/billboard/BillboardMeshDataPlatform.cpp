@@ -1,0 +1,262 @@
+#include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
+
+#include <algorithm>
+
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/Instance.h"
+#include "engine/core/RenderStateManager.h"
+#include "engine/core/Zelta.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/material/MaterialDevice.h"
+#include "engine/mesh/billboard/DescBillboardMeshData.h"
+#include "engine/mesh/MeshBuffers.h"
+#include "engine/mesh/MeshBuild.h"
+#include "sys/gfx/Object.h"
+
+namespace Zelta::Mesh {
+namespace {
+
+using namespace sys::gfx;
+
+// The design lists a fifth element, POSITION 2 at offset 56, past the end of the 56-byte vertex;
+// no program reads it, so our declarations leave it out rather than read past a vertex.
+constexpr VertexElement kDeclaration[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
+    {0, 32, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 48, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 1},
+    kDeclEnd};
+constexpr VertexElement kGrassDeclaration[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
+    {0, 32, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 48, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 1},
+    {1, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 1},     kDeclEnd};
+
+// Blades with no place on the ground sit this far down.
+constexpr float kAbsent = -100000.0f;
+
+using MeshBuild::Transposed;
+
+}  // namespace
+
+zeBillboardMeshDataPlatform::zeBillboardMeshDataPlatform(const zeIParameters* descriptor)
+    : zeBillboardMeshData(descriptor) {
+    if (dynamic_cast<const zeDescBillboardMeshData*>(descriptor)) Rebuild(0);
+}
+
+zeBillboardMeshDataPlatform::~zeBillboardMeshDataPlatform() {
+    Dispatch(ZE_EVENT_SHUTDOWN);
+    ReleaseBuffers();
+}
+
+int zeBillboardMeshDataPlatform::RegisterEvents(zeIEventManager* manager) {
+    if (!manager) return 0;
+    manager->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeBillboardMeshDataPlatform::Prepare>(this), this, 0,
+                           -1.0f, 0.0f, -1, true);
+    return 1;
+}
+
+void zeBillboardMeshDataPlatform::ReleaseBuffers() {
+    for (zeGrassInstance& record : m_InstanceRecords)
+        for (IVertexBuffer*& stream : record.streams) SafeRelease(stream);
+    m_InstanceRecords.clear();
+    SafeRelease(m_Declaration);
+    SafeRelease(m_GrassDeclaration);
+    for (IVertexBuffer*& buffer : m_CellBuffers) SafeRelease(buffer);
+    SafeRelease(m_IndexBuffer);
+    SafeRelease(m_SharedBuffer);
+}
+
+int zeBillboardMeshDataPlatform::Build() {
+    IDevice* device = Material::GetDeviceOrReport();
+    if (!device) return 0;
+    // A second build starts from nothing.
+    ReleaseBuffers();
+    m_CellBuffers.assign(m_Grass == 1 ? m_Cells.size() : 0, nullptr);
+    if (!BuildGeometry()) return 0;
+    device->CreateVertexDeclaration(kDeclaration, &m_Declaration);
+    device->CreateVertexDeclaration(kGrassDeclaration, &m_GrassDeclaration);
+    return 1;
+}
+
+int zeBillboardMeshDataPlatform::CreateIndexBuffer(std::int32_t count) {
+    IDevice* device = Material::GetDeviceOrReport();
+    if (!device) return 0;
+    SafeRelease(m_IndexBuffer);
+    const std::int32_t parts = GetPartCount();
+    const std::int32_t quads = (m_Grass == 1 ? 1 : count) * m_TotalTriangles / 2;
+    if (quads <= 0) return 0;
+    const auto bytes = static_cast<std::uint32_t>(quads) * 6u * sizeof(std::uint16_t);
+    if (FAILED(device->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m_IndexBuffer)))
+        return 0;
+    void* memory = nullptr;
+    if (FAILED(m_IndexBuffer->Lock(0, 0, &memory, 0))) return 0;
+    auto* out = static_cast<std::uint16_t*>(memory);
+    for (std::int32_t i = 0; i < count; ++i)
+        for (std::int32_t j = 0; j < parts; ++j) {
+            const auto base = static_cast<std::uint16_t>(4 * (j + parts * i));
+            for (std::uint16_t k : {0, 1, 2, 0, 2, 3}) *out++ = static_cast<std::uint16_t>(base + k);
+        }
+    m_IndexBuffer->Unlock();
+    return 1;
+}
+
+zeBillboardVertex* zeBillboardMeshDataPlatform::CreateVertexBuffer(std::int32_t copies, std::int32_t cell) {
+    IDevice* device = Material::GetDeviceOrReport();
+    if (!device) return nullptr;
+    IVertexBuffer** slot = cell < 0 ? &m_SharedBuffer
+                           : static_cast<std::size_t>(cell) < m_CellBuffers.size()
+                               ? &m_CellBuffers[static_cast<std::size_t>(cell)]
+                               : nullptr;
+    if (!slot) return nullptr;
+    SafeRelease(*slot);
+    const auto bytes = static_cast<std::uint32_t>(copies * m_TotalVertices) * sizeof(zeBillboardVertex);
+    if (FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, slot))) return nullptr;
+    void* memory = nullptr;
+    if (FAILED((*slot)->Lock(0, 0, &memory, 0))) return nullptr;
+    return static_cast<zeBillboardVertex*>(memory);
+}
+
+int zeBillboardMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
+    if (IVertexBuffer* buffer = GetVertexBuffer(cell)) buffer->Unlock();
+    return 1;
+}
+
+IVertexBuffer* zeBillboardMeshDataPlatform::GetVertexBuffer(std::int32_t cell) const {
+    return MeshBuffers::CellBuffer(m_SharedBuffer, m_CellBuffers, cell);
+}
+
+int zeBillboardMeshDataPlatform::SetCellStream(std::int32_t cell) {
+    IDevice* device = Material::GetDeviceOrReport();
+    if (!device) return 1;
+    device->SetStreamSource(0, GetVertexBuffer(cell), 0, sizeof(zeBillboardVertex));
+    return 1;
+}
+
+int zeBillboardMeshDataPlatform::Prepare(std::uint32_t) {
+    IDevice* device = Material::GetDeviceOrReport();
+    if (!device) return 1;
+    device->SetVertexDeclaration(m_CellBuffers.empty() ? m_Declaration : m_GrassDeclaration);
+    device->SetStreamSource(0, m_SharedBuffer, 0, sizeof(zeBillboardVertex));
+    device->SetStreamSource(1, nullptr, 0, 0);
+    device->SetIndices(m_IndexBuffer);
+
+    IZelta* root = GetZelta();
+    if (m_ScreenSpace == 1) {
+        const float c66[4] = {1.0f / static_cast<float>(root->GetWidth()), 1.0f / static_cast<float>(root->GetHeight()),
+                              2.0f, -1.0f};
+        device->SetVertexShaderConstantF(66, c66, 1);
+        return 1;
+    }
+    zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
+    if (!camera) return 1;
+    const Mat4 view = *camera->GetViewMatrix();
+    Mat4 viewProjection;
+    sys::math::MatrixMultiply(&viewProjection, view, *camera->GetProjectionMatrix());
+    const Mat4 c8 = Transposed(viewProjection), c12 = Transposed(view);
+    device->SetVertexShaderConstantF(8, &c8.m[0][0], 4);
+    device->SetVertexShaderConstantF(12, &c12.m[0][0], 4);
+
+    zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
+    device->SetPixelShaderConstantF(0, &states->GetAmbientColour()->x, 1);
+    device->SetPixelShaderConstantF(1, &states->GetLightColour()->x, 1);
+    device->SetPixelShaderConstantF(2, &states->GetFogColour()->x, 1);
+    const Mat4 shadow = Transposed(*states->GetShadowMatrix());
+    device->SetVertexShaderConstantF(96, &shadow.m[0][0], 4);
+    const float noLights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device->SetVertexShaderConstantF(124, noLights, 1);
+
+    // Wind offsets: still air until the vegetation manager's wind reaches billboards.
+    float wind[18][4];
+    for (auto& w : wind) {
+        w[0] = w[1] = w[2] = 0.0f;
+        w[3] = 1.0f;
+    }
+    device->SetVertexShaderConstantF(78, &wind[0][0], 18);
+
+    const float c16[4] = {view.m[0][0], view.m[1][0], view.m[2][0], 0.0f};
+    const float c17[4] = {m_Upright == 1 ? 0.0f : view.m[0][1], m_Upright == 1 ? 1.0f : view.m[1][1],
+                          m_Upright == 1 ? 0.0f : view.m[2][1], 0.0f};
+    device->SetVertexShaderConstantF(16, c16, 1);
+    device->SetVertexShaderConstantF(17, c17, 1);
+    const Vec3 eye = camera->GetPosition();
+    const float c6[4] = {eye.x, eye.y, eye.z, 1.0f};
+    device->SetVertexShaderConstantF(6, c6, 1);
+    const float c7[4] = {m_ShaderValues[0], m_ShaderValues[1], 4.0f, 0.0f};
+    device->SetVertexShaderConstantF(7, c7, 1);
+    return 1;
+}
+
+const std::vector<IVertexBuffer*>* zeBillboardMeshDataPlatform::GetInstanceStreams(zeIInstance* instance) const {
+    for (const zeGrassInstance& record : m_InstanceRecords)
+        if (record.instance == instance) return &record.streams;
+    return nullptr;
+}
+
+void zeBillboardMeshDataPlatform::ForgetInstance(zeIInstance* instance) {
+    for (auto it = m_InstanceRecords.begin(); it != m_InstanceRecords.end(); ++it)
+        if (it->instance == instance) {
+            for (IVertexBuffer*& stream : it->streams) SafeRelease(stream);
+            m_InstanceRecords.erase(it);
+            return;
+        }
+}
+
+int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float minHeight, float maxHeight, float,
+                                                zeITerrain* terrain) {
+    if (!instance || !terrain || m_Grass != 1) return m_Grass == 1 ? 0 : 1;
+    IDevice* device = Material::GetDeviceOrReport();
+    if (!device) return 0;
+    ForgetInstance(instance);
+    // One sample field places every blade at this height, wherever the ground is.
+    const float fixedHeight = m_Name == L"Grass2 MD" ? 59.5f : -1.0f;
+    const Vec3 origin = instance->GetPosition();
+    const std::size_t parts = m_Parts.size();
+
+    zeGrassInstance record{instance, {}, {}, {}};
+    record.streams.assign(m_Cells.size(), nullptr);
+    record.minHeights.assign(m_Cells.size(), 0.0f);
+    record.maxHeights.assign(m_Cells.size(), 0.0f);
+    bool anyVisible = false;
+    for (std::size_t cell = 0; cell < m_Cells.size(); ++cell) {
+        IVertexBuffer* stream = nullptr;
+        const auto bytes = static_cast<std::uint32_t>(m_Copies * m_TotalVertices) * 16u;
+        void* memory = nullptr;
+        if (FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &stream)) ||
+            FAILED(stream->Lock(0, 0, &memory, 0))) {
+            SafeRelease(stream);
+            continue;
+        }
+        auto* out = static_cast<float*>(memory);
+        bool cellVisible = false;
+        for (const auto& blade : m_Cells[cell].blades) {
+            const float x = blade[0] + origin.x, z = blade[1] + origin.z;
+            float y = kAbsent, height = 0.0f, unused = 0.0f;
+            if (terrain->GetHeight(&height, &unused, x, z, 0) == 1) {
+                if (fixedHeight != -1.0f) height = fixedHeight;
+                if (height >= minHeight && height <= maxHeight) {
+                    y = height;
+                    const float above = y - origin.y;
+                    if (!cellVisible) record.minHeights[cell] = record.maxHeights[cell] = above;
+                    record.minHeights[cell] = std::min(record.minHeights[cell], above);
+                    record.maxHeights[cell] = std::max(record.maxHeights[cell], above);
+                    cellVisible = true;
+                }
+            }
+            for (std::size_t k = 0; k < 4 * parts; ++k) {
+                *out++ = y - origin.y;
+                *out++ = 1.0f;
+                *out++ = 1.0f;
+                *out++ = 1.0f;
+            }
+        }
+        stream->Unlock();
+        if (!cellVisible) SafeRelease(stream);
+        record.streams[cell] = stream;
+        anyVisible = anyVisible || cellVisible;
+    }
+    if (!anyVisible) return 0;
+    m_InstanceRecords.push_back(std::move(record));
+    return 1;
+}
+
+}  // namespace Zelta::Mesh

@@ -1,0 +1,42 @@
+#include "engine/mesh/billboard/BillboardPlatform.h"
+
+#include "engine/material/MaterialDevice.h"
+#include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
+#include "sys/gfx/Device.h"
+
+namespace Zelta::Mesh {
+
+zeBillboardPlatform::zeBillboardPlatform(const zeIParameters* descriptor) : zeBillboard(descriptor) {
+    if (descriptor) Construct(descriptor);
+}
+
+int zeBillboardPlatform::Draw(zeIBillboardMeshData* data, zeIInstance* instance) {
+    sys::gfx::IDevice* device = Material::GetDeviceOrReport();
+    if (!device) return 1;
+    const auto count = static_cast<std::uint32_t>(m_Batch.count);
+    device->SetVertexShaderConstantF(36, &m_Batch.worldOffsets[0].x, count);
+    device->SetVertexShaderConstantF(46, &m_Batch.scales[0].x, count);
+    device->SetVertexShaderConstantF(56, &m_Batch.uvValues[0].x, count);
+    const auto draw = [&] {
+        device->DrawIndexedPrimitive(sys::gfx::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(m_Batch.minVertex),
+                                     static_cast<std::uint32_t>(m_Batch.vertices),
+                                     static_cast<std::uint32_t>(m_Batch.startIndex),
+                                     static_cast<std::uint32_t>(m_Batch.triangles));
+    };
+    // Grass draws each cell with the instance's own heights; an instance never placed on the
+    // terrain has none and draws nothing.
+    if (auto* grass = dynamic_cast<zeBillboardMeshDataPlatform*>(data); grass && grass->IsGrass() == 1) {
+        const auto* streams = grass->GetInstanceStreams(instance);
+        for (std::size_t cell = 0; streams && cell < streams->size(); ++cell) {
+            if (!(*streams)[cell]) continue;
+            grass->SetCellStream(static_cast<std::int32_t>(cell));
+            device->SetStreamSource(1, (*streams)[cell], 0, 16);
+            draw();
+        }
+        return 1;
+    }
+    draw();
+    return 1;
+}
+
+}  // namespace Zelta::Mesh

@@ -1,0 +1,139 @@
+#include "engine/mesh/loft/LoftMeshDataPlatform.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/Delegate.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/RenderStateManager.h"
+#include "engine/core/Zelta.h"
+#include "engine/material/MaterialDevice.h"
+#include "engine/material/MaterialManager.h"
+#include "engine/material/Shader.h"
+#include "engine/mesh/loft/DescLoftMeshData.h"
+#include "engine/mesh/MeshBuffers.h"
+#include "engine/mesh/MeshPassConstants.h"
+#include "sys/gfx/Device.h"
+#include "sys/gfx/IndexBuffer.h"
+#include "sys/gfx/Object.h"
+#include "sys/gfx/VertexBuffer.h"
+#include "sys/gfx/VertexDeclaration.h"
+
+namespace Zelta::Mesh {
+
+namespace {
+
+using namespace sys::gfx;
+
+IDevice* CurrentDevice() {
+    IZeltaPlatform* platform = GetZeltaPlatform();
+    return platform ? platform->GetDevice() : nullptr;
+}
+
+}  // namespace
+
+zeLoftMeshDataPlatform::zeLoftMeshDataPlatform(const zeIParameters* descriptor)
+    : zeLoftMeshData(dynamic_cast<const zeDescLoftMeshData*>(descriptor)) {
+    if (!IsConstructed()) return;
+    BuildLoftMesh(0, -1);
+}
+
+zeLoftMeshDataPlatform::~zeLoftMeshDataPlatform() { ReleaseDeviceObjects(); }
+
+IDevice* zeLoftMeshDataPlatform::FrameDevice() {
+    IDevice* device = CurrentDevice();
+    if (!device)
+        m_NoDevice.Show(Material::kNoDeviceText, kEngineErrorCaption);
+    else
+        m_NoDevice.Clear();
+    return device;
+}
+
+IIndexBuffer* zeLoftMeshDataPlatform::GetIndexBuffer(std::int32_t level) const {
+    if (level < 0 || static_cast<std::size_t>(level) >= m_LevelBuffers.size()) return nullptr;
+    return m_LevelBuffers[static_cast<std::size_t>(level)];
+}
+
+int zeLoftMeshDataPlatform::FillVertexBuffers(std::int32_t flags) {
+    // Without a device the boxes still hold.
+    if (!CurrentDevice()) ShowEngineError(Material::kNoDeviceText);
+    FillLoftVertices(flags);
+    if (flags == 0)
+        if (IDevice* device = CurrentDevice()) CreateMeshDeclarations(*device, m_Declaration, m_ColourDeclaration);
+    return 1;
+}
+
+int zeLoftMeshDataPlatform::CreateIndexBuffers(std::int32_t copies) {
+    const auto trianglesOf = [this](std::size_t level) { return Levels()[level].triangleCount; };
+    const auto write = [this, copies](std::int32_t level, std::uint16_t* indices) {
+        WriteLoftIndices(copies, level, indices);
+    };
+    MeshBuffers::RemakeLevelIndexBuffers(CurrentDevice(), m_LevelBuffers, Levels().size(), copies, trianglesOf, write);
+    return 1;
+}
+
+zeMeshVertex* zeLoftMeshDataPlatform::CreateVertexBuffer(std::int32_t copies, std::int32_t cell) {
+    IDevice* device = CurrentDevice();
+    if (!device || cell != -1) return nullptr;
+    SafeRelease(m_VertexBuffer);
+    const std::int64_t bytes = static_cast<std::int64_t>(copies) * GetTotalVertices() *
+                               static_cast<std::int64_t>(sizeof(zeMeshVertex));
+    if (bytes <= 0 || bytes > 0x7FFFFFFF) return nullptr;
+    if (FAILED(device->CreateVertexBuffer(static_cast<std::uint32_t>(bytes), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
+                                          &m_VertexBuffer)))
+        return nullptr;
+    return LockVertexBuffer(cell);
+}
+
+zeMeshVertex* zeLoftMeshDataPlatform::LockVertexBuffer(std::int32_t cell) {
+    if (cell != -1 || !m_VertexBuffer) return nullptr;
+    void* memory = nullptr;
+    if (FAILED(m_VertexBuffer->Lock(0, 0, &memory, 0))) return nullptr;
+    return static_cast<zeMeshVertex*>(memory);
+}
+
+int zeLoftMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
+    if (cell == -1 && m_VertexBuffer) m_VertexBuffer->Unlock();
+    return 1;
+}
+
+int zeLoftMeshDataPlatform::SelectLOD(std::int32_t level) {
+    IDevice* device = FrameDevice();
+    if (!device) return 1;
+    device->SetIndices(GetIndexBuffer(level));
+    return 1;
+}
+
+int zeLoftMeshDataPlatform::SetCellStream(std::int32_t) {
+    IDevice* device = FrameDevice();
+    if (!device) return 1;
+    device->SetStreamSource(0, m_VertexBuffer, 0, sizeof(zeMeshVertex));
+    return 1;
+}
+
+int zeLoftMeshDataPlatform::RegisterEvents(zeIEventManager* manager) {
+    if (!manager) return 1;
+    const zeDelegate handler = zeDelegate::Make<&zeLoftMeshDataPlatform::BindForDrawing>(this);
+    manager->RegisterEvent(ZE_EVENT_RENDER, handler, this, 0, -1.0f, 0.0f, -1, true);
+    manager->RegisterEvent(ZE_EVENT_RENDER_SHADOW_MAP, handler, this, 0, -1.0f, 0.0f, -1, true);
+    return 1;
+}
+
+void zeLoftMeshDataPlatform::BindForDrawing(std::uint32_t) {
+    IDevice* device = FrameDevice();
+    if (!device) return;
+    const bool objectMapPass = GetZelta()->IsObjectMapPass() != 0;
+    SetMeshPassConstants(*device, m_Declaration, m_VertexBuffer, 1.0f, objectMapPass && GetIntValue() ? 1.0f : 0.0f);
+    if (objectMapPass)
+        if (zeIShader* shader = GetMaterialManager()->GetObjectMapPixelShader()) shader->Apply(0);
+}
+
+int zeLoftMeshDataPlatform::ReleaseDeviceObjects() {
+    SafeRelease(m_Declaration);
+    SafeRelease(m_ColourDeclaration);
+    for (IIndexBuffer*& buffer : m_LevelBuffers) SafeRelease(buffer);
+    m_LevelBuffers.clear();
+    SafeRelease(m_VertexBuffer);
+    return 1;
+}
+
+}  // namespace Zelta::Mesh

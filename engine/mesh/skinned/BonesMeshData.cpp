@@ -1,0 +1,361 @@
+#include "engine/mesh/skinned/BonesMeshData.h"
+#include "engine/mesh/MeshBuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "engine/core/EngineError.h"
+#include "engine/core/FileManager.h"
+#include "engine/mesh/skinned/BonesMeshFile.h"
+#include "engine/mesh/skinned/DescBonesMeshData.h"
+#include "engine/project/MeshDesc.h"
+#include "sys/gfx/XMeshImport.h"
+#include "sys/os/Random.h"
+#include "sys/os/Resources.h"
+#include "sys/os/Text.h"
+
+namespace Zelta::Mesh {
+namespace {
+
+using namespace MeshBuild;
+
+}  // namespace
+
+zeBonesMeshData::zeBonesMeshData(const zeIParameters* parameters) {
+    m_Box = EmptyBox();
+    const auto* descriptor = dynamic_cast<const zeDescBonesMeshData*>(parameters);
+    if (!descriptor) {
+        ShowEngineError(L"BonesMeshData constructor error");
+        MarkConstructionFailed();
+        return;
+    }
+    m_Name = descriptor->m_Name;
+    m_MeshDesc = descriptor->m_UserData;
+    m_SwitchDistance = descriptor->m_SwitchDistance;
+    for (const zeMeshDataPartRecord& record : descriptor->m_Parts) {
+        auto part = std::make_unique<zeBonesMeshPart>(record.m_FileName, record.m_Position, record.m_ResourceId);
+        if (m_MeshDesc && m_Parts.size() < m_MeshDesc->parts.size())
+            part->value0 = m_MeshDesc->parts[m_Parts.size()].value;
+        m_Parts.push_back(std::move(part));
+    }
+    m_PartBoxes.assign(m_Parts.size(), BoundingBox{});
+    if (const MeshDesc* desc = m_MeshDesc) {
+        m_Settings.tagKind = desc->tagKind;
+        m_Settings.s1 = desc->s1;
+        m_Settings.hidden = desc->hidden;
+        m_Settings.s2 = desc->s2;
+        m_Settings.s4 = desc->s4;
+        m_Settings.s5 = desc->s5;
+        for (int i = 0; i < 4; ++i) m_Settings.f[i] = desc->f[static_cast<std::size_t>(i)];
+        // Counts below one would leave nothing to draw and divide the grid by zero.
+        m_CopyCount = std::max(1, desc->copies);
+        m_GridMode = desc->gridAligned == 1 ? 1 : 0;
+        m_SectionsX = std::max(1, desc->sectionsX);
+        m_SectionsY = std::max(1, desc->sectionsY);
+        m_CopiesX = std::max(1, desc->copiesX);
+        m_CopiesY = std::max(1, desc->copiesY);
+        m_ScaleMin = desc->scaleMin;
+        m_ScaleMax = desc->scaleMax;
+        m_OrientationMin = desc->orientationMin;
+        m_OrientationMax = desc->orientationMax;
+        if (m_GridMode) m_CopyCount = 1;
+    }
+    m_Valid = 1;
+    if (m_GridMode) AllocateGridArrays();
+}
+
+zeBonesMeshData::~zeBonesMeshData() = default;
+
+void zeBonesMeshData::AllocateGridArrays() {
+    m_GridCells.assign(static_cast<std::size_t>(m_SectionsX) * static_cast<std::size_t>(m_SectionsY), {});
+    for (zeStaticMeshGridCell& cell : m_GridCells)
+        cell.offsets.assign(static_cast<std::size_t>(m_CopiesX) * static_cast<std::size_t>(m_CopiesY), Vec2{});
+}
+
+const zeBonesMeshPart* zeBonesMeshData::PartAt(std::int32_t part) const {
+    return part >= 0 && part < GetPartCount() ? m_Parts[static_cast<std::size_t>(part)].get() : nullptr;
+}
+
+zeBonesMeshPart* zeBonesMeshData::GetPart(std::int32_t part) { return const_cast<zeBonesMeshPart*>(PartAt(part)); }
+
+std::int32_t zeBonesMeshData::GetPartVertexCount(std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    return p ? p->vertexCount : 0;
+}
+
+std::int32_t zeBonesMeshData::GetPartTriangleCount(std::int32_t part, std::int32_t) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    return p ? p->triangleCount : 0;
+}
+
+const BoundingBox* zeBonesMeshData::GetPartBoundingBox(std::int32_t part) const {
+    return PartAt(part) ? &m_PartBoxes[static_cast<std::size_t>(part)] : nullptr;
+}
+
+const Vec3* zeBonesMeshData::GetPartCentre(std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    return p ? &p->pivot : nullptr;
+}
+
+Vec3* zeBonesMeshData::GetPartPosition(Vec3* out, std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    *out = p ? p->position : Vec3{};
+    return out;
+}
+
+std::int32_t zeBonesMeshData::GetPartValue0(std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    return p ? p->value0 : 0;
+}
+
+int zeBonesMeshData::SetPartValue0(std::int32_t part, std::int32_t value) {
+    zeBonesMeshPart* p = GetPart(part);
+    if (!p) return 0;
+    p->value0 = value;
+    return 1;
+}
+
+float zeBonesMeshData::GetPartValue1(std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    return p ? p->value1 : 0.0f;
+}
+
+int zeBonesMeshData::SetPartValue1(std::int32_t part, float value) {
+    zeBonesMeshPart* p = GetPart(part);
+    if (!p) return 0;
+    p->value1 = value;
+    return 1;
+}
+
+float zeBonesMeshData::GetPartValue2(std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    return p ? p->value2 : 0.0f;
+}
+
+int zeBonesMeshData::SetPartValue2(std::int32_t part, float value) {
+    zeBonesMeshPart* p = GetPart(part);
+    if (!p) return 0;
+    p->value2 = value;
+    return 1;
+}
+
+const SkinnedVertex* zeBonesMeshData::GetPartVertices(std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    if (!p && !m_Parts.empty()) p = m_Parts.front().get();
+    return p && !p->vertices.empty() ? p->vertices.data() : nullptr;
+}
+
+const std::uint16_t* zeBonesMeshData::GetPartIndices(std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    if (!p && !m_Parts.empty()) p = m_Parts.front().get();
+    return p && !p->indices.empty() ? p->indices.data() : nullptr;
+}
+
+int zeBonesMeshData::SetClipMap(std::int32_t part, const BonesClipMap& map) {
+    zeBonesMeshPart* p = GetPart(part);
+    if (!p) return 0;
+    *p->clipMap = map;
+    return 1;
+}
+
+std::int32_t zeBonesMeshData::GetPartBoneCount(std::int32_t part) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    return p ? p->boneCount : 0;
+}
+
+std::int32_t zeBonesMeshData::GetPaletteBone(std::int32_t part, std::int32_t position) const {
+    const zeBonesMeshPart* p = PartAt(part);
+    if (!p || position < 0 || position >= static_cast<std::int32_t>(p->paletteMap.size())) return p ? -1 : 0;
+    return p->paletteMap[static_cast<std::size_t>(position)];
+}
+
+int zeBonesMeshData::LoadModelParts() {
+    m_ModelParts = true;
+    for (auto& partPointer : m_Parts) {
+        zeBonesMeshPart& part = *partPointer;
+        std::vector<std::uint8_t> fileBytes;
+        std::span<const std::uint8_t> bytes;
+        if (part.resourceId >= 0) {
+            const sys::os::Resource* resource = sys::os::FindResource(L"Meshes", part.resourceId);
+            if (!resource) return 0;
+            bytes = resource->data;
+        } else {
+            zeFileHandle handle = nullptr;
+            zeIFileManager* files = File::zeFileManager::GetInstance();
+            const std::int64_t size = files->Open(part.fileName, &handle, true, nullptr);
+            if (handle) {
+                fileBytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+                if (!fileBytes.empty() && files->Read(handle, fileBytes.data(), fileBytes.size(), 1) != 1)
+                    fileBytes.clear();
+                files->Close(handle);
+            }
+            bytes = fileBytes;
+        }
+        sys::gfx::MeshData model;
+        if (bytes.empty() || !sys::gfx::XMeshImport::LoadMesh(bytes, model)) {
+            ShowEngineError(sys::os::FormatW(L"Mesh did not load: %s\n", part.fileName.substr(0, 220)));
+            return 0;
+        }
+        part.vertexCount = static_cast<std::int32_t>(model.vertexCount);
+        part.triangleCount = static_cast<std::int32_t>(model.FaceCount());
+        part.vertices.assign(model.vertexCount, SkinnedVertex{});
+        for (std::uint32_t v = 0; v < model.vertexCount; ++v) {
+            SkinnedVertex& out = part.vertices[v];
+            const Vec3 p = model.Position(v);
+            out.x = p.x, out.y = p.y, out.z = p.z;
+            const sys::math::Vec4 n = model.Get(v, sys::gfx::D3DDECLUSAGE_NORMAL);
+            out.nx = n.x, out.ny = n.y, out.nz = n.z;
+            const sys::math::Vec4 t = model.Get(v, sys::gfx::D3DDECLUSAGE_TEXCOORD);
+            out.u = t.x, out.v = t.y;
+        }
+        part.indices = model.indices;
+        m_TotalVertices += part.vertexCount;
+        m_TotalTriangles += part.triangleCount;
+    }
+    return 1;
+}
+
+void zeBonesMeshData::ReleasePartGeometry() {
+    // The clip maps stay: they are the entity's, replaced only through SetClipMap.
+    for (auto& part : m_Parts) {
+        part->vertices = {};
+        part->indices = {};
+        part->bones = {};
+        part->paletteMap = {};
+        part->rootFrame = nullptr;
+        part->frames = {};
+        part->vertexCount = part->triangleCount = part->boneCount = 0;
+    }
+    m_TotalVertices = m_TotalTriangles = 0;
+    m_ModelParts = false;
+}
+
+int zeBonesMeshData::CreateIndexBuffer(std::int32_t copies) {
+    const std::size_t count = static_cast<std::size_t>(copies) * static_cast<std::size_t>(m_TotalTriangles) * 3;
+    if (count == 0) return 1;
+    std::uint16_t* out = LockNewIndexBuffer(count * sizeof(std::uint16_t));
+    if (!out) return 0;
+    std::uint32_t offset = 0;
+    for (std::int32_t copy = 0; copy < copies; ++copy)
+        for (const auto& part : m_Parts) {
+            for (std::uint16_t index : part->indices) *out++ = static_cast<std::uint16_t>(index + offset);
+            offset += static_cast<std::uint32_t>(part->vertexCount);
+        }
+    UnlockIndexBuffer();
+    return 1;
+}
+
+SkinnedVertex* zeBonesMeshData::CreateVertexBuffer(std::int32_t copies, std::int32_t cell) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(copies) * static_cast<std::size_t>(m_TotalVertices) * sizeof(SkinnedVertex);
+    return static_cast<SkinnedVertex*>(LockNewVertexBuffer(bytes, cell));
+}
+
+int zeBonesMeshData::LoadSkinnedMesh() {
+    if (m_TotalVertices == 0)
+        for (auto& part : m_Parts) {
+            if (!zeBonesMeshFile::Load(*part)) return 0;
+            m_TotalVertices += part->vertexCount;
+            m_TotalTriangles += part->triangleCount;
+        }
+
+    const bool grid = m_GridMode == 1;
+    const std::int32_t copies = grid ? m_CopiesX * m_CopiesY : m_CopyCount;
+    if (static_cast<std::int64_t>(copies) * m_TotalVertices > kMaxTaggedVertices) {
+        // Index offsets are 16-bit: copies beyond that would point at the wrong vertices.
+        ShowEngineError(sys::os::FormatW(L"Bones Mesh has too many vertices: %s (%d copies of %d)\n", m_Name, copies,
+                                         m_TotalVertices));
+        m_Valid = 0;
+        return 0;
+    }
+    if (!CreateIndexBuffer(copies)) return 0;
+
+    // Bounds in model coordinates; skinned parts are not centred.
+    m_Box = EmptyBox();
+    for (std::size_t i = 0; i < m_Parts.size(); ++i) {
+        zeBonesMeshPart& part = *m_Parts[i];
+        BoundingBox box = EmptyBox();
+        for (SkinnedVertex& v : part.vertices) {
+            GrowBox(box, {v.x, v.y, v.z});
+            GrowBox(m_Box, {v.x, v.y, v.z});
+            // The ".bnm" reader built these already; ".x" parts get theirs here.
+            if (m_ModelParts) zeBonesMeshFile::BuildTangentFrame(v);
+        }
+        if (part.vertices.empty()) box = {};
+        m_PartBoxes[i] = box;
+        part.boxMin = box.min;
+        part.boxMax = box.max;
+        part.pivot = {0, 0, 0};
+    }
+
+    if (m_TotalVertices == 0) return 1;
+    const std::int32_t partCount = GetPartCount();
+    const std::int32_t tagModulo = m_Settings.tagKind == 2 ? 14 : 30;
+    const float cellSizeX = 160.0f / static_cast<float>(m_SectionsX);
+    const float cellSizeZ = 160.0f / static_cast<float>(m_SectionsY);
+    const float spacingX = cellSizeX / static_cast<float>(m_CopiesX);
+    const float spacingZ = cellSizeZ / static_cast<float>(m_CopiesY);
+    if (grid) m_Box = EmptyBox();
+    const std::int32_t cellCount = grid ? m_SectionsX * m_SectionsY : 1;
+    for (std::int32_t cell = 0; cell < cellCount; ++cell) {
+        const std::int32_t cellIndex = grid ? cell : -1;
+        zeStaticMeshGridCell* gridCell = grid ? &m_GridCells[static_cast<std::size_t>(cell)] : nullptr;
+        if (gridCell) gridCell->box = EmptyBox();
+        SkinnedVertex* out = CreateVertexBuffer(copies, cellIndex);
+        if (!out) return 0;
+        const std::int32_t cellColumn = cell % m_SectionsX, cellRow = cell / m_SectionsX;
+        for (std::int32_t k = 0; k < copies; ++k) {
+            Mat4 world;  // R x S x T of the copy (the parts' pivots are zero)
+            if (grid) {
+                const std::int32_t column = k % m_CopiesX, row = k / m_CopiesX;
+                const float r1 = RandomInRange(0.0f, 1.0f), r2 = RandomInRange(0.0f, 1.0f);
+                const float x = static_cast<float>(column) * spacingX + (spacingX - 1.0f) * r1 +
+                                static_cast<float>(cellColumn) * cellSizeX;
+                const float z = static_cast<float>(row) * spacingZ + (spacingZ - 1.0f) * r2 +
+                                static_cast<float>(cellRow) * cellSizeZ;
+                gridCell->offsets[static_cast<std::size_t>(k)] = {x, z};
+                Mat4 t, s, r, rs;
+                sys::math::MatrixTranslation(&t, x, 0.0f, z);
+                const float sx = RandomInRange(m_ScaleMin.x, m_ScaleMax.x);
+                const float sy = RandomInRange(m_ScaleMin.y, m_ScaleMax.y);
+                const float sz = RandomInRange(m_ScaleMin.z, m_ScaleMax.z);
+                sys::math::MatrixScaling(&s, sx, sy, sz);
+                const float yaw = RandomInRange(m_OrientationMin.x, m_OrientationMax.x);
+                const float pitch = RandomInRange(m_OrientationMin.y, m_OrientationMax.y);
+                const float roll = RandomInRange(m_OrientationMin.z, m_OrientationMax.z);
+                sys::math::MatrixRotationYawPitchRoll(&r, yaw, pitch, -roll);
+                sys::math::MatrixMultiply(&rs, r, s);
+                sys::math::MatrixMultiply(&world, rs, t);
+            }
+            for (std::int32_t q = 0; q < partCount; ++q) {
+                const zeBonesMeshPart& part = *m_Parts[static_cast<std::size_t>(q)];
+                const float tag = grid ? 0.0f
+                                       : static_cast<float>(static_cast<std::int32_t>(std::fmod(
+                                             static_cast<double>(q + k * partCount), static_cast<double>(tagModulo)))) +
+                                             1.0f;
+                for (const SkinnedVertex& in : part.vertices) {
+                    SkinnedVertex v = in;
+                    v.w = tag;
+                    if (grid) {
+                        const Vec3 p = TransformPoint({in.x, in.y, in.z}, world);
+                        const Vec3 n = TransformDirection({in.nx, in.ny, in.nz}, world);
+                        const Vec3 t = TransformDirection({in.tx, in.ty, in.tz}, world);
+                        const Vec3 b = TransformDirection({in.bx, in.by, in.bz}, world);
+                        v.x = p.x, v.y = p.y, v.z = p.z;
+                        v.nx = n.x, v.ny = n.y, v.nz = n.z;
+                        v.tx = t.x, v.ty = t.y, v.tz = t.z;
+                        v.bx = b.x, v.by = b.y, v.bz = b.z;
+                        GrowBox(m_Box, p);
+                        GrowBox(gridCell->box, p);
+                    }
+                    *out++ = v;
+                }
+            }
+        }
+        UnlockVertexBuffer(cellIndex);
+    }
+    return 1;
+}
+
+}  // namespace Zelta::Mesh

@@ -1,0 +1,15 @@
+#pragma once
+// The device part of the skinned mesh: one indexed draw per element with its bone palette.
+#include "engine/mesh/skinned/Bones.h"
+
+namespace Zelta::Mesh {
+
+class zeBonesPlatform : public zeBones {
+public:
+    // Builds the groups, their subscriptions and the pass entries.
+    explicit zeBonesPlatform(const zeIParameters* descriptor);
+
+    int Draw(zeIBonesMeshData* level) override;
+};
+
+}  // namespace Zelta::Mesh

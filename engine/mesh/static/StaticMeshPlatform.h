@@ -1,0 +1,16 @@
+#pragma once
+// The device part of the static mesh: one indexed draw per batch of elements.
+#include "engine/mesh/static/StaticMesh.h"
+
+namespace Zelta::Mesh {
+
+class zeStaticMeshPlatform : public zeStaticMesh {
+public:
+    // Builds the parts, their subscriptions and the pass entries.
+    explicit zeStaticMeshPlatform(const zeIParameters* descriptor);
+
+    int Draw(zeIStaticMeshData* level) override;
+    int DeviceReady() { return 1; }
+};
+
+}  // namespace Zelta::Mesh

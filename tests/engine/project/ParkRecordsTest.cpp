@@ -1,0 +1,138 @@
+// Records shared with the game layer: defaults, ownership and the stored forms.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/core/MaterialDescription.h"
+#include "engine/project/CoasterSettings.h"
+#include "engine/project/InstanceObjects.h"
+#include "engine/project/ParkObject.h"
+#include "engine/project/SceneLight.h"
+#include "engine/project/TrainFile.h"
+#include "engine/project/TrainFileItem.h"
+#include "sys/os/BinaryReader.h"
+#include "sys/os/BinaryWriter.h"
+
+namespace Zelta {
+namespace {
+
+class Counted : public zeIOwnedObject {
+public:
+    explicit Counted(int* deleted) : m_Deleted(deleted) {}
+    ~Counted() override { ++*m_Deleted; }
+
+private:
+    int* m_Deleted;
+};
+
+TEST(SharedRecordsTest, MaterialDescriptionDefaults) {
+    const zeMaterialDescription one(L"Rock.tga", L"VS", L"PS");
+    const zeMaterialDescription two(L"A.tga", L"B.tga", L"VS", L"PS");
+    for (const zeMaterialDescription* d : {&one, &two}) {
+        EXPECT_TRUE(d->m_Texture3.empty());
+        EXPECT_TRUE(d->m_Texture4.empty());
+        EXPECT_TRUE(d->m_Textures.empty());
+        EXPECT_EQ(d->m_VertexShader, L"VS");
+        EXPECT_EQ(d->m_PixelShader, L"PS");
+        EXPECT_EQ(d->m_Value1, 0);
+        EXPECT_EQ(d->m_Value2, 0.56f);
+        EXPECT_EQ(d->m_Value3, 16.0f);
+        EXPECT_EQ(d->m_Value7, 0.88f);
+    }
+    EXPECT_TRUE(one.m_Texture2.empty());
+    EXPECT_EQ(two.m_Texture1, L"A.tga");
+    EXPECT_EQ(two.m_Texture2, L"B.tga");
+    EXPECT_EQ(Vec3Modulate({1, 2, 3}, {4, -5, 0.5f}), (Vec3{4, -10, 1.5f}));
+}
+
+TEST(SharedRecordsTest, ParkObjectOwnsItsInstanceObjectsAndTheirChildren) {
+    int deleted = 0;
+    {
+        zeParkObject park;
+        ASSERT_NE(park.instanceObjects, nullptr);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(park.GetFloat(static_cast<size_t>(i)), 0.0f);
+        EXPECT_EQ(park.instanceObjects->m_Triple2, (Vec3{1, 1, 1}));
+        auto* child = new zeInstanceObjects();
+        child->m_First.push_back(new Counted(&deleted));
+        park.instanceObjects->m_Second.push_back(child);
+        park.instanceObjects->m_First.push_back(new Counted(&deleted));
+        park.instanceObjects->m_First.push_back(nullptr);
+    }
+    EXPECT_EQ(deleted, 2);
+}
+
+TEST(SharedRecordsTest, CoasterAndTrainDefaults) {
+    const zeCoasterSettings settings;
+    EXPECT_EQ(settings.integers[7], 4);
+    EXPECT_EQ(settings.floats[2], -1.5707964f);  // the eleventh value
+    EXPECT_EQ(settings.path.value1, 1);
+    EXPECT_EQ(settings.path.value2, 32.0f);
+    EXPECT_EQ(settings.path.value3, 4.0f);
+    EXPECT_EQ(settings.path.value4, 10.0f);
+    EXPECT_EQ(settings.path.value9, 6);
+    const zeTrainFileItem item;
+    EXPECT_TRUE(item.name.empty());
+    EXPECT_EQ(item.value1, -1);
+    EXPECT_EQ(item.value6, -1);
+    EXPECT_EQ(item.value2, 20.0f);
+    const zeTrainFile file(L"Trains\\Wooden.trn");
+    EXPECT_EQ(file.m_FileName, L"Trains\\Wooden.trn");
+    EXPECT_EQ(file.m_Settings.floats[2], -1.5707964f);
+    const zeSceneLight light;
+    EXPECT_EQ(light.red, 1.0f);
+    EXPECT_EQ(light.creationValue, (Vec3{1, 1, 1}));
+    EXPECT_EQ(light.vector3, (Vec3{0, 0, 0}));
+    EXPECT_EQ(light.value180, 0);
+}
+
+TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
+    zeSceneLight light;
+    light.name = L"Lamp 7";
+    light.vector2 = {1, 2, 3};
+    light.green = 0.25f;
+    light.bytes184[79] = 9;
+    zeTrainFileItem item;
+    item.name = L"Front car";
+    item.value3 = 2.5f;
+    zeCoasterSettings settings;
+    settings.integers[0] = 3;
+    settings.path.value10 = 11;
+    settings.path.items.push_back(item);
+
+    sys::os::BinaryWriter writer;
+    light.Write(writer);
+    EXPECT_EQ(writer.Size(), 264u);
+    item.Write(writer);
+    EXPECT_EQ(writer.Size(), 264u + 544u);
+    settings.Write(writer);
+    EXPECT_EQ(writer.Size(), 264u + 544u + 112u);
+    float green = 0;
+    std::memcpy(&green, writer.Bytes().data() + 160, 4);
+    EXPECT_EQ(green, 0.25f);
+
+    sys::os::BinaryReader reader(writer.Bytes().data(), writer.Size());
+    zeSceneLight lightBack;
+    zeTrainFileItem itemBack;
+    zeCoasterSettings settingsBack;
+    ASSERT_TRUE(lightBack.Read(reader));
+    ASSERT_TRUE(itemBack.Read(reader));
+    ASSERT_TRUE(settingsBack.Read(reader));
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(lightBack.name, L"Lamp 7");
+    EXPECT_EQ(lightBack.vector2, (Vec3{1, 2, 3}));
+    EXPECT_EQ(lightBack.bytes184[79], 9);
+    EXPECT_EQ(itemBack.name, L"Front car");
+    EXPECT_EQ(itemBack.value3, 2.5f);
+    EXPECT_EQ(settingsBack.integers[0], 3);
+    EXPECT_EQ(settingsBack.path.value10, 11);
+    EXPECT_EQ(settingsBack.floats[2], -1.5707964f);
+
+    // Short input leaves the record as it was.
+    sys::os::BinaryReader shortReader(writer.Bytes().data(), 263);
+    zeSceneLight untouched;
+    EXPECT_FALSE(untouched.Read(shortReader));
+    EXPECT_EQ(untouched.red, 1.0f);
+}
+
+}  // namespace
+}  // namespace Zelta
