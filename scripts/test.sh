@@ -5,6 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+# Shader constant registers have names (resources/shaders/ShaderRegisters.inc, read in C++ through
+# engine/core/ShaderRegisters.h): engine code passes those, never a bare register number.
+if bare=$(grep -rnE --include='*.cpp' --include='*.h' 'Set(Vertex|Pixel)ShaderConstant[FIB]?\(\s*[0-9]+' engine); then
+  echo "$bare"
+  echo "bare shader register numbers in engine/: use the kReg names of engine/core/ShaderRegisters.h"
+  exit 1
+fi
+
 scripts/install-deps.sh
 
 jobs=$(nproc)

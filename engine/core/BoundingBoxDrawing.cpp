@@ -8,6 +8,7 @@
 #include "engine/core/Element.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/ZeltaPlatform.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/ShaderPlatform.h"
@@ -92,8 +93,8 @@ bool ZeltaPlatform::BeginBoxes() {
     const Mat4 view = *camera->GetViewMatrix();
     const Mat4 viewProjection = Mat4{} * view * *camera->GetProjectionMatrix();
     const Mat4 t = Transposed(viewProjection);
-    m_Device->SetVertexShaderConstantF(8, t.Data(), 4);
-    m_Device->SetVertexShaderConstantF(12, Transposed(view).Data(), 4);
+    m_Device->SetVertexShaderConstantF(kRegViewProjection, t.Data(), 4);
+    m_Device->SetVertexShaderConstantF(kRegView, Transposed(view).Data(), 4);
 
     m_Device->SetStreamSource(0, m_BoundingBoxVertexBuffer, 0, 12);
     m_Device->SetStreamSource(1, nullptr, 0, 0);
@@ -107,15 +108,15 @@ bool ZeltaPlatform::BeginBoxes() {
 
 void ZeltaPlatform::DrawOneBox(const Vec4& colour, const Mat4& world, const Vec3& centre, const Vec3& extents) {
     const float c[4] = {colour.x, colour.y, colour.z, colour.w};
-    m_Device->SetPixelShaderConstantF(0, c, 1);
+    m_Device->SetPixelShaderConstantF(kRegBoxColour, c, 1);
     Mat4 placed = world;
     placed.m[3][0] += centre.x;
     placed.m[3][1] += centre.y;
     placed.m[3][2] += centre.z;
-    m_Device->SetVertexShaderConstantF(36, Transposed(placed).Data(), 4);
+    m_Device->SetVertexShaderConstantF(kRegWorld, Transposed(placed).Data(), 4);
     Mat4 scaling;
     MatrixScaling(scaling, extents);
-    m_Device->SetVertexShaderConstantF(16, Transposed(scaling).Data(), 4);
+    m_Device->SetVertexShaderConstantF(kRegBoxExtent, Transposed(scaling).Data(), 4);
     m_Device->SetRenderState(sys::gfx::D3DRS_ZENABLE, 1);
     m_Device->DrawPrimitive(sys::gfx::D3DPT_LINELIST, 0, 12);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/project/EnvironmentRecord.h"
@@ -231,14 +232,14 @@ int zeRenderStateManagerPlatform::Render() {
         return 1;
     }
     m_NoDeviceWarning.Clear();
-    SetVertexShaderConstant(0, 0.0f, 0.0f, 0.0f, 0.0f);
-    SetVertexShaderConstant(1, 1.0f, 0.5f, 0.99f, 0.005f);
+    SetVertexShaderConstant(kRegZero, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetVertexShaderConstant(kRegConstants, 1.0f, 0.5f, 0.99f, 0.005f);
     const Vec4& light = *GetLightDirection();
-    SetVertexShaderConstant(2, light.x, light.y, light.z, light.w);
+    SetVertexShaderConstant(kRegLightDirection, light.x, light.y, light.z, light.w);
     const Vec4& ambient = *GetAmbientColour();
-    SetVertexShaderConstant(4, ambient.x, ambient.y, ambient.z, ambient.w);
+    SetVertexShaderConstant(kRegAmbientColour, ambient.x, ambient.y, ambient.z, ambient.w);
     const Vec4& fog = *GetFogRange();
-    SetVertexShaderConstant(5, fog.x, fog.y, fog.z, fog.w);
+    SetVertexShaderConstant(kRegFogRange, fog.x, fog.y, fog.z, fog.w);
     return 1;
 }
 

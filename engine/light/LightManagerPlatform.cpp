@@ -5,6 +5,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/light/LightMap.h"
 #include "engine/light/LightDevice.h"
@@ -190,7 +191,7 @@ int zeLightManagerPlatform::ApplyShadowMap(std::uint32_t) {
     materials->SetTextureStageCounter(stage + 1);
     if (zeITexture* staticMap = GetStaticShadowMap()) {
         staticMap->Apply(0);
-        UploadTransposed(device, 120, *GetLightMatrix());
+        UploadTransposed(device, kRegStaticShadowMatrix, *GetLightMatrix());
     }
     return 1;
 }
@@ -220,7 +221,7 @@ int zeLightManagerPlatform::Render() {
         Dispatch(ZE_EVENT_RENDER);
     }
     if (device)
-        if (zeILightMap* map = GetLightMap()) UploadTransposed(device, 143, *map->GetMatrix());
+        if (zeILightMap* map = GetLightMap()) UploadTransposed(device, kRegLightMapMatrix, *map->GetMatrix());
     return 1;
 }
 

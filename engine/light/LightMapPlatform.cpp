@@ -8,6 +8,7 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/light/LightDevice.h"
 #include "engine/material/MaterialDevice.h"
@@ -244,8 +245,8 @@ int zeLightMapPlatform::BeginRender() {
 int zeLightMapPlatform::DrawLight(Vec4 placement, Vec4 colour) {
     IDevice* device = GetFrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
-    device->SetVertexShaderConstantF(36, &placement.x, 1);
-    device->SetVertexShaderConstantF(66, &colour.x, 1);
+    device->SetVertexShaderConstantF(kRegLightMapPlacement, &placement.x, 1);
+    device->SetVertexShaderConstantF(kRegLightMapColour, &colour.x, 1);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<std::uint32_t>(m_VertexCount), 0,
                                  static_cast<std::uint32_t>(m_PrimitiveCount));
     return 1;
@@ -287,11 +288,11 @@ int zeLightMapPlatform::EndRender() {
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
     const float zero[4] = {0, 0, 0, 0};
     const float constants[4] = {1.0f, 0.5f, 0.99f, 0.005f};
-    device->SetVertexShaderConstantF(0, zero, 1);
-    device->SetVertexShaderConstantF(1, constants, 1);
-    device->SetVertexShaderConstantF(2, &states->GetLightDirection()->x, 1);
-    device->SetVertexShaderConstantF(4, &states->GetAmbientColour()->x, 1);
-    device->SetVertexShaderConstantF(5, &states->GetFogRange()->x, 1);
+    device->SetVertexShaderConstantF(kRegZero, zero, 1);
+    device->SetVertexShaderConstantF(kRegConstants, constants, 1);
+    device->SetVertexShaderConstantF(kRegLightDirection, &states->GetLightDirection()->x, 1);
+    device->SetVertexShaderConstantF(kRegAmbientColour, &states->GetAmbientColour()->x, 1);
+    device->SetVertexShaderConstantF(kRegFogRange, &states->GetFogRange()->x, 1);
     return dumped ? 1 : 0;
 }
 

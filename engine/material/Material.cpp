@@ -5,6 +5,7 @@
 #include "engine/core/DescMaterial.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/light/LightManagerPlatform.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
@@ -174,7 +175,7 @@ int zeMaterial::ApplyRenderStates(std::uint32_t) {
     states->SetShaderSwitchA(m_ShaderSwitchA);
     states->SetZWriteEnable(m_ZWriteEnable);
     states->SetZEnable(m_ZEnable);
-    states->SetPixelShaderConstant(33, m_Colour1.x, m_Colour1.y, m_Colour1.z, m_Colour1.w);
+    states->SetPixelShaderConstant(kRegMaterialColour, m_Colour1.x, m_Colour1.y, m_Colour1.z, m_Colour1.w);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/material/MistMaterialPlatform.h"
 
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/MaterialDevice.h"
 #include "sys/gfx/Device.h"
@@ -28,14 +29,14 @@ int zeMistMaterialPlatform::OnMistRender(std::uint32_t) {
     const float scroll[4] = {m_PhaseA, -m_PhaseB, 0, 0};
     // The lower corner of the mist area and the reciprocals of its width 44.2 and height 108.
     const float area[4] = {-22.1f, -54.0f, 0.022624435f, 0.009259259f};
-    device->SetVertexShaderConstantF(16, scroll, 1);
-    device->SetVertexShaderConstantF(17, area, 1);
+    device->SetVertexShaderConstantF(kRegTexScroll, scroll, 1);
+    device->SetVertexShaderConstantF(kRegMistArea, area, 1);
 
     const float f = 2.0f * m_PhaseC;
     const float first[4] = {0, 0, 0, f < 1.0f ? f : 1.0f};
     const float second[4] = {0, 0, 0, f < 1.0f ? 0.0f : f - 1.0f};
-    device->SetPixelShaderConstantF(5, first, 1);
-    device->SetPixelShaderConstantF(6, second, 1);
+    device->SetPixelShaderConstantF(kRegFade1, first, 1);
+    device->SetPixelShaderConstantF(kRegFade2, second, 1);
     return 1;
 }
 

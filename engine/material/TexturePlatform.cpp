@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/core/MathHelpers.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "sys/gfx/Device.h"
@@ -185,7 +186,7 @@ int zeTexturePlatform::Apply(std::uint32_t) {
     const std::uint32_t address = m_Clamp ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
     device->SetSamplerState(sampler, D3DSAMP_ADDRESSU, address);
     device->SetSamplerState(sampler, D3DSAMP_ADDRESSV, address);
-    if (stage == 0) device->SetVertexShaderConstantF(3, m_Colour, 1);
+    if (stage == 0) device->SetVertexShaderConstantF(kRegTextureColour, m_Colour, 1);
     manager->SetTextureStageCounter(stage + 1);
     return 1;
 }

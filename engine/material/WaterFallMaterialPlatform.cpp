@@ -1,5 +1,6 @@
 #include "engine/material/WaterFallMaterialPlatform.h"
 
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/DescWaterFallMaterialPlatform.h"
 #include "engine/material/MaterialDevice.h"
@@ -35,7 +36,7 @@ int zeWaterFallMaterialPlatform::OnWaterFallRender(std::uint32_t) {
     sys::gfx::IDevice* device = GetDeviceOrReport();
     if (!device) return 1;
     const float scroll[4] = {m_ScrollAlongU ? -m_ScrollOffset : 0.0f, m_ScrollAlongU ? 0.0f : -m_ScrollOffset, 0, 0};
-    device->SetVertexShaderConstantF(16, scroll, 1);
+    device->SetVertexShaderConstantF(kRegTexScroll, scroll, 1);
 
     // The weight is taken in double precision: at a third of the cycle the float product rounds
     // to exactly 1, where the fade to the third texture must already have begun.
@@ -51,9 +52,9 @@ int zeWaterFallMaterialPlatform::OnWaterFallRender(std::uint32_t) {
         weights[1][3] = 1.0f;
         weights[2][3] = static_cast<float>(f - 2.0);
     }
-    device->SetPixelShaderConstantF(5, weights[0], 1);
-    device->SetPixelShaderConstantF(6, weights[1], 1);
-    device->SetPixelShaderConstantF(7, weights[2], 1);
+    device->SetPixelShaderConstantF(kRegFade1, weights[0], 1);
+    device->SetPixelShaderConstantF(kRegFade2, weights[1], 1);
+    device->SetPixelShaderConstantF(kRegFade3, weights[2], 1);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/MeshBuild.h"
@@ -39,38 +40,53 @@ void CreateMeshDeclarations(sys::gfx::IDevice& device, sys::gfx::IVertexDeclarat
     device.CreateVertexDeclaration(kColourDeclaration, &coloured);
 }
 
-void SetMeshPassConstants(sys::gfx::IDevice& device, sys::gfx::IVertexDeclaration* declaration,
-                          sys::gfx::IVertexBuffer* vertices, float switchZ, float switchW) {
-    using MeshBuild::Transposed;
+void BindMeshStream(sys::gfx::IDevice& device, sys::gfx::IVertexDeclaration* declaration,
+                    sys::gfx::IVertexBuffer* vertices, std::uint32_t stride) {
     device.SetVertexDeclaration(declaration);
-    device.SetStreamSource(0, vertices, 0, sizeof(zeMeshVertex));
+    device.SetStreamSource(0, vertices, 0, stride);
     device.SetStreamSource(1, nullptr, 0, 0);
+}
+
+void SetMeshPassConstants(sys::gfx::IDevice& device, std::uint32_t shadowRegister, float switchZ, float switchW) {
+    using MeshBuild::Transposed;
     if (zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera()) {
         const Mat4 view = *camera->GetViewMatrix();
         Mat4 viewProjection;
         sys::math::MatrixMultiply(&viewProjection, view, *camera->GetProjectionMatrix());
         const Mat4 c8 = Transposed(viewProjection), c12 = Transposed(view);
-        device.SetVertexShaderConstantF(8, &c8.m[0][0], 4);
-        device.SetVertexShaderConstantF(12, &c12.m[0][0], 4);
+        device.SetVertexShaderConstantF(kRegViewProjection, &c8.m[0][0], 4);
+        device.SetVertexShaderConstantF(kRegView, &c12.m[0][0], 4);
         const Vec3 eye = camera->GetPosition();
         const float c6[4] = {eye.x, eye.y, eye.z, 1.0f};
-        device.SetVertexShaderConstantF(6, c6, 1);
+        device.SetVertexShaderConstantF(kRegCameraPosition, c6, 1);
     }
     const float c7[4] = {4.0f, 0.0f, 0.0f, 0.0f};
-    device.SetVertexShaderConstantF(7, c7, 1);
+    device.SetVertexShaderConstantF(kRegShaderValues, c7, 1);
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
     const Mat4 shadow = Transposed(*states->GetShadowMatrix());
-    device.SetVertexShaderConstantF(96, &shadow.m[0][0], 4);
+    device.SetVertexShaderConstantF(shadowRegister, &shadow.m[0][0], 4);
     const float c124[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    device.SetVertexShaderConstantF(124, c124, 1);
-    device.SetPixelShaderConstantF(0, &states->GetAmbientColour()->x, 1);
-    device.SetPixelShaderConstantF(1, &states->GetLightColour()->x, 1);
-    device.SetPixelShaderConstantF(2, &states->GetFogColour()->x, 1);
+    device.SetVertexShaderConstantF(kRegVertexLights, c124, 1);
+    device.SetPixelShaderConstantF(kRegPixelAmbientColour, &states->GetAmbientColour()->x, 1);
+    device.SetPixelShaderConstantF(kRegLightColour, &states->GetLightColour()->x, 1);
+    device.SetPixelShaderConstantF(kRegFogColour, &states->GetFogColour()->x, 1);
     const float c3[4] = {0.5f, 0.25f, 5.0f, 0.0f};
-    device.SetPixelShaderConstantF(3, c3, 1);
+    device.SetPixelShaderConstantF(kRegSpecular, c3, 1);
     const float c4[4] = {states->GetShaderSwitchA() == 1 ? 1.0f : 0.0f, states->GetShaderSwitchB() == 1 ? 1.0f : 0.0f,
                          switchZ, switchW};
-    device.SetPixelShaderConstantF(4, c4, 1);
+    device.SetPixelShaderConstantF(kRegOptions, c4, 1);
+}
+
+void SetMeshPassConstants(sys::gfx::IDevice& device, sys::gfx::IVertexDeclaration* declaration,
+                          sys::gfx::IVertexBuffer* vertices, float switchZ, float switchW) {
+    BindMeshStream(device, declaration, vertices, sizeof(zeMeshVertex));
+    SetMeshPassConstants(device, kRegShadowMatrix, switchZ, switchW);
+}
+
+void SetBatchShaderValues(sys::gfx::IDevice& device, const Vec4& firstValues) {
+    const bool own = firstValues.w != 1.0f;
+    const float c7[4] = {4.0f, own ? firstValues.x : 0.0f, own ? firstValues.y : 0.0f, own ? firstValues.w : 1.0f};
+    device.SetVertexShaderConstantF(kRegShaderValues, c7, 1);
 }
 
 void ApplyMeshGroupStates(float drawDistance) {

@@ -14,16 +14,16 @@ layout(location = 6) out vec4 vLight;
 
 int zQuadSlot() { return clamp(int(aColor.w + 0.5), 0, 9); }
 vec4 zCornerWorld(int slot, bool wind) {
-    vec4 scale = vc[46 + slot];
-    vec3 centre = aPosition.xyz * scale.xyz + vc[36 + slot].xyz;
-    vec3 p = centre + vc[16].xyz * aCorner.x * scale.x + vc[17].xyz * aCorner.y * scale.y;
+    vec4 scale = vc[Z_BILLBOARD_SCALES + slot];
+    vec3 centre = aPosition.xyz * scale.xyz + vc[Z_BILLBOARD_OFFSETS + slot].xyz;
+    vec3 p = centre + zBillboardRight.xyz * aCorner.x * scale.x + zBillboardUp.xyz * aCorner.y * scale.y;
     // The upper corners sway with the wind of the quad's row.
-    if (wind && aCorner.y > 0.0) p += vc[78 + clamp(int(aPosition.w), 0, 17)].xyz * aCorner.y * scale.y;
+    if (wind && aCorner.y > 0.0) p += vc[Z_WIND + clamp(int(aPosition.w), 0, 17)].xyz * aCorner.y * scale.y;
     return vec4(p, 1.0);
 }
 // Texture values: an offset in xy and a scale in zw (a zero scale keeps the coordinates).
 vec2 zQuadTexCoord(int slot) {
-    vec4 t = vc[56 + slot];
+    vec4 t = vc[Z_BILLBOARD_TEX_VALUES + slot];
     return aTexCoord0.xy * (t.zw == vec2(0.0) ? vec2(1.0) : t.zw) + t.xy;
 }
 

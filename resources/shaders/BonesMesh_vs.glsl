@@ -3,8 +3,6 @@
 // with the drawn element's world matrix (c24..c27, transposed; the palette holds one element's
 // bones, so one element is drawn per call and the batch tag w is not read), projects it with
 // c8..c11 and lights it with the light direction and ambient colour.
-#define Z_BONES_BATCH_WORLD 24
-#define Z_BONES_PALETTE 32
 
 layout(location = 0) in vec4 vPosition;
 layout(location = 2) in vec3 vNormal;

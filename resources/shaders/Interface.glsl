@@ -10,9 +10,9 @@ layout(location = 1) out vec4 vTexCoord0;
 
 void main() {
     int slot = clamp(int(aColor.w + 0.5), 0, 9);
-    vec4 scale = vc[46 + slot];
-    vec2 pixel = aPosition.xy * scale.xy + vc[36 + slot].xy + aCorner * scale.xy;
-    vec2 clip = pixel * vc[66].xy * vc[66].z + vc[66].w;
+    vec4 scale = vc[Z_BILLBOARD_SCALES + slot];
+    vec2 pixel = aPosition.xy * scale.xy + vc[Z_BILLBOARD_OFFSETS + slot].xy + aCorner * scale.xy;
+    vec2 clip = pixel * zScreenScale.xy * zScreenScale.z + zScreenScale.w;
     vColour = vec4(aColor.rgb, 1.0);
     vTexCoord0 = vec4(aTexCoord0.xy, 0.0, 1.0);
     zEmit(vec4(clip.x, -clip.y, 0.0, 1.0));

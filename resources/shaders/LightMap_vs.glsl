@@ -8,8 +8,8 @@ layout(location = 1) out vec4 oTexCoord0;
 
 void main() {
     int i = int(vPosition.w);
-    vec4 placement = vc[36 + i];
-    vec4 colour = vc[66 + i];
+    vec4 placement = vc[Z_LIGHT_MAP_PLACEMENT + i];
+    vec4 colour = vc[Z_LIGHT_MAP_COLOUR + i];
     oColor = vec4(colour.xyz, placement.w);
     oTexCoord0 = vec4(vTexCoord0, 0.0, 1.0);
     zEmit(vec4(vPosition.xy * placement.z + placement.xy, vPosition.z, zConstants.x));

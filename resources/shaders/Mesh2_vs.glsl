@@ -17,20 +17,20 @@ layout(location = 5) out vec4 vBinormal;
 layout(location = 6) out vec4 vLight;
 
 int zSlot() { return max(int(aPosition.w + 0.5) - 1, 0); }
-vec4 zWorldPosition(int slot) { return zDot4(vec4(aPosition.xyz, 1.0), 40 + 4 * slot); }
-vec3 zWorldVector(vec3 v, int slot) { return zDot4(vec4(v, 0.0), 40 + 4 * slot).xyz; }
+vec4 zWorldPosition(int slot) { return zDot4(vec4(aPosition.xyz, 1.0), Z_BATCH_WORLD + 4 * slot); }
+vec3 zWorldVector(vec3 v, int slot) { return zDot4(vec4(v, 0.0), Z_BATCH_WORLD + 4 * slot).xyz; }
 
 void main() {
     int slot = zSlot();
     vec4 world = zWorldPosition(slot);
     vec3 n = normalize(zWorldVector(aNormal, slot) + vec3(0.0, 0.0, 1e-6));
-    vColour = vc[148 + slot];
+    vColour = vc[Z_BATCH_COLOURS + slot];
     vTexCoord0 = vec4(aTexCoord0.xy, 0.0, 1.0);
     vTexCoord1 = vec4(aTexCoord0.zw, 0.0, 1.0);
     vNormal = vec4(n, 0.0);
     vTangent = vec4(zWorldVector(aTangent, slot), 0.0);
     vBinormal = vec4(zWorldVector(aBinormal, slot), 0.0);
     // Diffuse light in x, the value pair in zw.
-    vLight = vec4(max(dot(n, -normalize(zLightDirection.xyz + vec3(0.0, 1e-6, 0.0))), 0.0), 0.0, vc[128 + slot].xy);
+    vLight = vec4(max(dot(n, -normalize(zLightDirection.xyz + vec3(0.0, 1e-6, 0.0))), 0.0), 0.0, vc[Z_BATCH_PAIRS + slot].xy);
     zEmit(zDot4(world, Z_VIEW_PROJECTION));
 }

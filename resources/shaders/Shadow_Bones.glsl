@@ -1,9 +1,6 @@
 // "Bones Shadow Vertex Shader": skins as the bones vertex shader does and projects with the
 // shadow matrix (c28..c31, transposed); depth and w go to texture coordinate 0 for the shadow
 // pixel shader.
-#define Z_BONES_BATCH_WORLD 24
-#define Z_BONES_SHADOW_MATRIX 28
-#define Z_BONES_PALETTE 32
 
 layout(location = 0) in vec4 vPosition;
 layout(location = 5) in vec3 vBlendIndices;

@@ -14,6 +14,6 @@ void main() {
     vec4 base = texture(DiffuseMap, vTexCoord0.xy);
     base.rgb *= texture(DetailMap, vTexCoord1.xy).rgb * 2.0;
     // c0 ambient, c1 light colour; diffuse light from the vertex program.
-    vec3 lit = pc[0].rgb + pc[1].rgb * vLight.x;
+    vec3 lit = zAmbientColour.rgb + zLightColour.rgb * vLight.x;
     oColor = zFinish(vec4(base.rgb * lit, 1.0));
 }

@@ -13,7 +13,7 @@ layout(location = 0) out vec4 oColor;
 void main() {
     vec4 base = texture(DiffuseMap, vTexCoord0.xy);
     // c0 ambient, c1 light colour; diffuse light from the vertex program.
-    vec3 lit = pc[0].rgb + pc[1].rgb * vLight.x;
+    vec3 lit = zAmbientColour.rgb + zLightColour.rgb * vLight.x;
     lit += texture(LightMap, vTexCoord1.xy).rgb;
     oColor = zFinish(vec4(base.rgb * lit * vColour.rgb, base.a * vColour.a));
 }

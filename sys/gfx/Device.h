@@ -10,7 +10,7 @@
 // - pre-transformed (POSITIONT) vertices are in pixels with pixel centres at integer
 //   coordinates: a quad from -0.5 to w - 0.5 covers w pixels and maps texels 1:1;
 // - constant registers are device state: they keep their values across draws and shader changes;
-// - shaders are GLSL (see ShaderRegisters.glsl for what the device puts before the text);
+// - shaders are GLSL (what the device puts before the text: resources/shaders/ShaderRegisters.glsl.in);
 // - with no vertex or pixel shader bound, built-in programs stand in for the fixed-function
 //   pipeline: world/view/projection transforms or POSITIONT, diffuse colour, texture stage 0, alpha
 //   test, fog, clip plane 0. Lighting is not emulated: vertices keep their diffuse colour.

@@ -1,6 +1,8 @@
-// zeembed MANIFEST SOURCE_DIR OUTPUT.cpp DEPFILE
+// zeembed MANIFEST OUTPUT.cpp DEPFILE ROOT...
 // Reads the manifest (one resource a line: TYPE ID NAME FILE; '#' starts a comment) and writes
 // a C++ source that defines the program's resource table, plus a depfile naming every input.
+// FILE is found under exactly one of the roots (the sources, or the build's folder for files the
+// build writes); a FILE under none or under several is an error.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,11 +30,12 @@ std::string WideLiteral(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: zeembed MANIFEST SOURCE_DIR OUTPUT.cpp DEPFILE\n";
+    if (argc < 5) {
+        std::cerr << "usage: zeembed MANIFEST OUTPUT.cpp DEPFILE ROOT...\n";
         return 2;
     }
-    const std::string manifest = argv[1], sourceDir = argv[2], output = argv[3], depfile = argv[4];
+    const std::string manifest = argv[1], output = argv[2], depfile = argv[3];
+    const std::vector<std::string> roots(argv + 4, argv + argc);
     std::ifstream in(manifest);
     if (!in) {
         std::cerr << "zeembed: cannot open " << manifest << "\n";
@@ -65,7 +68,15 @@ int main(int argc, char** argv) {
         << "#include \"sys/os/Resources.h\"\n\nnamespace {\n";
     std::string deps = output + ":";
     for (size_t i = 0; i < entries.size(); ++i) {
-        const std::string path = sourceDir + "/" + entries[i].file;
+        std::vector<std::string> found;
+        for (const std::string& root : roots)
+            if (std::ifstream(root + "/" + entries[i].file)) found.push_back(root + "/" + entries[i].file);
+        if (found.size() != 1) {
+            std::cerr << "zeembed: " << entries[i].file
+                      << (found.empty() ? " is under no root" : " is under several roots") << "\n";
+            return 1;
+        }
+        const std::string& path = found.front();
         std::ifstream f(path, std::ios::binary);
         if (!f) {
             std::cerr << "zeembed: cannot open " << path << "\n";

@@ -7,6 +7,7 @@
 #include "engine/core/EventBits.h"
 #include "engine/core/Instance.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/material/MaterialDevice.h"
@@ -144,7 +145,7 @@ int zeBillboardMeshDataPlatform::Prepare(std::uint32_t) {
     if (m_ScreenSpace == 1) {
         const float c66[4] = {1.0f / static_cast<float>(root->GetWidth()), 1.0f / static_cast<float>(root->GetHeight()),
                               2.0f, -1.0f};
-        device->SetVertexShaderConstantF(66, c66, 1);
+        device->SetVertexShaderConstantF(kRegScreenScale, c66, 1);
         return 1;
     }
     zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
@@ -153,36 +154,36 @@ int zeBillboardMeshDataPlatform::Prepare(std::uint32_t) {
     Mat4 viewProjection;
     sys::math::MatrixMultiply(&viewProjection, view, *camera->GetProjectionMatrix());
     const Mat4 c8 = Transposed(viewProjection), c12 = Transposed(view);
-    device->SetVertexShaderConstantF(8, &c8.m[0][0], 4);
-    device->SetVertexShaderConstantF(12, &c12.m[0][0], 4);
+    device->SetVertexShaderConstantF(kRegViewProjection, &c8.m[0][0], 4);
+    device->SetVertexShaderConstantF(kRegView, &c12.m[0][0], 4);
 
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
-    device->SetPixelShaderConstantF(0, &states->GetAmbientColour()->x, 1);
-    device->SetPixelShaderConstantF(1, &states->GetLightColour()->x, 1);
-    device->SetPixelShaderConstantF(2, &states->GetFogColour()->x, 1);
+    device->SetPixelShaderConstantF(kRegPixelAmbientColour, &states->GetAmbientColour()->x, 1);
+    device->SetPixelShaderConstantF(kRegLightColour, &states->GetLightColour()->x, 1);
+    device->SetPixelShaderConstantF(kRegFogColour, &states->GetFogColour()->x, 1);
     const Mat4 shadow = Transposed(*states->GetShadowMatrix());
-    device->SetVertexShaderConstantF(96, &shadow.m[0][0], 4);
+    device->SetVertexShaderConstantF(kRegShadowMatrix, &shadow.m[0][0], 4);
     const float noLights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    device->SetVertexShaderConstantF(124, noLights, 1);
+    device->SetVertexShaderConstantF(kRegVertexLights, noLights, 1);
 
     // Wind offsets: still air until the vegetation manager's wind reaches billboards.
-    float wind[18][4];
+    float wind[kRegWindCount][4];
     for (auto& w : wind) {
         w[0] = w[1] = w[2] = 0.0f;
         w[3] = 1.0f;
     }
-    device->SetVertexShaderConstantF(78, &wind[0][0], 18);
+    device->SetVertexShaderConstantF(kRegWind, &wind[0][0], kRegWindCount);
 
     const float c16[4] = {view.m[0][0], view.m[1][0], view.m[2][0], 0.0f};
     const float c17[4] = {m_Upright == 1 ? 0.0f : view.m[0][1], m_Upright == 1 ? 1.0f : view.m[1][1],
                           m_Upright == 1 ? 0.0f : view.m[2][1], 0.0f};
-    device->SetVertexShaderConstantF(16, c16, 1);
-    device->SetVertexShaderConstantF(17, c17, 1);
+    device->SetVertexShaderConstantF(kRegBillboardRight, c16, 1);
+    device->SetVertexShaderConstantF(kRegBillboardUp, c17, 1);
     const Vec3 eye = camera->GetPosition();
     const float c6[4] = {eye.x, eye.y, eye.z, 1.0f};
-    device->SetVertexShaderConstantF(6, c6, 1);
+    device->SetVertexShaderConstantF(kRegCameraPosition, c6, 1);
     const float c7[4] = {m_ShaderValues[0], m_ShaderValues[1], 4.0f, 0.0f};
-    device->SetVertexShaderConstantF(7, c7, 1);
+    device->SetVertexShaderConstantF(kRegShaderValues, c7, 1);
     return 1;
 }
 

@@ -1,10 +1,16 @@
 #include "engine/mesh/billboard/BillboardPlatform.h"
 
+#include "engine/core/ShaderRegisters.h"
 #include "engine/material/MaterialDevice.h"
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
 #include "sys/gfx/Device.h"
 
 namespace Zelta::Mesh {
+
+// A batch's quads fit the register blocks the billboard programs read them from.
+static_assert(zeBillboard::kBatchSize <= kRegBillboardOffsetsCount &&
+              zeBillboard::kBatchSize <= kRegBillboardScalesCount &&
+              zeBillboard::kBatchSize <= kRegBillboardTexValuesCount);
 
 zeBillboardPlatform::zeBillboardPlatform(const zeIParameters* descriptor) : zeBillboard(descriptor) {
     if (descriptor) Construct(descriptor);
@@ -14,9 +20,9 @@ int zeBillboardPlatform::Draw(zeIBillboardMeshData* data, zeIInstance* instance)
     sys::gfx::IDevice* device = Material::GetDeviceOrReport();
     if (!device) return 1;
     const auto count = static_cast<std::uint32_t>(m_Batch.count);
-    device->SetVertexShaderConstantF(36, &m_Batch.worldOffsets[0].x, count);
-    device->SetVertexShaderConstantF(46, &m_Batch.scales[0].x, count);
-    device->SetVertexShaderConstantF(56, &m_Batch.uvValues[0].x, count);
+    device->SetVertexShaderConstantF(kRegBillboardOffsets, &m_Batch.worldOffsets[0].x, count);
+    device->SetVertexShaderConstantF(kRegBillboardScales, &m_Batch.scales[0].x, count);
+    device->SetVertexShaderConstantF(kRegBillboardTexValues, &m_Batch.uvValues[0].x, count);
     const auto draw = [&] {
         device->DrawIndexedPrimitive(sys::gfx::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(m_Batch.minVertex),
                                      static_cast<std::uint32_t>(m_Batch.vertices),

@@ -15,6 +15,7 @@
 #include "engine/core/PickRay.h"
 #include "engine/core/PickResult.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/loft/DescLoft.h"
@@ -232,8 +233,8 @@ void zeLoft::UpdateLOD(std::uint32_t groupOrdinal) {
             continue;
         const Vec4& colour = *instance->GetColour();
         if (colour.x != -1.0f)
-            RenderState::zeRenderStateManager::GetInstance()->SetPixelShaderConstant(33, colour.x, colour.y, colour.z,
-                                                                                     colour.w);
+            RenderState::zeRenderStateManager::GetInstance()->SetPixelShaderConstant(kRegMaterialColour, colour.x,
+                                                                                     colour.y, colour.z, colour.w);
         if (stats) ++stats->instancesRendered;
         m_BatchCount = m_Drawn = m_BatchVertices = m_BatchTriangles = m_StartIndex = m_MinVertex = 0;
         std::int32_t built = 0;

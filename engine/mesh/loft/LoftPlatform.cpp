@@ -4,6 +4,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/material/MaterialDevice.h"
@@ -18,6 +19,9 @@
 #include "sys/os/Text.h"
 
 namespace Zelta::Mesh {
+
+// A batch's slots fit the register blocks the mesh programs read them from.
+static_assert(4 * zeLoft::kBatchSize <= kRegBatchWorldCount && zeLoft::kBatchSize <= kRegBatchColoursCount);
 
 zeLoftPlatform::zeLoftPlatform(const zeIParameters* descriptor)
     : zeLoft(dynamic_cast<const zeDescLoft*>(descriptor)) {
@@ -87,11 +91,11 @@ int zeLoftPlatform::Draw(zeLoftMeshDataPlatform&) {
         pairs[i * 4 + 2] = 0.0f;
         pairs[i * 4 + 3] = 0.0f;
     }
-    device->SetVertexShaderConstantF(128, pairs, count);
-    device->SetVertexShaderConstantF(148, &m_Values[0].x, count);
+    device->SetVertexShaderConstantF(kRegBatchPairs, pairs, count);
+    device->SetVertexShaderConstantF(kRegBatchColours, &m_Values[0].x, count);
     if (m_DrawingGroup && m_DrawingGroup->GetConstant().x != -1.0f)
-        device->SetVertexShaderConstantF(3, &m_DrawingGroup->GetConstant().x, 1);
-    device->SetVertexShaderConstantF(40, m_Matrices[0].Data(), 4 * count);
+        device->SetVertexShaderConstantF(kRegTextureColour, &m_DrawingGroup->GetConstant().x, 1);
+    device->SetVertexShaderConstantF(kRegBatchWorld, m_Matrices[0].Data(), 4 * count);
     device->DrawIndexedPrimitive(sys::gfx::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(m_MinVertex),
                                  static_cast<std::uint32_t>(m_BatchVertices), static_cast<std::uint32_t>(m_StartIndex),
                                  static_cast<std::uint32_t>(m_BatchTriangles));

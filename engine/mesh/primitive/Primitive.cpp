@@ -15,6 +15,7 @@
 #include "engine/core/PickRay.h"
 #include "engine/core/PickResult.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/primitive/DescPrimitive.h"
@@ -244,8 +245,8 @@ void zePrimitive::UpdateLOD(std::uint32_t groupOrdinal) {
             continue;
         const Vec4& colour = *instance->GetColour();
         if (colour.x != -1.0f)
-            RenderState::zeRenderStateManager::GetInstance()->SetVertexShaderConstant(3, colour.x, colour.y, colour.z,
-                                                                                      colour.w);
+            RenderState::zeRenderStateManager::GetInstance()->SetVertexShaderConstant(kRegTextureColour, colour.x,
+                                                                                      colour.y, colour.z, colour.w);
         if (stats) ++stats->instancesRendered;
         m_BatchCount = m_Taken = m_BatchVertices = m_BatchTriangles = m_StartIndex = m_MinVertex = 0;
         if (static_cast<int>(groupOrdinal) >= instance->GetGroupCount()) continue;

@@ -4,6 +4,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/material/MaterialDevice.h"
@@ -16,6 +17,9 @@
 #include "sys/gfx/Device.h"
 
 namespace Zelta::Mesh {
+
+// A batch's slots fit the register blocks the mesh programs read them from.
+static_assert(4 * zePrimitive::kBatchSize <= kRegBatchWorldCount && zePrimitive::kBatchSize <= kRegBatchColoursCount);
 
 zePrimitivePlatform::zePrimitivePlatform(const zeIParameters* descriptor)
     : zePrimitive(dynamic_cast<const zeDescPrimitive*>(descriptor)) {
@@ -78,9 +82,9 @@ int zePrimitivePlatform::Draw() {
         pairs[i * 4 + 2] = 0.0f;
         pairs[i * 4 + 3] = 0.0f;
     }
-    device->SetVertexShaderConstantF(128, pairs, count);
-    device->SetVertexShaderConstantF(148, &m_Colours[0].x, count);
-    device->SetVertexShaderConstantF(40, m_Matrices[0].Data(), 4 * count);
+    device->SetVertexShaderConstantF(kRegBatchPairs, pairs, count);
+    device->SetVertexShaderConstantF(kRegBatchColours, &m_Colours[0].x, count);
+    device->SetVertexShaderConstantF(kRegBatchWorld, m_Matrices[0].Data(), 4 * count);
     device->DrawIndexedPrimitive(sys::gfx::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(m_MinVertex),
                                  static_cast<std::uint32_t>(m_BatchVertices), static_cast<std::uint32_t>(m_StartIndex),
                                  static_cast<std::uint32_t>(m_BatchTriangles));

@@ -23,6 +23,7 @@
 #include "engine/mesh/FarPlaneScope.h"
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/MeshTeardown.h"
 #include "engine/project/MeshDesc.h"
 
 namespace Zelta::Mesh {
@@ -131,28 +132,7 @@ void zeBones::Construct(const zeIParameters* parameters) {
 
 zeBones::~zeBones() {
     Dispatch(ZE_EVENT_SHUTDOWN);
-    if (zeMeshManager* manager = zeMeshManager::PeekInstance()) {
-        for (zeIEventEntry* entry : m_PassEntries)
-            if (entry) manager->DeleteEvent(entry);
-        // Levels shared by several groups are deleted once; data of other worlds stay.
-        std::vector<zeIMeshData*> deleted;
-        for (zeMeshGroup* group : m_Groups) {
-            auto* first = dynamic_cast<zeIProcess*>(group->GetMeshData());
-            if (!first || first->GetWorldName() != GetWorldName()) continue;
-            for (std::int32_t j = 0; j < group->GetLevelCount(); ++j) {
-                zeIMeshData* data = group->GetLevelMeshData(j);
-                if (!data || std::find(deleted.begin(), deleted.end(), data) != deleted.end()) continue;
-                deleted.push_back(data);
-                manager->DeleteBonesMeshData(dynamic_cast<zeIBonesMeshData*>(data), 0);
-            }
-        }
-    }
-    for (zeMeshGroup* group : m_Groups) delete group;
-    zeMeshStatisticsBlock* counters = zeMeshManager::PeekInstance() ? Counters() : nullptr;
-    for (zeIInstance* instance : m_Instances) {
-        if (counters) --counters->instancesTotal;
-        delete instance;
-    }
+    TearDownMesh(*this, m_PassEntries, m_Groups, m_Instances, &zeMeshManager::DeleteBonesMeshData, zeMeshKind::Bones);
     ReleaseEventEntries();
 }
 
@@ -348,19 +328,10 @@ int zeBones::ApplyGroupStates(std::uint32_t) {
 }
 
 void zeBones::FlushBatch(zeIBonesMeshData* level, bool wrap) {
-    if (zeMeshStatisticsBlock* counters = Counters()) {
-        counters->trianglesRendered += m_Batch.triangles;
-        ++counters->renderCalls;
-    }
+    m_Batch.CountCall(Counters());
     Draw(level);
-    if (wrap) {
-        m_Batch.startIndex = 0;
-        m_Batch.minVertex = 0;
-    } else {
-        m_Batch.minVertex += m_Batch.vertices;
-        m_Batch.startIndex += 3 * m_Batch.triangles;
-    }
-    m_Batch.count = m_Batch.vertices = m_Batch.triangles = m_Batch.paletteCount = 0;
+    m_Batch.Advance(wrap);
+    m_Batch.paletteCount = 0;
 }
 
 int zeBones::DrawGroup(std::uint32_t g) {
@@ -391,8 +362,8 @@ int zeBones::DrawGroup(std::uint32_t g) {
             ++counters->rendered;
             ++counters->instancesRendered;
         }
-        m_Batch.count = m_Batch.drawnElements = m_Batch.vertices = m_Batch.triangles = 0;
-        m_Batch.startIndex = m_Batch.minVertex = m_Batch.paletteCount = 0;
+        m_Batch.Restart();
+        m_Batch.paletteCount = 0;
 
         auto* elements = dynamic_cast<zeBonesGroup*>(instance->GetGroup(static_cast<int>(g)));
         if (!elements) continue;

@@ -15,6 +15,7 @@
 #include "engine/mesh/skinned/BonesInstance.h"
 #include "engine/mesh/skinned/BonesMeshGroup.h"
 #include "engine/mesh/InstanceSlots.h"
+#include "engine/mesh/MeshBatchRange.h"
 #include "engine/mesh/Mesh.h"
 
 namespace Zelta {
@@ -94,17 +95,11 @@ protected:
     void Construct(const zeIParameters* descriptor);
 
     // The current batch, for the device part.
-    struct zeBatch {
+    struct zeBatch : zeMeshBatchRange {
         std::array<Mat4, 15> matrices{};
         std::array<Vec4, 15> values{};
         std::array<Mat4, kPaletteSize> palette{};
         std::int32_t paletteCount = 0;
-        std::int32_t count = 0;
-        std::int32_t drawnElements = 0;
-        std::int32_t vertices = 0;
-        std::int32_t triangles = 0;
-        std::int32_t startIndex = 0;
-        std::int32_t minVertex = 0;
     };
     zeBatch m_Batch;
 

@@ -11,6 +11,7 @@
 #include "engine/core/EventEntry.h"
 #include "engine/core/Group.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/MeshPassConstants.h"
@@ -21,6 +22,7 @@
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshPicking.h"
+#include "engine/mesh/MeshTeardown.h"
 #include "engine/mesh/static/StaticMeshData.h"
 #include "engine/project/MeshDesc.h"
 
@@ -127,28 +129,8 @@ void zeStaticMesh::Construct(const zeIParameters* parameters) {
 
 zeStaticMesh::~zeStaticMesh() {
     Dispatch(ZE_EVENT_SHUTDOWN);
-    if (zeMeshManager* manager = zeMeshManager::PeekInstance()) {
-        for (zeIEventEntry* entry : m_PassEntries)
-            if (entry) manager->DeleteEvent(entry);
-        // Levels shared by several parts are deleted once; data of other worlds stay.
-        std::vector<zeIMeshData*> deleted;
-        for (zeMeshGroup* group : m_Groups) {
-            auto* first = dynamic_cast<zeIProcess*>(group->GetMeshData());
-            if (!first || first->GetWorldName() != GetWorldName()) continue;
-            for (std::int32_t j = 0; j < group->GetLevelCount(); ++j) {
-                zeIMeshData* data = group->GetLevelMeshData(j);
-                if (!data || std::find(deleted.begin(), deleted.end(), data) != deleted.end()) continue;
-                deleted.push_back(data);
-                manager->DeleteStaticMeshData(dynamic_cast<zeIStaticMeshData*>(data), 0);
-            }
-        }
-    }
-    for (zeMeshGroup* group : m_Groups) delete group;
-    zeMeshStatisticsBlock* counters = zeMeshManager::PeekInstance() ? Counters() : nullptr;
-    for (zeIInstance* instance : m_Instances) {
-        if (counters) --counters->instancesTotal;
-        delete instance;
-    }
+    TearDownMesh(*this, m_PassEntries, m_Groups, m_Instances, &zeMeshManager::DeleteStaticMeshData,
+                 zeMeshKind::StaticMesh);
     ReleaseEventEntries();
 }
 
@@ -299,19 +281,9 @@ int zeStaticMesh::ApplyPartStates(std::uint32_t) {
 }
 
 void zeStaticMesh::FlushBatch(zeIStaticMeshData* level, bool wrap) {
-    if (zeMeshStatisticsBlock* counters = Counters()) {
-        counters->trianglesRendered += m_Batch.triangles;
-        ++counters->renderCalls;
-    }
+    m_Batch.CountCall(Counters());
     Draw(level);
-    if (wrap) {
-        m_Batch.startIndex = 0;
-        m_Batch.minVertex = 0;
-    } else {
-        m_Batch.minVertex += m_Batch.vertices;
-        m_Batch.startIndex += 3 * m_Batch.triangles;
-    }
-    m_Batch.count = m_Batch.vertices = m_Batch.triangles = 0;
+    m_Batch.Advance(wrap);
 }
 
 int zeStaticMesh::UpdateLOD(std::uint32_t part) {
@@ -356,14 +328,14 @@ int zeStaticMesh::UpdateLOD(std::uint32_t part) {
 
         const Vec4* tint = instance->GetColour();
         if (tint && tint->x != -1.0f)
-            RenderState::zeRenderStateManager::GetInstance()->SetPixelShaderConstant(33, tint->x, tint->y, tint->z,
-                                                                                      tint->w);
+            RenderState::zeRenderStateManager::GetInstance()->SetPixelShaderConstant(kRegMaterialColour, tint->x,
+                                                                                      tint->y, tint->z, tint->w);
         if (counters) {
             ++counters->rendered;
             ++counters->instancesRendered;
         }
-        m_Batch.count = m_Batch.drawnElements = m_Batch.vertices = m_Batch.triangles = 0;
-        m_Batch.startIndex = m_Batch.minVertex = m_Batch.lightCount = 0;
+        m_Batch.Restart();
+        m_Batch.lightCount = 0;
 
         zeIGroup* elements = instance->GetGroup(static_cast<int>(part));
         if (!elements) continue;

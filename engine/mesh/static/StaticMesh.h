@@ -15,6 +15,7 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Process.h"
 #include "engine/mesh/InstanceSlots.h"
+#include "engine/mesh/MeshBatchRange.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/static/StaticMeshGroup.h"
 
@@ -81,7 +82,7 @@ protected:
     void Construct(const zeIParameters* descriptor);
 
     // The current batch, for the device part.
-    struct zeBatch {
+    struct zeBatch : zeMeshBatchRange {
         std::array<Mat4, 15> matrices{};
         std::array<Vec4, 15> values{};
         std::array<Vec4, 15> pairs{};
@@ -89,12 +90,6 @@ protected:
         std::array<Vec4, 5> lightPositions{};
         std::array<Vec4, 5> lightColours{};
         std::int32_t lightCount = 0;
-        std::int32_t count = 0;
-        std::int32_t drawnElements = 0;
-        std::int32_t vertices = 0;
-        std::int32_t triangles = 0;
-        std::int32_t startIndex = 0;
-        std::int32_t minVertex = 0;
     };
     zeBatch m_Batch;
 

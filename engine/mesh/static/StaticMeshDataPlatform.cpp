@@ -1,15 +1,13 @@
 #include "engine/mesh/static/StaticMeshDataPlatform.h"
 
-#include "engine/core/Camera.h"
-#include "engine/core/CameraManager.h"
 #include "engine/core/EventBits.h"
-#include "engine/core/RenderStateManager.h"
+#include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/MeshBuffers.h"
-#include "engine/mesh/MeshBuild.h"
+#include "engine/mesh/MeshPassConstants.h"
 #include "engine/project/MeshDesc.h"
 #include "sys/gfx/Object.h"
 
@@ -32,8 +30,6 @@ constexpr VertexElement kDeclarationB[] = {
     {0, 28, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 36, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
     {0, 48, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0}, {1, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
     kDeclEnd};
-
-using MeshBuild::Transposed;
 
 }  // namespace
 
@@ -120,51 +116,25 @@ int zeStaticMeshDataPlatform::SetGridStream(std::int32_t cell) {
 int zeStaticMeshDataPlatform::Prepare(std::int32_t) {
     IDevice* device = Material::GetDeviceOrReport();
     if (!device) return 1;
-    device->SetVertexDeclaration(m_DeclarationA);
-    device->SetStreamSource(0, m_VertexBuffer, 0, m_TwoTexCoords ? sizeof(zeMeshVertex2UV) : sizeof(zeMeshVertex));
-    device->SetStreamSource(1, nullptr, 0, 0);
+    BindMeshStream(*device, m_DeclarationA, m_VertexBuffer,
+                   m_TwoTexCoords ? sizeof(zeMeshVertex2UV) : sizeof(zeMeshVertex));
     device->SetIndices(m_IndexBuffer);
-
-    if (zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera()) {
-        const Mat4 view = *camera->GetViewMatrix();
-        Mat4 viewProjection;
-        sys::math::MatrixMultiply(&viewProjection, view, *camera->GetProjectionMatrix());
-        const Mat4 c8 = Transposed(viewProjection), c12 = Transposed(view);
-        device->SetVertexShaderConstantF(8, &c8.m[0][0], 4);
-        device->SetVertexShaderConstantF(12, &c12.m[0][0], 4);
-        const Vec3 eye = camera->GetPosition();
-        const float c6[4] = {eye.x, eye.y, eye.z, 1.0f};
-        device->SetVertexShaderConstantF(6, c6, 1);
-    }
-    const float c7[4] = {4.0f, 0.0f, 0.0f, 0.0f};
-    device->SetVertexShaderConstantF(7, c7, 1);
-
-    zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
-    device->SetPixelShaderConstantF(0, &states->GetAmbientColour()->x, 1);
-    device->SetPixelShaderConstantF(1, &states->GetLightColour()->x, 1);
-    device->SetPixelShaderConstantF(2, &states->GetFogColour()->x, 1);
-    const float c3[4] = {0.5f, 0.25f, 5.0f, 0.0f};
-    device->SetPixelShaderConstantF(3, c3, 1);
-    const Mat4 shadow = Transposed(*states->GetShadowMatrix());
-    device->SetVertexShaderConstantF(96, &shadow.m[0][0], 4);
 
     const bool objectMapPass = GetZelta()->IsObjectMapPass() != 0;
     const float markValue = objectMapPass && m_Mark ? 1.0f : 0.0f;
-    const float c4[4] = {states->GetShaderSwitchA() == 1 ? 1.0f : 0.0f, states->GetShaderSwitchB() == 1 ? 1.0f : 0.0f,
-                         1.0f, markValue};
-    device->SetPixelShaderConstantF(4, c4, 1);
+    SetMeshPassConstants(*device, kRegShadowMatrix, 1.0f, markValue);
     if (objectMapPass)
         if (zeIShader* shader = GetMaterialManager()->GetObjectMapPixelShader()) shader->Apply(0);
     const float c20[4] = {16.0f, 32.0f, 128.0f, 0.0f};
-    device->SetVertexShaderConstantF(20, c20, 1);
+    device->SetVertexShaderConstantF(kRegMeshFactors, c20, 1);
 
     if (m_MeshDesc && !m_MeshDesc->renderPasses.empty()) {
         const MeshDesc::RenderPass& pass = m_MeshDesc->renderPasses.front();
-        if (pass.preset == 26) device->SetPixelShaderConstantF(33, &pass.colours[0].x, 3);
+        if (pass.preset == 26) device->SetPixelShaderConstantF(kRegMaterialColour, &pass.colours[0].x, 3);
         if (pass.preset == 14) {
             // The children's theme (0.9, 0.7, 0.5) waits for the game's theme flag to reach the engine.
             const float tint[4] = {0.9f, 0.3f, 0.1f, markValue};
-            device->SetPixelShaderConstantF(4, tint, 1);
+            device->SetPixelShaderConstantF(kRegOptions, tint, 1);
         }
     }
     return 1;

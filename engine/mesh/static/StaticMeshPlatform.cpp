@@ -1,10 +1,16 @@
 #include "engine/mesh/static/StaticMeshPlatform.h"
 
+#include "engine/core/ShaderRegisters.h"
 #include "engine/material/MaterialDevice.h"
+#include "engine/mesh/MeshPassConstants.h"
 #include "engine/mesh/static/StaticMeshData.h"
 #include "sys/gfx/Device.h"
 
 namespace Zelta::Mesh {
+
+// A batch's slots fit the register blocks the mesh programs read them from.
+static_assert(4 * zeStaticMesh::kBatchSize <= kRegBatchWorldCount && zeStaticMesh::kBatchSize <= kRegBatchPairsCount &&
+              zeStaticMesh::kBatchSize <= kRegBatchColoursCount);
 
 zeStaticMeshPlatform::zeStaticMeshPlatform(const zeIParameters* descriptor) : zeStaticMesh(descriptor) {
     if (descriptor) Construct(descriptor);
@@ -13,26 +19,19 @@ zeStaticMeshPlatform::zeStaticMeshPlatform(const zeIParameters* descriptor) : ze
 int zeStaticMeshPlatform::Draw(zeIStaticMeshData*) {
     sys::gfx::IDevice* device = Material::GetDeviceOrReport();
     if (!device) return 1;
-    const Vec4& first = m_Batch.values[0];
-    // Slot 0's values are (A, B, D, C): c7 = (4, A, B, C) unless C is 1.
-    const bool own = first.w != 1.0f;
-    const float c7[4] = {4.0f, own ? first.x : 0.0f, own ? first.y : 0.0f, own ? first.w : 1.0f};
-    device->SetVertexShaderConstantF(7, c7, 1);
+    SetBatchShaderValues(*device, m_Batch.values[0]);
     const auto lights = static_cast<std::uint32_t>(m_Batch.lightCount);
     if (lights > 0) {
-        device->SetPixelShaderConstantF(8, &m_Batch.lightPositions[0].x, lights);
-        device->SetPixelShaderConstantF(20, &m_Batch.lightColours[0].x, lights);
+        device->SetPixelShaderConstantF(kRegPointLightPositions, &m_Batch.lightPositions[0].x, lights);
+        device->SetPixelShaderConstantF(kRegPointLightColours, &m_Batch.lightColours[0].x, lights);
     }
     const float pc7[4] = {static_cast<float>(m_Batch.lightCount), 0.0f, 0.0f, 0.0f};
-    device->SetPixelShaderConstantF(7, pc7, 1);
+    device->SetPixelShaderConstantF(kRegPointLightCount, pc7, 1);
     const auto count = static_cast<std::uint32_t>(m_Batch.count);
-    device->SetVertexShaderConstantF(128, &m_Batch.pairs[0].x, count);
-    device->SetVertexShaderConstantF(148, &m_Batch.colours[0].x, count);
-    device->SetVertexShaderConstantF(40, &m_Batch.matrices[0].m[0][0], 4 * count);
-    device->DrawIndexedPrimitive(sys::gfx::D3DPT_TRIANGLELIST, 0, static_cast<std::uint32_t>(m_Batch.minVertex),
-                                 static_cast<std::uint32_t>(m_Batch.vertices),
-                                 static_cast<std::uint32_t>(m_Batch.startIndex),
-                                 static_cast<std::uint32_t>(m_Batch.triangles));
+    device->SetVertexShaderConstantF(kRegBatchPairs, &m_Batch.pairs[0].x, count);
+    device->SetVertexShaderConstantF(kRegBatchColours, &m_Batch.colours[0].x, count);
+    device->SetVertexShaderConstantF(kRegBatchWorld, &m_Batch.matrices[0].m[0][0], 4 * count);
+    DrawMeshBatch(*device, m_Batch);
     return 1;
 }
 
