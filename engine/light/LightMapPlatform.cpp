@@ -7,10 +7,9 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
-#include "engine/light/LightDevice.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "sys/gfx/IndexBuffer.h"
 #include "sys/gfx/Surface.h"
@@ -40,8 +39,6 @@ void ReleaseAndNull(T*& object) {
     object = nullptr;
 }
 
-IDevice* Device() { return Material::GetDeviceOrReport(); }
-
 void ShowIdError(const wchar_t* text) {
     sys::os::Message message;
     message.text = text;
@@ -68,7 +65,7 @@ zeICamera* CurrentCamera() { return Camera::zeCameraManager::GetInstance()->GetC
 }  // namespace
 
 zeLightMapPlatform::zeLightMapPlatform() {
-    if (IDevice* device = Device()) m_Ready = SetUp(device);
+    if (IDevice* device = FrameDevice(NoDeviceReport::EveryCall)) m_Ready = SetUp(device);
 }
 
 zeLightMapPlatform::~zeLightMapPlatform() {
@@ -183,7 +180,7 @@ int zeLightMapPlatform::RegisterEvents(zeIEventManager* manager) {
 }
 
 int zeLightMapPlatform::Apply() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     zeIMaterialManager* materials = GetMaterialManager();
     const std::int32_t stage = materials->GetTextureStageCounter();
@@ -195,7 +192,7 @@ int zeLightMapPlatform::Apply() {
 }
 
 int zeLightMapPlatform::BeginRender() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     // A set-up that stopped early has nothing to paint with.
     if (!device || !m_Ready) return 0;
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
@@ -242,7 +239,7 @@ int zeLightMapPlatform::BeginRender() {
 }
 
 int zeLightMapPlatform::DrawLight(Vec4 placement, Vec4 colour) {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     device->SetVertexShaderConstantF(36, &placement.x, 1);
     device->SetVertexShaderConstantF(66, &colour.x, 1);
@@ -252,7 +249,7 @@ int zeLightMapPlatform::DrawLight(Vec4 placement, Vec4 colour) {
 }
 
 void zeLightMapPlatform::Restore() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device || !m_Rendering) return;
     m_Rendering = false;
     if (zeICamera* camera = CurrentCamera()) {
@@ -273,7 +270,7 @@ void zeLightMapPlatform::Restore() {
 }
 
 int zeLightMapPlatform::EndRender() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     device->EndScene();
     // A dump that cannot be written is reported by the result, after the device is given back.

@@ -1,6 +1,6 @@
 #include "engine/mesh/billboard/BillboardPlatform.h"
 
-#include "engine/material/MaterialDevice.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
 #include "sys/gfx/Device.h"
 
@@ -11,7 +11,7 @@ zeBillboardPlatform::zeBillboardPlatform(const zeIParameters* descriptor) : zeBi
 }
 
 int zeBillboardPlatform::Draw(zeIBillboardMeshData* data, zeIInstance* instance) {
-    sys::gfx::IDevice* device = Material::GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     const auto count = static_cast<std::uint32_t>(m_Batch.count);
     device->SetVertexShaderConstantF(36, &m_Batch.worldOffsets[0].x, count);

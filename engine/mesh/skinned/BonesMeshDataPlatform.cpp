@@ -3,8 +3,8 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/mesh/MeshBuffers.h"
 #include "engine/mesh/MeshBuild.h"
 #include "sys/gfx/Object.h"
@@ -33,7 +33,7 @@ zeBonesMeshDataPlatform::~zeBonesMeshDataPlatform() {
 }
 
 int zeBonesMeshDataPlatform::LoadMeshParts() {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
     // A second load starts from nothing: totals and buffers of the last one would pile up.
     ReleaseParts();
@@ -62,7 +62,7 @@ IVertexBuffer* zeBonesMeshDataPlatform::GetVertexBuffer(std::int32_t cell) const
 }
 
 std::uint16_t* zeBonesMeshDataPlatform::LockNewIndexBuffer(std::size_t bytes) {
-    return MeshBuffers::CreateLockedIndexBuffer(Material::GetDeviceOrReport(), m_IndexBuffer, bytes);
+    return MeshBuffers::CreateLockedIndexBuffer(FrameDevice(NoDeviceReport::EveryCall), m_IndexBuffer, bytes);
 }
 
 int zeBonesMeshDataPlatform::UnlockIndexBuffer() {
@@ -71,7 +71,7 @@ int zeBonesMeshDataPlatform::UnlockIndexBuffer() {
 }
 
 void* zeBonesMeshDataPlatform::LockNewVertexBuffer(std::size_t bytes, std::int32_t cell) {
-    return MeshBuffers::CreateLockedVertexBuffer(Material::GetDeviceOrReport(), BufferSlot(cell), bytes);
+    return MeshBuffers::CreateLockedVertexBuffer(FrameDevice(NoDeviceReport::EveryCall), BufferSlot(cell), bytes);
 }
 
 int zeBonesMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
@@ -80,14 +80,14 @@ int zeBonesMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 int zeBonesMeshDataPlatform::SetGridStream(std::int32_t cell) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, kSkinnedVertexStride);
     return 1;
 }
 
 int zeBonesMeshDataPlatform::Prepare(std::int32_t) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetVertexDeclaration(m_Declaration);
     device->SetStreamSource(0, m_VertexBuffer, 0, kSkinnedVertexStride);

@@ -1,6 +1,6 @@
 #include "engine/mesh/skinned/BonesPlatform.h"
 
-#include "engine/material/MaterialDevice.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/mesh/skinned/BonesMeshData.h"
 #include "sys/gfx/Device.h"
 
@@ -11,7 +11,7 @@ zeBonesPlatform::zeBonesPlatform(const zeIParameters* descriptor) : zeBones(desc
 }
 
 int zeBonesPlatform::Draw(zeIBonesMeshData*) {
-    sys::gfx::IDevice* device = Material::GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     const Vec4& first = m_Batch.values[0];
     // Slot 0's values are (A, B, D, C): c7 = (4, A, B, C) unless C is 1.

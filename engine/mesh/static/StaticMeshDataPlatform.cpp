@@ -3,9 +3,9 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/MeshBuffers.h"
@@ -48,7 +48,7 @@ zeStaticMeshDataPlatform::~zeStaticMeshDataPlatform() {
 }
 
 int zeStaticMeshDataPlatform::LoadMeshParts() {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     m_Valid = 0;
     if (!device) return 0;
     // A second load starts from nothing: totals and buffers of the last one would pile up.
@@ -83,7 +83,7 @@ IVertexBuffer* zeStaticMeshDataPlatform::GetVertexBuffer(std::int32_t cell) cons
 }
 
 std::uint16_t* zeStaticMeshDataPlatform::LockNewIndexBuffer(std::size_t bytes) {
-    return MeshBuffers::CreateLockedIndexBuffer(Material::GetDeviceOrReport(), m_IndexBuffer, bytes);
+    return MeshBuffers::CreateLockedIndexBuffer(FrameDevice(NoDeviceReport::EveryCall), m_IndexBuffer, bytes);
 }
 
 int zeStaticMeshDataPlatform::UnlockIndexBuffer() {
@@ -92,7 +92,7 @@ int zeStaticMeshDataPlatform::UnlockIndexBuffer() {
 }
 
 void* zeStaticMeshDataPlatform::LockNewVertexBuffer(std::size_t bytes, std::int32_t cell, bool twoTexCoords) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     IVertexBuffer** slot = BufferSlot(cell);
     if (!device || !slot) return nullptr;
     SafeRelease(*slot);
@@ -111,14 +111,14 @@ int zeStaticMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 int zeStaticMeshDataPlatform::SetGridStream(std::int32_t cell) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, sizeof(zeMeshVertex));
     return 1;
 }
 
 int zeStaticMeshDataPlatform::Prepare(std::int32_t) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetVertexDeclaration(m_DeclarationA);
     device->SetStreamSource(0, m_VertexBuffer, 0, m_TwoTexCoords ? sizeof(zeMeshVertex2UV) : sizeof(zeMeshVertex));

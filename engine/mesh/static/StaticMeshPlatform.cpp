@@ -1,6 +1,6 @@
 #include "engine/mesh/static/StaticMeshPlatform.h"
 
-#include "engine/material/MaterialDevice.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/mesh/static/StaticMeshData.h"
 #include "sys/gfx/Device.h"
 
@@ -11,7 +11,7 @@ zeStaticMeshPlatform::zeStaticMeshPlatform(const zeIParameters* descriptor) : ze
 }
 
 int zeStaticMeshPlatform::Draw(zeIStaticMeshData*) {
-    sys::gfx::IDevice* device = Material::GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     const Vec4& first = m_Batch.values[0];
     // Slot 0's values are (A, B, D, C): c7 = (4, A, B, C) unless C is 1.
