@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
@@ -12,8 +13,6 @@
 
 namespace Zelta::RenderState {
 namespace {
-constexpr const wchar_t* kNoDevice = L"d3dDevice not initialized - Please call ZeltaInitDirectX";
-
 constexpr float kPresets[zeRenderStateManager::kPresetCount][8] = {
     {0.5f, 1.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},   {1.0f, 1.0f, 1.0f, 0.0f, 0.5f, 0.0f, 0.5f, 1.0f},
     {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f},   {0.0f, 0.2f, 0.0f, 0.0f, 0.2f, 0.0f, 0.2f, 0.2f},
@@ -23,11 +22,6 @@ constexpr float kPresets[zeRenderStateManager::kPresetCount][8] = {
 };
 
 Vec4 FogConstant(float start, float end) { return {start, end, 1.0f / (end - 1.0f), 0.0f}; }
-
-sys::gfx::IDevice* Device() {
-    IZeltaPlatform* platform = GetZeltaPlatform();
-    return platform ? platform->GetDevice() : nullptr;
-}
 }  // namespace
 
 int zeRenderStateManager::zeRenderStateStatistics::Render() { return DrawStatisticsHeader(L"RenderState Statistics"); }
@@ -207,10 +201,7 @@ int zeRenderStateManager::SetEnvironment(SceneRecord* const* currentScene) {
 
 int zeRenderStateManagerPlatform::Init() {
     zeRenderStateManager::Init();
-    if (!Device()) {
-        ShowEngineError(kNoDevice);
-        return 1;
-    }
+    if (!FrameDevice(NoDeviceReport::EveryCall)) return 1;
     // The records already hold these; the device is brought in line with them (depth function
     // excepted).
     DeviceSetCullMode(3);
@@ -227,11 +218,7 @@ int zeRenderStateManagerPlatform::Init() {
 
 int zeRenderStateManagerPlatform::Render() {
     zeRenderStateManager::Render();
-    if (!Device()) {
-        m_NoDeviceWarning.Show(kNoDevice, kEngineErrorCaption);
-        return 1;
-    }
-    m_NoDeviceWarning.Clear();
+    if (!FrameDevice(m_NoDeviceWarning)) return 1;
     SetVertexShaderConstant(kRegZero, 0.0f, 0.0f, 0.0f, 0.0f);
     SetVertexShaderConstant(kRegConstants, 1.0f, 0.5f, 0.99f, 0.005f);
     const Vec4& light = *GetLightDirection();
@@ -251,18 +238,21 @@ int zeRenderStateManagerPlatform::Shutdown() {
 
 int zeRenderStateManagerPlatform::SetVertexShaderConstant(std::uint32_t reg, float x, float y, float z, float w) {
     const float values[4] = {x, y, z, w};
-    if (sys::gfx::IDevice* device = Device()) device->SetVertexShaderConstantF(reg, values, 1);
+    // Init and Render say when the device is missing; a state or constant on its own says nothing.
+    if (sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::Silent))
+        device->SetVertexShaderConstantF(reg, values, 1);
     return 1;
 }
 
 int zeRenderStateManagerPlatform::SetPixelShaderConstant(std::uint32_t reg, float x, float y, float z, float w) {
     const float values[4] = {x, y, z, w};
-    if (sys::gfx::IDevice* device = Device()) device->SetPixelShaderConstantF(reg, values, 1);
+    if (sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::Silent))
+        device->SetPixelShaderConstantF(reg, values, 1);
     return 1;
 }
 
 int zeRenderStateManagerPlatform::Send(std::uint32_t state, std::uint32_t value) {
-    if (sys::gfx::IDevice* device = Device())
+    if (sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::Silent))
         device->SetRenderState(static_cast<sys::gfx::D3DRENDERSTATETYPE>(state), value);
     return 1;
 }

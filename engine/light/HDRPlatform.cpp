@@ -4,10 +4,9 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
-#include "engine/core/EngineError.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
-#include "engine/core/ZeltaPlatform.h"
 #include "engine/framework/D3DApp.h"
 #include "engine/framework/D3DAppEnumeration.h"
 #include "engine/light/HDRSamples.h"
@@ -29,7 +28,6 @@ using sys::math::Vec4;
 
 namespace {
 
-constexpr const wchar_t* kNoDevice = L"d3dDevice not initialized - Please call ZeltaInitDirectX";
 constexpr const wchar_t* kEffectFile = L"Effects\\HDR\\HDRLighting.fx";
 constexpr int kDumpKey = sys::input::VK_F1 + 3;  // F4
 
@@ -96,17 +94,6 @@ zeHDRPlatform::~zeHDRPlatform() {
     m_Glare.star.streaks.clear();
 }
 
-IDevice* zeHDRPlatform::Device() const {
-    IZeltaPlatform* platform = GetZeltaPlatform();
-    IDevice* device = platform ? platform->GetDevice() : nullptr;
-    if (!device) {
-        m_NoDeviceWarning.Show(kNoDevice, kEngineErrorCaption);
-        return nullptr;
-    }
-    m_NoDeviceWarning.Clear();
-    return device;
-}
-
 int zeHDRPlatform::SetGlareType(std::int32_t type) {
     if (type < 0 || type >= kGlarePresetCount || !GlarePresets()) return 0;
     m_GlareType = type;
@@ -155,7 +142,7 @@ HRESULT zeHDRPlatform::CheckHDRFormats(IDevice* device) {
 }
 
 int zeHDRPlatform::LoadEffect() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return E_FAIL;
 
     // The scene target carries the antialiasing; the back buffer itself is never multisampled.
@@ -227,7 +214,7 @@ bool zeHDRPlatform::HasSurfaces() const {
 }
 
 int zeHDRPlatform::CreateSurfaces() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return E_FAIL;
     // Targets left from an earlier call are replaced, never leaked.
     SafeRelease(m_pFloatMSRT);
@@ -323,7 +310,7 @@ void zeHDRPlatform::SetEffectParameters() {
 
 int zeHDRPlatform::BeginScene() {
     zeHDR::BeginScene();
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     // Without the effect or the targets the frame goes to the back buffer as it would without HDR.
     if (!m_Effect || !HasSurfaces()) return 1;
@@ -357,7 +344,7 @@ HRESULT zeHDRPlatform::DrawFullScreenSetup(IDevice* device) {
 }
 
 HRESULT zeHDRPlatform::DrawScreenQuad(const CoordRect& c) {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return E_FAIL;
     ISurface* target = nullptr;
     HRESULT hr = device->GetRenderTarget(0, &target);
@@ -407,7 +394,7 @@ void zeHDRPlatform::SetSampleWeights(const Vec4* weights, int count) {
 
 HRESULT zeHDRPlatform::RenderInto(ITexture* destination, const char* technique, const CoordRect& coords,
                                   const Rect* scissor) {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return E_FAIL;
     LevelSurface surface(destination);
     if (!surface.get()) return surface.result();
@@ -420,7 +407,7 @@ HRESULT zeHDRPlatform::RenderInto(ITexture* destination, const char* technique, 
 }
 
 HRESULT zeHDRPlatform::DownsampleScene() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     const Rect scene = TextureRect(m_TexScene);  // the back buffer's size when the targets were made
     const std::int32_t w = scene.right, h = scene.bottom;
     const Rect crop = {(w - m_CropWidth) / 2, (h - m_CropHeight) / 2, (w - m_CropWidth) / 2 + m_CropWidth,
@@ -438,7 +425,7 @@ HRESULT zeHDRPlatform::DownsampleScene() {
 }
 
 HRESULT zeHDRPlatform::AverageLuminance() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     HRESULT result = S_OK;
     Vec2 offsets[kMaxSamples];
     const float texel = 1.0f / (3.0f * 64.0f);
@@ -468,7 +455,7 @@ HRESULT zeHDRPlatform::AverageLuminance() {
 }
 
 HRESULT zeHDRPlatform::AdaptLuminance() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     std::swap(m_TexAdaptedLuminanceCur, m_TexAdaptedLuminanceLast);
     m_Effect->SetFloat("g_fElapsedTime", D3DAppGetElapsedTime());
     device->SetTexture(0, m_TexAdaptedLuminanceLast);
@@ -481,7 +468,7 @@ HRESULT zeHDRPlatform::AdaptLuminance() {
 }
 
 HRESULT zeHDRPlatform::ExtractBrightPass() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     Vec2 offsets[kMaxSamples];
     Vec4 weights[kMaxSamples];
     const Rect scaled = TextureRect(m_TexSceneScaled);
@@ -504,7 +491,7 @@ HRESULT zeHDRPlatform::ExtractBrightPass() {
 }
 
 HRESULT zeHDRPlatform::BlurIntoStarSource() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     Vec2 offsets[kMaxSamples];
     Vec4 weights[kMaxSamples];
     const Rect dest = InflateRect(TextureRect(m_TexStarSource), -1);
@@ -523,7 +510,7 @@ HRESULT zeHDRPlatform::BlurIntoStarSource() {
 }
 
 HRESULT zeHDRPlatform::DownsampleStarSource() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     const Rect source = InflateRect(TextureRect(m_TexStarSource), -1);
     const Rect dest = InflateRect(TextureRect(m_TexBloomSource), -1);
     CoordRect coords;
@@ -541,7 +528,7 @@ HRESULT zeHDRPlatform::DownsampleStarSource() {
 }
 
 HRESULT zeHDRPlatform::BuildBloom() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     HRESULT hr = FillTextureBlack(device, m_apTexBloom[0]);
     if (FAILED(hr)) return hr;
     if (!m_Glare.DrawsBloom()) return S_OK;
@@ -586,7 +573,7 @@ HRESULT zeHDRPlatform::BuildBloom() {
 }
 
 HRESULT zeHDRPlatform::FinalScenePass() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     m_Effect->SetFloat("g_fMiddleGray", m_MiddleGray);
     HRESULT hr = device->SetRenderTarget(0, m_pSurfLDR);
     if (FAILED(hr)) return hr;
@@ -605,7 +592,7 @@ HRESULT zeHDRPlatform::FinalScenePass() {
 }
 
 HRESULT zeHDRPlatform::DumpTargets() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return E_FAIL;
     struct Entry {
         const wchar_t* file;
@@ -662,7 +649,7 @@ HRESULT zeHDRPlatform::DumpTargets() {
 
 int zeHDRPlatform::EndScene() {
     zeHDR::EndScene();
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     // Only a frame that BeginScene redirected has a scene to compose.
     if (!m_pSurfLDR || !m_pSurfHDR || !m_Effect || !HasSurfaces()) {
@@ -710,7 +697,7 @@ int zeHDRPlatform::EndScene() {
 }
 
 HRESULT zeHDRPlatform::BlurTexture(ITexture* destination, ITexture* source) {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return E_FAIL;
     if (!m_Effect || !destination || !source) return E_INVALIDARG;
     ISurface* previous = nullptr;

@@ -73,7 +73,6 @@ public:
 private:
     friend HRESULT BuildStarStreaks(zeHDRPlatform* hdr);
 
-    sys::gfx::IDevice* Device() const;  // the root's device, or null after the error box
     HRESULT CheckHDRFormats(sys::gfx::IDevice* device);
     void SetEffectParameters();
     bool HasSurfaces() const;
@@ -100,7 +99,7 @@ private:
 
     std::unique_ptr<sys::gfx::Effect> m_Effect;
     std::wstring m_EffectError;
-    mutable sys::os::RepeatGuard m_NoDeviceWarning;
+    sys::os::RepeatGuard m_NoDeviceWarning;
     sys::gfx::D3DFORMAT m_LuminanceFormat = sys::gfx::D3DFMT_R16F;
     sys::gfx::ISurface* m_pFloatMSRT = nullptr;
     sys::gfx::ISurface* m_pFloatMSDS = nullptr;

@@ -4,12 +4,11 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/light/LightMap.h"
-#include "engine/light/LightDevice.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Texture.h"
 #include "engine/mesh/MeshManager.h"
@@ -27,8 +26,6 @@ using namespace sys::gfx;
 constexpr D3DCOLOR kClearWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kClearAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
 constexpr const wchar_t* kObjectMapCameraName = L"Camera ObjectMap";
-
-IDevice* Device() { return Material::GetDeviceOrReport(); }
 
 template <class T>
 void ReleaseAndNull(T*& object) {
@@ -111,7 +108,7 @@ int zeLightManagerPlatform::Shutdown() {
 int zeLightManagerPlatform::CreateShadowSettings() {
     // The settings carry the shadow-map size and the geometry's aspect: made even without a device.
     m_ShadowSettings = std::make_unique<Settings>();
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     CreateShadowMap();
     if (m_ShadowSurface && m_ShadowDepth) {
@@ -127,7 +124,7 @@ int zeLightManagerPlatform::CreateShadowSettings() {
 
 int zeLightManagerPlatform::CreateShadowMap() {
     ReleaseShadowMap();
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     const Settings* settings = GetShadowSettings();
     const auto size = static_cast<std::uint32_t>(settings ? settings->m_ShadowMapSize : 4096);
@@ -155,7 +152,7 @@ int zeLightManagerPlatform::ReleaseObjectMap() {
 
 int zeLightManagerPlatform::CreateObjectMap() {
     ReleaseObjectMap();
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     if (SUCCEEDED(device->CreateTexture(kObjectMapSize, kObjectMapSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F,
                                         D3DPOOL_DEFAULT, &m_ObjectMapTexture)))
@@ -168,7 +165,7 @@ int zeLightManagerPlatform::CreateObjectMap() {
 }
 
 int zeLightManagerPlatform::CreateObjectMapCamera() {
-    IDevice* device = Device();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     CreateObjectMap();
     if (m_ObjectMapSurface && m_ObjectMapDepth) {
@@ -181,7 +178,7 @@ int zeLightManagerPlatform::CreateObjectMapCamera() {
 }
 
 int zeLightManagerPlatform::ApplyShadowMap(std::uint32_t) {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     zeIMaterialManager* materials = GetMaterialManager();
     const std::int32_t stage = materials->GetTextureStageCounter();
@@ -197,7 +194,7 @@ int zeLightManagerPlatform::ApplyShadowMap(std::uint32_t) {
 }
 
 int zeLightManagerPlatform::Render() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     const bool hasTarget = device && m_ShadowSurface && m_ShadowDepth;
     if (hasTarget) {
         Viewport saved;
@@ -244,7 +241,7 @@ int zeLightManagerPlatform::RenderObjectMap() {
     zeIMeshManager* meshes = GetMeshManager();
     zeIProceduralGardensManager* vegetation = GetProceduralGardensManager();
     zeICameraManager* cameras = Camera::zeCameraManager::GetInstance();
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!meshes || !vegetation || !cameras || !device) return 1;
     if (!m_ObjectMapSurface || !m_ObjectMapDepth || !m_ObjectMapReadBack) return 1;
     // Looked up every pass: a kept pointer would dangle once the camera is deleted. Without the

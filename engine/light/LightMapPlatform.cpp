@@ -7,11 +7,10 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
-#include "engine/light/LightDevice.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "sys/gfx/IndexBuffer.h"
 #include "sys/gfx/Surface.h"
@@ -41,8 +40,6 @@ void ReleaseAndNull(T*& object) {
     object = nullptr;
 }
 
-IDevice* Device() { return Material::GetDeviceOrReport(); }
-
 void ShowIdError(const wchar_t* text) {
     sys::os::Message message;
     message.text = text;
@@ -69,7 +66,7 @@ zeICamera* CurrentCamera() { return Camera::zeCameraManager::GetInstance()->GetC
 }  // namespace
 
 zeLightMapPlatform::zeLightMapPlatform() {
-    if (IDevice* device = Device()) m_Ready = SetUp(device);
+    if (IDevice* device = FrameDevice(NoDeviceReport::EveryCall)) m_Ready = SetUp(device);
 }
 
 zeLightMapPlatform::~zeLightMapPlatform() {
@@ -184,7 +181,7 @@ int zeLightMapPlatform::RegisterEvents(zeIEventManager* manager) {
 }
 
 int zeLightMapPlatform::Apply() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     zeIMaterialManager* materials = GetMaterialManager();
     const std::int32_t stage = materials->GetTextureStageCounter();
@@ -196,7 +193,7 @@ int zeLightMapPlatform::Apply() {
 }
 
 int zeLightMapPlatform::BeginRender() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     // A set-up that stopped early has nothing to paint with.
     if (!device || !m_Ready) return 0;
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
@@ -243,7 +240,7 @@ int zeLightMapPlatform::BeginRender() {
 }
 
 int zeLightMapPlatform::DrawLight(Vec4 placement, Vec4 colour) {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     device->SetVertexShaderConstantF(kRegLightMapPlacement, &placement.x, 1);
     device->SetVertexShaderConstantF(kRegLightMapColour, &colour.x, 1);
@@ -253,7 +250,7 @@ int zeLightMapPlatform::DrawLight(Vec4 placement, Vec4 colour) {
 }
 
 void zeLightMapPlatform::Restore() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device || !m_Rendering) return;
     m_Rendering = false;
     if (zeICamera* camera = CurrentCamera()) {
@@ -274,7 +271,7 @@ void zeLightMapPlatform::Restore() {
 }
 
 int zeLightMapPlatform::EndRender() {
-    IDevice* device = GetFrameDevice(m_NoDeviceWarning);
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
     if (!device) return 0;
     device->EndScene();
     // A dump that cannot be written is reported by the result, after the device is given back.

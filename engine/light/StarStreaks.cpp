@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/FrameDevice.h"
 #include "engine/light/HDRPlatform.h"
 #include "sys/gfx/Effect.h"
 #include "sys/gfx/Texture.h"
@@ -57,7 +58,7 @@ int ComputeStarSamples(const StarColourTable& colours, int passes, int pass, flo
 
 HRESULT BuildStarStreaks(zeHDRPlatform* hdr) {
     if (!hdr) return E_INVALIDARG;
-    IDevice* device = hdr->Device();
+    IDevice* device = FrameDevice(hdr->m_NoDeviceWarning);
     if (!device || !hdr->m_Effect || !hdr->HasSurfaces()) return E_FAIL;
     Effect* effect = hdr->m_Effect.get();
     ITexture* const* stars = hdr->m_apTexStar;

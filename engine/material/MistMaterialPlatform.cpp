@@ -1,8 +1,8 @@
 #include "engine/material/MistMaterialPlatform.h"
 
+#include "engine/core/FrameDevice.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
-#include "engine/material/MaterialDevice.h"
 #include "sys/gfx/Device.h"
 
 namespace Zelta::Material {
@@ -24,7 +24,7 @@ int zeMistMaterialPlatform::OnMistRender(std::uint32_t) {
     m_PhaseC = m_PhaseC + ff * 0.008333334f;
     if (m_PhaseC >= 1.0f) m_PhaseC = m_PhaseC - 1.0f;
 
-    sys::gfx::IDevice* device = GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     const float scroll[4] = {m_PhaseA, -m_PhaseB, 0, 0};
     // The lower corner of the mist area and the reciprocals of its width 44.2 and height 108.

@@ -1,12 +1,12 @@
 #include "engine/material/ShaderFragmentPlatform.h"
 
-#include "engine/material/MaterialDevice.h"
+#include "engine/core/FrameDevice.h"
 #include "sys/gfx/Device.h"
 
 namespace Zelta::Material {
 
 int zeShaderFragmentPlatform::Apply(std::uint32_t) {
-    sys::gfx::IDevice* device = GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/EngineError.h"
-#include "engine/material/MaterialDevice.h"
+#include "engine/core/FrameDevice.h"
 #include "sys/gfx/Device.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/FileIO.h"
@@ -52,7 +52,7 @@ void zeShaderPlatform::ReleaseDeviceShaders() {
 }
 
 int zeShaderPlatform::Apply(std::uint32_t) {
-    sys::gfx::IDevice* device = GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     if (IsVertexShaderPath(m_Path))
         device->SetVertexShader(m_VertexShader);
@@ -70,7 +70,7 @@ int zeShaderPlatform::RegisterEvents(zeIEventManager* manager) {
 
 int zeShaderPlatform::LoadShader(zeModuleHandle, const std::wstring& path, std::int32_t resourceId) {
     // Only the program's own resource table exists, so the module is not consulted.
-    sys::gfx::IDevice* device = GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
     ReleaseDeviceShaders();
 

@@ -7,11 +7,11 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Entity.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/Instance.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/light/LightManagerPlatform.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/TexturePlatform.h"
 #include "engine/mesh/MeshManager.h"
@@ -70,7 +70,7 @@ int zeTexturePlatform::RenderImposter(zeIEntity* entity, std::int32_t views, flo
     IZelta* root = GetZelta();
     if (!materials || !meshes || !vegetation || !cameras || !lights || !states || !root) return 0;
 
-    IDevice* device = GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
     // The capture writes n slices of w x 4-byte rows into level 0 of the volume.
     VolumeDesc volumeDesc;

@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/ShaderRegisters.h"
-#include "engine/material/MaterialDevice.h"
+#include "engine/core/Zelta.h"
 #include "engine/material/MaterialManager.h"
 #include "sys/gfx/Device.h"
 #include "sys/gfx/Image.h"
@@ -87,7 +88,7 @@ int zeTexturePlatform::Load(const std::wstring& fileName, std::int32_t resourceI
     std::wstring ddsName = file;
     ChangeFileExtension(ddsName, L".dds");
 
-    IDevice* device = GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
 
     // One image serves every creation, so a cube or volume reload reads the same bytes.
     Image image;
@@ -167,7 +168,7 @@ int zeTexturePlatform::Apply(std::uint32_t) {
     zeIMaterialManager* manager = GetMaterialManager();
     if (!manager) return 0;
     if (GetZelta()->IsShadowMapPass() == 1 && manager->GetTextureStageCounter() > 0) return 1;
-    IDevice* device = GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
     const std::int32_t stage = manager->GetTextureStageCounter();
     if (stage < 0) return 0;

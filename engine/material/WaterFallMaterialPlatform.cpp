@@ -1,9 +1,9 @@
 #include "engine/material/WaterFallMaterialPlatform.h"
 
+#include "engine/core/FrameDevice.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/DescWaterFallMaterialPlatform.h"
-#include "engine/material/MaterialDevice.h"
 #include "sys/gfx/Device.h"
 
 namespace Zelta::Material {
@@ -33,7 +33,7 @@ int zeWaterFallMaterialPlatform::OnWaterFallRender(std::uint32_t) {
     m_FadePhase = m_FadePhase + m_FadeSpeed * ff;
     if (m_FadePhase >= 1.0f) m_FadePhase = m_FadePhase - 1.0f;
 
-    sys::gfx::IDevice* device = GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     const float scroll[4] = {m_ScrollAlongU ? -m_ScrollOffset : 0.0f, m_ScrollAlongU ? 0.0f : -m_ScrollOffset, 0, 0};
     device->SetVertexShaderConstantF(kRegTexScroll, scroll, 1);

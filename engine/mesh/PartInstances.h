@@ -1,8 +1,10 @@
 #pragma once
 // Instance bookkeeping shared by primitives and lofts. Both give an instance one group per mesh
 // group and one element per part of that group's mesh data, reusing parts round-robin when more
-// elements are asked for, and bind each instance's handlers to a small record that names it.
+// elements are asked for, and bind each instance's handlers to a small record that names it. Both
+// own their mesh groups and instances and tear them down alike.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "engine/core/Element.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/EventEntry.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
 #include "engine/mesh/MeshManager.h"
@@ -71,6 +74,57 @@ int Delete(zeIInstance* instance, std::vector<zeInstance*>& instances, std::vect
                                   [instance](const auto& b) { return b->instance == instance; }),
                    bindings.end());
     return 1;
+}
+
+// The first instance of that name, or null.
+inline zeIInstance* Find(const std::vector<zeInstance*>& instances, const std::wstring& name) {
+    const auto it = std::find_if(instances.begin(), instances.end(),
+                                 [&name](const zeInstance* instance) { return instance->GetName() == name; });
+    return it == instances.end() ? nullptr : *it;
+}
+
+// Unchecked, as for every mesh kind: callers stay below the instance count.
+inline zeIInstance* At(const std::vector<zeInstance*>& instances, std::int32_t index) {
+    return instances[static_cast<std::size_t>(index)];
+}
+
+// The mesh group of that ordinal, or null outside the list.
+template <typename Group>
+Group* GroupAt(const std::vector<std::unique_ptr<Group>>& groups, std::int32_t ordinal) {
+    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= groups.size()) return nullptr;
+    return groups[static_cast<std::size_t>(ordinal)].get();
+}
+
+// The drawing half of the teardown: the pass entries leave the mesh manager's hub, and the mesh
+// data made in this world goes through the manager's `deleteData` (data of another world stays
+// for its own entity), then the groups.
+template <typename Group, typename Data, typename DataInterface, std::size_t PassCount>
+void ReleaseGroups(std::array<zeIEventEntry*, PassCount>& passEntries, std::vector<std::unique_ptr<Group>>& groups,
+                   Data* (Group::*dataOf)() const, int (zeMeshManager::*deleteData)(DataInterface*, int),
+                   const std::wstring& worldName) {
+    zeMeshManager* manager = zeMeshManager::PeekInstance();
+    for (zeIEventEntry*& entry : passEntries) {
+        if (entry && manager) manager->DeleteEvent(entry);
+        entry = nullptr;
+    }
+    if (manager)
+        for (const auto& group : groups) {
+            Data* data = (group.get()->*dataOf)();
+            if (data && data->GetWorldName() == worldName) (manager->*deleteData)(data, 0);
+        }
+    groups.clear();
+}
+
+// The instance half: every instance, counted off the statistics, and the bindings of their handlers.
+template <typename Binding>
+void DeleteAll(std::vector<zeInstance*>& instances, std::vector<std::unique_ptr<Binding>>& bindings,
+               zeMeshStatisticsBlock* stats) {
+    for (zeInstance* instance : instances) {
+        if (stats) --stats->instancesTotal;
+        delete instance;
+    }
+    instances.clear();
+    bindings.clear();
 }
 
 // Moves the elements back onto their parts after the mesh data was rebuilt.

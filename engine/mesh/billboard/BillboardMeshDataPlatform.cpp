@@ -5,12 +5,12 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/Instance.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/terrain/Terrain.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/mesh/billboard/DescBillboardMeshData.h"
 #include "engine/mesh/MeshBuffers.h"
 #include "engine/mesh/MeshBuild.h"
@@ -68,7 +68,7 @@ void zeBillboardMeshDataPlatform::ReleaseBuffers() {
 }
 
 int zeBillboardMeshDataPlatform::Build() {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
     // A second build starts from nothing.
     ReleaseBuffers();
@@ -80,7 +80,7 @@ int zeBillboardMeshDataPlatform::Build() {
 }
 
 int zeBillboardMeshDataPlatform::CreateIndexBuffer(std::int32_t count) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
     SafeRelease(m_IndexBuffer);
     const std::int32_t parts = GetPartCount();
@@ -102,7 +102,7 @@ int zeBillboardMeshDataPlatform::CreateIndexBuffer(std::int32_t count) {
 }
 
 zeBillboardVertex* zeBillboardMeshDataPlatform::CreateVertexBuffer(std::int32_t copies, std::int32_t cell) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return nullptr;
     IVertexBuffer** slot = cell < 0 ? &m_SharedBuffer
                            : static_cast<std::size_t>(cell) < m_CellBuffers.size()
@@ -127,14 +127,14 @@ IVertexBuffer* zeBillboardMeshDataPlatform::GetVertexBuffer(std::int32_t cell) c
 }
 
 int zeBillboardMeshDataPlatform::SetCellStream(std::int32_t cell) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, sizeof(zeBillboardVertex));
     return 1;
 }
 
 int zeBillboardMeshDataPlatform::Prepare(std::uint32_t) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetVertexDeclaration(m_CellBuffers.empty() ? m_Declaration : m_GrassDeclaration);
     device->SetStreamSource(0, m_SharedBuffer, 0, sizeof(zeBillboardVertex));
@@ -205,7 +205,7 @@ void zeBillboardMeshDataPlatform::ForgetInstance(zeIInstance* instance) {
 int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float minHeight, float maxHeight, float,
                                                 zeITerrain* terrain) {
     if (!instance || !terrain || m_Grass != 1) return m_Grass == 1 ? 0 : 1;
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
     ForgetInstance(instance);
     // One sample field places every blade at this height, wherever the ground is.

@@ -1,7 +1,7 @@
 #include "engine/mesh/billboard/BillboardPlatform.h"
 
+#include "engine/core/FrameDevice.h"
 #include "engine/core/ShaderRegisters.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
 #include "sys/gfx/Device.h"
 
@@ -17,7 +17,7 @@ zeBillboardPlatform::zeBillboardPlatform(const zeIParameters* descriptor) : zeBi
 }
 
 int zeBillboardPlatform::Draw(zeIBillboardMeshData* data, zeIInstance* instance) {
-    sys::gfx::IDevice* device = Material::GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     const auto count = static_cast<std::uint32_t>(m_Batch.count);
     device->SetVertexShaderConstantF(kRegBillboardOffsets, &m_Batch.worldOffsets[0].x, count);

@@ -59,40 +59,18 @@ zeLoft::zeLoft(const zeDescLoft* descriptor) {
 
 zeLoft::~zeLoft() {
     Dispatch(ZE_EVENT_SHUTDOWN);
-    zeMeshManager* manager = zeMeshManager::PeekInstance();
-    for (zeIEventEntry*& entry : m_PassEntries) {
-        if (entry && manager) manager->DeleteEvent(entry);
-        entry = nullptr;
-    }
-    if (manager)
-        for (const auto& group : m_Groups) {
-            zeLoftMeshDataPlatform* data = group->GetLoftMeshData();
-            if (data && data->GetWorldName() == GetWorldName()) manager->DeleteLoftMeshData(data, 0);
-        }
-    m_Groups.clear();
-    zeMeshStatisticsBlock* stats = Statistics();
-    for (zeInstance* instance : m_Instances) {
-        if (stats) --stats->instancesTotal;
-        delete instance;
-    }
-    m_Instances.clear();
-    m_Bindings.clear();
+    PartInstances::ReleaseGroups(m_PassEntries, m_Groups, &zeMeshGroup::GetLoftMeshData,
+                                 &zeMeshManager::DeleteLoftMeshData, GetWorldName());
+    PartInstances::DeleteAll(m_Instances, m_Bindings, Statistics());
 }
 
-zeIInstance* zeLoft::FindInstance(const std::wstring& name) {
-    for (zeInstance* instance : m_Instances)
-        if (instance->GetName() == name) return instance;
-    return nullptr;
-}
+zeIInstance* zeLoft::FindInstance(const std::wstring& name) { return PartInstances::Find(m_Instances, name); }
 
-zeIInstance* zeLoft::GetInstance(std::int32_t index) { return m_Instances[static_cast<std::size_t>(index)]; }
+zeIInstance* zeLoft::GetInstance(std::int32_t index) { return PartInstances::At(m_Instances, index); }
 
 zeIMeshGroup* zeLoft::GetMeshGroup(std::int32_t index) { return m_Groups[static_cast<std::size_t>(index)].get(); }
 
-zeLoft::zeMeshGroup* zeLoft::GetGroup(std::int32_t ordinal) const {
-    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= m_Groups.size()) return nullptr;
-    return m_Groups[static_cast<std::size_t>(ordinal)].get();
-}
+zeLoft::zeMeshGroup* zeLoft::GetGroup(std::int32_t ordinal) const { return PartInstances::GroupAt(m_Groups, ordinal); }
 
 zeIInstance* zeLoft::CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
                                     const Vec3& rotation, std::int32_t minimumElements) {

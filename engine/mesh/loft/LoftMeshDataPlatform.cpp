@@ -4,9 +4,9 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/loft/DescLoftMeshData.h"
@@ -20,16 +20,7 @@
 
 namespace Zelta::Mesh {
 
-namespace {
-
 using namespace sys::gfx;
-
-IDevice* CurrentDevice() {
-    IZeltaPlatform* platform = GetZeltaPlatform();
-    return platform ? platform->GetDevice() : nullptr;
-}
-
-}  // namespace
 
 zeLoftMeshDataPlatform::zeLoftMeshDataPlatform(const zeIParameters* descriptor)
     : zeLoftMeshData(dynamic_cast<const zeDescLoftMeshData*>(descriptor)) {
@@ -39,15 +30,6 @@ zeLoftMeshDataPlatform::zeLoftMeshDataPlatform(const zeIParameters* descriptor)
 
 zeLoftMeshDataPlatform::~zeLoftMeshDataPlatform() { ReleaseDeviceObjects(); }
 
-IDevice* zeLoftMeshDataPlatform::FrameDevice() {
-    IDevice* device = CurrentDevice();
-    if (!device)
-        m_NoDevice.Show(Material::kNoDeviceText, kEngineErrorCaption);
-    else
-        m_NoDevice.Clear();
-    return device;
-}
-
 IIndexBuffer* zeLoftMeshDataPlatform::GetIndexBuffer(std::int32_t level) const {
     if (level < 0 || static_cast<std::size_t>(level) >= m_LevelBuffers.size()) return nullptr;
     return m_LevelBuffers[static_cast<std::size_t>(level)];
@@ -55,10 +37,9 @@ IIndexBuffer* zeLoftMeshDataPlatform::GetIndexBuffer(std::int32_t level) const {
 
 int zeLoftMeshDataPlatform::FillVertexBuffers(std::int32_t flags) {
     // Without a device the boxes still hold.
-    if (!CurrentDevice()) ShowEngineError(Material::kNoDeviceText);
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     FillLoftVertices(flags);
-    if (flags == 0)
-        if (IDevice* device = CurrentDevice()) CreateMeshDeclarations(*device, m_Declaration, m_ColourDeclaration);
+    if (flags == 0 && device) CreateMeshDeclarations(*device, m_Declaration, m_ColourDeclaration);
     return 1;
 }
 
@@ -67,12 +48,14 @@ int zeLoftMeshDataPlatform::CreateIndexBuffers(std::int32_t copies) {
     const auto write = [this, copies](std::int32_t level, std::uint16_t* indices) {
         WriteLoftIndices(copies, level, indices);
     };
-    MeshBuffers::RemakeLevelIndexBuffers(CurrentDevice(), m_LevelBuffers, Levels().size(), copies, trianglesOf, write);
+    // Called from FillVertexBuffers, which reports a missing device.
+    MeshBuffers::RemakeLevelIndexBuffers(FrameDevice(NoDeviceReport::Silent), m_LevelBuffers, Levels().size(), copies,
+                                         trianglesOf, write);
     return 1;
 }
 
 zeMeshVertex* zeLoftMeshDataPlatform::CreateVertexBuffer(std::int32_t copies, std::int32_t cell) {
-    IDevice* device = CurrentDevice();
+    IDevice* device = FrameDevice(NoDeviceReport::Silent);  // FillVertexBuffers reports its absence
     if (!device || cell != -1) return nullptr;
     SafeRelease(m_VertexBuffer);
     const std::int64_t bytes = static_cast<std::int64_t>(copies) * GetTotalVertices() *
@@ -97,14 +80,14 @@ int zeLoftMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 int zeLoftMeshDataPlatform::SelectLOD(std::int32_t level) {
-    IDevice* device = FrameDevice();
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetIndices(GetIndexBuffer(level));
     return 1;
 }
 
 int zeLoftMeshDataPlatform::SetCellStream(std::int32_t) {
-    IDevice* device = FrameDevice();
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetStreamSource(0, m_VertexBuffer, 0, sizeof(zeMeshVertex));
     return 1;
@@ -119,7 +102,7 @@ int zeLoftMeshDataPlatform::RegisterEvents(zeIEventManager* manager) {
 }
 
 void zeLoftMeshDataPlatform::BindForDrawing(std::uint32_t) {
-    IDevice* device = FrameDevice();
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return;
     const bool objectMapPass = GetZelta()->IsObjectMapPass() != 0;
     SetMeshPassConstants(*device, m_Declaration, m_VertexBuffer, 1.0f, objectMapPass && GetIntValue() ? 1.0f : 0.0f);

@@ -41,9 +41,6 @@ public:
     sys::gfx::IVertexDeclaration* GetDeclaration() const { return m_Declaration; }
 
 private:
-    // The device, reported once per episode for what runs every frame.
-    sys::gfx::IDevice* FrameDevice();
-
     sys::gfx::IVertexBuffer* m_VertexBuffer = nullptr;
     sys::gfx::IVertexDeclaration* m_Declaration = nullptr;
     sys::gfx::IVertexDeclaration* m_ColourDeclaration = nullptr;  // a colour stream; nothing in lofts sets it

@@ -3,11 +3,11 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/loft/DescLoft.h"
@@ -76,13 +76,8 @@ zeLoftPlatform::zeLoftPlatform(const zeIParameters* descriptor)
 }
 
 int zeLoftPlatform::Draw(zeLoftMeshDataPlatform&) {
-    IZeltaPlatform* platform = GetZeltaPlatform();
-    sys::gfx::IDevice* device = platform ? platform->GetDevice() : nullptr;
-    if (!device) {
-        m_NoDevice.Show(Material::kNoDeviceText, kEngineErrorCaption);
-        return 1;
-    }
-    m_NoDevice.Clear();
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
+    if (!device) return 1;
     const auto count = static_cast<std::uint32_t>(m_BatchCount);
     float pairs[(kBatchSize + 1) * 4];
     for (std::uint32_t i = 0; i < count; ++i) {

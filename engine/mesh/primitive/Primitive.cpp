@@ -62,39 +62,19 @@ zePrimitive::zePrimitive(const zeDescPrimitive* descriptor) {
 
 zePrimitive::~zePrimitive() {
     Dispatch(ZE_EVENT_SHUTDOWN);
-    zeMeshManager* manager = zeMeshManager::PeekInstance();
-    for (zeIEventEntry*& entry : m_PassEntries) {
-        if (entry && manager) manager->DeleteEvent(entry);
-        entry = nullptr;
-    }
-    if (manager)
-        for (const auto& group : m_Groups) {
-            zePrimitiveMeshDataPlatform* data = group->GetPrimitiveMeshData();
-            if (data && data->GetWorldName() == GetWorldName()) manager->DeletePrimitiveMeshData(data, 0);
-        }
-    m_Groups.clear();
-    zeMeshStatisticsBlock* stats = Statistics();
-    for (zeInstance* instance : m_Instances) {
-        if (stats) --stats->instancesTotal;
-        delete instance;
-    }
-    m_Instances.clear();
-    m_Bindings.clear();
+    PartInstances::ReleaseGroups(m_PassEntries, m_Groups, &zeMeshGroup::GetPrimitiveMeshData,
+                                 &zeMeshManager::DeletePrimitiveMeshData, GetWorldName());
+    PartInstances::DeleteAll(m_Instances, m_Bindings, Statistics());
 }
 
-zeIInstance* zePrimitive::FindInstance(const std::wstring& name) {
-    for (zeInstance* instance : m_Instances)
-        if (instance->GetName() == name) return instance;
-    return nullptr;
-}
+zeIInstance* zePrimitive::FindInstance(const std::wstring& name) { return PartInstances::Find(m_Instances, name); }
 
-zeIInstance* zePrimitive::GetInstance(std::int32_t index) { return m_Instances[static_cast<std::size_t>(index)]; }
+zeIInstance* zePrimitive::GetInstance(std::int32_t index) { return PartInstances::At(m_Instances, index); }
 
 zeIMeshGroup* zePrimitive::GetMeshGroup(std::int32_t index) { return m_Groups[static_cast<std::size_t>(index)].get(); }
 
 zePrimitive::zeMeshGroup* zePrimitive::GetGroup(std::int32_t ordinal) const {
-    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= m_Groups.size()) return nullptr;
-    return m_Groups[static_cast<std::size_t>(ordinal)].get();
+    return PartInstances::GroupAt(m_Groups, ordinal);
 }
 
 int zePrimitive::SetDrawDistance(float distance) {

@@ -4,9 +4,9 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/mesh/primitive/DescPrimitiveMeshData.h"
 #include "engine/mesh/MeshBuffers.h"
 #include "engine/mesh/MeshPassConstants.h"
@@ -19,16 +19,7 @@
 
 namespace Zelta::Mesh {
 
-namespace {
-
 using namespace sys::gfx;
-
-IDevice* CurrentDevice() {
-    IZeltaPlatform* platform = GetZeltaPlatform();
-    return platform ? platform->GetDevice() : nullptr;
-}
-
-}  // namespace
 
 zePrimitiveMeshDataPlatform::zePrimitiveMeshDataPlatform(const zeIParameters* descriptor)
     : zePrimitiveMeshData(dynamic_cast<const zeDescPrimitiveMeshData*>(descriptor)) {
@@ -38,15 +29,6 @@ zePrimitiveMeshDataPlatform::zePrimitiveMeshDataPlatform(const zeIParameters* de
 }
 
 zePrimitiveMeshDataPlatform::~zePrimitiveMeshDataPlatform() { ReleaseDeviceObjects(); }
-
-IDevice* zePrimitiveMeshDataPlatform::FrameDevice() {
-    IDevice* device = CurrentDevice();
-    if (!device)
-        m_NoDevice.Show(Material::kNoDeviceText, kEngineErrorCaption);
-    else
-        m_NoDevice.Clear();
-    return device;
-}
 
 IVertexBuffer** zePrimitiveMeshDataPlatform::BufferSlot(std::int32_t cell) {
     return MeshBuffers::CellSlot(m_VertexBuffer, m_CellBuffers, cell);
@@ -63,10 +45,9 @@ IIndexBuffer* zePrimitiveMeshDataPlatform::GetIndexBuffer(std::int32_t level) co
 
 int zePrimitiveMeshDataPlatform::BuildBuffers(std::int32_t flag) {
     // Without a device the parts are still centred, so their boxes and centres hold.
-    if (!CurrentDevice()) ShowEngineError(Material::kNoDeviceText);
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     FillPrimitiveBuffers(*this, flag);
-    if ((flag & kPrimitiveRebuild) == 0)
-        if (IDevice* device = CurrentDevice()) CreateMeshDeclarations(*device, m_Declaration, m_ColourDeclaration);
+    if ((flag & kPrimitiveRebuild) == 0 && device) CreateMeshDeclarations(*device, m_Declaration, m_ColourDeclaration);
     return 1;
 }
 
@@ -75,12 +56,14 @@ int zePrimitiveMeshDataPlatform::CreateIndexBuffers(std::int32_t copies) {
     const auto write = [this, copies](std::int32_t level, std::uint16_t* indices) {
         WritePrimitiveIndices(*this, copies, level, indices);
     };
-    MeshBuffers::RemakeLevelIndexBuffers(CurrentDevice(), m_LevelBuffers, Levels().size(), copies, trianglesOf, write);
+    // Called from BuildBuffers, which reports a missing device.
+    MeshBuffers::RemakeLevelIndexBuffers(FrameDevice(NoDeviceReport::Silent), m_LevelBuffers, Levels().size(), copies,
+                                         trianglesOf, write);
     return 1;
 }
 
 zeMeshVertex* zePrimitiveMeshDataPlatform::CreateVertexBuffer(std::int32_t copies, std::int32_t cell) {
-    IDevice* device = CurrentDevice();
+    IDevice* device = FrameDevice(NoDeviceReport::Silent);  // BuildBuffers reports its absence
     IVertexBuffer** slot = BufferSlot(cell);
     if (!device || !slot) return nullptr;
     SafeRelease(*slot);
@@ -107,14 +90,14 @@ int zePrimitiveMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 int zePrimitiveMeshDataPlatform::SetLOD(std::int32_t level) {
-    IDevice* device = FrameDevice();
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetIndices(GetIndexBuffer(level));
     return 1;
 }
 
 int zePrimitiveMeshDataPlatform::SetCellStream(std::int32_t cell) {
-    IDevice* device = FrameDevice();
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, sizeof(zeMeshVertex));
     return 1;
@@ -129,7 +112,7 @@ int zePrimitiveMeshDataPlatform::RegisterEvents(zeIEventManager* manager) {
 }
 
 void zePrimitiveMeshDataPlatform::SetPassConstants(std::uint32_t) {
-    if (IDevice* device = FrameDevice()) SetMeshPassConstants(*device, m_Declaration, m_VertexBuffer, 0.0f, 0.0f);
+    if (IDevice* device = FrameDevice(m_NoDevice)) SetMeshPassConstants(*device, m_Declaration, m_VertexBuffer, 0.0f, 0.0f);
 }
 
 int zePrimitiveMeshDataPlatform::ReleaseDeviceObjects() {

@@ -45,8 +45,6 @@ public:
 
 private:
     sys::gfx::IVertexBuffer** BufferSlot(std::int32_t cell);
-    // The device, reported once per episode for what runs every frame.
-    sys::gfx::IDevice* FrameDevice();
 
     sys::gfx::IVertexBuffer* m_VertexBuffer = nullptr;
     std::vector<sys::gfx::IVertexBuffer*> m_CellBuffers;

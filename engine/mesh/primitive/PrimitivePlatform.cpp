@@ -1,13 +1,12 @@
 #include "engine/mesh/primitive/PrimitivePlatform.h"
 
 #include "engine/core/Delegate.h"
-#include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/primitive/DescPrimitive.h"
@@ -67,13 +66,8 @@ zePrimitivePlatform::zePrimitivePlatform(const zeIParameters* descriptor)
 }
 
 int zePrimitivePlatform::Draw() {
-    IZeltaPlatform* platform = GetZeltaPlatform();
-    sys::gfx::IDevice* device = platform ? platform->GetDevice() : nullptr;
-    if (!device) {
-        m_NoDevice.Show(Material::kNoDeviceText, kEngineErrorCaption);
-        return 1;
-    }
-    m_NoDevice.Clear();
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
+    if (!device) return 1;
     const auto count = static_cast<std::uint32_t>(m_BatchCount);
     float pairs[(kBatchSize + 1) * 4];
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -1,8 +1,9 @@
 #include "engine/mesh/skinned/BonesMeshDataPlatform.h"
 
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
+#include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/mesh/MeshBuffers.h"
 #include "engine/mesh/MeshPassConstants.h"
 #include "sys/gfx/Object.h"
@@ -29,7 +30,7 @@ zeBonesMeshDataPlatform::~zeBonesMeshDataPlatform() {
 }
 
 int zeBonesMeshDataPlatform::LoadMeshParts() {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
     // A second load starts from nothing: totals and buffers of the last one would pile up.
     ReleaseParts();
@@ -58,7 +59,7 @@ IVertexBuffer* zeBonesMeshDataPlatform::GetVertexBuffer(std::int32_t cell) const
 }
 
 std::uint16_t* zeBonesMeshDataPlatform::LockNewIndexBuffer(std::size_t bytes) {
-    return MeshBuffers::CreateLockedIndexBuffer(Material::GetDeviceOrReport(), m_IndexBuffer, bytes);
+    return MeshBuffers::CreateLockedIndexBuffer(FrameDevice(NoDeviceReport::EveryCall), m_IndexBuffer, bytes);
 }
 
 int zeBonesMeshDataPlatform::UnlockIndexBuffer() {
@@ -67,7 +68,7 @@ int zeBonesMeshDataPlatform::UnlockIndexBuffer() {
 }
 
 void* zeBonesMeshDataPlatform::LockNewVertexBuffer(std::size_t bytes, std::int32_t cell) {
-    return MeshBuffers::CreateLockedVertexBuffer(Material::GetDeviceOrReport(), BufferSlot(cell), bytes);
+    return MeshBuffers::CreateLockedVertexBuffer(FrameDevice(NoDeviceReport::EveryCall), BufferSlot(cell), bytes);
 }
 
 int zeBonesMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
@@ -76,14 +77,14 @@ int zeBonesMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 int zeBonesMeshDataPlatform::SetGridStream(std::int32_t cell) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, kSkinnedVertexStride);
     return 1;
 }
 
 int zeBonesMeshDataPlatform::Prepare(std::int32_t) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     BindMeshStream(*device, m_Declaration, m_VertexBuffer, kSkinnedVertexStride);
     device->SetIndices(m_IndexBuffer);

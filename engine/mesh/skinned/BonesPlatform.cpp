@@ -1,7 +1,7 @@
 #include "engine/mesh/skinned/BonesPlatform.h"
 
+#include "engine/core/FrameDevice.h"
 #include "engine/core/ShaderRegisters.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/mesh/MeshPassConstants.h"
 #include "engine/mesh/skinned/BonesMeshData.h"
 #include "sys/gfx/Device.h"
@@ -17,7 +17,7 @@ zeBonesPlatform::zeBonesPlatform(const zeIParameters* descriptor) : zeBones(desc
 }
 
 int zeBonesPlatform::Draw(zeIBonesMeshData*) {
-    sys::gfx::IDevice* device = Material::GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     SetBatchShaderValues(*device, m_Batch.values[0]);
     device->SetVertexShaderConstantF(kRegBonesBatchWorld, &m_Batch.matrices[0].m[0][0],

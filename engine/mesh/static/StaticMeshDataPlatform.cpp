@@ -1,9 +1,10 @@
 #include "engine/mesh/static/StaticMeshDataPlatform.h"
 
 #include "engine/core/EventBits.h"
+#include "engine/core/FrameDevice.h"
+#include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/MeshBuffers.h"
@@ -44,7 +45,7 @@ zeStaticMeshDataPlatform::~zeStaticMeshDataPlatform() {
 }
 
 int zeStaticMeshDataPlatform::LoadMeshParts() {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     m_Valid = 0;
     if (!device) return 0;
     // A second load starts from nothing: totals and buffers of the last one would pile up.
@@ -79,7 +80,7 @@ IVertexBuffer* zeStaticMeshDataPlatform::GetVertexBuffer(std::int32_t cell) cons
 }
 
 std::uint16_t* zeStaticMeshDataPlatform::LockNewIndexBuffer(std::size_t bytes) {
-    return MeshBuffers::CreateLockedIndexBuffer(Material::GetDeviceOrReport(), m_IndexBuffer, bytes);
+    return MeshBuffers::CreateLockedIndexBuffer(FrameDevice(NoDeviceReport::EveryCall), m_IndexBuffer, bytes);
 }
 
 int zeStaticMeshDataPlatform::UnlockIndexBuffer() {
@@ -88,7 +89,7 @@ int zeStaticMeshDataPlatform::UnlockIndexBuffer() {
 }
 
 void* zeStaticMeshDataPlatform::LockNewVertexBuffer(std::size_t bytes, std::int32_t cell, bool twoTexCoords) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     IVertexBuffer** slot = BufferSlot(cell);
     if (!device || !slot) return nullptr;
     SafeRelease(*slot);
@@ -107,14 +108,14 @@ int zeStaticMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 int zeStaticMeshDataPlatform::SetGridStream(std::int32_t cell) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, sizeof(zeMeshVertex));
     return 1;
 }
 
 int zeStaticMeshDataPlatform::Prepare(std::int32_t) {
-    IDevice* device = Material::GetDeviceOrReport();
+    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     BindMeshStream(*device, m_DeclarationA, m_VertexBuffer,
                    m_TwoTexCoords ? sizeof(zeMeshVertex2UV) : sizeof(zeMeshVertex));

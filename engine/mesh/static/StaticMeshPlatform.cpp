@@ -1,7 +1,7 @@
 #include "engine/mesh/static/StaticMeshPlatform.h"
 
+#include "engine/core/FrameDevice.h"
 #include "engine/core/ShaderRegisters.h"
-#include "engine/material/MaterialDevice.h"
 #include "engine/mesh/MeshPassConstants.h"
 #include "engine/mesh/static/StaticMeshData.h"
 #include "sys/gfx/Device.h"
@@ -17,7 +17,7 @@ zeStaticMeshPlatform::zeStaticMeshPlatform(const zeIParameters* descriptor) : ze
 }
 
 int zeStaticMeshPlatform::Draw(zeIStaticMeshData*) {
-    sys::gfx::IDevice* device = Material::GetDeviceOrReport();
+    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     SetBatchShaderValues(*device, m_Batch.values[0]);
     const auto lights = static_cast<std::uint32_t>(m_Batch.lightCount);

@@ -156,6 +156,25 @@ TEST_F(PrimitiveEntityTest, InstanceElementsCycleThroughTheParts) {
     EXPECT_EQ(Stats().instancesTotal, 0);
 }
 
+TEST_F(PrimitiveEntityTest, InstancesAreFoundByNameAndIndexAndGoWithThePrimitive) {
+    zePrimitive* primitive = Create(L"Support", {Part({Column({0, 2, 0})})});
+    ASSERT_NE(primitive, nullptr);
+    zeIInstance* first = primitive->CreateInstance(L"A", {}, {1, 1, 1}, {}, 1);
+    zeIInstance* other = primitive->CreateInstance(L"B", {}, {1, 1, 1}, {}, 1);
+    primitive->CreateInstance(L"A", {}, {1, 1, 1}, {}, 1);
+    EXPECT_EQ(primitive->FindInstance(L"A"), first);  // the first of a name
+    EXPECT_EQ(primitive->FindInstance(L"B"), other);
+    EXPECT_EQ(primitive->FindInstance(L"C"), nullptr);
+    EXPECT_EQ(primitive->GetInstance(1), other);
+    EXPECT_NE(primitive->GetGroup(0), nullptr);
+    EXPECT_EQ(primitive->GetGroup(1), nullptr);
+    EXPECT_EQ(primitive->GetGroup(-1), nullptr);
+    EXPECT_EQ(Stats().instancesTotal, 3);
+    manager->DeletePrimitive(primitive, 0);
+    EXPECT_EQ(Stats().instancesTotal, 0);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(PrimitiveEntityTest, RebuildRefitsElementsToMovedShapes) {
     zeCylinderDesc* column = Column({0, 2, 0});
     zePrimitive* primitive = Create(L"Support", {Part({column})});
