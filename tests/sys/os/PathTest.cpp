@@ -44,7 +44,7 @@ TEST(Path, NamesThatAreNotUtf8MatchOnlyByteForByte) {
     const std::wstring decoded = PathToWide(fs::path("Tex\xFE.tga"));
     ASSERT_EQ(decoded, L"Tex\uFFFD.tga");
     struct Case {
-        std::wstring design;
+        std::wstring asked;
         const char* expected;  // relative to the folder, as bytes
     };
     const Case cases[] = {
@@ -54,7 +54,7 @@ TEST(Path, NamesThatAreNotUtf8MatchOnlyByteForByte) {
         // UTF-8 names still match ignoring ASCII case.
         {L"STRA\u00DFE\\rock.tga", "Stra\xC3\x9F" "e/Rock.TGA"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.design, dir.Path()), dir.Path() / c.expected) << c.expected;
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.asked, dir.Path()), dir.Path() / c.expected) << c.expected;
 }
 
 TEST(Path, ExtensionHelpersWorkOnTheLastComponentOnly) {
