@@ -26,6 +26,19 @@ std::int32_t D3DAppDialogResourceManager::AddFont(const std::wstring& face, std:
     return static_cast<std::int32_t>(m_FontCache.size() - 1);
 }
 
+sys::gfx::FontRasterizer* D3DAppFontNode::GetMeasuringFont() {
+    if (!bMeasuringFontTried) {
+        bMeasuringFontTried = true;
+        auto font = std::make_unique<sys::gfx::FontRasterizer>();
+        sys::gfx::FontDesc desc;
+        desc.face = strFace;
+        desc.height = nHeight;
+        desc.weight = nWeight > 0 ? static_cast<unsigned>(nWeight) : 0u;
+        if (font->Open(desc)) pMeasuringFont = std::move(font);
+    }
+    return pMeasuringFont.get();
+}
+
 D3DAppDialog::~D3DAppDialog() { RemoveAllControls(); }
 
 D3DAppControl* D3DAppDialog::GetControl(std::int32_t id) const {

@@ -1,11 +1,12 @@
 #pragma once
 // Fonts shared between dialogs, by face, height and weight. Fonts are made only once a device is
-// given, which nothing in the program does.
+// given, which nothing in the program does; text is measured without one.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sys/gfx/Device.h"
+#include "sys/gfx/FontRasterizer.h"
 
 namespace Zelta {
 
@@ -13,6 +14,13 @@ struct D3DAppFontNode {
     std::wstring strFace;  // at most 259 characters
     std::int32_t nHeight = 0;
     std::int32_t nWeight = 0;
+
+    // The face opened for measuring text (advance widths), on first use; null when no font can
+    // be opened for the face and height.
+    sys::gfx::FontRasterizer* GetMeasuringFont();
+
+    std::unique_ptr<sys::gfx::FontRasterizer> pMeasuringFont;
+    bool bMeasuringFontTried = false;
 };
 
 class D3DAppDialogResourceManager {

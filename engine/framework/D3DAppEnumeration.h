@@ -110,8 +110,8 @@ HRESULT D3DAppFindValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDev
                                       const D3DAppMatchOptions* options);
 void D3DAppBuildOptimalDeviceSettings(D3DAppDeviceSettings* optimal, const D3DAppDeviceSettings* in,
                                       const D3DAppMatchOptions* options);
-bool D3DAppDoesDeviceComboMatchPreserveOptions(const D3DAppDeviceCombo* combo, const D3DAppDeviceSettings* in,
-                                              const D3DAppMatchOptions* options);
+bool D3DAppDoesComboMatchPreserveOptions(const D3DAppDeviceCombo* combo, const D3DAppDeviceSettings* in,
+                                         const D3DAppMatchOptions* options);
 float D3DAppRankDeviceCombo(const D3DAppDeviceCombo* combo, const D3DAppDeviceSettings* optimal,
                             const sys::gfx::DisplayMode* desktop);
 void D3DAppBuildValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDeviceCombo* combo,

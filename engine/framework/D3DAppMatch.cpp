@@ -62,7 +62,7 @@ HRESULT D3DAppFindValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDev
             for (const auto& device : adapter->deviceInfoList) {
                 for (const auto& combo : device->deviceSettingsComboList) {
                     if (combo->Windowed && combo->AdapterFormat != desktop.Format) continue;
-                    if (!D3DAppDoesDeviceComboMatchPreserveOptions(combo.get(), in, options)) continue;
+                    if (!D3DAppDoesComboMatchPreserveOptions(combo.get(), in, options)) continue;
                     const float score = D3DAppRankDeviceCombo(combo.get(), &optimal, &desktop);
                     if (score > bestScore) {
                         bestScore = score;
@@ -133,8 +133,8 @@ void D3DAppBuildOptimalDeviceSettings(D3DAppDeviceSettings* optimal, const D3DAp
         take(options->ePresentInterval) ? in->pp.PresentationInterval : std::uint32_t(D3DPRESENT_INTERVAL_DEFAULT);
 }
 
-bool D3DAppDoesDeviceComboMatchPreserveOptions(const D3DAppDeviceCombo* combo, const D3DAppDeviceSettings* in,
-                                              const D3DAppMatchOptions* options) {
+bool D3DAppDoesComboMatchPreserveOptions(const D3DAppDeviceCombo* combo, const D3DAppDeviceSettings* in,
+                                         const D3DAppMatchOptions* options) {
     const auto keep = [](D3DAppMatchType rule) { return rule == D3DAPPMT_PRESERVE_INPUT; };
     if (keep(options->eAdapterOrdinal) && combo->AdapterOrdinal != in->AdapterOrdinal) return false;
     if (keep(options->eDeviceType) && combo->DeviceType != in->DeviceType) return false;

@@ -1,15 +1,10 @@
 #include "engine/framework/D3DAppTextBuffer.h"
 
+#include <algorithm>
+
+#include "engine/framework/D3DAppDialogResourceManager.h"
+
 namespace Zelta {
-
-namespace {
-
-// The shaping library's entry points: without it every measurement is "not implemented".
-HRESULT ScriptStringAnalyseStub() { return E_NOTIMPL; }
-HRESULT ScriptStringCPtoXStub(std::int32_t*) { return E_NOTIMPL; }
-HRESULT ScriptStringXtoCPStub(std::int32_t*, std::int32_t*) { return E_NOTIMPL; }
-
-}  // namespace
 
 D3DAppTextBuffer::D3DAppTextBuffer(std::int32_t initialSize) {
     if (initialSize > 0) SetBufferSize(initialSize);
@@ -39,22 +34,31 @@ bool D3DAppTextBuffer::SetText(const wchar_t* text) {
 
 HRESULT D3DAppTextBuffer::Analyse() {
     if (!fontNode_) return E_FAIL;
-    const HRESULT hr = ScriptStringAnalyseStub();
-    if (SUCCEEDED(hr)) analyseRequired_ = false;
-    return hr;
+    sys::gfx::FontRasterizer* font = fontNode_->GetMeasuringFont();
+    if (!font) return E_FAIL;
+    edges_.assign(1, 0);
+    edges_.reserve(text_.size() + 1);
+    for (wchar_t c : text_) {
+        const sys::gfx::GlyphInfo* glyph = font->Glyph(static_cast<char32_t>(c));
+        edges_.push_back(edges_.back() + (glyph ? glyph->advance : 0));
+    }
+    analyseRequired_ = false;
+    return S_OK;
 }
 
-HRESULT D3DAppTextBuffer::CPtoX(std::int32_t, bool, std::int32_t* x) {
+HRESULT D3DAppTextBuffer::CPtoX(std::int32_t position, bool trailing, std::int32_t* x) {
     if (!x) return E_INVALIDARG;
     *x = 0;
     if (analyseRequired_) {
         const HRESULT hr = Analyse();
         if (FAILED(hr)) return hr;
     }
-    return ScriptStringCPtoXStub(x);
+    const std::int64_t edge = std::int64_t(position) + (trailing ? 1 : 0);
+    *x = edges_[static_cast<std::size_t>(std::clamp<std::int64_t>(edge, 0, GetTextSize()))];
+    return S_OK;
 }
 
-HRESULT D3DAppTextBuffer::XtoCP(std::int32_t, std::int32_t* position, bool* trailing) {
+HRESULT D3DAppTextBuffer::XtoCP(std::int32_t x, std::int32_t* position, bool* trailing) {
     if (!position || !trailing) return E_INVALIDARG;
     *position = 0;
     *trailing = false;
@@ -62,9 +66,19 @@ HRESULT D3DAppTextBuffer::XtoCP(std::int32_t, std::int32_t* position, bool* trai
         const HRESULT hr = Analyse();
         if (FAILED(hr)) return hr;
     }
-    std::int32_t trail = 0;
-    const HRESULT hr = ScriptStringXtoCPStub(position, &trail);
-    *trailing = trail != 0;
+    // The raw answer counts the terminator as a character of no width, so right of the text is
+    // one past the end.
+    if (x < 0) {
+        *position = -1;
+        *trailing = true;
+    } else if (x >= edges_.back()) {
+        *position = GetTextSize() + 1;
+    } else {
+        const auto next = std::upper_bound(edges_.begin(), edges_.end(), x);
+        const std::size_t character = static_cast<std::size_t>(next - edges_.begin()) - 1;
+        *position = static_cast<std::int32_t>(character);
+        *trailing = 2 * (x - edges_[character]) >= edges_[character + 1] - edges_[character];
+    }
     if (*position == -1 && *trailing) {
         *position = 0;
         *trailing = false;
@@ -72,7 +86,7 @@ HRESULT D3DAppTextBuffer::XtoCP(std::int32_t, std::int32_t* position, bool* trai
         *position = GetTextSize();
         *trailing = true;
     }
-    return hr;
+    return S_OK;
 }
 
 }  // namespace Zelta

@@ -1,9 +1,10 @@
 #pragma once
 // The text of an edit box, with the capacity rules of the framework (at most 65535 characters,
-// terminator included) and its measuring, which goes through the shaping entry points. Those
-// are stubs here: measurements answer E_NOTIMPL and leave positions at 0.
+// terminator included) and its measuring: caret positions to x and back, with the advance widths
+// of the font node's face, the same widths the text is drawn with.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sys/os/Result.h"
 
@@ -22,9 +23,16 @@ public:
     const wchar_t* GetBuffer() const { return text_.c_str(); }
     std::int32_t GetTextSize() const { return static_cast<std::int32_t>(text_.size()); }
     std::int32_t GetBufferSize() const { return capacity_; }
-    void SetFontNode(D3DAppFontNode* node) { fontNode_ = node; }
+    void SetFontNode(D3DAppFontNode* node) {
+        fontNode_ = node;
+        analyseRequired_ = true;
+    }
 
+    // x of the leading (or trailing) edge of the character at `position`, from the start of the
+    // text. The end of the text has no width; positions outside the text answer the nearest edge.
     HRESULT CPtoX(std::int32_t position, bool trailing, std::int32_t* x);
+    // The character under x and whether x is in its trailing half; left of the text gives the
+    // first character's leading edge, right of it the last one's trailing edge.
     HRESULT XtoCP(std::int32_t x, std::int32_t* position, bool* trailing);
 
 private:
@@ -34,6 +42,7 @@ private:
     std::int32_t capacity_ = 0;
     D3DAppFontNode* fontNode_ = nullptr;
     bool analyseRequired_ = true;
+    std::vector<std::int32_t> edges_;  // leading x of each character, then the end of the text
 };
 
 }  // namespace Zelta

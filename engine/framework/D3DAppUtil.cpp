@@ -207,7 +207,14 @@ bool D3DAppGetMonitorInfo(sys::window::MonitorHandle monitor, sys::window::Monit
     for (const auto& window : {D3DAppGetDeviceWindow(), D3DAppGetFocusWindow()})
         if (window && window->GetMonitorInfo(monitor, info)) return true;
     if (monitor != kD3DAppPrimaryMonitor) return false;
-    // No window layer: the fixed desktop of a headless run.
+    // The primary display's screen and work area; the fixed desktop of a headless run only when
+    // there is no display at all.
+    sys::window::MonitorInfo primary;
+    if (D3DAppGetDesktop().GetDisplayInfo(0, &primary)) {
+        *info = primary;
+        info->primary = true;
+        return true;
+    }
     info->monitor = {0, 0, 1920, 1080};
     info->work = info->monitor;
     info->primary = true;
@@ -217,9 +224,13 @@ bool D3DAppGetMonitorInfo(sys::window::MonitorHandle monitor, sys::window::Monit
 void D3DAppGetDesktopResolution(std::uint32_t adapter, std::uint32_t* width, std::uint32_t* height) {
     D3DAppEnumeration* enumeration = D3DAppGetEnumeration(false);
     if (!enumeration || !enumeration->GetAdapterInfo(adapter)) return;
-    sys::gfx::IGraphics* d3d = D3DAppGetD3D();
+    // The desktop as it is now, from the display the adapter drives (adapters are numbered as the
+    // displays are). Without a display, the mode the graphics object stands in with.
     sys::gfx::DisplayMode mode;
-    if (!d3d || FAILED(d3d->GetAdapterDisplayMode(adapter, &mode))) return;
+    if (!D3DAppGetDesktop().GetDesktopMode(adapter, &mode)) {
+        sys::gfx::IGraphics* d3d = D3DAppGetD3D();
+        if (!d3d || FAILED(d3d->GetAdapterDisplayMode(adapter, &mode))) return;
+    }
     if (width) *width = mode.Width;
     if (height) *height = mode.Height;
 }

@@ -82,7 +82,7 @@ std::intptr_t D3DAppWndProc(win::IWindow* window, std::uint32_t message, std::ui
     }
 
     switch (message) {
-        case win::WM_DESTROY: return 0;  // the host's loop ends on its own terms
+        case win::WM_DESTROY: D3DAppGetDesktop().PostQuitMessage(0); break;
         case win::WM_SIZE: {
             if (wParam == SIZE_MINIMIZED) {
                 Pause();
@@ -126,6 +126,8 @@ std::intptr_t D3DAppWndProc(win::IWindow* window, std::uint32_t message, std::ui
             if (window) {
                 window->SetMenu(0);
                 window->Close();
+                // A window that goes away is told so, as destroying it would.
+                D3DAppWndProc(window, win::WM_DESTROY, 0, 0);
             }
             D3DAppSetFocusWindow(nullptr);
             D3DAppSetFullScreenDeviceWindow(nullptr);
@@ -152,7 +154,9 @@ std::intptr_t D3DAppWndProc(win::IWindow* window, std::uint32_t message, std::ui
         case win::WM_SETCURSOR:
             if (D3DAppIsActive() && !D3DAppIsWindowed()) return 1;
             break;
-        case win::WM_GETMINMAXINFO: return 0;  // minimum tracking size 200 x 200: the host's toolkit keeps it
+        case win::WM_GETMINMAXINFO:
+            if (lParam) reinterpret_cast<win::MinMaxInfo*>(lParam)->minTrackSize = {200, 200};
+            break;
         case win::WM_NCHITTEST:
             if (!D3DAppIsWindowed()) return HTCLIENT;
             break;

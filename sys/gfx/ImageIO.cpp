@@ -92,6 +92,29 @@ bool ReadFreeImageInfo(std::span<const std::uint8_t> bytes, FREE_IMAGE_FORMAT fi
     return true;
 }
 
+// FreeImage decodes a TGA whose pixel data stops short as a success, with made-up pixels for the
+// rest, so the length the header asks for is checked first. Uncompressed data is exactly width x
+// height pixels; run-length data is at least one packet (a count byte and a pixel) per 128 pixels,
+// the most a packet covers. The footer and extension area are optional and not counted.
+bool CheckTgaLength(std::span<const std::uint8_t> bytes, std::wstring* error) {
+    constexpr std::size_t kHeaderBytes = 18;
+    if (bytes.size() < kHeaderBytes) return Fail(error, L"the image file is truncated");
+    const auto u16 = [&](std::size_t at) { return std::uint64_t(bytes[at]) | std::uint64_t(bytes[at + 1]) << 8; };
+    const std::uint64_t idLength = bytes[0];
+    const bool colourMap = bytes[1] == 1;
+    const std::uint8_t imageType = bytes[2];
+    const std::uint64_t mapEntries = u16(5), mapEntryBytes = (bytes[7] + 7u) / 8u;
+    const std::uint64_t pixels = u16(12) * u16(14), pixelBytes = (bytes[16] + 7u) / 8u;
+    std::uint64_t need = kHeaderBytes + idLength + (colourMap ? mapEntries * mapEntryBytes : 0);
+    switch (imageType) {
+    case 1: case 2: case 3: need += pixels * pixelBytes; break;              // colour-mapped, true-colour, grey
+    case 9: case 10: case 11: need += (pixels + 127) / 128 * (1 + pixelBytes); break;  // the same, run-length
+    default: break;  // no pixel data, or a kind the decoder refuses anyway
+    }
+    if (bytes.size() < need) return Fail(error, L"the image file is truncated");
+    return true;
+}
+
 std::optional<ImageFileFormat> FromFif(FREE_IMAGE_FORMAT fif) {
     switch (fif) {
     case FIF_BMP: return ImageFileFormat::Bmp;
@@ -141,6 +164,7 @@ bool ImageIO::Load(std::span<const std::uint8_t> bytes, Image& out, std::wstring
     if (!format) return Fail(error, L"the file is not an image of a known format");
     if (*format == ImageFileFormat::Dds) return DdsCodec::Read(bytes, out, error);
 
+    if (*format == ImageFileFormat::Tga && !CheckTgaLength(bytes, error)) return false;
     const FREE_IMAGE_FORMAT fif = ToFif(*format);
     ImageInfo info;
     if (!ReadFreeImageInfo(bytes, fif, info, error)) return false;

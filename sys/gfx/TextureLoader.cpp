@@ -246,7 +246,9 @@ HRESULT TextureLoader::LoadImageMemory(std::span<const std::uint8_t> bytes, Imag
 
 HRESULT TextureLoader::LoadImageFile(const std::filesystem::path& path, Image& image, std::wstring* error) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    // Other kinds of file (a named pipe, a device) are refused by the read, which says what they are.
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
         return Fail(error, D3DERR_NOTFOUND, os::FormatW(L"%s: the file does not exist", os::PathToWide(path)));
     std::vector<std::uint8_t> bytes;
     std::string why;

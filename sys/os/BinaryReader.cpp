@@ -115,12 +115,13 @@ std::span<const std::uint8_t> BinaryReader::ReadSpan(size_t bytes) {
 }
 
 bool BinaryReader::ReadUtf16(size_t units, std::wstring& out) {
+    // The count is checked before it is doubled, so a huge one cannot wrap round.
     if (units > Remaining() / 2) {
         ok_ = false;
         return false;
     }
     const std::uint8_t* p = nullptr;
-    Take(units * 2, p);
+    if (!Take(units * 2, p)) return false;
     std::u16string s(units, u'\0');
     for (size_t i = 0; i < units; ++i) s[i] = static_cast<char16_t>(LoadLE<std::uint16_t>(p + 2 * i));
     out = Utf16ToWide(s);

@@ -1,12 +1,16 @@
 #include "sys/os/FileIO.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "sys/os/ErrorSink.h"
+#include "sys/os/Text.h"
 
 namespace sys::os {
 namespace {
@@ -16,21 +20,100 @@ void SetError(std::string* error, const std::string& text) {
 std::string Errno(const std::string& what, const std::filesystem::path& path) {
     return what + " \"" + path.string() + "\": " + std::strerror(errno);
 }
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Where a chain of symbolic links ends; the path itself when it is no link. The end need not
+// exist yet: a link to a missing file names where the file is to be made.
+bool FollowLinks(const std::filesystem::path& path, std::filesystem::path& out, std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec))) {
+            out = current;
+            return true;
+        }
+        const fs::path link = fs::read_symlink(current, ec);
+        if (ec) {
+            error = "cannot follow the link \"" + current.string() + "\": " + ec.message();
+            return false;
+        }
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    error = "too many levels of symbolic links at \"" + path.string() + "\"";
+    return false;
+}
+
+// The temporary files of one target: "<name>.tmp." and the six characters mkstemp chose.
+bool IsTemporaryOf(const std::string& candidate, const std::string& name) {
+    const std::string prefix = name + ".tmp.";
+    if (candidate.size() != prefix.size() + 6 || candidate.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < candidate.size(); ++i) {
+        const char c = candidate[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Removes temporary files of `destination` that no writer holds any more. A live writer keeps
+// its file locked (in this process or another), so only those of a save that died are taken.
+void RemoveStaleTemporaries(const std::filesystem::path& destination) {
+    namespace fs = std::filesystem;
+    const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+    const std::string name = destination.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsTemporaryOf(it->path().filename().string(), name)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}
+
+// Makes a rename inside `folder` durable. Best effort: the rename has happened either way.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 }  // namespace
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string* error,
                    std::uint64_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a named pipe does not wait for a writer; the kind of file is
+    // checked before anything is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         SetError(error, Errno("cannot open", path));
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        SetError(error, "not a regular file \"" + path.string() + "\"");
+    if (::fstat(fd, &st) != 0) {
+        SetError(error, Errno("cannot read", path));
         ::close(fd);
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        const std::string text = "cannot read \"" + path.string() + "\": it is " + KindOf(st.st_mode) +
+                                 ", not a regular file";
+        ::close(fd);
+        SetError(error, text);
+        ShowError(Utf8ToWide(text), L"Zelta Error");
+        return false;
+    }
+    // A regular file reads as usual from here on.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         SetError(error, "file too large \"" + path.string() + "\"");
         ::close(fd);
@@ -59,19 +142,30 @@ bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     Discard();
     error_.clear();
     target_ = target;
-    std::string pattern = target.string() + ".tmp.XXXXXX";
+    destination_.clear();
+    if (!FollowLinks(target, destination_, error_)) return false;
+    RemoveStaleTemporaries(destination_);
+    std::string pattern = destination_.string() + ".tmp.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
         error_ = Errno("cannot create a temporary file for", target);
         return false;
     }
     temp_ = name.data();
-    // mkstemp makes the file 0600; a saved document gets the usual permissions.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    // Held until the file is renamed or thrown away: the mark of a live save.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    // mkstemp makes the file 0600. A replaced file keeps its permission bits; a new one gets the
+    // usual ones.
+    struct stat st {};
+    if (::stat(destination_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        ::fchmod(fd_, st.st_mode & 07777);
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
     return true;
 }
 
@@ -99,26 +193,34 @@ bool AtomicFileWriter::Commit() {
         Discard();
         return false;
     }
-    ::close(fd_);
+    // Some file systems report a failed write only when the file is closed.
+    const int closed = ::close(fd_);
     fd_ = -1;
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (closed != 0) {
+        error_ = Errno("cannot finish writing", temp_);
+        Discard();
+        return false;
+    }
+    if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
         error_ = Errno("cannot replace", target_);
         ::unlink(temp_.c_str());
         temp_.clear();
         return false;
     }
     temp_.clear();
+    SyncFolder(destination_.parent_path());
     return true;
 }
 
 void AtomicFileWriter::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // Unlinked before it is closed: once the lock goes, the name must not be seen as a stale save.
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 

@@ -12,17 +12,21 @@
 namespace sys::os {
 
 // Reads the whole file. Fails (false, `error` says why) when it cannot be opened or read, or is
-// larger than maxBytes.
+// larger than maxBytes. Anything but a regular file (a folder, a named pipe, a device) is refused
+// without waiting on it, and that refusal is also reported through the error sink.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
                    std::string* error = nullptr, std::uint64_t maxBytes = std::uint64_t(1) << 32);
 
 // Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`. On failure the old file is untouched and no temporary file is left.
+// `path`. On failure the old file is untouched and no temporary file is left. A symbolic link is
+// followed: its target is replaced and the link stays. A replaced file keeps its permission bits.
 bool SaveFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                     std::string* error = nullptr);
 
 // A file being written in pieces; Commit() puts it in place, destruction without Commit()
-// throws the partial file away.
+// throws the partial file away. The temporary file is named "<target>.tmp.XXXXXX" and locked while
+// its writer lives; Open() removes unlocked ones of the same target, which a save that was killed
+// left behind.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -37,11 +41,14 @@ public:
     void Discard();
     const std::string& Error() const { return error_; }
     const std::filesystem::path& Target() const { return target_; }
+    // The file that Commit() replaces: the target, or where its symbolic links lead.
+    const std::filesystem::path& Destination() const { return destination_; }
     const std::filesystem::path& TemporaryPath() const { return temp_; }
 
 private:
     int fd_ = -1;
     std::filesystem::path target_;
+    std::filesystem::path destination_;
     std::filesystem::path temp_;
     std::string error_;
 };

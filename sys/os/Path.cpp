@@ -32,19 +32,22 @@ std::vector<std::wstring> SplitComponents(std::wstring_view path) {
     return parts;
 }
 
-// Finds `name` in `folder`, exactly or else ignoring ASCII case.
+// Finds `name` in `folder`, exactly or else ignoring ASCII case. Names are compared as the bytes
+// the folder holds: decoding them first would turn every byte that is not UTF-8 into the same
+// replacement character, and names differing only there would all match.
 bool FindComponent(const fs::path& folder, const std::wstring& name, fs::path& out) {
     std::error_code ec;
-    fs::path exact = folder / WideToUtf8(name);
+    const std::string wanted = WideToUtf8(name);
+    fs::path exact = folder / wanted;
     if (fs::exists(exact, ec)) {
         out = exact;
         return true;
     }
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
     if (ec) return false;
+    const std::string wantedLower = AsciiLower(wanted);
     for (const auto& entry : it) {
-        std::wstring candidate = Utf8ToWide(entry.path().filename().string());
-        if (EqualsNoCase(candidate, name)) {
+        if (AsciiLower(entry.path().filename().string()) == wantedLower) {
             out = folder / entry.path().filename();
             return true;
         }

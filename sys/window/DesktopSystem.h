@@ -1,11 +1,15 @@
 #pragma once
 // The desktop-wide settings the application framework touches: the accessibility records
-// (sticky, toggle and filter keys), a low-level keyboard hook, the system timer period and
-// injected key events. The program's implementation (LocalDesktopSystem) keeps all of it in the
-// process and changes nothing on the machine, so a crash can leave nothing behind; tests use
+// (sticky, toggle and filter keys), a low-level keyboard hook, the system timer period, injected
+// key events, the thread's quit request, and what the displays are (desktop mode, screen and work
+// area). The program's implementation (LocalDesktopSystem) keeps all of it in the process and
+// changes nothing on the machine, so a crash can leave nothing behind; tests use
 // RecordingDesktopSystem. Record layouts and flag bits keep the design's numbers.
 #include <cstdint>
 #include <functional>
+
+#include "sys/gfx/Graphics.h"
+#include "sys/window/Window.h"
 
 namespace sys::window {
 
@@ -53,6 +57,15 @@ public:
     virtual void BeginTimerPeriod(std::uint32_t milliseconds) = 0;
     virtual void InjectKey(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
     virtual bool IsRemoteSession() const = 0;
+    // Asks the program's message loop to end with the exit code, as a quit message would.
+    virtual void PostQuitMessage(int exitCode) = 0;
+    // Whether a quit was asked for, and its exit code.
+    virtual bool QuitPosted(int* exitCode = nullptr) const = 0;
+    // Display `display` (0 the primary): the mode its desktop runs in, and its rectangle and work
+    // area (the screen less the desktop's panels) on the virtual screen. False when there is no
+    // such display, as always without a display server.
+    virtual bool GetDesktopMode(std::uint32_t display, sys::gfx::DisplayMode* mode) = 0;
+    virtual bool GetDisplayInfo(std::uint32_t display, MonitorInfo* info) = 0;
 };
 
 }  // namespace sys::window

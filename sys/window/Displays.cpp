@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "sys/window/SdlWindow.h"
 
@@ -50,6 +51,48 @@ sys::gfx::DisplaySetup QueryDisplays() {
     ReleaseSdlVideo();
     if (setup.modes.empty()) return HeadlessDisplays();
     return setup;
+}
+
+bool DisplayInfoOf(int display, MonitorInfo* info) {
+    SDL_Rect bounds, usable;
+    if (!info || display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = bounds;
+    info->monitor = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    info->work = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    info->primary = display == 0;
+    return true;
+}
+
+DisplayReader::~DisplayReader() {
+    if (held_) ReleaseSdlVideo();
+}
+
+bool DisplayReader::Ready() {
+    if (!tried_) {
+        tried_ = true;
+        held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        // Without a display server SDL falls back to drivers that make up a screen; that is no
+        // display.
+        const char* driver = held_ ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (held_ && (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            ReleaseSdlVideo();
+            held_ = false;
+        }
+    }
+    return held_;
+}
+
+bool DisplayReader::DesktopMode(std::uint32_t display, sys::gfx::DisplayMode* mode) {
+    if (!mode || display > 0x7FFFFFFFu || !Ready()) return false;
+    SDL_DisplayMode current;
+    if (SDL_GetDesktopDisplayMode(static_cast<int>(display), &current) != 0) return false;
+    *mode = ModeOf(current);
+    return true;
+}
+
+bool DisplayReader::Info(std::uint32_t display, MonitorInfo* info) {
+    if (!info || display > 0x7FFFFFFFu || !Ready()) return false;
+    return DisplayInfoOf(static_cast<int>(display), info);
 }
 
 }  // namespace sys::window

@@ -74,4 +74,22 @@ bool LocalDesktopSystem::Deliver(std::uint32_t virtualKey, std::uint32_t flags, 
     return hook_(0, message, record) != 0;
 }
 
+void LocalDesktopSystem::PostQuitMessage(int exitCode) {
+    quitPosted_ = true;
+    quitExitCode_ = exitCode;
+}
+
+bool LocalDesktopSystem::QuitPosted(int* exitCode) const {
+    if (quitPosted_ && exitCode) *exitCode = quitExitCode_;
+    return quitPosted_;
+}
+
+bool LocalDesktopSystem::GetDesktopMode(std::uint32_t display, sys::gfx::DisplayMode* mode) {
+    return displays_.DesktopMode(display, mode);
+}
+
+bool LocalDesktopSystem::GetDisplayInfo(std::uint32_t display, MonitorInfo* info) {
+    return displays_.Info(display, info);
+}
+
 }  // namespace sys::window

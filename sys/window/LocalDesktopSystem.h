@@ -1,10 +1,11 @@
 #pragma once
 // The program's desktop system: the records live in this object, the hook sees only keys handed
 // to Deliver, and the timer period is remembered, never applied. Injected keys are remembered and
-// reach the program's own keyboard state, never the machine's.
+// reach the program's own keyboard state, never the machine's. The displays are read from SDL2.
 #include <vector>
 
 #include "sys/window/DesktopSystem.h"
+#include "sys/window/Displays.h"
 
 namespace sys::window {
 
@@ -25,6 +26,10 @@ public:
     void BeginTimerPeriod(std::uint32_t milliseconds) override { timerPeriod = milliseconds; }
     void InjectKey(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
     bool IsRemoteSession() const override { return false; }
+    void PostQuitMessage(int exitCode) override;
+    bool QuitPosted(int* exitCode = nullptr) const override;
+    bool GetDesktopMode(std::uint32_t display, sys::gfx::DisplayMode* mode) override;
+    bool GetDisplayInfo(std::uint32_t display, MonitorInfo* info) override;
 
     // Runs a key through the installed hook, as the desktop would; true when it was swallowed.
     bool Deliver(std::uint32_t virtualKey, std::uint32_t flags, std::uintptr_t message = 0x100);
@@ -43,6 +48,9 @@ public:
 private:
     KeyboardHookProc hook_;
     KeyboardHookHandle hookHandle_ = 0, nextHandle_ = 1;
+    bool quitPosted_ = false;
+    int quitExitCode_ = 0;
+    DisplayReader displays_;
 };
 
 }  // namespace sys::window

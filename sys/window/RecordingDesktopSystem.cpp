@@ -34,6 +34,21 @@ void RecordingDesktopSystem::InjectKey(std::uint8_t virtualKey, std::uint8_t sca
     LocalDesktopSystem::InjectKey(virtualKey, scanCode, flags);
 }
 
+void RecordingDesktopSystem::PostQuitMessage(int exitCode) {
+    calls.push_back("PostQuitMessage " + std::to_string(exitCode));
+    LocalDesktopSystem::PostQuitMessage(exitCode);
+}
+bool RecordingDesktopSystem::GetDesktopMode(std::uint32_t display, sys::gfx::DisplayMode* mode) {
+    if (!mode || display >= displays.size()) return false;
+    *mode = displays[display].desktop;
+    return true;
+}
+bool RecordingDesktopSystem::GetDisplayInfo(std::uint32_t display, MonitorInfo* info) {
+    if (!info || display >= displays.size()) return false;
+    *info = displays[display].info;
+    return true;
+}
+
 int RecordingDesktopSystem::Count(const std::string& prefix) const {
     return static_cast<int>(
         std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));

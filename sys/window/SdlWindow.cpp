@@ -8,6 +8,7 @@
 #include "sys/input/SdlKeys.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/Text.h"
+#include "sys/window/Displays.h"
 
 namespace sys::window {
 
@@ -303,14 +304,7 @@ MonitorHandle SdlWindow::GetMonitor(std::uint32_t flags) const {
 
 bool SdlWindow::GetMonitorInfo(MonitorHandle monitor, MonitorInfo* info) const {
     if (!info || monitor < kSdlMonitorBase) return false;
-    const int index = static_cast<int>(monitor - kSdlMonitorBase);
-    SDL_Rect bounds, usable;
-    if (SDL_GetDisplayBounds(index, &bounds) != 0) return false;
-    if (SDL_GetDisplayUsableBounds(index, &usable) != 0) usable = bounds;
-    info->monitor = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
-    info->work = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
-    info->primary = index == 0;
-    return true;
+    return DisplayInfoOf(static_cast<int>(monitor - kSdlMonitorBase), info);
 }
 
 Point SdlWindow::ScreenToClient(Point screen) const {

@@ -25,6 +25,12 @@ struct MonitorInfo {
     bool primary = false;
 };
 
+// The sizes and positions a window may take; WM_GETMINMAXINFO's lParam points to one for the
+// window procedure to adjust.
+struct MinMaxInfo {
+    Point reserved, maxSize, maxPosition, minTrackSize, maxTrackSize;
+};
+
 struct WindowPlacement {
     std::uint32_t flags = 0;
     std::uint32_t showCmd = 1;

@@ -237,9 +237,9 @@ TEST_F(MatchTest, PreservedQualityMustBeBelowTheLevelCount) {
     D3DAppDeviceSettings in;
     in.pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(2);
     in.pp.MultiSampleQuality = 2;  // the type lists 2 levels
-    EXPECT_FALSE(D3DAppDoesDeviceComboMatchPreserveOptions(combo, &in, &options));
+    EXPECT_FALSE(D3DAppDoesComboMatchPreserveOptions(combo, &in, &options));
     in.pp.MultiSampleQuality = 1;
-    EXPECT_TRUE(D3DAppDoesDeviceComboMatchPreserveOptions(combo, &in, &options));
+    EXPECT_TRUE(D3DAppDoesComboMatchPreserveOptions(combo, &in, &options));
 }
 
 TEST_F(MatchTest, EqualScoresKeepTheFirst) {

@@ -1,4 +1,5 @@
 #include "engine/framework/D3DAppSettingsDialog.h"
+#include "sys/gfx/TextLayout.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 namespace Zelta::testing {
@@ -124,13 +125,136 @@ TEST(D3DAppTextBuffer, Capacity) {
     EXPECT_FALSE(buffer.SetText(std::wstring(65534, L'a').c_str()));
     EXPECT_EQ(buffer.GetTextSize(), 65533);
     EXPECT_FALSE(buffer.SetBufferSize(-1));
-    // Without shaping every measurement is "not implemented" at position 0.
+    // Measuring needs a font that can be opened; without one positions stay at 0.
     std::int32_t x = 5;
     EXPECT_EQ(buffer.CPtoX(3, false, &x), E_FAIL) << "no font to measure with";
     D3DAppFontNode font;
     buffer.SetFontNode(&font);
-    EXPECT_EQ(buffer.CPtoX(3, false, &x), E_NOTIMPL);
+    EXPECT_EQ(buffer.CPtoX(3, false, &x), E_FAIL) << "a node of height 0 names no usable font";
     EXPECT_EQ(x, 0);
+    std::int32_t position = 5;
+    bool trailing = true;
+    EXPECT_EQ(buffer.XtoCP(40, &position, &trailing), E_FAIL);
+    EXPECT_EQ(position, 0);
+    EXPECT_FALSE(trailing);
+}
+
+// Text measured with the face the dialog uses, against what drawing the text takes.
+class TextMeasureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        node.strFace = L"Arial";
+        node.nHeight = 20;
+        node.nWeight = 400;
+        ASSERT_TRUE(drawn.Open({L"Arial", 20, 400}));
+    }
+    // Width of the first `count` characters as drawn.
+    std::int32_t Drawn(const std::wstring& text, std::size_t count) {
+        sys::gfx::Rect rect{0, 0, 0, 0};
+        std::vector<sys::gfx::GlyphQuad> quads;
+        sys::gfx::TextLayout::Layout(drawn, std::wstring_view(text).substr(0, count), rect,
+                                     sys::gfx::DT_CALCRECT | sys::gfx::DT_SINGLELINE, quads);
+        return rect.right - rect.left;
+    }
+    D3DAppFontNode node;
+    sys::gfx::FontRasterizer drawn;
+};
+
+TEST_F(TextMeasureTest, CaretPositionsToXFollowTheDrawnText) {
+    const struct {
+        const wchar_t* text;
+        std::int32_t position;
+        bool trailing;
+        std::size_t drawnChars;  // the expected x is the drawn width of this many characters
+    } cases[] = {
+        {L"", 0, false, 0},      {L"", 0, true, 0},          {L"", 4, false, 0},
+        {L"Wi", 0, false, 0},    {L"Wi", 0, true, 1},        {L"Wi", 1, false, 1},
+        {L"Wi", 1, true, 2},     {L"Wi", 2, false, 2},       {L"Wi", 2, true, 2},
+        {L"Wi", 9, false, 2},    {L"Wi", -3, false, 0},      {L"iiii WWW", 5, false, 5},
+        {L"a\u00E9b c", 3, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << sys::os::WideToUtf8(c.text) << " @" << c.position << (c.trailing ? "T" : "L"));
+        D3DAppTextBuffer buffer;
+        buffer.SetFontNode(&node);
+        ASSERT_TRUE(buffer.SetText(c.text));
+        std::int32_t x = -1;
+        ASSERT_EQ(buffer.CPtoX(c.position, c.trailing, &x), S_OK);
+        EXPECT_EQ(x, Drawn(c.text, c.drawnChars));
+    }
+    // The widths are the font's own: "W" takes more room than "i".
+    EXPECT_GT(Drawn(L"W", 1), 2 * Drawn(L"i", 1));
+}
+
+TEST_F(TextMeasureTest, XToCaretPositionsFindTheCharacterAndItsHalf) {
+    const std::wstring text = L"Wi W";
+    D3DAppTextBuffer buffer;
+    buffer.SetFontNode(&node);
+    ASSERT_TRUE(buffer.SetText(text.c_str()));
+    const std::int32_t w = Drawn(text, 1), wi = Drawn(text, 2), end = Drawn(text, 4);
+    const struct {
+        const char* what;
+        std::int32_t x;
+        std::int32_t position;
+        bool trailing;
+    } cases[] = {
+        {"start", 0, 0, false},
+        {"left half of W", w / 2 - 1, 0, false},
+        {"right half of W", w / 2 + 1, 0, true},
+        {"last pixel of W", w - 1, 0, true},
+        {"first pixel of i", w, 1, false},
+        {"last pixel of i", wi - 1, 1, true},
+        {"last pixel of the text", end - 1, 3, true},
+        {"left of the text", -7, 0, false},
+        {"end of the text", end, 4, true},
+        {"far right of the text", end + 500, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int32_t position = -9;
+        bool trailing = false;
+        ASSERT_EQ(buffer.XtoCP(c.x, &position, &trailing), S_OK);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(trailing, c.trailing);
+    }
+    // An empty text has only its end.
+    D3DAppTextBuffer empty;
+    empty.SetFontNode(&node);
+    ASSERT_TRUE(empty.SetText(L""));
+    for (std::int32_t x : {-5, 0, 30}) {
+        std::int32_t position = -9;
+        bool trailing = false;
+        ASSERT_EQ(empty.XtoCP(x, &position, &trailing), S_OK);
+        EXPECT_EQ(position, 0) << x;
+    }
+}
+
+TEST_F(TextMeasureTest, PlacingTheCaretScrollsTheTextJustEnough) {
+    D3DAppEditBox box(nullptr, 30);
+    box.m_Buffer.SetFontNode(&node);
+    const std::wstring text = L"WWWWWWWWWWiiiiiiiiii";
+    ASSERT_TRUE(box.m_Buffer.SetText(text.c_str()));
+    box.m_rcText = {0, 0, 3 * Drawn(L"W", 1), 30};  // room for three W
+    const std::int32_t width = box.m_rcText.right - box.m_rcText.left;
+    const std::int32_t length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t caret : {length, 12, 3, 0}) {
+        SCOPED_TRACE(caret);
+        box.PlaceCaret(caret);
+        EXPECT_EQ(box.m_nCaret, caret);
+        const std::int32_t first = box.m_nFirstVisible;
+        // The caret is inside the visible part...
+        EXPECT_LE(first, caret);
+        EXPECT_LE(Drawn(text, std::size_t(caret)) - Drawn(text, std::size_t(first)), width);
+    }
+    // ...scrolled no further than needed: from the end, one character more would not fit.
+    box.m_nFirstVisible = 0;
+    box.PlaceCaret(length);
+    const std::int32_t first = box.m_nFirstVisible;
+    ASSERT_GT(first, 0);
+    EXPECT_GT(Drawn(text, text.size()) - Drawn(text, std::size_t(first - 1)), width);
+    // Going back to the start shows the start.
+    box.PlaceCaret(0);
+    EXPECT_EQ(box.m_nFirstVisible, 0);
 }
 
 TEST_F(SettingsDialogTest, LayoutTwoOnAFullHdMonitor) {

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "sys/os/Path.h"
@@ -134,6 +135,67 @@ TEST_F(FrameworkTest, MonitorFallBack) {
     EXPECT_EQ(D3DAppMonitorFromWindow(view.get(), sys::window::MONITOR_DEFAULTTONEAREST), 77u);
     ASSERT_TRUE(D3DAppGetMonitorInfo(77, &info));
     EXPECT_EQ(info.monitor.right, 2560);
+}
+
+TEST_F(FrameworkTest, PrimaryMonitorFallBackIsTheDisplayLayersScreen) {
+    using sys::window::MonitorInfo;
+    using sys::window::RecordingDesktopSystem;
+    const struct {
+        const char* what;
+        std::vector<RecordingDesktopSystem::Display> displays;
+        sys::gfx::Rect monitor, work;
+    } cases[] = {
+        {"no display: the fixed desktop", {}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"a panel along the top",
+         {{{2560, 1440, 60, D3DFMT_X8R8G8B8}, {{0, 0, 2560, 1440}, {0, 32, 2560, 1440}, true}}},
+         {0, 0, 2560, 1440},
+         {0, 32, 2560, 1440}},
+        {"two displays: the first is the primary",
+         {{{1280, 1024, 60, D3DFMT_X8R8G8B8}, {{0, 0, 1280, 1024}, {48, 0, 1280, 1024}, true}},
+          {{1920, 1080, 60, D3DFMT_X8R8G8B8}, {{1280, 0, 3200, 1080}, {1280, 0, 3200, 1080}, false}}},
+         {0, 0, 1280, 1024},
+         {48, 0, 1280, 1024}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop.displays = c.displays;
+        MonitorInfo info;
+        ASSERT_TRUE(D3DAppGetMonitorInfo(D3DAppMonitorFromWindow(nullptr, sys::window::MONITOR_DEFAULTTONEAREST), &info));
+        EXPECT_EQ(std::tie(info.monitor.left, info.monitor.top, info.monitor.right, info.monitor.bottom),
+                  std::tie(c.monitor.left, c.monitor.top, c.monitor.right, c.monitor.bottom));
+        EXPECT_EQ(std::tie(info.work.left, info.work.top, info.work.right, info.work.bottom),
+                  std::tie(c.work.left, c.work.top, c.work.right, c.work.bottom));
+        EXPECT_TRUE(info.primary);
+        // Other handles stay unknown.
+        EXPECT_FALSE(D3DAppGetMonitorInfo(0x1234, &info));
+    }
+}
+
+TEST_F(FrameworkTest, DesktopResolutionIsTheDisplaysCurrentMode) {
+    ASSERT_EQ(D3DAppInit(false, false, false), S_OK);
+    const struct {
+        const char* what;
+        std::vector<sys::window::RecordingDesktopSystem::Display> displays;
+        std::uint32_t adapter;
+        std::uint32_t width, height;  // 7 x 7: left as they were
+    } cases[] = {
+        {"the display's desktop", {{{2560, 1440, 144, D3DFMT_X8R8G8B8}, {{0, 0, 2560, 1440}, {0, 0, 2560, 1440}, true}}},
+         0, 2560, 1440},
+        {"no display: the adapter's stand-in", {}, 0, 1920, 1080},
+        {"an adapter that is not enumerated", {{{2560, 1440, 60, D3DFMT_X8R8G8B8}, {}}, {{1024, 768, 60, D3DFMT_X8R8G8B8}, {}}},
+         1, 7, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop.displays = c.displays;
+        std::uint32_t width = 7, height = 7;
+        D3DAppGetDesktopResolution(c.adapter, &width, &height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        std::uint32_t onlyHeight = 7;
+        D3DAppGetDesktopResolution(c.adapter, nullptr, &onlyHeight);
+        EXPECT_EQ(onlyHeight, c.height);
+    }
 }
 
 }  // namespace

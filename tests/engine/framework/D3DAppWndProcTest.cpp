@@ -143,6 +143,44 @@ TEST_F(WndProcTest, SizeActivationAndSizeMove) {
     EXPECT_EQ(D3DAppGetFocusWindow(), nullptr);
 }
 
+TEST_F(WndProcTest, DestroyingTheWindowPostsTheQuit) {
+    ASSERT_EQ(D3DAppInit(false, true, false), S_OK);
+    ASSERT_EQ(D3DAppSetWindow(view, view, view), S_OK);
+    // No other message asks the program to end.
+    for (std::uint32_t message : {WM_SIZE, WM_PAINT, WM_ACTIVATEAPP, WM_LBUTTONDOWN, WM_KEYDOWN, WM_SYSCOMMAND})
+        D3DAppWndProc(view.get(), message, 0, 0);
+    EXPECT_FALSE(desktop.QuitPosted());
+
+    EXPECT_EQ(D3DAppWndProc(view.get(), WM_DESTROY, 0, 0), 0);
+    int exitCode = -1;
+    EXPECT_TRUE(desktop.QuitPosted(&exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(desktop.Count("PostQuitMessage 0"), 1);
+
+    // Closing destroys the window, and so posts the quit as well.
+    EXPECT_EQ(D3DAppWndProc(view.get(), WM_CLOSE, 0, 0), 0);
+    EXPECT_TRUE(view->closed);
+    EXPECT_EQ(desktop.Count("PostQuitMessage 0"), 2);
+}
+
+TEST_F(WndProcTest, MinimumTrackingSizeIs200By200) {
+    MinMaxInfo info;
+    info.minTrackSize = {1, 1};
+    info.maxTrackSize = {3000, 2000};
+    info.maxSize = {2560, 1440};
+    info.maxPosition = {-4, -4};
+    EXPECT_EQ(D3DAppWndProc(view.get(), WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info)), 0);
+    EXPECT_EQ(info.minTrackSize.x, 200);
+    EXPECT_EQ(info.minTrackSize.y, 200);
+    // Only the minimum is the procedure's to set.
+    EXPECT_EQ(info.maxTrackSize.x, 3000);
+    EXPECT_EQ(info.maxTrackSize.y, 2000);
+    EXPECT_EQ(info.maxSize.x, 2560);
+    EXPECT_EQ(info.maxPosition.y, -4);
+    // Without its record the message changes nothing.
+    EXPECT_EQ(D3DAppWndProc(view.get(), WM_GETMINMAXINFO, 0, 0), 0);
+}
+
 TEST_F(WndProcTest, MessagesBeforeAnythingTakeTheDefaultPath) {
     for (std::uint32_t message : std::initializer_list<std::uint32_t>{WM_PAINT, WM_SIZE, WM_SYSCOMMAND, WM_SYSKEYDOWN, 0x7FFFu, WM_CLOSE}) {
         SCOPED_TRACE(message);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "sys/gfx/DdsCodec.h"
 #include "sys/gfx/ImageIO.h"
+#include "sys/gfx/TextureLoader.h"
+#include "sys/os/ErrorSink.h"
 #include "tests/sys/os/TempDir.h"
 
 using namespace sys::gfx;
@@ -116,6 +119,78 @@ TEST(ImageIO, RefusesDamagedFiles) {
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(back.levels.empty());
     }
+}
+
+namespace {
+// An 18-byte TGA header: no id, no colour map.
+std::vector<std::uint8_t> TgaHeader(std::uint8_t type, std::uint16_t width, std::uint16_t height, std::uint8_t bits) {
+    std::vector<std::uint8_t> h(18, 0);
+    h[2] = type;
+    h[12] = std::uint8_t(width), h[13] = std::uint8_t(width >> 8);
+    h[14] = std::uint8_t(height), h[15] = std::uint8_t(height >> 8);
+    h[16] = bits;
+    h[17] = 0x20;  // top row first
+    return h;
+}
+std::vector<std::uint8_t> Joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+}  // namespace
+
+TEST(ImageIO, TgaFilesShorterThanTheirPixelsAreRefused) {
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE(ImageIO::Save(Pattern(true), ImageFileFormat::Tga, saved));
+    const std::size_t pixelEnd = 18 + saved[0] + 5 * 3 * 4;  // the footer after it is optional
+    ASSERT_GT(saved.size(), pixelEnd);
+    const std::vector<std::uint8_t> grey(4 * 2, 0x80);
+    // Run-length, 4 x 2 grey: one packet repeating a pixel 8 times.
+    const std::vector<std::uint8_t> runs = {0x87, 0x40};
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"as saved", saved, true},
+        {"without its footer", {saved.begin(), saved.begin() + std::ptrdiff_t(pixelEnd)}, true},
+        {"last pixel cut short", {saved.begin(), saved.begin() + std::ptrdiff_t(pixelEnd - 1)}, false},
+        {"header alone claiming 4096 x 4096", TgaHeader(2, 4096, 4096, 24), false},
+        {"grey 4 x 2", Joined(TgaHeader(3, 4, 2, 8), grey), true},
+        {"grey 4 x 2 missing a row", Joined(TgaHeader(3, 4, 2, 8), {grey.begin(), grey.begin() + 4}), false},
+        {"run-length 4 x 2", Joined(TgaHeader(11, 4, 2, 8), runs), true},
+        {"run-length header claiming 4096 x 4096", Joined(TgaHeader(10, 4096, 4096, 24), {0xFF, 1, 2, 3}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image back;
+        std::wstring error;
+        EXPECT_EQ(ImageIO::Load(c.bytes, back, &error, L"x.tga"), c.loads) << error;
+        if (c.loads) {
+            EXPECT_FALSE(back.levels.empty());
+        } else {
+            EXPECT_EQ(error, L"the image file is truncated");
+            EXPECT_TRUE(back.levels.empty());
+        }
+    }
+}
+
+TEST(ImageIO, LoadingANamedPipeFailsAtOnce) {
+    TempDir dir;
+    const auto pipe = dir.Path() / "sky.tga";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    sys::os::RecordingErrorSink sink;
+    sys::os::ScopedErrorSink scope(sink);
+    Image back;
+    std::wstring error;
+    EXPECT_FALSE(ImageIO::LoadFile(pipe, back, &error));
+    EXPECT_NE(error.find(L"named pipe"), std::wstring::npos) << error;
+    EXPECT_EQ(sink.messages.size(), 1u);
+    EXPECT_TRUE(back.levels.empty());
+    // The texture loader says what the file is rather than that it is missing.
+    error.clear();
+    EXPECT_EQ(TextureLoader::LoadImageFile(pipe, back, &error), E_FAIL);
+    EXPECT_NE(error.find(L"named pipe"), std::wstring::npos) << error;
+    EXPECT_EQ(sink.messages.size(), 2u);
 }
 
 TEST(Image, BoxFilterMips) {

@@ -105,6 +105,43 @@ TEST(BinaryIO, ReadsPastTheEndFailAndLeaveOutputsUntouched) {
     }
 }
 
+TEST(BinaryIO, AFailedReaderFailsEveryLaterReadAndKeepsItsOutputs) {
+    // Eight bytes: every read below would fit, were the reader not failed already.
+    const std::uint8_t bytes[] = {'a', 0, 'b', 0, 'c', 0, 'd', 0};
+    struct Case {
+        const char* what;
+        bool (*read)(BinaryReader&);  // true when the read failed and left its output alone
+    };
+    const Case cases[] = {
+        {"u8", [](BinaryReader& r) { std::uint8_t v = 7; return !r.ReadU8(v) && v == 7; }},
+        {"u16", [](BinaryReader& r) { std::uint16_t v = 7; return !r.ReadU16(v) && v == 7; }},
+        {"f32", [](BinaryReader& r) { float v = 7; return !r.ReadF32(v) && v == 7; }},
+        {"utf16", [](BinaryReader& r) { std::wstring s = L"x"; return !r.ReadUtf16(2, s) && s == L"x"; }},
+        {"empty utf16", [](BinaryReader& r) { std::wstring s = L"x"; return !r.ReadUtf16(0, s) && s == L"x"; }},
+        {"utf16 field", [](BinaryReader& r) { std::wstring s = L"x"; return !r.ReadUtf16Field(4, s) && s == L"x"; }},
+        {"char field", [](BinaryReader& r) { std::string s = "x"; return !r.ReadCharField(4, s) && s == "x"; }},
+        {"bytes", [](BinaryReader& r) { std::uint8_t b[2] = {7, 7}; return !r.ReadBytes(b, 2) && b[0] == 7; }},
+        {"span", [](BinaryReader& r) { return r.ReadSpan(2).empty(); }},
+        {"count", [](BinaryReader& r) { return !r.CheckCount(1, 1); }},
+    };
+    const struct {
+        const char* how;
+        void (*fail)(BinaryReader&);
+    } failures[] = {
+        {"marked bad", [](BinaryReader& r) { r.Fail(); }},
+        {"read past the end", [](BinaryReader& r) { std::uint8_t b[9]; r.ReadBytes(b, 9); }},
+        {"utf16 past the end", [](BinaryReader& r) { std::wstring s; r.ReadUtf16(5, s); }},
+    };
+    for (const auto& f : failures)
+        for (const Case& c : cases) {
+            BinaryReader r(bytes, sizeof bytes);
+            f.fail(r);
+            ASSERT_FALSE(r.Ok()) << f.how;
+            EXPECT_TRUE(c.read(r)) << c.what << " after " << f.how;
+            EXPECT_FALSE(r.Ok()) << c.what << " after " << f.how;
+        }
+}
+
 TEST(BinaryIO, CountsFromTheInputAreCheckedBeforeAllocating) {
     // A count of four billion elements in a 12-byte input: refused without allocating.
     BinaryWriter w;

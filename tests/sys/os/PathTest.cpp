@@ -34,6 +34,29 @@ TEST(Path, DesignPathsResolveUnderTheStartFolderIgnoringCaseWhereNeeded) {
     SetStartFolder(previous);
 }
 
+TEST(Path, NamesThatAreNotUtf8MatchOnlyByteForByte) {
+    // Two names that differ only in a byte that is not UTF-8, and one that is UTF-8 throughout.
+    TempDir dir;
+    dir.Write("Tex\xFF.tga", "ff");
+    dir.Write("Tex\xFE.tga", "fe");
+    dir.Write("Stra\xC3\x9F" "e/Rock.TGA", "utf-8");
+    // What a wide string can say of the odd names: their bytes decode to U+FFFD.
+    const std::wstring decoded = PathToWide(fs::path("Tex\xFE.tga"));
+    ASSERT_EQ(decoded, L"Tex\uFFFD.tga");
+    struct Case {
+        std::wstring asked;
+        const char* expected;  // relative to the folder, as bytes
+    };
+    const Case cases[] = {
+        // Neither odd name is that name: it is kept as written, as for any missing file.
+        {decoded, "Tex\xEF\xBF\xBD.tga"},
+        {L"TEX\uFFFD.TGA", "TEX\xEF\xBF\xBD.TGA"},
+        // UTF-8 names still match ignoring ASCII case.
+        {L"STRA\u00DFE\\rock.tga", "Stra\xC3\x9F" "e/Rock.TGA"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.asked, dir.Path()), dir.Path() / c.expected) << c.expected;
+}
+
 TEST(Path, ExtensionHelpersWorkOnTheLastComponentOnly) {
     struct Case {
         const wchar_t* path;

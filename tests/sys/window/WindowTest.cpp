@@ -78,6 +78,37 @@ TEST(Displays, ModesWithOrWithoutADisplay) {
     EXPECT_EQ(headless.monitor, 0u);
 }
 
+TEST(Displays, TheDesktopSystemReportsTheDisplaysAsTheyAre) {
+    LocalDesktopSystem desktop;
+    gfx::DisplayMode mode;
+    MonitorInfo info;
+    const bool haveMode = desktop.GetDesktopMode(0, &mode), haveInfo = desktop.GetDisplayInfo(0, &info);
+    EXPECT_EQ(haveMode, haveInfo) << "a display has both or neither";
+    EXPECT_FALSE(desktop.GetDesktopMode(1000, &mode));
+    EXPECT_FALSE(desktop.GetDisplayInfo(1000, &info));
+    if (!haveMode) GTEST_SKIP() << "no display";
+    EXPECT_EQ(std::uint32_t(info.monitor.right - info.monitor.left), mode.Width);
+    EXPECT_EQ(std::uint32_t(info.monitor.bottom - info.monitor.top), mode.Height);
+    EXPECT_TRUE(info.primary);
+    // The work area lies inside the screen.
+    EXPECT_GE(info.work.left, info.monitor.left);
+    EXPECT_GE(info.work.top, info.monitor.top);
+    EXPECT_LE(info.work.right, info.monitor.right);
+    EXPECT_LE(info.work.bottom, info.monitor.bottom);
+    EXPECT_LT(info.work.left, info.work.right);
+}
+
+TEST(LocalDesktopSystem, AQuitStaysPostedWithItsExitCode) {
+    LocalDesktopSystem desktop;
+    int exitCode = 5;
+    EXPECT_FALSE(desktop.QuitPosted(&exitCode));
+    EXPECT_EQ(exitCode, 5);
+    desktop.PostQuitMessage(3);
+    EXPECT_TRUE(desktop.QuitPosted(&exitCode));
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_TRUE(desktop.QuitPosted());
+}
+
 TEST(Window, FrameAroundAClient) {
     const Rect client{0, 0, 640, 480};
     const Rect overlapped = AdjustWindowRect(client, WS_OVERLAPPEDWINDOW, false);
