@@ -14,4 +14,5 @@ target_sources(sys_gfx PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TextureStorage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Types.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VertexDeclarationObject.cpp)
-target_link_libraries(sys_gfx PUBLIC PkgConfig::EPOXY)
+# No public header names a GL type or function: users of the device never see libepoxy.
+target_link_libraries(sys_gfx PRIVATE PkgConfig::EPOXY)
