@@ -19,7 +19,7 @@ sys::gfx::IDevice* FrameDevice(sys::os::RepeatGuard& noDeviceWarning);
 // For callers that keep no guard.
 enum class NoDeviceReport {
     // Each call without a device says so: one-off set-up (a buffer, a texture, a shader, a
-    // manager's start), and the drawing steps that keep no guard of their own.
+    // manager's start, a capture).
     EveryCall,
     // A step that does nothing without a device and whose caller reports for it.
     Silent,

@@ -24,7 +24,7 @@ int zeMistMaterialPlatform::OnMistRender(std::uint32_t) {
     m_PhaseC = m_PhaseC + ff * 0.008333334f;
     if (m_PhaseC >= 1.0f) m_PhaseC = m_PhaseC - 1.0f;
 
-    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     const float scroll[4] = {m_PhaseA, -m_PhaseB, 0, 0};
     // The lower corner of the mist area and the reciprocals of its width 44.2 and height 108.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/material/Material.h"
+#include "sys/os/ErrorSink.h"
 
 namespace Zelta::Material {
 
@@ -25,6 +26,7 @@ private:
     float m_PhaseA = 0.0f;
     float m_PhaseB = 0.0f;
     float m_PhaseC = 0.0f;
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Material

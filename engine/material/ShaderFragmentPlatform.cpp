@@ -6,7 +6,7 @@
 namespace Zelta::Material {
 
 int zeShaderFragmentPlatform::Apply(std::uint32_t) {
-    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);

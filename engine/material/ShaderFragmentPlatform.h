@@ -2,6 +2,7 @@
 // A shader fragment on the device: binding it takes both programs off, back to the
 // fixed-function pipeline.
 #include "engine/material/ShaderFragment.h"
+#include "sys/os/ErrorSink.h"
 
 namespace Zelta::Material {
 
@@ -12,6 +13,9 @@ public:
     int Apply(std::uint32_t unused) override;
     // Subscribes Apply for the render event.
     int RegisterEvents(zeIEventManager* manager) override;
+
+private:
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Material

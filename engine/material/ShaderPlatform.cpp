@@ -52,7 +52,7 @@ void zeShaderPlatform::ReleaseDeviceShaders() {
 }
 
 int zeShaderPlatform::Apply(std::uint32_t) {
-    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     if (IsVertexShaderPath(m_Path))
         device->SetVertexShader(m_VertexShader);

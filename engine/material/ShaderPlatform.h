@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/material/Shader.h"
+#include "sys/os/ErrorSink.h"
 
 namespace sys::gfx {
 class IVertexShader;
@@ -37,6 +38,7 @@ private:
 
     sys::gfx::IVertexShader* m_VertexShader = nullptr;
     sys::gfx::IPixelShader* m_PixelShader = nullptr;
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Material

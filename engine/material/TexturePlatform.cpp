@@ -168,7 +168,7 @@ int zeTexturePlatform::Apply(std::uint32_t) {
     zeIMaterialManager* manager = GetMaterialManager();
     if (!manager) return 0;
     if (GetZelta()->IsShadowMapPass() == 1 && manager->GetTextureStageCounter() > 0) return 1;
-    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 0;
     const std::int32_t stage = manager->GetTextureStageCounter();
     if (stage < 0) return 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/material/Texture.h"
+#include "sys/os/ErrorSink.h"
 
 namespace sys::gfx {
 class ITexture;
@@ -64,6 +65,7 @@ private:
     std::uint32_t m_MagFilter = 2;
     std::int32_t m_Clamp = 0;
     std::int32_t m_LockedLevel = -1;  // the level LockRect locked, -1 when none
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Material

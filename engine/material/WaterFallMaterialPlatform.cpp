@@ -33,7 +33,7 @@ int zeWaterFallMaterialPlatform::OnWaterFallRender(std::uint32_t) {
     m_FadePhase = m_FadePhase + m_FadeSpeed * ff;
     if (m_FadePhase >= 1.0f) m_FadePhase = m_FadePhase - 1.0f;
 
-    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     const float scroll[4] = {m_ScrollAlongU ? -m_ScrollOffset : 0.0f, m_ScrollAlongU ? 0.0f : -m_ScrollOffset, 0, 0};
     device->SetVertexShaderConstantF(kRegTexScroll, scroll, 1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/material/Material.h"
+#include "sys/os/ErrorSink.h"
 
 namespace Zelta::Material {
 
@@ -26,6 +27,7 @@ private:
     std::uint8_t m_ScrollAlongU = 0;
     float m_ScrollSpeed = 0.0f;
     float m_FadeSpeed = 0.0f;
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Material

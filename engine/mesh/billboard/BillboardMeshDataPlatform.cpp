@@ -127,14 +127,14 @@ IVertexBuffer* zeBillboardMeshDataPlatform::GetVertexBuffer(std::int32_t cell) c
 }
 
 int zeBillboardMeshDataPlatform::SetCellStream(std::int32_t cell) {
-    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, sizeof(zeBillboardVertex));
     return 1;
 }
 
 int zeBillboardMeshDataPlatform::Prepare(std::uint32_t) {
-    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetVertexDeclaration(m_CellBuffers.empty() ? m_Declaration : m_GrassDeclaration);
     device->SetStreamSource(0, m_SharedBuffer, 0, sizeof(zeBillboardVertex));

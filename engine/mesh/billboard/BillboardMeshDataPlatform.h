@@ -5,6 +5,7 @@
 
 #include "engine/mesh/billboard/BillboardMeshData.h"
 #include "sys/gfx/Device.h"
+#include "sys/os/ErrorSink.h"
 
 namespace Zelta {
 class zeIInstance;
@@ -57,6 +58,7 @@ private:
         std::vector<float> minHeights, maxHeights;
     };
     std::vector<zeGrassInstance> m_InstanceRecords;
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Mesh

@@ -17,7 +17,7 @@ zeBillboardPlatform::zeBillboardPlatform(const zeIParameters* descriptor) : zeBi
 }
 
 int zeBillboardPlatform::Draw(zeIBillboardMeshData* data, zeIInstance* instance) {
-    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     const auto count = static_cast<std::uint32_t>(m_Batch.count);
     device->SetVertexShaderConstantF(kRegBillboardOffsets, &m_Batch.worldOffsets[0].x, count);

@@ -77,14 +77,14 @@ int zeBonesMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 int zeBonesMeshDataPlatform::SetGridStream(std::int32_t cell) {
-    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, kSkinnedVertexStride);
     return 1;
 }
 
 int zeBonesMeshDataPlatform::Prepare(std::int32_t) {
-    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     BindMeshStream(*device, m_Declaration, m_VertexBuffer, kSkinnedVertexStride);
     device->SetIndices(m_IndexBuffer);

@@ -5,6 +5,7 @@
 
 #include "engine/mesh/skinned/BonesMeshData.h"
 #include "sys/gfx/Device.h"
+#include "sys/os/ErrorSink.h"
 
 namespace Zelta::Mesh {
 
@@ -36,6 +37,7 @@ private:
     sys::gfx::IIndexBuffer* m_IndexBuffer = nullptr;
     std::vector<sys::gfx::IVertexBuffer*> m_CellBuffers;
     sys::gfx::IVertexDeclaration* m_Declaration = nullptr;
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Mesh

@@ -17,7 +17,7 @@ zeBonesPlatform::zeBonesPlatform(const zeIParameters* descriptor) : zeBones(desc
 }
 
 int zeBonesPlatform::Draw(zeIBonesMeshData*) {
-    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     SetBatchShaderValues(*device, m_Batch.values[0]);
     device->SetVertexShaderConstantF(kRegBonesBatchWorld, &m_Batch.matrices[0].m[0][0],

@@ -108,14 +108,14 @@ int zeStaticMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
 }
 
 int zeStaticMeshDataPlatform::SetGridStream(std::int32_t cell) {
-    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     device->SetStreamSource(0, GetVertexBuffer(cell), 0, sizeof(zeMeshVertex));
     return 1;
 }
 
 int zeStaticMeshDataPlatform::Prepare(std::int32_t) {
-    IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     BindMeshStream(*device, m_DeclarationA, m_VertexBuffer,
                    m_TwoTexCoords ? sizeof(zeMeshVertex2UV) : sizeof(zeMeshVertex));

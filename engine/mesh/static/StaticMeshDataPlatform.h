@@ -5,6 +5,7 @@
 
 #include "engine/mesh/static/StaticMeshData.h"
 #include "sys/gfx/Device.h"
+#include "sys/os/ErrorSink.h"
 
 namespace Zelta::Mesh {
 
@@ -40,6 +41,7 @@ private:
     sys::gfx::IVertexDeclaration* m_DeclarationA = nullptr;
     sys::gfx::IVertexDeclaration* m_DeclarationB = nullptr;
     bool m_TwoTexCoords = false;
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Mesh

@@ -17,7 +17,7 @@ zeStaticMeshPlatform::zeStaticMeshPlatform(const zeIParameters* descriptor) : ze
 }
 
 int zeStaticMeshPlatform::Draw(zeIStaticMeshData*) {
-    sys::gfx::IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
+    sys::gfx::IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
     SetBatchShaderValues(*device, m_Batch.values[0]);
     const auto lights = static_cast<std::uint32_t>(m_Batch.lightCount);

@@ -1,6 +1,7 @@
 #pragma once
 // The device part of the static mesh: one indexed draw per batch of elements.
 #include "engine/mesh/static/StaticMesh.h"
+#include "sys/os/ErrorSink.h"
 
 namespace Zelta::Mesh {
 
@@ -11,6 +12,9 @@ public:
 
     int Draw(zeIStaticMeshData* level) override;
     int DeviceReady() { return 1; }
+
+private:
+    sys::os::RepeatGuard m_NoDevice;
 };
 
 }  // namespace Zelta::Mesh

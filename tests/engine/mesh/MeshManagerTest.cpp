@@ -1,12 +1,21 @@
 // The mesh manager's registries, creation and deletion through the root, world unloads, Reset,
-// Shutdown and its pass dispatch.
+// Shutdown, its pass dispatch, and what its passes say without a device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/EventBits.h"
+#include "engine/core/Instance.h"
+#include "engine/core/MaterialDescription.h"
+#include "engine/mesh/billboard/Billboard.h"
+#include "engine/mesh/skinned/Bones.h"
 #include "engine/mesh/skinned/BonesAnimation.h"
+#include "engine/mesh/skinned/BonesMeshFile.h"
 #include "engine/mesh/static/DescStaticMesh.h"
+#include "engine/mesh/static/StaticMesh.h"
+#include "engine/mesh/static/StaticMeshFile.h"
 #include "tests/engine/mesh/MeshManagerFixture.h"
 
 namespace Zelta::testing {
@@ -278,6 +287,122 @@ TEST_F(MeshManagerRealKindTest, TypedOperationsHandOutTheKindsInterface) {
     EXPECT_EQ(manager->DeleteBonesAnimation(sway, 0), 1);
     EXPECT_EQ(manager->GetBonesAnimationCount(), 0);
     EXPECT_TRUE(Errors().empty());
+}
+
+// Every kind made by its own class.
+class MeshManagerDrawingTest : public MeshManagerTest {
+protected:
+    bool StandsIn(zeMeshKind) const override { return false; }
+};
+
+// Frames drawn without a device: each object on the drawing path says so once, not once a frame,
+// and once more after a device came and went.
+TEST_F(MeshManagerDrawingTest, WithoutADeviceEachDrawingObjectReportsOncePerEpisode) {
+    UseOwnFolder();
+    Mesh::zeStaticMeshFile square;
+    for (const Vec3& p : {Vec3{-1, 0, -1}, Vec3{-1, 0, 1}, Vec3{1, 0, 1}, Vec3{1, 0, -1}}) {
+        Mesh::zeMeshVertex v;
+        v.position = p;
+        square.vertices.push_back(v);
+    }
+    square.indices = {0, 1, 2, 0, 2, 3};
+    std::vector<std::uint8_t> stm;
+    ASSERT_TRUE(square.Encode(stm));
+    Write("Square.stm", stm);
+    Mesh::zeBonesMeshFile::Image triangle;
+    triangle.vertices = {{{0, 0, 0}, {0, 0, 1}, {0, 0}, {0, 0, 0}, {1, 0, 0}},
+                         {{1, 0, 0}, {0, 0, 1}, {1, 0}, {0, 0, 0}, {1, 0, 0}},
+                         {{0, 1, 0}, {0, 0, 1}, {0, 1}, {0, 0, 0}, {1, 0, 0}}};
+    triangle.indices = {0, 1, 2};
+    triangle.bones = {{"Arm", Mat4{}}};
+    triangle.palette = {0};
+    triangle.frames = {{"Root", -1, Mat4{}}, {"Arm", 0, Mat4{}}};
+    Write("Arm.bnm", Mesh::zeBonesMeshFile::Write(triangle));
+    WriteText("Plain.vsh", "void main() {}");
+    WriteText("Plain.psh", "void main() {}");
+    zeIMaterialManager* materials = GetMaterialManager();
+    const std::vector<std::wstring> texture{L"Textures\\blank_normal.dds"};
+    ASSERT_NE(materials->CreateMaterial(L"Plain", zeMaterialDescription{}, 0, 0, 0, nullptr), nullptr);
+    ASSERT_NE(materials->CreateMaterial(L"Shaded", zeMaterialDescription(texture, L"Plain.vsh", L"Plain.psh"), 0, 0,
+                                        0, nullptr),
+              nullptr);
+    ASSERT_NE(materials->CreateWaterFallMaterial(L"Water", texture, L"", L"", 1, 0.1f, 0.1f, 0, nullptr), nullptr);
+    ASSERT_NE(materials->CreateMistMaterial(L"Mist", texture, L"", L"", 0, nullptr), nullptr);
+
+    enum class Kind { Static, Skinned, Billboard };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const wchar_t* material;
+        // Each object that reaches for the device in a frame: the mesh's draw and its data's
+        // per-level step, the material's own step, its programs (or fragment) and its textures.
+        std::size_t reporters;
+    };
+    const Case cases[] = {
+        {"static mesh", Kind::Static, L"Plain", 3},
+        {"skinned mesh", Kind::Skinned, L"Plain", 3},
+        {"billboard", Kind::Billboard, L"Plain", 3},
+        {"textured and programmed", Kind::Static, L"Shaded", 5},
+        {"waterfall", Kind::Static, L"Water", 5},
+        {"mist", Kind::Static, L"Mist", 5},
+    };
+    const auto make = [&](const Case& c) -> zeIEntity* {
+        const std::wstring name(c.material);
+        switch (c.kind) {
+            case Kind::Static:
+                return manager->CreateStaticMesh(name, L"Square.stm", c.material, nullptr, 0, nullptr);
+            case Kind::Skinned:
+                return manager->CreateBones(name, L"Arm.bnm", c.material, nullptr, 0, nullptr);
+            case Kind::Billboard:
+                return manager->CreateBillboard(name, c.material, nullptr, 0, nullptr);
+        }
+        return nullptr;
+    };
+    // Gone with its row, so that no later frame draws it.
+    const auto remove = [&](const Case& c, zeIEntity* entity) {
+        switch (c.kind) {
+            case Kind::Static:
+                return manager->DeleteStaticMesh(dynamic_cast<Mesh::zeIStaticMesh*>(entity), 0);
+            case Kind::Skinned:
+                return manager->DeleteBones(dynamic_cast<Mesh::zeIBones*>(entity), 0);
+            case Kind::Billboard:
+                return manager->DeleteBillboard(dynamic_cast<Mesh::zeIBillboard*>(entity), 0);
+        }
+        return 0;
+    };
+    constexpr const wchar_t* kNoDevice = L"d3dDevice not initialized - Please call ZeltaInitDirectX";
+    IZeltaPlatform* root = GetZeltaPlatform();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->SetDevice(device);
+        zeIEntity* entity = make(c);
+        ASSERT_NE(entity, nullptr);
+        zeIInstance* instance = entity->CreateInstance(L"I", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+        ASSERT_NE(instance, nullptr);
+        const auto frames = [&](int count) {
+            for (int frame = 0; frame < count; ++frame) {
+                instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+                device->BeginScene();
+                manager->Render(L"");
+                device->EndScene();
+            }
+        };
+        device->draws.clear();
+        frames(1);
+        EXPECT_EQ(device->draws.size(), 1u);
+        sink.Clear();
+        root->SetDevice(nullptr);
+        frames(3);
+        EXPECT_EQ(Errors().size(), c.reporters);
+        root->SetDevice(device);
+        frames(1);
+        EXPECT_EQ(Errors().size(), c.reporters);
+        root->SetDevice(nullptr);
+        frames(2);
+        EXPECT_EQ(Errors(), std::vector<std::wstring>(2 * c.reporters, kNoDevice));
+        root->SetDevice(device);
+        EXPECT_EQ(remove(c, entity), 1);
+    }
 }
 
 }  // namespace
