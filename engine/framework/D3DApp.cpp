@@ -21,7 +21,7 @@ std::wstring Cut(std::wstring text, std::size_t limit = kMaxText) {
     return text;
 }
 
-// The leading decimal integer of a value, as the design's number reading takes it ("800x" is 800,
+// The leading decimal integer of a value, as the settings reader takes it ("800x" is 800,
 // "x" is 0); saturates instead of overflowing.
 std::int32_t LeadingInt(std::wstring_view text) {
     std::size_t i = 0;

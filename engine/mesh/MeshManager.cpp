@@ -35,7 +35,7 @@ int zeMeshManager::Init() {
     m_Statistics = new zeMeshStatistics();
     Statistics::zeStatisticsManager::GetInstance()->AddStatistics(m_Statistics);
 
-    // Creators in the design's order: zeStaticMesh, zeStaticMeshData, zeBillboard,
+    // Creators in their registration order: zeStaticMesh, zeStaticMeshData, zeBillboard,
     // zeBillboardMeshData, zeLoft, zeLoftMeshData, zePrimitive, zePrimitiveMeshData, zeTrack,
     // zeBonesAnimation, zeBones, zeBonesMeshData. Each kind adds its line here once its classes
     // exist: RegisterKind<its creatable class, its interface>().

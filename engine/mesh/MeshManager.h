@@ -4,7 +4,7 @@
 // own registry), the hub on which mesh entities subscribe their passes, the mesh statistics,
 // the picking switches, the built-in animation-sequence table and the built-in shaders.
 //
-// A kind becomes creatable when its classes register with RegisterKind (in Init, in the design's
+// A kind becomes creatable when its classes register with RegisterKind (in Init, in a fixed
 // order); the typed operations of a kind without a registration find nothing and create nothing.
 #include <array>
 #include <cstdint>
@@ -371,7 +371,7 @@ public:
 
     // Makes a kind creatable: registers TClass's creator with the root under the kind's class
     // name and teaches the manager how to hand its objects out as TInterface. Init calls it for
-    // every kind, in the design's order.
+    // every kind, in a fixed order.
     template <class TClass, class TInterface>
     int RegisterKind();
 

@@ -1,6 +1,6 @@
 #pragma once
 // Remembers the device states a service is about to change and puts them back afterwards, as the
-// sprite, line and effect objects of the design leave the device as they found it.
+// sprite, line and effect objects must leave the device as they found it.
 #include <cstdint>
 #include <vector>
 

@@ -17,7 +17,7 @@ namespace sys::gfx {
 class Font {
 public:
     // height in pixels (> 0 the cell, < 0 the em), weight 0..1000 (0 normal, 700 bold), face as
-    // the design names it ("Arial"). Fails when no font can be opened for it.
+    // the caller names it ("Arial"). Fails when no font can be opened for it.
     static HRESULT Create(IDevice* device, int height, unsigned weight, bool italic, std::wstring_view face,
                           std::unique_ptr<Font>& out, std::wstring* error = nullptr);
     ~Font();

@@ -14,7 +14,7 @@ namespace sys::gfx {
 
 enum class ImageKind { Texture2D, Cube, Volume };
 
-// File formats with the numbers the design passes to its save calls.
+// File formats with the numbers callers pass to the save calls.
 enum class ImageFileFormat : std::uint32_t { Bmp = 0, Jpg = 1, Tga = 2, Png = 3, Dds = 4 };
 
 bool IsCompressed(D3DFORMAT format);
@@ -26,7 +26,7 @@ std::uint64_t LevelBytes(D3DFORMAT format, std::uint32_t width, std::uint32_t he
 std::uint32_t FullMipCount(std::uint32_t width, std::uint32_t height, std::uint32_t depth);
 const wchar_t* FormatName(D3DFORMAT format);
 
-// What a file says about its image (the design's image-info record).
+// What a file says about its image (the image-info record).
 struct ImageInfo {
     std::uint32_t width = 0;
     std::uint32_t height = 0;

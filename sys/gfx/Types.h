@@ -499,7 +499,7 @@ struct DeviceCaps {
     std::uint32_t PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
 };
 
-// Device kinds and creation flags, with the numbers the design stores.
+// Device kinds and creation flags, with the numbers stored files and callers use.
 enum D3DDEVTYPE : std::uint32_t { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2, D3DDEVTYPE_SW = 3 };
 enum : std::uint32_t {
     D3DCREATE_MULTITHREADED = 0x4,

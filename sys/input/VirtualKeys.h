@@ -1,5 +1,5 @@
 #pragma once
-// Virtual-key codes as the design's input code compares them (the Windows numbering). Letters
+// Virtual-key codes as the input code compares them (the Windows numbering). Letters
 // and digits are their upper-case ASCII codes ('A', '0').
 #include <cstdint>
 

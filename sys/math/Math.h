@@ -1,8 +1,7 @@
 #pragma once
-// Single-precision vector, matrix and quaternion math with the conventions of the design's
-// math library: row vectors multiplied on the left (p * M, so A * B applies A first), the
-// translation in the fourth row, left-handed coordinates with y up and +z forward, projection
-// depth 0..1. Functions write their output through the first argument (which may alias an input)
+// Single-precision vector, matrix and quaternion math with Direct3D's conventions: row vectors
+// multiplied on the left (p * M, so A * B applies A first), the translation in the fourth row,
+// left-handed coordinates with y up and +z forward, projection depth 0..1. Functions write their output through the first argument (which may alias an input)
 // and return it, like the library they stand in for.
 #include <cstdint>
 
@@ -217,7 +216,7 @@ Vec3 BoxExtent(const BoundingBox& b);  // max − min
 bool BoxContainsPoint(const BoundingBox& b, const Vec3& p);
 bool BoxesOverlap(const BoundingBox& a, const BoundingBox& b);
 BoundingBox BoxUnion(const BoundingBox& a, const BoundingBox& b);
-// An "empty" box (min +1000000, max −1000000), the design's starting value for accumulation.
+// An "empty" box (min +1000000, max −1000000), the starting value for accumulation.
 BoundingBox EmptyBox();
 
 }  // namespace sys::math

@@ -1,5 +1,5 @@
 #pragma once
-// Paths as the design writes them: backslashes, Windows casing, relative to the start folder
+// Paths as stored files and callers write them: backslashes, Windows casing, relative to the start folder
 // ("Textures\BumpData\1.bum"). The resolver turns them into real paths, matching each component
 // case-insensitively where the exact name is missing. No fixed-size buffers anywhere.
 #include <filesystem>
@@ -11,7 +11,7 @@ namespace sys::os {
 std::filesystem::path WideToPath(std::wstring_view path);
 std::wstring PathToWide(const std::filesystem::path& path);
 
-// Resolves a design path against `base` (the start folder when omitted). Both separators are
+// Resolves a stored path against `base` (the start folder when omitted). Both separators are
 // accepted; "." and ".." are honoured; an absolute path ignores the base. Each component that
 // does not exist as written is looked up case-insensitively in its folder; the first component
 // that cannot be found is kept as written, so the result names where the file would be.

@@ -1,6 +1,6 @@
 #pragma once
 // Status codes of the platform interfaces we stand in for: 0 is success, negative is failure.
-// The values are those the design stores and compares, so they keep their numbers.
+// The values are those stored files and callers compare, so they keep their numbers.
 #include <cstdint>
 
 using HRESULT = std::int32_t;

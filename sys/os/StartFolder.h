@@ -1,5 +1,5 @@
 #pragma once
-// The program's start folder: where its data lives and where design paths are resolved from.
+// The program's start folder: where its data lives and where stored paths are resolved from.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -31,7 +31,7 @@ std::optional<double> ParseDouble(std::wstring_view s);
 std::string FormatDouble(double value);
 std::string FormatFloat(float value);
 
-// printf-style formatting with the design's format texts. Type-checked: in a wide format "%s"
+// printf-style formatting with the program's format texts. Type-checked: in a wide format "%s"
 // takes a wide string, "%d" an integer; no fixed buffers.
 template <typename... Args>
 std::wstring FormatW(std::wstring_view format, const Args&... args) {

@@ -4,7 +4,7 @@
 // key events, the thread's quit request, and what the displays are (desktop mode, screen and work
 // area). The program's implementation (LocalDesktopSystem) keeps all of it in the process and
 // changes nothing on the machine, so a crash can leave nothing behind; tests use
-// RecordingDesktopSystem. Record layouts and flag bits keep the design's numbers.
+// RecordingDesktopSystem. Record layouts and flag bits keep their Windows numbers.
 #include <cstdint>
 #include <functional>
 

@@ -3,7 +3,7 @@
 // rectangles, position and size, style, topmost state, menu and placement memory, text, close
 // and monitor. The framework's own window is an SDL2 window; the editor hands in its view through
 // an adapter; tests use RecordingWindow. The numbers of styles, show commands and flags keep the
-// values the design stores and compares.
+// values stored files and callers compare.
 #include <cstdint>
 #include <string>
 

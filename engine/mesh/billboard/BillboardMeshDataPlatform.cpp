@@ -21,7 +21,7 @@ namespace {
 
 using namespace sys::gfx;
 
-// The design lists a fifth element, POSITION 2 at offset 56, past the end of the 56-byte vertex;
+// The stored layout names a fifth element, POSITION 2 at offset 56, past the end of the 56-byte vertex;
 // no program reads it, so our declarations leave it out rather than read past a vertex.
 constexpr VertexElement kDeclaration[] = {
     {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},

@@ -7,7 +7,7 @@
 using namespace sys::os;
 namespace fs = std::filesystem;
 
-TEST(Path, DesignPathsResolveUnderTheStartFolderIgnoringCaseWhereNeeded) {
+TEST(Path, StoredPathsResolveUnderTheStartFolderIgnoringCaseWhereNeeded) {
     TempDir dir;
     dir.Write("media/shaders/box.vsh", "x");
     dir.Write("Textures/BumpData/1.bum", "x");
@@ -15,7 +15,7 @@ TEST(Path, DesignPathsResolveUnderTheStartFolderIgnoringCaseWhereNeeded) {
     fs::path previous = StartFolder();
     SetStartFolder(dir.Path());
     struct Case {
-        const wchar_t* design;
+        const wchar_t* stored;
         const char* expected;
     };
     const Case cases[] = {
@@ -27,7 +27,7 @@ TEST(Path, DesignPathsResolveUnderTheStartFolderIgnoringCaseWhereNeeded) {
         {L"Textures\\New\\Rock.tga", "Textures/New/Rock.tga"},
         {L"Models\\Path.cvntrn", "Models/Path.cvntrn"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.design), dir.Path() / c.expected) << PathToWide(c.design);
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.stored), dir.Path() / c.expected) << PathToWide(c.stored);
     // An absolute path ignores the start folder.
     EXPECT_EQ(ResolvePath(PathToWide(dir.Path() / "TEXTURES" / "rock.tga"), "/elsewhere"),
               dir.Path() / "Textures" / "Rock.TGA");
