@@ -1,8 +1,9 @@
 #pragma once
 // Single-precision vector, matrix and quaternion math with Direct3D's conventions: row vectors
 // multiplied on the left (p * M, so A * B applies A first), the translation in the fourth row,
-// left-handed coordinates with y up and +z forward, projection depth 0..1. Functions write their output through the first argument (which may alias an input)
-// and return it, like the library they stand in for.
+// left-handed coordinates with y up and +z forward, projection depth 0..1. Functions write their
+// output through the first argument (which may alias an input) and return it, like the library
+// they stand in for.
 #include <cstdint>
 
 namespace sys::math {
