@@ -7,39 +7,48 @@
 
 namespace Zelta::File {
 
+namespace {
+// Far above any menu, catalogue or layout; TinyXML's tree takes several times the text.
+constexpr std::uint64_t kMaxXmlFileBytes = std::uint64_t(16) << 20;
+
+void SetDocumentError(TiXmlDocument& document, int id) {
+    document.SetError(id, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+}
+}  // namespace
+
 bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName) {
     document.ClearError();
     document.SetValue(fileName);
-    zeIFileManager* files = zeFileManager::GetInstance();
-    zeFileHandle handle = nullptr;
-    files->Open(sys::os::Utf8ToWide(fileName), &handle, true, nullptr);
-    if (!handle) {
-        document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    std::vector<std::uint8_t> bytes;
+    const zeReadResult read =
+        zeFileManager::GetInstance()->ReadWholeFile(sys::os::Utf8ToWide(fileName), kMaxXmlFileBytes, bytes);
+    if (read == zeReadResult::NotOpened) {
+        SetDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
         return false;
     }
     document.Clear();
-    const std::int64_t length = files->GetSize(handle);
-    if (length <= 0) {
-        document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-        files->Close(handle);
+    if (read == zeReadResult::Empty) {
+        SetDocumentError(document, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
         return false;
     }
-    std::vector<char> bytes(static_cast<size_t>(length) + 1, '\0');
-    if (files->Read(handle, bytes.data(), static_cast<size_t>(length), 1) != 1) {
-        document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-        files->Close(handle);
+    if (read != zeReadResult::Read) {
+        SetDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
         return false;
     }
-    files->Close(handle);
+    return ParseXmlDocument(document, bytes);
+}
 
+bool ParseXmlDocument(TiXmlDocument& document, std::span<const std::uint8_t> bytes) {
+    document.ClearError();
+    document.Clear();
     // CR LF and a lone CR both become LF, as TinyXML's own loader does.
     std::string text;
-    text.reserve(static_cast<size_t>(length));
-    for (std::int64_t i = 0; i < length; ++i) {
-        const char c = bytes[static_cast<size_t>(i)];
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = static_cast<char>(bytes[i]);
         if (c == '\r') {
             text.push_back('\n');
-            if (i + 1 < length && bytes[static_cast<size_t>(i) + 1] == '\n') ++i;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         } else {
             text.push_back(c);
         }
