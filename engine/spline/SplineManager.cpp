@@ -171,7 +171,7 @@ int zeSplineManager::DeleteFollowSpline(zeIFollowSpline* followSpline, int defer
 int zeSplineManager::CreateSplineSetFromPoints(const std::wstring& baseName, const std::wstring& path) {
     const std::wstring failed = L"Unable to read spline points file " + path;
     std::vector<std::uint8_t> data;
-    if (File::zeFileManager::GetInstance()->ReadWholeFile(path, kMaxPointFileBytes, data, {L"", failed, L""}) !=
+    if (File::zeFileManager::GetInstance()->ReadWholeFile(path, kMaxPointFileBytes, data, {.failed = failed}) !=
         zeReadResult::Read)
         return 0;
     std::vector<zeSplinePointsSet> sets;

@@ -92,7 +92,7 @@ const BoneTrack* zeBonesAnimation::FindTrack(const std::string& frameName) const
 int zeBonesAnimation::ReadBoneAnimation() {
     const std::wstring failed = sys::os::FormatW(L"Bones Animation did not load: %s\n", m_Path);
     std::vector<std::uint8_t> data;
-    if (File::zeFileManager::GetInstance()->ReadWholeFile(m_Path, kMaxFileBytes, data, {L"", failed, L""}) !=
+    if (File::zeFileManager::GetInstance()->ReadWholeFile(m_Path, kMaxFileBytes, data, {.failed = failed}) !=
         zeReadResult::Read)
         return 0;
     Image image;

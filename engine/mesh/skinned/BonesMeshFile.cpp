@@ -206,7 +206,7 @@ std::vector<std::uint8_t> zeBonesMeshFile::Write(const Image& image) {
 int zeBonesMeshFile::Load(zeBonesMeshPart& part) {
     const std::wstring failed = sys::os::FormatW(L"Bones Mesh did not load: %s\n", part.fileName);
     std::vector<std::uint8_t> data;
-    if (ReadMeshPartFile(part.fileName, data, {L"", failed, L""}) != zeReadResult::Read) return 0;
+    if (ReadMeshPartFile(part.fileName, data, {.failed = failed}) != zeReadResult::Read) return 0;
     if (!Read(data, part)) {
         ShowEngineError(failed);
         return 0;

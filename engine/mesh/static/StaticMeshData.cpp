@@ -266,9 +266,9 @@ int zeStaticMeshData::LoadPartGeometry() {
 int zeStaticMeshData::ReadMeshFile(zeStaticMeshDataBasePart& part) {
     const std::wstring failed = LoadFailure(L"Static Mesh did not load: %s\n", part.fileName);
     std::vector<std::uint8_t> bytes;
-    if (ReadMeshPartFile(part.fileName, bytes, {L"Unable to open mesh file", failed, L"the file could not be read"}) !=
-        zeReadResult::Read)
-        return 0;
+    const zeReadFailureTexts texts{
+        .notOpened = L"Unable to open mesh file", .failed = failed, .notRead = L"the file could not be read"};
+    if (ReadMeshPartFile(part.fileName, bytes, texts) != zeReadResult::Read) return 0;
     auto file = std::make_unique<zeStaticMeshFile>();
     std::wstring reason;
     if (!zeStaticMeshFile::Parse(bytes, *file, &reason)) {

@@ -259,5 +259,43 @@ TEST_F(FileManagerTest, XmlDocumentsLoadThroughTheFileManager) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// TinyXML parses nested elements recursively: a document nested far deeper than any real one
+// must be refused before it reaches the parser, not overflow the stack.
+TEST_F(FileManagerTest, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing) {
+    const auto repeat = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const auto nest = [&](size_t n) { return repeat("<a>", n) + repeat("</a>", n); };
+    const size_t limit = ::Zelta::File::kMaxXmlDepth;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"at the limit", nest(limit), true},
+        {"one deeper", nest(limit + 1), false},
+        {"unclosed and far deeper", repeat("<a>", 100000), false},
+        {"a quoted '/>' closes nothing", repeat("<a v=\"/>\" w='/>'>", limit + 1), false},
+        {"many self-closed siblings", "<r>" + repeat("<a/>", 100000) + "</r>", true},
+        {"tags in comments and CDATA", "<r><!--" + repeat("<a>", 1000) + "--><![CDATA[" + repeat("<a>", 1000) + "]]></r>",
+         true},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size());
+        EXPECT_EQ(::Zelta::File::ParseXmlDocument(document, bytes), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT) << c.what;
+        }
+    }
+    // Through the file manager as well.
+    Put("Menus/deep.xml", repeat("<a>", 200000));
+    TiXmlDocument document;
+    EXPECT_FALSE(::Zelta::File::LoadXmlDocument(document, "Menus\\deep.xml"));
+    EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
+}
+
 }  // namespace
 }  // namespace Zelta::testing
