@@ -26,11 +26,11 @@ enum class zeReadResult { Read, NotOpened, Empty, TooLong, NotRead };
 // text is not shown, so a loader that reports nothing passes none.
 struct zeReadFailureTexts {
     // Shown first when the file cannot be opened.
-    std::wstring notOpened;
+    std::wstring notOpened{};
     // Shown for every failure: not opened, empty, longer than the limit or not read whole.
-    std::wstring failed;
+    std::wstring failed{};
     // Added to `failed` when a file that has bytes is longer than the limit or not read whole.
-    std::wstring notRead;
+    std::wstring notRead{};
 };
 
 class zeIFileManager {
