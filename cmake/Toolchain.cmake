@@ -17,6 +17,13 @@ if(ZELTA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# In the fuzzing build every library (and so every reader a fuzz target reaches) carries the
+# fuzzer's coverage counters, so the fuzzers can steer into the readers instead of running blind.
+# The fuzz targets alone link libFuzzer itself.
+if(ZELTA_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # ccache with paths relative to the source tree, so that a clone in another folder hits the cache.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)

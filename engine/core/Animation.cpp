@@ -1,6 +1,7 @@
 #include "engine/core/Animation.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/AnimationInstance.h"
 #include "engine/core/DescAnimation.h"
@@ -11,10 +12,11 @@
 namespace Zelta {
 namespace {
 // Far more than any key file holds; a longer file is not read at all.
-constexpr std::int64_t kMaxKeyFileBytes = 64 << 20;
+constexpr std::uint64_t kMaxKeyFileBytes = std::uint64_t(64) << 20;
 constexpr size_t kKeyFileEntryBytes = 6 * sizeof(float);
 // The key file carries no times; keyframes are spaced one second of target frames apart.
 constexpr std::int32_t kKeyFileTimeStep = 30;
+constexpr std::int32_t kMaxKeyFileEntries = std::numeric_limits<std::int32_t>::max() / kKeyFileTimeStep;
 }  // namespace
 
 zeAnimation::zeAnimation(const zeIParameters* descriptor) {
@@ -36,23 +38,22 @@ zeAnimation::~zeAnimation() {
 }
 
 void zeAnimation::LoadKeyFile() {
-    File::zeFileManager* files = File::zeFileManager::GetInstance();
-    if (!files) return;
-    zeFileHandle handle = nullptr;
-    const std::int64_t length = files->Open(m_KeyFileName, &handle, true, nullptr);
-    if (!handle) return;
+    // A key file that is missing, empty or unreadable adds nothing, without a message.
     std::vector<std::uint8_t> data;
-    if (length > 0 && length <= kMaxKeyFileBytes) {
-        data.resize(static_cast<size_t>(length));
-        data.resize(files->Read(handle, data.data(), 1, data.size()));
-    }
-    files->Close(handle);
+    if (File::zeFileManager::GetInstance()->ReadWholeFile(m_KeyFileName, kMaxKeyFileBytes, data) != zeReadResult::Read)
+        return;
+    ParseKeyFile(data, m_Keyframes);
+}
 
-    sys::os::BinaryReader reader(data.data(), data.size());
+bool zeAnimation::ParseKeyFile(std::span<const std::uint8_t> bytes, std::vector<AnimationKeyRecord>& keys) {
+    sys::os::BinaryReader reader(bytes);
     std::int32_t count = 0;
-    if (!reader.ReadI32(count) || count <= 0) return;
-    // A count beyond the data takes only the complete entries there.
-    const size_t entries = std::min(static_cast<size_t>(count), reader.Remaining() / kKeyFileEntryBytes);
+    if (!reader.ReadI32(count) || count <= 0) return false;
+    // A count beyond the data takes only the complete entries there, and no more than have a
+    // frame time.
+    const size_t entries = std::min({static_cast<size_t>(count), reader.Remaining() / kKeyFileEntryBytes,
+                                     static_cast<size_t>(kMaxKeyFileEntries)});
+    keys.reserve(keys.size() + entries);
     for (size_t i = 0; i < entries; ++i) {
         float v[6];
         for (float& f : v) reader.ReadF32(f);
@@ -63,8 +64,9 @@ void zeAnimation::LoadKeyFile() {
         key.further = {1, 1, 1};
         key.flags = 0;
         key.time = static_cast<std::int32_t>(i) * kKeyFileTimeStep;
-        m_Keyframes.push_back(key);
+        keys.push_back(key);
     }
+    return true;
 }
 
 zeIInstance* zeAnimation::Adopt(std::unique_ptr<zeAnimationInstance> instance) {

@@ -1,6 +1,8 @@
 #pragma once
 // A named list of keyframes kept by the root, and the instances that play it.
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,9 +61,14 @@ public:
 
     const std::wstring& GetKeyFileName() const { return m_KeyFileName; }
 
+    // A key file's bytes: a count, then entries of six floats (position, rotation) whose keys are
+    // one second of target frames apart. A count beyond the data takes only the complete entries
+    // there. Appends to `keys`; false when there is no positive count.
+    static bool ParseKeyFile(std::span<const std::uint8_t> bytes, std::vector<AnimationKeyRecord>& keys);
+
 private:
     zeIInstance* Adopt(std::unique_ptr<zeAnimationInstance> instance);
-    // Entries of six floats after a count; only complete entries are taken.
+    // Reads the key file through the file manager and appends its keys.
     void LoadKeyFile();
 
     std::wstring m_KeyFileName;

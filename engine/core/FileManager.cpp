@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/EngineError.h"
 #include "engine/core/StatisticsManager.h"
 #include "sys/os/FileIO.h"
 #include "sys/os/Path.h"
@@ -35,6 +36,34 @@ std::int64_t FileLength(std::FILE* file) {
     return static_cast<std::int64_t>(st.st_size);
 }
 }  // namespace
+
+zeReadResult zeIFileManager::ReadWholeFile(const std::wstring& path, std::uint64_t maxBytes,
+                                           std::vector<std::uint8_t>& bytes, const zeReadFailureTexts& texts) {
+    bytes.clear();
+    zeFileHandle handle = nullptr;
+    const std::int64_t length = Open(path, &handle, true, nullptr);
+    zeReadResult result = zeReadResult::Read;
+    if (!handle) {
+        result = zeReadResult::NotOpened;
+    } else if (length <= 0) {
+        result = zeReadResult::Empty;
+    } else if (static_cast<std::uint64_t>(length) > maxBytes) {
+        result = zeReadResult::TooLong;
+    } else {
+        bytes.resize(static_cast<std::size_t>(length));
+        if (Read(handle, bytes.data(), bytes.size(), 1) != 1) {
+            bytes.clear();
+            result = zeReadResult::NotRead;
+        }
+    }
+    if (handle) Close(handle);
+    if (result == zeReadResult::Read) return result;
+    if (result == zeReadResult::NotOpened && !texts.notOpened.empty()) ShowEngineError(texts.notOpened);
+    const bool hadBytes = result == zeReadResult::TooLong || result == zeReadResult::NotRead;
+    const std::wstring failed = hadBytes ? texts.failed + texts.notRead : texts.failed;
+    if (!failed.empty()) ShowEngineError(failed);
+    return result;
+}
 
 namespace File {
 

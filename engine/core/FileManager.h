@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/EventManager.h"
 #include "engine/core/Process.h"
@@ -17,6 +18,20 @@ namespace Zelta {
 // An open file; null is no file (and, in memory mode, the memory buffer).
 struct zeFile;
 using zeFileHandle = zeFile*;
+
+// How a whole-file read ended.
+enum class zeReadResult { Read, NotOpened, Empty, TooLong, NotRead };
+
+// What a failed whole-file read shows through the error sink, in the loader's own words. An empty
+// text is not shown, so a loader that reports nothing passes none.
+struct zeReadFailureTexts {
+    // Shown first when the file cannot be opened.
+    std::wstring notOpened{};
+    // Shown for every failure: not opened, empty, longer than the limit or not read whole.
+    std::wstring failed{};
+    // Added to `failed` when a file that has bytes is longer than the limit or not read whole.
+    std::wstring notRead{};
+};
 
 class zeIFileManager {
 public:
@@ -46,6 +61,12 @@ public:
     // The file's length; in memory mode the bytes written so far; -1 without a file.
     virtual std::int64_t GetSize(zeFileHandle handle) = 0;
     virtual bool Exists(const std::wstring& path) = 0;
+
+    // The one read of a whole file: opens it, checks its length against `maxBytes` (the caller's
+    // limit for its kind of file), reads it and closes it. Anything but Read leaves `bytes` empty
+    // and shows `texts`.
+    zeReadResult ReadWholeFile(const std::wstring& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes,
+                               const zeReadFailureTexts& texts = {});
 };
 
 class zeFileManagerPlatform;

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/FrameDevice.h"
 #include "sys/gfx/Device.h"
 #include "sys/os/ErrorSink.h"
-#include "sys/os/FileIO.h"
-#include "sys/os/Path.h"
 #include "sys/os/Resources.h"
 #include "sys/os/Text.h"
 
@@ -17,10 +16,15 @@ namespace {
 
 bool Contains(const std::wstring& path, const wchar_t* marker) { return path.find(marker) != std::wstring::npos; }
 
-// The text of a program file; false when it cannot be read.
+// Far above any program's text.
+constexpr std::uint64_t kMaxProgramFileBytes = std::uint64_t(4) << 20;
+
+// The text of a program file (empty for an empty file); false when it cannot be read. The
+// callers say what failed.
 bool ReadProgramFile(const std::wstring& path, std::string& text) {
     std::vector<std::uint8_t> bytes;
-    if (!sys::os::ReadWholeFile(sys::os::ResolvePath(path), bytes)) return false;
+    const zeReadResult read = File::zeFileManager::GetInstance()->ReadWholeFile(path, kMaxProgramFileBytes, bytes);
+    if (read != zeReadResult::Read && read != zeReadResult::Empty) return false;
     text.assign(bytes.begin(), bytes.end());
     return true;
 }

@@ -24,24 +24,9 @@ constexpr float kTwoPi = 6.2831855f;
 // Steps per segment of the splines built from spline-point files.
 constexpr std::int32_t kPointFileSteps = 10;
 // Far above any track layout; keeps a corrupt length field from asking for gigabytes.
-constexpr std::int64_t kMaxPointFileBytes = 64 * 1024 * 1024;
+constexpr std::uint64_t kMaxPointFileBytes = 64 * 1024 * 1024;
 
 IZelta* Root() { return ::Zelta::Zelta::GetInstance(); }
-
-bool ReadFileThroughManager(const std::wstring& path, std::vector<std::uint8_t>& data) {
-    File::zeFileManager* files = File::zeFileManager::GetInstance();
-    if (!files) return false;
-    zeFileHandle handle = nullptr;
-    const std::int64_t length = files->Open(path, &handle, true, nullptr);
-    if (!handle) return false;
-    bool ok = length > 0 && length <= kMaxPointFileBytes;
-    if (ok) {
-        data.resize(static_cast<size_t>(length));
-        ok = files->Read(handle, data.data(), 1, data.size()) == data.size();
-    }
-    files->Close(handle);
-    return ok;
-}
 
 float Heading(const Vec3& d, bool incoming) {
     float heading = std::atan2(d.x, d.y);
@@ -184,10 +169,14 @@ int zeSplineManager::DeleteFollowSpline(zeIFollowSpline* followSpline, int defer
 }
 
 int zeSplineManager::CreateSplineSetFromPoints(const std::wstring& baseName, const std::wstring& path) {
+    const std::wstring failed = L"Unable to read spline points file " + path;
     std::vector<std::uint8_t> data;
+    if (File::zeFileManager::GetInstance()->ReadWholeFile(path, kMaxPointFileBytes, data, {.failed = failed}) !=
+        zeReadResult::Read)
+        return 0;
     std::vector<zeSplinePointsSet> sets;
-    if (!ReadFileThroughManager(path, data) || !ParseSplinePoints(data, sets)) {
-        ShowEngineError(L"Unable to read spline points file " + path);
+    if (!ParseSplinePoints(data, sets)) {
+        ShowEngineError(failed);
         return 0;
     }
     for (size_t s = 0; s < sets.size(); ++s) {

@@ -25,8 +25,3 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_include_directories(sys_gfx PRIVATE ${FREEIMAGE_INCLUDE_DIR})
 target_link_libraries(sys_gfx PRIVATE ${FREEIMAGE_LIBRARY} PkgConfig::ASSIMP PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG)
-
-# In the fuzzing build the readers carry coverage counters, so the fuzzers can steer into them.
-if(ZELTA_BUILD_FUZZ)
-  target_compile_options(sys_gfx PRIVATE -fsanitize=fuzzer-no-link)
-endif()

@@ -15,7 +15,7 @@ namespace Zelta::Mesh {
 namespace {
 
 // Far beyond any clip we ship; a longer file is not read at all.
-constexpr std::int64_t kMaxFileBytes = 64 << 20;
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t(64) << 20;
 
 bool Fail(std::wstring* reason, std::wstring text) {
     if (reason) *reason = std::move(text);
@@ -90,18 +90,14 @@ const BoneTrack* zeBonesAnimation::FindTrack(const std::string& frameName) const
 }
 
 int zeBonesAnimation::ReadBoneAnimation() {
-    File::zeFileManager* files = File::zeFileManager::GetInstance();
-    zeFileHandle handle = nullptr;
-    const std::int64_t length = files ? files->Open(m_Path, &handle, true, nullptr) : 0;
+    const std::wstring failed = sys::os::FormatW(L"Bones Animation did not load: %s\n", m_Path);
     std::vector<std::uint8_t> data;
-    if (handle && length > 0 && length <= kMaxFileBytes) {
-        data.resize(static_cast<size_t>(length));
-        data.resize(files->Read(handle, data.data(), 1, data.size()));
-    }
-    if (handle) files->Close(handle);
+    if (File::zeFileManager::GetInstance()->ReadWholeFile(m_Path, kMaxFileBytes, data, {.failed = failed}) !=
+        zeReadResult::Read)
+        return 0;
     Image image;
-    if (data.empty() || !Parse(data, image)) {
-        ShowEngineError(sys::os::FormatW(L"Bones Animation did not load: %s\n", m_Path));
+    if (!Parse(data, image)) {
+        ShowEngineError(failed);
         return 0;
     }
     m_HeaderValue = image.headerValue;

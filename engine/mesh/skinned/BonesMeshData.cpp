@@ -3,16 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "engine/core/EngineError.h"
-#include "engine/core/FileManager.h"
+#include "engine/mesh/MeshPartLoad.h"
 #include "engine/mesh/skinned/BonesMeshFile.h"
 #include "engine/mesh/skinned/DescBonesMeshData.h"
 #include "engine/project/MeshDesc.h"
-#include "sys/gfx/XMeshImport.h"
-#include "sys/os/Random.h"
-#include "sys/os/Resources.h"
 #include "sys/os/Text.h"
 
 namespace Zelta::Mesh {
@@ -40,38 +36,12 @@ zeBonesMeshData::zeBonesMeshData(const zeIParameters* parameters) {
         m_Parts.push_back(std::move(part));
     }
     m_PartBoxes.assign(m_Parts.size(), BoundingBox{});
-    if (const MeshDesc* desc = m_MeshDesc) {
-        m_Settings.tagKind = desc->tagKind;
-        m_Settings.s1 = desc->s1;
-        m_Settings.hidden = desc->hidden;
-        m_Settings.s2 = desc->s2;
-        m_Settings.s4 = desc->s4;
-        m_Settings.s5 = desc->s5;
-        for (int i = 0; i < 4; ++i) m_Settings.f[i] = desc->f[static_cast<std::size_t>(i)];
-        // Counts below one would leave nothing to draw and divide the grid by zero.
-        m_CopyCount = std::max(1, desc->copies);
-        m_GridMode = desc->gridAligned == 1 ? 1 : 0;
-        m_SectionsX = std::max(1, desc->sectionsX);
-        m_SectionsY = std::max(1, desc->sectionsY);
-        m_CopiesX = std::max(1, desc->copiesX);
-        m_CopiesY = std::max(1, desc->copiesY);
-        m_ScaleMin = desc->scaleMin;
-        m_ScaleMax = desc->scaleMax;
-        m_OrientationMin = desc->orientationMin;
-        m_OrientationMax = desc->orientationMax;
-        if (m_GridMode) m_CopyCount = 1;
-    }
+    if (const MeshDesc* desc = m_MeshDesc) ReadCopySettings(*desc);
     m_Valid = 1;
-    if (m_GridMode) AllocateGridArrays();
+    if (m_GridMode) AllocateGridArrays(BoundingBox{});
 }
 
 zeBonesMeshData::~zeBonesMeshData() = default;
-
-void zeBonesMeshData::AllocateGridArrays() {
-    m_GridCells.assign(static_cast<std::size_t>(m_SectionsX) * static_cast<std::size_t>(m_SectionsY), {});
-    for (zeStaticMeshGridCell& cell : m_GridCells)
-        cell.offsets.assign(static_cast<std::size_t>(m_CopiesX) * static_cast<std::size_t>(m_CopiesY), Vec2{});
-}
 
 const zeBonesMeshPart* zeBonesMeshData::PartAt(std::int32_t part) const {
     return part >= 0 && part < GetPartCount() ? m_Parts[static_cast<std::size_t>(part)].get() : nullptr;
@@ -174,29 +144,8 @@ int zeBonesMeshData::LoadModelParts() {
     m_ModelParts = true;
     for (auto& partPointer : m_Parts) {
         zeBonesMeshPart& part = *partPointer;
-        std::vector<std::uint8_t> fileBytes;
-        std::span<const std::uint8_t> bytes;
-        if (part.resourceId >= 0) {
-            const sys::os::Resource* resource = sys::os::FindResource(L"Meshes", part.resourceId);
-            if (!resource) return 0;
-            bytes = resource->data;
-        } else {
-            zeFileHandle handle = nullptr;
-            zeIFileManager* files = File::zeFileManager::GetInstance();
-            const std::int64_t size = files->Open(part.fileName, &handle, true, nullptr);
-            if (handle) {
-                fileBytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
-                if (!fileBytes.empty() && files->Read(handle, fileBytes.data(), fileBytes.size(), 1) != 1)
-                    fileBytes.clear();
-                files->Close(handle);
-            }
-            bytes = fileBytes;
-        }
         sys::gfx::MeshData model;
-        if (bytes.empty() || !sys::gfx::XMeshImport::LoadMesh(bytes, model)) {
-            ShowEngineError(sys::os::FormatW(L"Mesh did not load: %s\n", part.fileName.substr(0, 220)));
-            return 0;
-        }
+        if (!LoadModelPart(part.fileName, part.resourceId, model)) return 0;
         part.vertexCount = static_cast<std::int32_t>(model.vertexCount);
         part.triangleCount = static_cast<std::int32_t>(model.FaceCount());
         part.vertices.assign(model.vertexCount, SkinnedVertex{});
@@ -260,8 +209,8 @@ int zeBonesMeshData::LoadSkinnedMesh() {
             m_TotalTriangles += part->triangleCount;
         }
 
-    const bool grid = m_GridMode == 1;
-    const std::int32_t copies = grid ? m_CopiesX * m_CopiesY : m_CopyCount;
+    const bool grid = IsGrid();
+    const std::int32_t copies = CopiesPerBuffer();
     if (static_cast<std::int64_t>(copies) * m_TotalVertices > kMaxTaggedVertices) {
         // Index offsets are 16-bit: copies beyond that would point at the wrong vertices.
         ShowEngineError(sys::os::FormatW(L"Bones Mesh has too many vertices: %s (%d copies of %d)\n", m_Name, copies,
@@ -291,49 +240,20 @@ int zeBonesMeshData::LoadSkinnedMesh() {
 
     if (m_TotalVertices == 0) return 1;
     const std::int32_t partCount = GetPartCount();
-    const std::int32_t tagModulo = m_Settings.tagKind == 2 ? 14 : 30;
-    const float cellSizeX = 160.0f / static_cast<float>(m_SectionsX);
-    const float cellSizeZ = 160.0f / static_cast<float>(m_SectionsY);
-    const float spacingX = cellSizeX / static_cast<float>(m_CopiesX);
-    const float spacingZ = cellSizeZ / static_cast<float>(m_CopiesY);
     if (grid) m_Box = EmptyBox();
-    const std::int32_t cellCount = grid ? m_SectionsX * m_SectionsY : 1;
+    const std::int32_t cellCount = BufferCount();
     for (std::int32_t cell = 0; cell < cellCount; ++cell) {
         const std::int32_t cellIndex = grid ? cell : -1;
         zeStaticMeshGridCell* gridCell = grid ? &m_GridCells[static_cast<std::size_t>(cell)] : nullptr;
         if (gridCell) gridCell->box = EmptyBox();
         SkinnedVertex* out = CreateVertexBuffer(copies, cellIndex);
         if (!out) return 0;
-        const std::int32_t cellColumn = cell % m_SectionsX, cellRow = cell / m_SectionsX;
         for (std::int32_t k = 0; k < copies; ++k) {
-            Mat4 world;  // R x S x T of the copy (the parts' pivots are zero)
-            if (grid) {
-                const std::int32_t column = k % m_CopiesX, row = k / m_CopiesX;
-                const float r1 = RandomInRange(0.0f, 1.0f), r2 = RandomInRange(0.0f, 1.0f);
-                const float x = static_cast<float>(column) * spacingX + (spacingX - 1.0f) * r1 +
-                                static_cast<float>(cellColumn) * cellSizeX;
-                const float z = static_cast<float>(row) * spacingZ + (spacingZ - 1.0f) * r2 +
-                                static_cast<float>(cellRow) * cellSizeZ;
-                gridCell->offsets[static_cast<std::size_t>(k)] = {x, z};
-                Mat4 t, s, r, rs;
-                sys::math::MatrixTranslation(&t, x, 0.0f, z);
-                const float sx = RandomInRange(m_ScaleMin.x, m_ScaleMax.x);
-                const float sy = RandomInRange(m_ScaleMin.y, m_ScaleMax.y);
-                const float sz = RandomInRange(m_ScaleMin.z, m_ScaleMax.z);
-                sys::math::MatrixScaling(&s, sx, sy, sz);
-                const float yaw = RandomInRange(m_OrientationMin.x, m_OrientationMax.x);
-                const float pitch = RandomInRange(m_OrientationMin.y, m_OrientationMax.y);
-                const float roll = RandomInRange(m_OrientationMin.z, m_OrientationMax.z);
-                sys::math::MatrixRotationYawPitchRoll(&r, yaw, pitch, -roll);
-                sys::math::MatrixMultiply(&rs, r, s);
-                sys::math::MatrixMultiply(&world, rs, t);
-            }
+            // R x S x T of the copy; the parts' pivots are zero.
+            const Mat4 world = grid ? PlaceGridCopy(cell, k) : Mat4();
             for (std::int32_t q = 0; q < partCount; ++q) {
                 const zeBonesMeshPart& part = *m_Parts[static_cast<std::size_t>(q)];
-                const float tag = grid ? 0.0f
-                                       : static_cast<float>(static_cast<std::int32_t>(std::fmod(
-                                             static_cast<double>(q + k * partCount), static_cast<double>(tagModulo)))) +
-                                             1.0f;
+                const float tag = CopyTag(q, k, partCount);
                 for (const SkinnedVertex& in : part.vertices) {
                     SkinnedVertex v = in;
                     v.w = tag;

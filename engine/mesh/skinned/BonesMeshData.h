@@ -12,6 +12,7 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
 #include "engine/mesh/skinned/BonesMeshPart.h"
+#include "engine/mesh/MeshCopies.h"
 #include "engine/mesh/MeshData.h"
 #include "engine/mesh/skinned/SkinnedVertex.h"
 #include "engine/mesh/static/StaticMeshData.h"
@@ -36,7 +37,7 @@ public:
     virtual zeBonesMeshPart* GetPart(std::int32_t part) = 0;
 };
 
-class zeBonesMeshData : public zeIBonesMeshData, public zeProcess, public zeEventManager {
+class zeBonesMeshData : public zeIBonesMeshData, public zeProcess, public zeEventManager, protected zeMeshCopies {
 public:
     ~zeBonesMeshData() override;
 
@@ -107,7 +108,6 @@ protected:
     // Every part as an ".x" model (or a "Meshes" resource) without bones; 0 on a failed load.
     int LoadModelParts();
     void ReleasePartGeometry();
-    void AllocateGridArrays();
     const zeBonesMeshPart* PartAt(std::int32_t part) const;
 
     virtual std::uint16_t* LockNewIndexBuffer(std::size_t bytes) = 0;
@@ -116,15 +116,7 @@ protected:
 
     std::vector<std::unique_ptr<zeBonesMeshPart>> m_Parts;
     std::vector<BoundingBox> m_PartBoxes;
-    std::int32_t m_CopyCount = 1;
-    std::vector<zeStaticMeshGridCell> m_GridCells;
-    std::int32_t m_SectionsX = 1, m_SectionsY = 1;
-    std::int32_t m_CopiesX = 1, m_CopiesY = 1;
-    std::int32_t m_GridMode = 0;
     BoundingBox m_Box{};
-    Vec3 m_ScaleMin{1.0f, 1.0f, 1.0f}, m_ScaleMax{1.0f, 1.0f, 1.0f};
-    Vec3 m_OrientationMin{}, m_OrientationMax{};
-    zeStaticMeshDataSettings m_Settings;
     std::int32_t m_Valid = 0;
     MeshDesc* m_MeshDesc = nullptr;
     float m_SwitchDistance = 0.0f;

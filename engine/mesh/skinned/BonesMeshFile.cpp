@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/core/EngineError.h"
-#include "engine/core/FileManager.h"
+#include "engine/mesh/MeshPartLoad.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/Text.h"
@@ -15,9 +15,6 @@ namespace {
 
 using sys::math::Mat4;
 using sys::math::Vec3;
-
-// Far beyond any model we ship; a longer file is not read at all.
-constexpr std::int64_t kMaxFileBytes = 64 << 20;
 
 bool ReadMatrix(sys::os::BinaryReader& r, Mat4& m) {
     Mat4 read;
@@ -208,16 +205,9 @@ std::vector<std::uint8_t> zeBonesMeshFile::Write(const Image& image) {
 
 int zeBonesMeshFile::Load(zeBonesMeshPart& part) {
     const std::wstring failed = sys::os::FormatW(L"Bones Mesh did not load: %s\n", part.fileName);
-    File::zeFileManager* files = File::zeFileManager::GetInstance();
-    zeFileHandle handle = nullptr;
-    const std::int64_t length = files ? files->Open(part.fileName, &handle, true, nullptr) : 0;
     std::vector<std::uint8_t> data;
-    if (handle && length > 0 && length <= kMaxFileBytes) {
-        data.resize(static_cast<size_t>(length));
-        data.resize(files->Read(handle, data.data(), 1, data.size()));
-    }
-    if (handle) files->Close(handle);
-    if (data.empty() || !Read(data, part)) {
+    if (ReadMeshPartFile(part.fileName, data, {.failed = failed}) != zeReadResult::Read) return 0;
+    if (!Read(data, part)) {
         ShowEngineError(failed);
         return 0;
     }

@@ -5,12 +5,9 @@
 #include <cmath>
 
 #include "engine/core/EngineError.h"
-#include "engine/core/FileManager.h"
+#include "engine/mesh/MeshPartLoad.h"
 #include "engine/project/MeshDesc.h"
 #include "sys/gfx/MeshData.h"
-#include "sys/gfx/XMeshImport.h"
-#include "sys/os/Random.h"
-#include "sys/os/Resources.h"
 #include "sys/os/Text.h"
 
 namespace Zelta::Mesh {
@@ -78,13 +75,7 @@ zeStaticMeshData::zeStaticMeshData(const zeIParameters* parameters) {
         m_Parts.push_back(std::move(part));
     }
     if (const MeshDesc* desc = m_MeshDesc) {
-        m_Settings.tagKind = desc->tagKind;
-        m_Settings.s1 = desc->s1;
-        m_Settings.hidden = desc->hidden;
-        m_Settings.s2 = desc->s2;
-        m_Settings.s4 = desc->s4;
-        m_Settings.s5 = desc->s5;
-        for (int i = 0; i < 4; ++i) m_Settings.f[i] = desc->f[static_cast<std::size_t>(i)];
+        ReadCopySettings(*desc);
         if (!desc->renderPasses.empty()) {
             const MeshDesc::RenderPass& pass = desc->renderPasses.front();
             for (int i = 0; i < 5; ++i) m_Settings.passValues[i] = pass.values[static_cast<std::size_t>(i)];
@@ -97,32 +88,12 @@ zeStaticMeshData::zeStaticMeshData(const zeIParameters* parameters) {
             m_Settings.presetGroupA = (p == 10 || p == 12 || p == 14 || p == 26) ? 1 : 0;
             m_Settings.presetGroupB = (p == 11 || p == 17) ? 1 : 0;
         }
-        // Counts below one would leave nothing to draw and divide the grid by zero.
-        m_CopyCount = std::max(1, desc->copies);
-        m_GridMode = desc->gridAligned == 1 ? 1 : 0;
-        m_SectionsX = std::max(1, desc->sectionsX);
-        m_SectionsY = std::max(1, desc->sectionsY);
-        m_CopiesX = std::max(1, desc->copiesX);
-        m_CopiesY = std::max(1, desc->copiesY);
-        m_ScaleMin = desc->scaleMin;
-        m_ScaleMax = desc->scaleMax;
-        m_OrientationMin = desc->orientationMin;
-        m_OrientationMax = desc->orientationMax;
-        if (m_GridMode) m_CopyCount = 1;
     }
     m_Valid = 1;
-    if (m_GridMode) AllocateGridArrays();
+    if (m_GridMode) AllocateGridArrays(EmptyBox());
 }
 
 zeStaticMeshData::~zeStaticMeshData() { ReleasePartGeometry(); }
-
-void zeStaticMeshData::AllocateGridArrays() {
-    m_GridCells.assign(static_cast<std::size_t>(m_SectionsX) * static_cast<std::size_t>(m_SectionsY), {});
-    for (zeStaticMeshGridCell& cell : m_GridCells) {
-        cell.offsets.assign(static_cast<std::size_t>(m_CopiesX) * static_cast<std::size_t>(m_CopiesY), Vec2{});
-        cell.box = EmptyBox();
-    }
-}
 
 // ---- Per-part accessors ---------------------------------------------------------------------
 
@@ -268,29 +239,8 @@ int zeStaticMeshData::LoadPartGeometry() {
 
     for (auto& partPointer : m_Parts) {
         zeStaticMeshDataBasePart& part = *partPointer;
-        std::vector<std::uint8_t> fileBytes;
-        std::span<const std::uint8_t> bytes;
-        if (part.resourceId >= 0) {
-            const sys::os::Resource* resource = sys::os::FindResource(L"Meshes", part.resourceId);
-            if (!resource) return 0;
-            bytes = resource->data;
-        } else {
-            zeFileHandle handle = nullptr;
-            zeIFileManager* files = File::zeFileManager::GetInstance();
-            const std::int64_t size = files->Open(part.fileName, &handle, true, nullptr);
-            if (handle) {
-                fileBytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
-                if (!fileBytes.empty() && files->Read(handle, fileBytes.data(), fileBytes.size(), 1) != 1)
-                    fileBytes.clear();
-                files->Close(handle);
-            }
-            bytes = fileBytes;
-        }
         sys::gfx::MeshData model;
-        if (bytes.empty() || !sys::gfx::XMeshImport::LoadMesh(bytes, model)) {
-            ShowEngineError(LoadFailure(L"Mesh did not load: %s\n", part.fileName));
-            return 0;
-        }
+        if (!LoadModelPart(part.fileName, part.resourceId, model)) return 0;
         // Position, normal and one texture coordinate; tangent and binormal come from the build.
         part.vertexCount = static_cast<std::int32_t>(model.vertexCount);
         part.triangleCount = static_cast<std::int32_t>(model.FaceCount());
@@ -314,24 +264,15 @@ int zeStaticMeshData::LoadPartGeometry() {
 }
 
 int zeStaticMeshData::ReadMeshFile(zeStaticMeshDataBasePart& part) {
-    zeFileHandle handle = nullptr;
-    zeIFileManager* files = File::zeFileManager::GetInstance();
-    const std::int64_t size = files->Open(part.fileName, &handle, true, nullptr);
-    if (!handle) ShowEngineError(L"Unable to open mesh file");
-    if (!handle || size <= 0) {
-        if (handle) files->Close(handle);
-        ShowEngineError(LoadFailure(L"Static Mesh did not load: %s\n", part.fileName));
-        return 0;
-    }
-    // Read into memory that is not zeroed first: every byte is overwritten.
-    const auto length = static_cast<std::size_t>(size);
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
-    const bool read = files->Read(handle, bytes.get(), length, 1) == 1;
-    files->Close(handle);
+    const std::wstring failed = LoadFailure(L"Static Mesh did not load: %s\n", part.fileName);
+    std::vector<std::uint8_t> bytes;
+    const zeReadFailureTexts texts{
+        .notOpened = L"Unable to open mesh file", .failed = failed, .notRead = L"the file could not be read"};
+    if (ReadMeshPartFile(part.fileName, bytes, texts) != zeReadResult::Read) return 0;
     auto file = std::make_unique<zeStaticMeshFile>();
-    std::wstring reason = L"the file could not be read";
-    if (!read || !zeStaticMeshFile::Parse({bytes.get(), length}, *file, &reason)) {
-        ShowEngineError(LoadFailure(L"Static Mesh did not load: %s\n", part.fileName) + reason);
+    std::wstring reason;
+    if (!zeStaticMeshFile::Parse(bytes, *file, &reason)) {
+        ShowEngineError(failed + reason);
         return 0;
     }
     part.vertexCount = static_cast<std::int32_t>(file->VertexCount());
@@ -415,12 +356,8 @@ int zeStaticMeshData::BuildStaticMeshData() {
         for (auto& part : m_Parts)
             if (!ReadMeshFile(*part)) return 0;
 
-    const bool grid = m_GridMode == 1;
-    const std::int32_t copies = grid ? m_CopiesX * m_CopiesY : m_CopyCount;
-    const float cellSizeX = 160.0f / static_cast<float>(m_SectionsX);
-    const float cellSizeZ = 160.0f / static_cast<float>(m_SectionsY);
-    const float spacingX = cellSizeX / static_cast<float>(m_CopiesX);
-    const float spacingZ = cellSizeZ / static_cast<float>(m_CopiesY);
+    const bool grid = IsGrid();
+    const std::int32_t copies = CopiesPerBuffer();
 
     // Index offsets are 16-bit: copies beyond that would point at the wrong vertices.
     if (static_cast<std::int64_t>(copies) * m_TotalVertices > kMaxTaggedVertices) {
@@ -501,47 +438,19 @@ int zeStaticMeshData::BuildStaticMeshData() {
 
     if (m_TotalVertices == 0) return 1;
     const std::int32_t partCount = PartCount();
-    const std::int32_t tagModulo = m_Settings.tagKind == 2 ? 14 : 30;
     if (grid) m_Box = EmptyBox();
-    const std::int32_t cellCount = grid ? m_SectionsX * m_SectionsY : 1;
+    const std::int32_t cellCount = BufferCount();
     for (std::int32_t cell = 0; cell < cellCount; ++cell) {
         const std::int32_t cellIndex = grid ? cell : -1;
         zeStaticMeshGridCell* gridCell = grid ? &m_GridCells[static_cast<std::size_t>(cell)] : nullptr;
         if (gridCell) gridCell->box = EmptyBox();
         zeMeshVertex* out = CreateVertexBuffer(copies, cellIndex);
         if (!out) return 0;
-        const std::int32_t cellColumn = cell % m_SectionsX, cellRow = cell / m_SectionsX;
         for (std::int32_t k = 0; k < copies; ++k) {
-            Mat4 placement;  // R × S × T of the copy
-            if (grid) {
-                const std::int32_t column = k % m_CopiesX, row = k / m_CopiesX;
-                const float r1 = RandomInRange(0.0f, 1.0f), r2 = RandomInRange(0.0f, 1.0f);
-                const float x = static_cast<float>(column) * spacingX + (spacingX - 1.0f) * r1 +
-                                static_cast<float>(cellColumn) * cellSizeX;
-                const float z = static_cast<float>(row) * spacingZ + (spacingZ - 1.0f) * r2 +
-                                static_cast<float>(cellRow) * cellSizeZ;
-                gridCell->offsets[static_cast<std::size_t>(k)] = {x, z};
-                Mat4 t, s, r;
-                sys::math::MatrixTranslation(&t, x, 0.0f, z);
-                const float sx = RandomInRange(m_ScaleMin.x, m_ScaleMax.x);
-                const float sy = RandomInRange(m_ScaleMin.y, m_ScaleMax.y);
-                const float sz = RandomInRange(m_ScaleMin.z, m_ScaleMax.z);
-                sys::math::MatrixScaling(&s, sx, sy, sz);
-                const float yaw = RandomInRange(m_OrientationMin.x, m_OrientationMax.x);
-                const float pitch = RandomInRange(m_OrientationMin.y, m_OrientationMax.y);
-                const float roll = RandomInRange(m_OrientationMin.z, m_OrientationMax.z);
-                sys::math::MatrixRotationYawPitchRoll(&r, yaw, pitch, -roll);
-                Mat4 rs;
-                sys::math::MatrixMultiply(&rs, r, s);
-                sys::math::MatrixMultiply(&placement, rs, t);
-            }
+            const Mat4 placement = grid ? PlaceGridCopy(cell, k) : Mat4();  // R × S × T of the copy
             for (std::int32_t q = 0; q < partCount; ++q) {
                 const zeStaticMeshDataBasePart& part = *m_Parts[static_cast<std::size_t>(q)];
-                const float tag =
-                    grid ? 0.0f
-                         : static_cast<float>(static_cast<std::int32_t>(std::fmod(
-                               static_cast<double>(q + k * partCount), static_cast<double>(tagModulo)))) +
-                               1.0f;
+                const float tag = CopyTag(q, k, partCount);
                 Mat4 world;
                 if (grid) {
                     Mat4 t;

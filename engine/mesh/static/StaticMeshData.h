@@ -14,6 +14,7 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
 #include "engine/mesh/static/DescStaticMeshData.h"
+#include "engine/mesh/MeshCopies.h"
 #include "engine/mesh/MeshData.h"
 #include "engine/mesh/MeshVertex.h"
 #include "engine/mesh/static/StaticMeshFile.h"
@@ -24,27 +25,6 @@ struct MeshPart;
 }
 
 namespace Zelta::Mesh {
-
-// Render settings copied from the mesh description; their readers give them meaning.
-struct zeStaticMeshDataSettings {
-    std::int32_t tagKind = 2;  // 2: batch tags count modulo 14, otherwise modulo 30
-    std::int32_t s1 = 2;
-    std::int32_t hidden = 0;
-    std::int32_t s2 = 5;
-    std::int32_t s3 = 1;
-    std::int32_t s4 = 0;
-    std::int32_t passValues[5] = {0, 0, 0, 0, 0};
-    std::int32_t presetGroupA = 0;  // first render pass preset 10, 12, 14 or 26
-    std::int32_t presetGroupB = 0;  // preset 11 or 17
-    std::int32_t s5 = 0;
-    float f[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-};
-
-// One grid cell: the x, z offset of each copy and the box of the copies.
-struct zeStaticMeshGridCell {
-    std::vector<Vec2> offsets;
-    BoundingBox box{};
-};
 
 class zeIStaticMeshData : public zeIMeshData {
 public:
@@ -64,7 +44,7 @@ public:
     virtual const std::vector<zeStaticMeshGridCell>& GetGridCells() const = 0;
 };
 
-class zeStaticMeshData : public zeIStaticMeshData, public zeProcess, public zeEventManager {
+class zeStaticMeshData : public zeIStaticMeshData, public zeProcess, public zeEventManager, protected zeMeshCopies {
 public:
     struct zeStaticMeshDataBasePart {
         std::wstring fileName;
@@ -168,7 +148,6 @@ protected:
     const MeshPart* DescriptionPart(std::size_t i) const;
     // Drops every part's geometry (the description's vertices moved back first).
     void ReleasePartGeometry();
-    void AllocateGridArrays();
 
     // The device's side of the buffers: memory of a new buffer, locked for writing.
     virtual std::uint16_t* LockNewIndexBuffer(std::size_t bytes) = 0;
@@ -179,15 +158,7 @@ protected:
     zeStaticMeshDataBasePart* PartAt(std::int32_t part) const;
 
     std::vector<std::unique_ptr<zeStaticMeshDataBasePart>> m_Parts;
-    std::int32_t m_CopyCount = 1;
-    std::vector<zeStaticMeshGridCell> m_GridCells;
-    std::int32_t m_SectionsX = 1, m_SectionsY = 1;
-    std::int32_t m_CopiesX = 1, m_CopiesY = 1;
-    std::int32_t m_GridMode = 0;
     BoundingBox m_Box{};
-    Vec3 m_ScaleMin{1.0f, 1.0f, 1.0f}, m_ScaleMax{1.0f, 1.0f, 1.0f};
-    Vec3 m_OrientationMin{}, m_OrientationMax{};
-    zeStaticMeshDataSettings m_Settings;
     std::int32_t m_Valid = 0;
     MeshDesc* m_MeshDesc = nullptr;
     float m_SwitchDistance = 0.0f;

@@ -2,9 +2,11 @@
 
 #include <bit>
 
+#include "engine/mesh/MeshPartLoad.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 namespace Zelta::Mesh {
@@ -70,9 +72,14 @@ bool zeStaticMeshFile::Parse(std::span<const std::uint8_t> bytes, zeStaticMeshFi
 
 bool zeStaticMeshFile::Load(const std::filesystem::path& path, zeStaticMeshFile& out, std::wstring* error) {
     std::vector<std::uint8_t> bytes;
-    std::string reason;
-    if (!sys::os::ReadWholeFile(path, bytes, &reason)) return Fail(error, sys::os::Utf8ToWide(reason));
-    return Parse(bytes, out, error);
+    switch (ReadMeshPartFile(sys::os::PathToWide(path), bytes, {})) {
+        case zeReadResult::Read:
+        case zeReadResult::Empty: return Parse(bytes, out, error);
+        case zeReadResult::NotOpened: return Fail(error, L"the file cannot be opened");
+        case zeReadResult::TooLong: return Fail(error, L"the file is longer than a mesh part may be");
+        case zeReadResult::NotRead: break;
+    }
+    return Fail(error, L"the file could not be read");
 }
 
 bool zeStaticMeshFile::Encode(std::vector<std::uint8_t>& out, std::wstring* error) const {

@@ -26,6 +26,7 @@ public:
     // Checks the counts against the length and every index against V before taking anything;
     // on failure `out` is unchanged and `error` says why.
     static bool Parse(std::span<const std::uint8_t> bytes, zeStaticMeshFile& out, std::wstring* error = nullptr);
+    // The file through the file manager's one read (under the mesh part limit), then Parse.
     static bool Load(const std::filesystem::path& path, zeStaticMeshFile& out, std::wstring* error = nullptr);
 
     // False when an index is out of range or there are more vertices than 16-bit indices reach.

@@ -101,6 +101,47 @@ TEST_F(FileManagerTest, WritesReplaceTheTargetOnlyWhenClosed) {
     EXPECT_EQ(h, nullptr);
 }
 
+TEST_F(FileManagerTest, ReadWholeFileKeepsToTheCallersLimitAndShowsTheCallersTexts) {
+    Put("Parts/ten.bin", "0123456789");
+    Put("Parts/empty.bin", "");
+    fs::create_directories(folder / "Parts" / "folder.bin");
+    const zeReadFailureTexts texts{L"cannot open", L"did not load: x\n", L"too long or short"};
+    const auto OpenFileCount = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto openBefore = OpenFileCount();
+    struct Case {
+        const char* what;
+        const wchar_t* path;
+        std::uint64_t limit;
+        zeReadResult result;
+        std::vector<std::wstring> errors;
+    } cases[] = {
+        {"whole file", L"Parts\\Ten.bin", 64, zeReadResult::Read, {}},
+        {"exactly the limit", L"Parts\\ten.bin", 10, zeReadResult::Read, {}},
+        {"one byte over", L"Parts\\ten.bin", 9, zeReadResult::TooLong, {L"did not load: x\ntoo long or short"}},
+        {"missing", L"Parts\\none.bin", 64, zeReadResult::NotOpened, {L"cannot open", L"did not load: x\n"}},
+        {"a folder", L"Parts\\folder.bin", 64, zeReadResult::NotOpened, {L"cannot open", L"did not load: x\n"}},
+        {"empty", L"Parts\\empty.bin", 64, zeReadResult::Empty, {L"did not load: x\n"}},
+    };
+    for (const Case& c : cases) {
+        sink.Clear();
+        std::vector<std::uint8_t> bytes{1, 2, 3};
+        EXPECT_EQ(files->ReadWholeFile(c.path, c.limit, bytes, texts), c.result) << c.what;
+        EXPECT_EQ(Errors(), c.errors) << c.what;
+        if (c.result == zeReadResult::Read)
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789") << c.what;
+        else
+            EXPECT_TRUE(bytes.empty()) << c.what;
+    }
+    // Without texts a failure is silent; every file opened was closed again.
+    sink.Clear();
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(files->ReadWholeFile(L"Parts\\none.bin", 64, bytes), zeReadResult::NotOpened);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(OpenFileCount(), openBefore);
+}
+
 TEST_F(FileManagerTest, ScanStringsFillsWordsAndCutsLongOnesToFit) {
     Put("words.txt", "alpha  beta\tgamma\nlongwordhere x");
     zeFileHandle h = nullptr;
@@ -216,6 +257,44 @@ TEST_F(FileManagerTest, XmlDocumentsLoadThroughTheFileManager) {
     EXPECT_FALSE(::Zelta::File::LoadXmlDocument(document, longName));
     EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
     EXPECT_TRUE(Errors().empty());
+}
+
+// TinyXML parses nested elements recursively: a document nested far deeper than any real one
+// must be refused before it reaches the parser, not overflow the stack.
+TEST_F(FileManagerTest, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing) {
+    const auto repeat = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const auto nest = [&](size_t n) { return repeat("<a>", n) + repeat("</a>", n); };
+    const size_t limit = ::Zelta::File::kMaxXmlDepth;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"at the limit", nest(limit), true},
+        {"one deeper", nest(limit + 1), false},
+        {"unclosed and far deeper", repeat("<a>", 100000), false},
+        {"a quoted '/>' closes nothing", repeat("<a v=\"/>\" w='/>'>", limit + 1), false},
+        {"many self-closed siblings", "<r>" + repeat("<a/>", 100000) + "</r>", true},
+        {"tags in comments and CDATA", "<r><!--" + repeat("<a>", 1000) + "--><![CDATA[" + repeat("<a>", 1000) + "]]></r>",
+         true},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size());
+        EXPECT_EQ(::Zelta::File::ParseXmlDocument(document, bytes), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT) << c.what;
+        }
+    }
+    // Through the file manager as well.
+    Put("Menus/deep.xml", repeat("<a>", 200000));
+    TiXmlDocument document;
+    EXPECT_FALSE(::Zelta::File::LoadXmlDocument(document, "Menus\\deep.xml"));
+    EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
 }
 
 }  // namespace

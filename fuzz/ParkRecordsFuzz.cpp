@@ -1,0 +1,33 @@
+// The stored park records (scene lights, coaster settings, train file items) in any order: the
+// first byte of the input picks the order, each record reads whole or not at all, and no read
+// leaves the input.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/project/CoasterSettings.h"
+#include "engine/project/SceneLight.h"
+#include "engine/project/TrainFileItem.h"
+#include "sys/os/BinaryReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    std::uint8_t order = data[0];
+    sys::os::BinaryReader reader(data + 1, size - 1);
+    Zelta::zeSceneLight light;
+    Zelta::zeCoasterSettings settings;
+    Zelta::zeTrainFileItem item;
+    for (;;) {
+        const size_t before = reader.Position();
+        bool read = false;
+        size_t stored = 0;
+        switch (order % 3) {
+        case 0: read = light.Read(reader), stored = Zelta::zeSceneLight::kStoredSize; break;
+        case 1: read = settings.Read(reader), stored = Zelta::zeCoasterSettings::kStoredSize; break;
+        default: read = item.Read(reader), stored = Zelta::zeTrainFileItem::kStoredSize; break;
+        }
+        if (!read) break;
+        if (reader.Position() - before != stored) __builtin_trap();
+        order = static_cast<std::uint8_t>(order / 3 + order % 7 + 1);
+    }
+    return 0;
+}
