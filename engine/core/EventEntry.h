@@ -2,6 +2,7 @@
 // One registration on an event manager: which bits call which handler, for which process, for
 // how long. Only its manager creates and deletes it.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Delegate.h"
 #include "engine/core/EventBits.h"
@@ -25,13 +26,13 @@ public:
 class zeEventEntry final : public zeIEventEntry {
 public:
     // `tracker`: the process as a zeProcess (when it is one), which keeps the entry while it
-    // waits for activation.
+    // waits for activation; `life`: its token, expired once the process is destroyed.
     zeEventEntry(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process, zeProcess* tracker,
-                 zeIEventManager* manager, std::uint32_t userValue, float lifetime, float startTime,
-                 std::int32_t position, bool owned)
-        : m_Mask(mask), m_Delegate(delegate), m_Process(process), m_Tracker(tracker), m_Manager(manager),
-          m_Lifetime(lifetime), m_StartTime(startTime), m_UserValue(userValue), m_Position(position),
-          m_Owned(owned) {}
+                 std::weak_ptr<const void> life, zeIEventManager* manager, std::uint32_t userValue, float lifetime,
+                 float startTime, std::int32_t position, bool owned)
+        : m_Mask(mask), m_Delegate(delegate), m_Process(process), m_Tracker(tracker), m_Life(std::move(life)),
+          m_Manager(manager), m_Lifetime(lifetime), m_StartTime(startTime), m_UserValue(userValue),
+          m_Position(position), m_Owned(owned) {}
 
     zeIEventManager* GetEventManager() const override { return m_Manager; }
     int Detach() override {
@@ -53,6 +54,9 @@ public:
     const zeDelegate& GetDelegate() const { return m_Delegate; }
     zeIProcess* GetProcess() const { return m_Process; }
     zeProcess* GetTracker() const { return m_Tracker; }
+    // Attached, or detached by a process that still exists: its handler may run. Without a
+    // process that can vouch for itself, a detached entry may not.
+    bool IsCallable() const { return m_Process || !m_Life.expired(); }
     float GetLifetime() const { return m_Lifetime; }
     float GetStartTime() const { return m_StartTime; }
     std::uint32_t GetUserValue() const { return m_UserValue; }
@@ -66,6 +70,7 @@ private:
     zeDelegate m_Delegate;
     zeIProcess* m_Process;
     zeProcess* m_Tracker;
+    std::weak_ptr<const void> m_Life;
     zeIEventManager* m_Manager;
     float m_Lifetime;
     float m_StartTime;

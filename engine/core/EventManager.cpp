@@ -32,7 +32,9 @@ zeEventEntry* zeEventManager::Own(zeIEventEntry* entry) const {
 zeIEventEntry* zeEventManager::CreateEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
                                            std::uint32_t userValue, float lifetime, float startTime,
                                            std::int32_t position, bool owned) {
-    auto entry = std::make_unique<zeEventEntry>(mask, delegate, process, dynamic_cast<zeProcess*>(process), this,
+    zeProcess* tracker = dynamic_cast<zeProcess*>(process);
+    auto entry = std::make_unique<zeEventEntry>(mask, delegate, process, tracker,
+                                                tracker ? tracker->GetLifeToken() : std::weak_ptr<const void>(), this,
                                                 userValue, lifetime, startTime, position, owned);
     zeEventEntry* raw = entry.get();
     m_EventEntryList.push_back(std::move(entry));
@@ -216,9 +218,10 @@ int zeEventManager::Dispatch(zeEventMask mask) {
             selected = (message->mask & entry->GetMask()) != 0 && message->target == entry->GetProcess();
         }
         if (!selected) continue;
-        // A detached entry belongs to a process that is gone: its handler would run on freed
-        // memory. Its queued removal retires it at the next housekeeping pass.
-        if (!entry->GetProcess()) continue;
+        // A detached entry runs until its queued removal retires it at the next housekeeping
+        // pass (a manager that releases its registrations on reset stays bound meanwhile), but
+        // not once its process is gone: its handler would run on freed memory.
+        if (!entry->IsCallable()) continue;
         const zeDelegate& delegate = entry->GetDelegate();
         if (delegate.IsEmpty())
             ShowEngineError(L"Delegate is empty");

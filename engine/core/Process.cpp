@@ -36,6 +36,11 @@ void zeProcess::RemovePendingEntry(zeEventEntry* entry) {
     if (it != m_PendingEntries.end()) m_PendingEntries.erase(it);
 }
 
+std::weak_ptr<const void> zeProcess::GetLifeToken() {
+    if (!m_Life) m_Life = std::make_shared<const char>(0);
+    return m_Life;
+}
+
 int zeProcess::SetName(const std::wstring& name) {
     m_Name = name;
     return 1;
@@ -55,8 +60,8 @@ int zeProcess::RemoveEventEntry(zeIEventEntry* entry) {
 }
 
 int zeProcess::ReleaseEventEntries() {
-    // The managers retire the entries at their next housekeeping pass; until then the detached
-    // entries are skipped by every dispatch.
+    // The managers retire the entries at their next housekeeping pass; until then a dispatch
+    // still calls a detached entry while this process exists.
     std::vector<zeIEventEntry*> entries;
     entries.swap(m_EventEntryList);
     for (zeIEventEntry* entry : entries) {

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every engine object and manager: a name, the registrations of it that are active
 // on some event manager, and the world it was created in.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     // Kept by the event managers: registrations of this process that wait for activation.
     void AddPendingEntry(zeEventEntry* entry) { m_PendingEntries.push_back(entry); }
     void RemovePendingEntry(zeEventEntry* entry);
+    // Expires when the process is destroyed: a registration it released while alive may still
+    // run until its hub's next housekeeping pass, one of a destroyed process may not.
+    std::weak_ptr<const void> GetLifeToken();
 
 protected:
     struct zeRootProcessTag {};
@@ -68,6 +72,7 @@ private:
     // Detached by the destructor, so that no hub activates (and later calls) a process that is
     // gone before its registrations became active.
     std::vector<zeEventEntry*> m_PendingEntries;
+    std::shared_ptr<const void> m_Life;  // made when the first registration asks for it
     std::wstring m_WorldName;
     bool m_ConstructionFailed = false;
 };

@@ -272,9 +272,9 @@ int Zelta::DeleteWorldProcesses(const std::wstring& worldName, int deferred) {
         }
         std::erase(*list, nullptr);
     }
-    // Dropping the queues belongs to the immediate form: a deferred "" would otherwise throw
-    // away the deletions it has just queued.
-    if (worldName.empty() && !deferred) {
+    // Every world goes: whatever waits in the queues goes unrun, in the deferred form too (the
+    // deletions it has just queued among them).
+    if (worldName.empty()) {
         m_DeleteQueue.clear();
         m_CreateQueue.clear();
     }

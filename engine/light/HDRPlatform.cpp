@@ -684,7 +684,8 @@ int zeHDRPlatform::EndScene() {
         device->EndScene();
     }
 
-    if (sys::input::GetInputSource().GetAsyncKeyState(kDumpKey) != 0) DumpTargets();
+    // Down now, as the other debug dumps ask: a press already let go dumps nothing.
+    if ((sys::input::GetInputSource().GetAsyncKeyState(kDumpKey) & 0x8000) != 0) DumpTargets();
 
     device->SetRenderTarget(0, m_pSurfLDR);
     device->SetDepthStencilSurface(m_pSurfDS);

@@ -195,30 +195,32 @@ int zeLightManagerPlatform::ApplyShadowMap(std::uint32_t) {
 
 int zeLightManagerPlatform::Render() {
     IDevice* device = FrameDevice(m_NoDeviceWarning);
-    const bool hasTarget = device && m_ShadowSurface && m_ShadowDepth;
-    if (hasTarget) {
-        Viewport saved;
-        device->GetViewport(&saved);
-        {
-            TargetKeeper keep(device);
+    if (!device) {
+        // Scheduled lights still run, so that they unschedule and forget their frame instances;
+        // with no target they draw nothing.
+        Dispatch(ZE_EVENT_RENDER);
+        return 1;
+    }
+    Viewport saved;
+    device->GetViewport(&saved);
+    {
+        TargetKeeper keep(device);
+        const bool hasTarget = m_ShadowSurface && m_ShadowDepth;
+        if (hasTarget) {
             device->SetRenderTarget(0, m_ShadowSurface);
             device->SetDepthStencilSurface(m_ShadowDepth);
             device->SetViewport(&m_ShadowViewport);
             device->Clear(0, nullptr, kClearAll, kClearWhite, 1.0f, 0);
-            m_HasShadowTarget = true;
-            Dispatch(ZE_EVENT_RENDER);
-            m_HasShadowTarget = false;
-            RenderObjectMap();
         }
-        device->SetViewport(&saved);
-        DumpMaps();
-    } else {
-        // Scheduled lights still run, so that they unschedule and forget their frame instances;
-        // with no target they draw nothing.
+        m_HasShadowTarget = hasTarget;
         Dispatch(ZE_EVENT_RENDER);
+        m_HasShadowTarget = false;
+        // The terrain brush reads the object map whether or not there is a shadow map to draw.
+        RenderObjectMap();
     }
-    if (device)
-        if (zeILightMap* map = GetLightMap()) UploadTransposed(device, kRegLightMapMatrix, *map->GetMatrix());
+    device->SetViewport(&saved);
+    DumpMaps();
+    if (zeILightMap* map = GetLightMap()) UploadTransposed(device, kRegLightMapMatrix, *map->GetMatrix());
     return 1;
 }
 

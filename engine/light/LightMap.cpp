@@ -23,6 +23,16 @@ constexpr std::int32_t kNightTime = 1800;
 
 bool HiddenY(float y) { return y == kHiddenY || y == kHiddenY2; }
 
+// The painted reach, 1 / attenuation.x, no farther than across the grid: an attenuation of 0
+// (no finite range) reaches everywhere with a quad that still has corners. A negative range
+// only mirrors the quad.
+float PaintedRange(float attenuation) {
+    constexpr float kLimit = static_cast<float>(zeLightMap::kGridWidth) * kCellSize;
+    const float range = 1.0f / attenuation;
+    if (std::isnan(range)) return kLimit;
+    return std::clamp(range, -kLimit, kLimit);
+}
+
 // Lights are painted at night only; without an open scene there is no time of day to ask.
 bool IsNight() {
     SceneTable* table = g_SceneTable;
@@ -132,10 +142,7 @@ void zeLightMap::PlaceEntry(zeLightEntry& entry) {
 
 bool zeLightMap::IsPainted(const zeLightEntry& entry) {
     if (entry.description && entry.description->perObject != 0) return false;
-    if (IsHidden(entry)) return false;
-    // A light of no finite positive range would cover the whole map with an unbounded quad.
-    const float range = 1.0f / entry.attenuation.x;
-    return std::isfinite(range) && range > 0.0f;
+    return !IsHidden(entry);
 }
 
 int zeLightMap::UpdateLights(std::uint32_t) {
@@ -198,7 +205,7 @@ int zeLightMap::UpdateLights(std::uint32_t) {
             const Vec3 d = entry.worldPosition - centre;
             if (!(sys::math::Vec3Length(d) < kPaintRadius)) continue;
             DrawLight({(d.x * 0.125f + 256.0f) / 256.0f - 1.0f, (d.z * 0.125f + 256.0f) / 256.0f - 1.0f,
-                       (1.0f / entry.attenuation.x) * 0.125f / 256.0f, entry.fade},
+                       PaintedRange(entry.attenuation.x) * 0.125f / 256.0f, entry.fade},
                       {entry.colour.x, entry.colour.y, entry.colour.z, 1.0f});
         }
         EndRender();

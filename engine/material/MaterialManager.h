@@ -183,8 +183,6 @@ public:
 
     std::int32_t GetShaderCount() const { return static_cast<std::int32_t>(m_Shaders.size()); }
     zeIShader* GetShader(std::int32_t index);
-    // The program-wide serial of imposter captures: 1 for the first.
-    std::int32_t NextImposterSerial() { return ++m_ImposterSerial; }
 
 protected:
     zeMaterialManager();
@@ -208,7 +206,6 @@ private:
     zeProcessList m_Shaders;
     zeIShader* m_ObjectMapPixelShader = nullptr;
     int (*m_DeviceKindSource)() = nullptr;
-    std::int32_t m_ImposterSerial = 0;
 };
 
 }  // namespace Material

@@ -42,6 +42,13 @@ bool IsFourByteFormat(sys::gfx::D3DFORMAT format) {
     return format == sys::gfx::D3DFMT_A8R8G8B8 || format == sys::gfx::D3DFMT_X8R8G8B8;
 }
 
+// The serial of the program's imposter captures, 1 for the first. It outlives the managers, so
+// that a capture after a new material manager never overwrites an earlier one's file.
+std::int32_t NextImposterSerial() {
+    static std::int32_t serial = 0;
+    return ++serial;
+}
+
 // Releases what the capture made, whatever way it ends.
 struct CaptureResources {
     sys::gfx::ITexture* target = nullptr;
@@ -193,7 +200,7 @@ int zeTexturePlatform::RenderImposter(zeIEntity* entity, std::int32_t views, flo
     m_VolumeTexture->UnlockBox(0);
     restore();
 
-    const std::int32_t serial = materials->NextImposterSerial();
+    const std::int32_t serial = NextImposterSerial();
     const std::wstring fileName = entity->GetName() + std::to_wstring(serial) + L".dds";
     TextureLoader::SaveVolumeToFile(sys::os::WideToPath(fileName), ImageFileFormat::Dds, m_VolumeTexture, 0);
     return 1;

@@ -236,6 +236,39 @@ TEST_F(EventManagerTest, DestroyedProcessRunsNoHandlerEvenWithoutHousekeeping) {
     EXPECT_EQ(log, (Log{L"a:1"}));
 }
 
+TEST_F(EventManagerTest, ReleasedEntriesRunUntilHousekeepingWhileTheirProcessLives) {
+    struct Case {
+        const char* what;
+        bool destroy;
+        Log beforeHousekeeping;
+    };
+    const Case cases[] = {
+        {"released, still alive", false, {L"a:1", L"p:7", L"a:1", L"p:7"}},
+        {"released, then destroyed", true, {L"a:1", L"a:1"}},
+    };
+    for (const Case& c : cases) {
+        zeEventManager h;
+        auto p = std::make_unique<Probe>(L"p", &log);
+        a.Subscribe(&h, ZE_EVENT_RENDER, 1);
+        p->Subscribe(&h, ZE_EVENT_RENDER, 7);
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        p->ReleaseEventEntries();
+        EXPECT_TRUE(p->GetEventEntries().empty()) << c.what;
+        if (c.destroy) p.reset();
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);  // render passes: no housekeeping before them
+        h.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(log, c.beforeHousekeeping) << c.what;
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(log, (Log{L"a:1"})) << c.what;
+        EXPECT_EQ(h.GetActiveEntries().size(), 1u) << c.what;
+        EXPECT_TRUE(Errors().empty()) << c.what;
+        h.Clear();
+    }
+}
+
 TEST_F(EventManagerTest, RetiringMissingEntriesReportsAndGoesOn) {
     zeIEventEntry* created = hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(&a), &a, 3, -1, 0, -1, true);
     hub.UnregisterEvent(created, 1);  // never activated

@@ -178,6 +178,31 @@ TEST_F(RootTest, DeletingEveryWorldEmptiesTheListsAndQueues) {
     root->DeleteProcess(other[0], 0, &other);
 }
 
+TEST_F(RootTest, DeletingEveryWorldDropsBothQueuesDeferredOrNot) {
+    struct Case {
+        const char* what;
+        int deferred;
+        int alive;  // of "One" and "Two"
+    };
+    // Deferred, the deletions of "" join the queue and are dropped with it: both stay.
+    const Case cases[] = {{"deferred", 1, 2}, {"immediate", 0, 0}};
+    for (const Case& c : cases) {
+        root->DeleteWorldProcesses(L"", 0);
+        Tracked::alive = 0;
+        Make(L"One");
+        root->DeleteProcess(Make(L"Two"), 1);
+        root->CreateProcess(L"Tracked", std::make_unique<zeDescWorld>(L"Three"), 1);
+        root->DeleteWorldProcesses(L"", c.deferred);
+        EXPECT_EQ(root->GetDeleteQueueSize(), 0u) << c.what;
+        EXPECT_EQ(root->GetCreateQueueSize(), 0u) << c.what;
+        EXPECT_EQ(Tracked::alive, c.alive) << c.what;
+        root->Update();
+        EXPECT_EQ(Tracked::alive, c.alive) << c.what;  // nothing queued ran
+        EXPECT_EQ(root->FindProcess(L"Three"), nullptr) << c.what;
+        EXPECT_TRUE(Errors().empty()) << c.what;
+    }
+}
+
 TEST_F(RootTest, LoadWorldQueuesOnlyTheCurrentWorldsProcesses) {
     root->SetWorldName(L"Park");
     Make(L"InPark");

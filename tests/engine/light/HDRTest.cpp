@@ -389,6 +389,32 @@ TEST_F(HDRTest, F4DumpsTheChainInOrderAndAFailedWriteStopsIt) {
     sys::input::SetInputSource(nullptr);
 }
 
+TEST_F(HDRTest, F4DumpsOnlyWhileTheKeyIsDown) {
+    MakeHDR();
+    const auto own = UseOwnFolder();
+    sys::input::ScriptedInput input;
+    sys::input::SetInputSource(&input);
+    struct Case {
+        const char* what;
+        bool press, letGo, dumps;
+    };
+    const Case cases[] = {
+        {"up", false, false, false},
+        {"pressed and let go since the last frame", true, true, false},
+        {"held", true, false, true},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(own)) std::filesystem::remove(entry.path());
+        input.keyboard.Clear();
+        if (c.press) input.keyboard.KeyDown(kF4);
+        if (c.letGo) input.keyboard.KeyUp(kF4);
+        EXPECT_EQ(Frame({0.2f, 0.2f, 0.2f, 1.0f}), 1) << c.what;
+        EXPECT_EQ(std::filesystem::exists(own / "Step 1 m_pSurfHDR.dds"), c.dumps) << c.what;
+        EXPECT_EQ(std::filesystem::exists(own / "Step 10 m_pSurfLDR.dds"), c.dumps) << c.what;
+    }
+    sys::input::SetInputSource(nullptr);
+}
+
 TEST_F(HDRTest, BlurTextureSoftensAndKeepsTheBorder) {
     MakeHDR();
     ITexture* a = nullptr;

@@ -126,13 +126,38 @@ TEST_F(LightMapTest, WhatIsNotPainted) {
     Add({0, -100000, 0});       // hidden
     Add({0, -10000, 0});        // hidden
     Add({10, 0, 0}, &perObject);
-    zeLightDescription noRange;
-    noRange.attenuation = {0, 1, 1};
-    Add({20, 0, 0}, &noRange);   // no finite range: it would cover everything
     Add({0, 100, 2047});        // 2047 away, level with the camera
     const auto painted = Paint();
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_FLOAT_EQ(painted[0][1], 2047.0f / 2048.0f);
+}
+
+TEST_F(LightMapTest, EveryRangeIsPaintedAndNoneReachesBeyondTheGrid) {
+    // The quad's half-size is range / 2048; the grid spans 16 cells of 320 units.
+    struct Case {
+        const char* what;
+        float attenuation;
+        float halfSize;
+    };
+    const Case cases[] = {
+        {"range 100", 0.01f, 100.0f / 2048.0f},
+        {"no finite range (attenuation 0)", 0.0f, 5120.0f / 2048.0f},
+        {"range beyond the grid", 1e-5f, 5120.0f / 2048.0f},
+        {"attenuation not a number", NAN, 5120.0f / 2048.0f},
+        {"negative range: a mirrored quad", -0.01f, -100.0f / 2048.0f},
+        {"negative zero", -0.0f, -5120.0f / 2048.0f},
+    };
+    std::vector<zeLightDescription> descriptions(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        descriptions[i].attenuation = {cases[i].attenuation, 1, 1};
+        Add({static_cast<float>(10 * i), 0, 0}, &descriptions[i]);
+    }
+    const auto painted = Paint();
+    ASSERT_EQ(painted.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_FLOAT_EQ(painted[i][2], cases[i].halfSize) << cases[i].what;
+        for (float value : painted[i]) EXPECT_TRUE(std::isfinite(value)) << cases[i].what;
+    }
 }
 
 TEST_F(LightMapTest, DaytimeScenesPaintNothingButPerObjectLightsAreStillFound) {

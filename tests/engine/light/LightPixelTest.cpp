@@ -70,6 +70,37 @@ float RedAt(ISurface* surface, std::uint32_t x, std::uint32_t y) {
     return value;
 }
 
+// Clip-space positions as they are, and a pixel program that shows what stage 1 holds at its
+// centre: where a lit material binds the light map.
+constexpr const char* kClipPositions = R"(
+layout(location = 0) in vec4 aPosition;
+void main() { zEmit(aPosition); }
+)";
+constexpr const char* kShowStage1 = R"(
+layout(binding = 1) uniform sampler2D Stage1;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texture(Stage1, vec2(0.5, 0.5)); }
+)";
+
+// The light map's texels as blue, green, red.
+std::vector<std::vector<int>> MapTexels(Light::zeLightMapPlatform* map) {
+    Image image;
+    EXPECT_EQ(TextureLoader::ReadSurface(map->GetSurface(), image), S_OK);
+    std::vector<std::vector<int>> texels;
+    if (image.levels.empty()) return texels;
+    for (size_t i = 0; i + 3 < image.levels[0].data.size(); i += 4) {
+        const std::uint8_t* p = image.levels[0].data.data() + i;
+        texels.push_back({p[0], p[1], p[2]});
+    }
+    return texels;
+}
+
+bool Near(const std::vector<int>& got, const std::vector<int>& want) {
+    for (size_t i = 0; i < 3; ++i)
+        if (std::abs(got[i] - want[i]) > 2) return false;
+    return true;
+}
+
 class LightPixelTest : public LightTest<MaterialGLTest> {
 protected:
     void TearDown() override {
@@ -178,6 +209,115 @@ TEST_F(LightPixelTest, TheObjectMapPassDrawsUnderTheBrushAndCopiesTheResult) {
     EXPECT_EQ(RedAt(copy, 10, 10), 1.0f);
 }
 
+TEST_F(LightPixelTest, TheObjectMapPassRunsWithoutAShadowMap) {
+    LightManager* lights = StartLights(device);
+    lights->SetObjectMapAreaSource(&BrushArea);
+    QuadDrawer* objects = Drawer(0, 0, 512, 256, 0xFF800000u);
+    objects->Subscribe(dynamic_cast<zeIEventManager*>(GetMeshManager()), ZE_EVENT_RENDER_OBJECT_MAP);
+    ISurface* copy = lights->GetObjectMapSurface();
+    ASSERT_NE(copy, nullptr);
+    GetZelta()->SetObjectMapEnabled(1);
+    lights->ReleaseShadowMap();
+    ASSERT_EQ(lights->GetShadowSurface(), nullptr);
+    ISurface* backBuffer = nullptr;
+    device->GetRenderTarget(0, &backBuffer);
+
+    RenderFrame(lights);
+    EXPECT_EQ(objects->draws, 1);
+    EXPECT_EQ(objects->objectMapPass, 1);
+    EXPECT_EQ(GetZelta()->IsObjectMapPass(), 0);
+    EXPECT_NEAR(RedAt(copy, 10, 10), 128.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(RedAt(copy, 512, 10), 1.0f);
+    // The frame's target and viewport are back.
+    ISurface* after = nullptr;
+    device->GetRenderTarget(0, &after);
+    EXPECT_EQ(after, backBuffer);
+    Viewport viewport;
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, kSize);
+    after->Release();
+    backBuffer->Release();
+}
+
+TEST_F(LightPixelTest, AMaterialStillDrawsWithTheLightMapAfterAReset) {
+    LightManager* lights = StartLights(device, {0, 100, 0});
+    auto* map = static_cast<Light::zeLightMapPlatform*>(lights->GetLightMap());
+    ASSERT_TRUE(map->IsReady()) << (Errors().empty() ? L"" : Errors().front());
+    Write("Textures/a.dds", MakeDds(4, 4));
+    zeIMaterialManager* materials = GetMaterialManager();
+    zeIMaterial* lit = materials->CreateMaterialTexture(L"Lit", L"Textures/a.dds", L"", L"", 1, 1, 0, nullptr);
+    ASSERT_NE(lit, nullptr);
+    zeEventManager drawer;
+    dynamic_cast<zeIProcess*>(lit)->RegisterEvents(&drawer);
+    drawer.Dispatch(ZE_EVENT_HOUSEKEEPING);
+
+    // The material outlives the reset; the light map is emptied and lit again.
+    lights->Reset();
+    Light::zeLightDescription warm;
+    warm.colour = {1.0f, 0.5f, 0.25f};
+    warm.attenuation = {1.0f / 256.0f, 1, 1};
+    map->AddLight(nullptr, &warm, nullptr, {0, 100, 0}, {0, 0, 1}, {0, 1, 0});
+    const float c1[4] = {1.0f, 0.5f, 0.99f, 0.005f};
+    device->SetVertexShaderConstantF(1, c1, 1);
+    lights->Update();
+
+    IVertexShader* positions = nullptr;
+    IPixelShader* stage1 = nullptr;
+    IVertexDeclaration* declaration = nullptr;
+    ITexture* target = nullptr;
+    ISurface* targetSurface = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(kClipPositions, &positions), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(kShowStage1, &stage1), S_OK);
+    const VertexElement elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, kDeclEnd};
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), S_OK);
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), S_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), S_OK);
+
+    ISurface* backBuffer = nullptr;
+    device->GetRenderTarget(0, &backBuffer);
+    device->SetRenderTarget(0, targetSurface);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    drawer.Dispatch(ZE_EVENT_RENDER);
+    // Its own texture, the light map, the shadow map.
+    EXPECT_EQ(materials->GetTextureStageCounter(), 3);
+    IBaseTexture* bound = nullptr;
+    device->GetTexture(1, &bound);
+    EXPECT_EQ(bound, static_cast<IBaseTexture*>(map->GetTexture()));
+    if (bound) bound->Release();
+    bound = nullptr;
+    device->GetTexture(2, &bound);
+    EXPECT_EQ(bound, static_cast<IBaseTexture*>(lights->GetShadowTexture()));
+    if (bound) bound->Release();
+
+    device->SetVertexShader(positions);
+    device->SetPixelShader(stage1);
+    device->SetVertexDeclaration(declaration);
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const float quad[4][4] = {{-1, 1, 0.5f, 1}, {1, 1, 0.5f, 1}, {-1, -1, 0.5f, 1}, {1, -1, 0.5f, 1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    device->EndScene();
+    device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    device->SetVertexDeclaration(nullptr);
+
+    Image image;
+    ASSERT_EQ(TextureLoader::ReadSurface(targetSurface, image), S_OK);
+    const std::uint8_t* p = image.levels[0].data.data() + (2 * 4 + 2) * 4;
+    EXPECT_TRUE(Near({p[0], p[1], p[2]}, {64, 128, 255})) << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    SafeRelease(targetSurface);
+    SafeRelease(target);
+    SafeRelease(declaration);
+    SafeRelease(stage1);
+    SafeRelease(positions);
+    drawer.Clear();
+}
+
 TEST_F(LightPixelTest, LightsArePaintedAroundTheCamera) {
     LightManager* lights = StartLights(device, {0, 100, 0});
     auto* map = static_cast<Light::zeLightMapPlatform*>(lights->GetLightMap());
@@ -211,6 +351,27 @@ TEST_F(LightPixelTest, LightsArePaintedAroundTheCamera) {
     EXPECT_TRUE(near(bgra(384, 128), {64, 128, 255}));
     EXPECT_TRUE(near(bgra(384, 384), {0, 0, 0}));
     EXPECT_TRUE(near(bgra(0, 0), {0, 0, 0}));
+}
+
+TEST_F(LightPixelTest, ALightOfNoFiniteRangeLightsTheWholeMap) {
+    LightManager* lights = StartLights(device, {0, 100, 0});
+    auto* map = static_cast<Light::zeLightMapPlatform*>(lights->GetLightMap());
+    ASSERT_TRUE(map->IsReady()) << (Errors().empty() ? L"" : Errors().front());
+    Light::zeLightDescription everywhere;
+    everywhere.colour = {1.0f, 0.5f, 0.25f};
+    everywhere.attenuation = {0.0f, 1, 1};
+    // Off the centre, so that a quad only as wide as the map would leave a side dark.
+    map->AddLight(nullptr, &everywhere, nullptr, {1500, 100, -1000}, {0, 0, 1}, {0, 1, 0});
+    const float c1[4] = {1.0f, 0.5f, 0.99f, 0.005f};
+    device->SetVertexShaderConstantF(1, c1, 1);
+    lights->Update();
+
+    const auto texels = MapTexels(map);
+    ASSERT_EQ(texels.size(), 512u * 512u);
+    size_t unlit = 0;
+    for (const auto& texel : texels)
+        if (!Near(texel, {64, 128, 255})) ++unlit;
+    EXPECT_EQ(unlit, 0u);
 }
 
 }  // namespace

@@ -168,6 +168,23 @@ TEST_F(ImposterTest, TheTenthCaptureIsNumberedTen) {
     EXPECT_TRUE(std::filesystem::exists(folder / "SmallTree2.dds"));
 }
 
+TEST_F(ImposterTest, ANewMaterialManagerGoesOnNumberingTheCaptures) {
+    ColourEntity* thing = Entity(L"Thing");
+    float extent[2] = {0, 0};
+    ASSERT_EQ(texture->RenderImposter(thing, kViews, extent), 1);
+    manager->Shutdown();
+    manager = Start(device);
+    texture = dynamic_cast<::Zelta::Material::zeTexturePlatform*>(
+        manager->CreateTexture(L"Imposter", {L"Imposter.dds", L"2", L"3", L"4"}, -1, nullptr, 0, 0, nullptr));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->RenderImposter(thing, kViews, extent), 1);
+    // Two captures, two files: the second did not overwrite the first.
+    std::vector<std::string> captures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("Thing")) captures.push_back(entry.path().filename());
+    EXPECT_EQ(captures.size(), 2u);
+}
+
 TEST_F(ImposterTest, AVolumeThatCannotHoldTheViewsCapturesNothing) {
     ColourEntity* entity = Entity(L"Thing");
     float extent[2] = {0, 0};
