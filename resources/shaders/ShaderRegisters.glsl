@@ -23,7 +23,8 @@
 #define ZELTA_SHADER_REGISTERS
 
 layout(std140, binding = 2) uniform ZeltaDeviceState {
-    vec4 zPixelOffset;   // xy: clip-space shift per unit w that moves pixel centres to integers
+    vec4 zPixelOffset;   // xy: clip-space shift per unit w that moves pixel centres to integers;
+                         // z: the step GL snaps window positions to, in pixels
     vec4 zViewport;      // x, y, width, height in pixels from the top-left corner
     vec4 zDepthRange;    // MinZ, MaxZ
     vec4 zAlphaTest;     // enabled, compare function (1..8), reference 0..1
@@ -82,9 +83,25 @@ vec4 zRowTransform(vec4 p, int first) {
 vec4 zDot4(vec4 p, int first) {
     return vec4(dot(p, vc[first]), dot(p, vc[first + 1]), dot(p, vc[first + 2]), dot(p, vc[first + 3]));
 }
+// Puts Direct3D's pixel centres (at integers) on GL's. A pixel whose centre lies on a
+// horizontal edge belongs to the shape below the edge in Direct3D, in GL to the one above it on
+// screen (GL breaks ties in its own upward y): a vertex on a row of centres moves one snapping
+// step up, which turns such ties into clear cases that fall the Direct3D way. A vertex on a
+// column of centres moves one step left as well, so that ties on slanted edges still go by the
+// left-edge rule both share. Vertices off the centres stay where they are, and so does what they
+// interpolate.
+vec4 zPixelCentres(vec4 clip) {
+    vec2 shift = zPixelOffset.xy;
+    if (clip.w > 0.0) {
+        vec2 screen = (clip.xy / clip.w * vec2(1.0, -1.0) + 1.0) * 0.5 * zViewport.zw;
+        bvec2 onCentres = lessThan(abs(screen - round(screen)), vec2(0.5 * zPixelOffset.z));
+        shift += mix(vec2(0.0), vec2(-2.0, 2.0) * zPixelOffset.z / zViewport.zw, onCentres);
+    }
+    return vec4(clip.xy + shift * clip.w, clip.zw);
+}
 void zEmitWithFog(vec4 clip, float fogDepth) {
     gl_ClipDistance[0] = zClipEnabled.x > 0.5 ? dot(clip, zClipPlane) : 1.0;
-    gl_Position = vec4(clip.xy + zPixelOffset.xy * clip.w, clip.zw);
+    gl_Position = zPixelCentres(clip);
     zFogDepth = fogDepth;
 }
 void zEmit(vec4 clip) { zEmitWithFog(clip, clip.w); }
