@@ -25,8 +25,9 @@ zeEventManager::~zeEventManager() { ClearEventManager(); }
 
 zeEventEntry* zeEventManager::Own(zeIEventEntry* entry) const {
     // Every entry is a zeEventEntry made by some manager; only ours may be touched here.
-    if (!entry || entry->GetEventManager() != this) return nullptr;
-    return static_cast<zeEventEntry*>(entry);
+    if (!entry) return nullptr;
+    auto* own = static_cast<zeEventEntry*>(entry);
+    return own->GetEventManager() == this ? own : nullptr;
 }
 
 zeIEventEntry* zeEventManager::CreateEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
@@ -72,14 +73,17 @@ void zeEventManager::TakeOut(zeEventEntry* entry) {
     // Every occurrence in the active list, and every expired one already taken off it, is
     // listed once with the process.
     const auto listed = std::count(m_ActiveEntries.begin(), m_ActiveEntries.end(), entry) +
-                        std::count(m_ExpiredEntries.begin(), m_ExpiredEntries.end(), entry);
+                        std::count_if(m_ExpiredEntries.begin(), m_ExpiredEntries.end(),
+                                      [entry](const Expired& e) { return e.entry == entry; });
     std::erase(m_ActiveEntries, entry);
+    ++m_ActiveEdits;
     if (zeIProcess* process = entry->GetProcess())
         for (std::ptrdiff_t i = 0; i < listed; ++i) process->RemoveEventEntry(entry);
     DropActivations(entry);
     // These two may be walked right now: their loops skip the cleared places.
     std::replace(m_PendingRemovals.begin(), m_PendingRemovals.end(), entry, static_cast<zeEventEntry*>(nullptr));
-    std::replace(m_ExpiredEntries.begin(), m_ExpiredEntries.end(), entry, static_cast<zeEventEntry*>(nullptr));
+    for (Expired& expired : m_ExpiredEntries)
+        if (expired.entry == entry) expired.entry = nullptr;
 }
 
 void zeEventManager::Destroy(zeEventEntry* entry) {
@@ -92,6 +96,7 @@ void zeEventManager::Destroy(zeEventEntry* entry) {
 void zeEventManager::Retire(zeEventEntry* entry) {
     if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
     if (!EraseFirst(m_ActiveEntries, entry)) ShowEngineError(L"Unable to find event to delete");
+    ++m_ActiveEdits;
     if (!entry->IsOwned()) return;
     auto it = std::find_if(m_EventEntryList.begin(), m_EventEntryList.end(),
                            [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
@@ -188,6 +193,7 @@ void zeEventManager::Housekeeping() {
             m_ActiveEntries.insert(m_ActiveEntries.begin() + position, entry);
         entry->GetProcess()->AddEventEntry(entry);
     }
+    if (!m_PendingActivations.empty()) ++m_ActiveEdits;
     m_PendingActivations.clear();
     for (zeEventEntry* entry : orphans) {
         const bool listed = std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
@@ -210,6 +216,10 @@ int zeEventManager::Dispatch(zeEventMask mask) {
         }
     }
 
+    // Expired entries are retired after the pass; when every one of them is active only at the
+    // place it was called from and the handlers left the list alone, they leave it from there.
+    const std::uint64_t editsBefore = m_ActiveEdits;
+    bool atTheirPlaces = true;
     for (size_t i = 0; i < m_ActiveEntries.size(); ++i) {
         zeEventEntry* entry = m_ActiveEntries[i];
         bool selected = (entry->GetMask() & mask) != 0;
@@ -227,10 +237,14 @@ int zeEventManager::Dispatch(zeEventMask mask) {
             ShowEngineError(L"Delegate is empty");
         else
             delegate(entry->GetUserValue());
-        if (entry->IsExpired(Now())) m_ExpiredEntries.push_back(entry);
+        // The clock is read only for entries that can run out.
+        if (entry->GetLifetime() != kUnlimitedLifetime && entry->IsExpired(Now())) {
+            m_ExpiredEntries.push_back({entry, i});
+            atTheirPlaces = atTheirPlaces && ActiveOnce(entry);
+        }
     }
 
-    RetireExpired();
+    RetireExpired(atTheirPlaces && m_ActiveEdits == editsBefore);
     m_TargetedMessages.clear();
 
     for (zeEventMessage* message : m_ExpiredMessages) {
@@ -245,32 +259,57 @@ int zeEventManager::Dispatch(zeEventMask mask) {
     return 1;
 }
 
-void zeEventManager::RetireExpired() {
+bool zeEventManager::ActiveOnce(const zeEventEntry* entry) {
+    // A process lists its entry once for every place the entry holds in an active list.
+    const zeProcess* process = Tracker(entry);
+    if (!process || entry->GetProcess() != process) return false;
+    const std::vector<zeIEventEntry*>& listed = process->GetEventEntries();
+    return std::count(listed.begin(), listed.end(), entry) == 1;
+}
+
+void zeEventManager::RetireExpired(bool atTheirPlaces) {
     if (m_ExpiredEntries.empty()) return;
-    // A render pass may retire thousands of one-shot entries: each expired occurrence takes the
-    // first of its occurrences off the active list, all in one walk instead of a search apiece.
-    std::unordered_map<zeEventEntry*, int>& remaining = m_ExpiredCounts;  // kept: no allocation per frame
+    // A render pass may retire thousands of one-shot entries: they leave the active list in one
+    // walk instead of a search apiece, and without a lookup table when each is active only once.
+    std::unordered_map<zeEventEntry*, int>& remaining = m_ExpiredCounts;
     remaining.clear();
-    for (zeEventEntry* entry : m_ExpiredEntries) ++remaining[entry];
     size_t kept = 0;
-    for (zeEventEntry* entry : m_ActiveEntries) {
-        auto it = remaining.find(entry);
-        if (it != remaining.end() && it->second > 0) {
-            --it->second;
-            continue;
+    if (atTheirPlaces) {
+        // Those places are also their first (and only) occurrences.
+        kept = m_ExpiredEntries.front().at;
+        size_t next = 0;
+        for (size_t i = kept; i < m_ActiveEntries.size(); ++i) {
+            if (next < m_ExpiredEntries.size() && m_ExpiredEntries[next].at == i)
+                ++next;
+            else
+                m_ActiveEntries[kept++] = m_ActiveEntries[i];
         }
-        m_ActiveEntries[kept++] = entry;
+    } else {
+        // Each expired occurrence takes the first of its entry's occurrences off the list.
+        for (const Expired& expired : m_ExpiredEntries)
+            if (expired.entry) ++remaining[expired.entry];
+        for (zeEventEntry* entry : m_ActiveEntries) {
+            auto it = remaining.find(entry);
+            if (it != remaining.end() && it->second > 0) {
+                --it->second;
+                continue;
+            }
+            m_ActiveEntries[kept++] = entry;
+        }
     }
     m_ActiveEntries.resize(kept);
+    ++m_ActiveEdits;
 
     for (size_t i = 0; i < m_ExpiredEntries.size(); ++i) {
-        zeEventEntry* entry = m_ExpiredEntries[i];
+        zeEventEntry* entry = m_ExpiredEntries[i].entry;
         if (!entry) continue;
-        m_ExpiredEntries[i] = nullptr;
+        m_ExpiredEntries[i].entry = nullptr;
         if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
-        if (int& missing = remaining[entry]; missing > 0) {
-            --missing;
-            ShowEngineError(L"Unable to find event to delete");
+        if (!remaining.empty()) {
+            if (int& missing = remaining[entry]; missing > 0) {
+                --missing;
+                ShowEngineError(L"Unable to find event to delete");
+            }
         }
         if (!entry->IsOwned()) continue;
         const bool listed = std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
@@ -290,6 +329,7 @@ int zeEventManager::ClearEventManager() {
     for (zeEventEntry* entry : m_ActiveEntries)
         if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
     m_ActiveEntries.clear();
+    ++m_ActiveEdits;
     for (zeEventEntry* entry : m_PendingActivations)
         if (zeProcess* process = Tracker(entry)) process->RemovePendingEntry(entry);
     m_PendingActivations.clear();

@@ -85,7 +85,9 @@ private:
     void Destroy(zeEventEntry* entry);
     // Takes every occurrence out of the active, queued and expired lists and tells its process.
     void TakeOut(zeEventEntry* entry);
-    void RetireExpired();
+    // `atTheirPlaces`: every expired entry is active once, at the place it was called from.
+    void RetireExpired(bool atTheirPlaces);
+    static bool ActiveOnce(const zeEventEntry* entry);
     zeEventEntry* Own(zeIEventEntry* entry) const;
     void QueueActivation(zeEventEntry* entry);
     // Takes every queued activation of the entry back.
@@ -100,9 +102,16 @@ private:
     std::vector<zeEventEntry*> m_PendingActivations;
     std::vector<zeEventEntry*> m_PendingRemovals;
     std::vector<std::unique_ptr<zeEventEntry>> m_EventEntryList;
-    std::vector<zeEventEntry*> m_ExpiredEntries;
+    // An entry whose lifetime ran out, and the place in the active list it was called from.
+    struct Expired {
+        zeEventEntry* entry;
+        size_t at;
+    };
+    std::vector<Expired> m_ExpiredEntries;
     bool m_Pending = false;
-    std::unordered_map<zeEventEntry*, int> m_ExpiredCounts;  // scratch of the retirement walk
+    std::uint64_t m_ActiveEdits = 0;  // counts changes of the active list
+    // Scratch of the retirement walk when an expired entry may be active more than once.
+    std::unordered_map<zeEventEntry*, int> m_ExpiredCounts;
 };
 
 }  // namespace Zelta

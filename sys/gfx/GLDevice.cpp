@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -271,21 +272,21 @@ void main() {
     vDiffuse = zFixedFlags.y > 0.5 ? aDiffuse : vec4(1.0);
     vTexCoord0 = aTexCoord0;
     if (zFixedFlags.x > 0.5) {
-        // Pixels with centres at integers; GL's centres sit half a pixel further on.
+        // Pixels with centres at integers, placed on GL's as transformed vertices are.
         float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-        vec2 ndc = vec2((aPosition.x + 0.5 - zViewport.x) * 2.0 / zViewport.z - 1.0,
-                        1.0 - (aPosition.y + 0.5 - zViewport.y) * 2.0 / zViewport.w);
+        vec2 ndc = vec2((aPosition.x - zViewport.x) * 2.0 / zViewport.z - 1.0,
+                        1.0 - (aPosition.y - zViewport.y) * 2.0 / zViewport.w);
         float range = zDepthRange.y - zDepthRange.x;
         float z = range != 0.0 ? (aPosition.z - zDepthRange.x) / range : 0.0;
         gl_ClipDistance[0] = 1.0;
-        gl_Position = vec4(ndc * w, z * w, w);
+        gl_Position = zPixelCentres(vec4(ndc * w, z * w, w));
         zFogDepth = 0.0;
     } else {
         vec4 world = vec4(aPosition.xyz, 1.0) * zWorld;
         vec4 eye = world * zView;
         vec4 clip = eye * zProjection;
         gl_ClipDistance[0] = zClipEnabled.x > 0.5 ? dot(world, zClipPlane) : 1.0;
-        gl_Position = vec4(clip.xy + zPixelOffset.xy * clip.w, clip.zw);
+        gl_Position = zPixelCentres(clip);
         zFogDepth = eye.z;
     }
     gl_PointSize = 1.0;
@@ -423,6 +424,8 @@ bool GLDevice::SetUpGL() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (renderer) std::strncpy(caps_.Renderer, renderer, sizeof caps_.Renderer - 1);
     if (caps_.MaxSamplers < kSamplerCount || get(GL_MAX_UNIFORM_BLOCK_SIZE) < kVertexFloatRegisters * 16) return false;
+    // The shaders move vertices on pixel centres by one step of this grid (GL asks for 4 bits at least).
+    snapStep_ = std::ldexp(1.0f, -static_cast<int>(std::clamp<std::uint32_t>(get(GL_SUBPIXEL_BITS), 4, 16)));
 
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -742,6 +745,7 @@ void GLDevice::ApplyShaderState() {
     StateBlock b{};
     b.pixelOffset[0] = 1.0f / static_cast<float>(viewport_.Width);
     b.pixelOffset[1] = -1.0f / static_cast<float>(viewport_.Height);
+    b.pixelOffset[2] = snapStep_;
     b.viewport[0] = static_cast<float>(viewport_.X);
     b.viewport[1] = static_cast<float>(viewport_.Y);
     b.viewport[2] = static_cast<float>(viewport_.Width);

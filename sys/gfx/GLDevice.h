@@ -79,6 +79,7 @@ private:
     unsigned boundVao_ = 0;
     unsigned textureMask_ = 0;  // stages with a texture bound
     bool targetsComplete_ = false;
+    float snapStep_ = 1.0f / 256.0f;  // the grid GL snaps window positions to, in pixels
     std::uint64_t draws_ = 0;
     std::string headerText_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -140,6 +142,78 @@ TEST_F(EventManagerTest, EntryActivatedTwiceIsCalledTwice) {
     EXPECT_TRUE(a.GetEventEntries().empty());
     hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
     EXPECT_EQ(log.size(), 2u);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EventManagerTest, OneShotEntriesLeaveTheActiveListAndTheOthersKeepTheirOrder) {
+    // 'u': unlimited; 'o': lifetime 0, kept for reuse and activated again for the second frame.
+    for (const std::string pattern : {"ouo", "uoouo", "oooo", "uuu", "ouuuo"}) {
+        zeEventManager h;
+        std::vector<std::unique_ptr<Probe>> probes;
+        std::vector<zeIEventEntry*> oneShots;
+        Log all, unlimited, shots;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            probes.push_back(std::make_unique<Probe>(std::to_wstring(i), &log));
+            const bool once = pattern[i] == 'o';
+            zeIEventEntry* entry = h.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(probes[i].get()),
+                                                 probes[i].get(), 4, once ? 0.0f : -1.0f, 0.0f, -1, false);
+            h.ActivateEvent(entry);
+            if (once) oneShots.push_back(entry);
+            all.push_back(std::to_wstring(i) + L":4");
+            (once ? shots : unlimited).push_back(all.back());
+        }
+        log.clear();
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING | ZE_EVENT_RENDER);
+        EXPECT_EQ(log, all) << pattern;
+        ASSERT_EQ(h.GetActiveEntries().size(), unlimited.size()) << pattern;
+        for (size_t i = 0, u = 0; i < pattern.size(); ++i) {
+            EXPECT_EQ(probes[i]->GetEventEntries().size(), pattern[i] == 'u' ? 1u : 0u) << pattern << " " << i;
+            if (pattern[i] == 'u') {
+                EXPECT_EQ(h.GetActiveEntries()[u++]->GetProcess(), probes[i].get()) << pattern;
+            }
+        }
+
+        // Activated again they come after the entries that stayed, and run once more.
+        for (zeIEventEntry* entry : oneShots) h.ActivateEvent(entry);
+        log.clear();
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING | ZE_EVENT_RENDER);
+        h.Dispatch(ZE_EVENT_RENDER);
+        Log expected = unlimited;
+        expected.insert(expected.end(), shots.begin(), shots.end());
+        expected.insert(expected.end(), unlimited.begin(), unlimited.end());
+        EXPECT_EQ(log, expected) << pattern;
+        EXPECT_EQ(h.GetEventEntryList().size(), pattern.size()) << pattern;
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+// A process whose handler moves another entry's start time back, so that it has run out when it
+// is called next.
+class StartTimeMover : public Probe {
+public:
+    using Probe::Probe;
+    void OnMove(std::uint32_t value) {
+        OnEvent(value);
+        target->SetStartTime(-5.0f);
+    }
+    zeIEventEntry* target = nullptr;
+};
+
+TEST_F(EventManagerTest, EntryActiveTwiceLosesItsFirstPlaceWhenOnlyItsSecondCallRunsOut) {
+    zeIEventEntry* twice = hub.CreateEvent(0x4, zeDelegate::Make<&Probe::OnEvent>(&a), &a, 1, 1.0f, 0.0f, -1, false);
+    StartTimeMover mover(L"m", &log);
+    mover.target = twice;
+    hub.ActivateEvent(twice);
+    zeIEventEntry* moving =
+        hub.RegisterEvent(0x4, zeDelegate::Make<&StartTimeMover::OnMove>(&mover), &mover, 2, -1.0f, 0.0f, -1, true);
+    hub.ActivateEvent(twice);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING | ZE_EVENT_RENDER);
+    EXPECT_EQ(log, (Log{L"a:1", L"m:2", L"a:1"}));
+    // Retiring an entry takes its first place off the list, wherever it ran out.
+    ASSERT_EQ(hub.GetActiveEntries().size(), 2u);
+    EXPECT_EQ(hub.GetActiveEntries()[0], moving);
+    EXPECT_EQ(hub.GetActiveEntries()[1], twice);
+    EXPECT_EQ(a.GetEventEntries().size(), 1u);
     EXPECT_TRUE(Errors().empty());
 }
 

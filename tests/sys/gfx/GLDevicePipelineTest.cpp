@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/sys/gfx/GLDeviceFixture.h"
 
@@ -224,6 +229,156 @@ TEST_F(GLDevicePipelineTest, ViewportDepthRangeMapsClipDepth) {
     const auto px = Read(backBuffer);
     EXPECT_EQ(At(px, 10, 10), kRed);
     EXPECT_EQ(At(px, 40, 10), kBlue);
+}
+
+// Draws triangles given by screen positions (pixel centres at integers) by one of the device's
+// three vertex paths.
+enum class VertexPath { PreTransformed, FixedFunction, Shader };
+
+struct ScreenPoint {
+    float x, y;
+};
+
+const char* const kClipVertex = R"(
+layout(location = 0) in vec4 aPosition;
+void main() { zEmit(aPosition); }
+)";
+const char* const kRedPixel = R"(
+layout(location = 0) out vec4 oColor;
+void main() { oColor = zFinish(vec4(1.0, 0.0, 0.0, 1.0)); }
+)";
+
+class GLDeviceFillRuleTest : public GLDeviceFixture {
+protected:
+    void SetUp() override {
+        GLDeviceFixture::SetUp();
+        ASSERT_EQ(device->CreateVertexShader(kClipVertex, &vs_), S_OK);
+        ASSERT_EQ(device->CreatePixelShader(kRedPixel, &ps_), S_OK);
+        const VertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, kDeclEnd};
+        ASSERT_EQ(device->CreateVertexDeclaration(elements, &clipDecl_), S_OK);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ZENABLE, 0);
+        const math::Mat4 identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+        device->SetTransform(D3DTS_WORLD, &identity);
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &identity);
+    }
+    void TearDown() override {
+        device->SetVertexDeclaration(nullptr);
+        SafeRelease(clipDecl_);
+        SafeRelease(ps_);
+        SafeRelease(vs_);
+        GLDeviceFixture::TearDown();
+    }
+
+    void Draw(VertexPath path, const Viewport& vp, const std::vector<ScreenPoint>& corners) {
+        const auto triangles = static_cast<std::uint32_t>(corners.size() / 3);
+        if (path == VertexPath::PreTransformed) {
+            std::vector<TLVertex> v;
+            for (const ScreenPoint& p : corners) v.push_back({p.x, p.y, 0.5f, 1, kRed, 0, 0});
+            device->SetFVF(kTLVertexFVF);
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, v.data(), sizeof(TLVertex)), S_OK);
+            return;
+        }
+        // Screen position to clip space through the viewport; the shader path uses w = 2.
+        struct ClipVertex {
+            float x, y, z, w;
+            D3DCOLOR color;
+        };
+        const float w = path == VertexPath::Shader ? 2.0f : 1.0f;
+        std::vector<ClipVertex> v;
+        for (const ScreenPoint& p : corners) {
+            const float nx = (p.x - float(vp.X)) * 2.0f / float(vp.Width) - 1.0f;
+            const float ny = 1.0f - (p.y - float(vp.Y)) * 2.0f / float(vp.Height);
+            v.push_back({nx * w, ny * w, 0.5f * w, w, kRed});
+        }
+        if (path == VertexPath::FixedFunction) {
+            device->SetFVF(D3DFVF_XYZW | D3DFVF_DIFFUSE);
+        } else {
+            device->SetVertexDeclaration(clipDecl_);
+            device->SetVertexShader(vs_);
+            device->SetPixelShader(ps_);
+        }
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, v.data(), sizeof(ClipVertex)), S_OK);
+        device->SetVertexShader(nullptr);
+        device->SetPixelShader(nullptr);
+    }
+
+    IVertexShader* vs_ = nullptr;
+    IPixelShader* ps_ = nullptr;
+    IVertexDeclaration* clipDecl_ = nullptr;
+};
+
+TEST_F(GLDeviceFillRuleTest, EdgesThroughPixelCentresFollowTheTopLeftRule) {
+    // A pixel is covered when its centre is inside, or on a top edge or a left edge (one that is
+    // not horizontal and has the inside to its right); never on a right or bottom edge.
+    struct Shape {
+        std::string what;
+        std::vector<ScreenPoint> corners;  // a triangle list
+        std::function<bool(int x, int y)> covered;
+    };
+    std::vector<Shape> shapes;
+    // Rectangles [x0, x1) x [y0, y1) cover the columns and rows whose centres lie in them.
+    const float rectangles[][4] = {
+        {0, 0, 5, 5},        {20, 10, 24, 11},       {20, 10, 24, 12},       {10, 30, 11, 34},
+        {40, 40, 42, 43},    {2.5f, 20, 4.5f, 21},   {30, 3.25f, 31, 5.75f}, {50.5f, 50.5f, 52.5f, 51.5f},
+    };
+    for (const auto& r : rectangles) {
+        const float x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
+        std::ostringstream what;
+        what << "rectangle (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+        shapes.push_back({what.str(),
+                          {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {x0, y1}},
+                          [=](int x, int y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }});
+    }
+    // Right triangles at (20, 20) whose 45-degree sides run through pixel centres, both ways.
+    shapes.push_back({"triangle, long side a right edge going up", {{20, 20}, {28, 20}, {20, 28}},
+                      [](int x, int y) { return x >= 20 && y >= 20 && x + y < 48; }});
+    shapes.push_back({"triangle, long side a left edge going up", {{28, 20}, {28, 28}, {20, 28}},
+                      [](int x, int y) { return x < 28 && y < 28 && x + y >= 48; }});
+    shapes.push_back({"triangle, long side a right edge going down", {{20, 20}, {28, 28}, {20, 28}},
+                      [](int x, int y) { return x >= 20 && y < 28 && x < y; }});
+    shapes.push_back({"triangle, long side a left edge going down", {{20, 20}, {28, 20}, {28, 28}},
+                      [](int x, int y) { return y >= 20 && x < 28 && x >= y; }});
+
+    const Viewport full{0, 0, kSize, kSize, 0.0f, 1.0f};
+    const Viewport inner{8, 16, 48, 40, 0.0f, 1.0f};
+    ITexture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                    nullptr),
+              S_OK);
+    ISurface* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), S_OK);
+    const char* const pathNames[] = {"pre-transformed", "fixed-function", "vertex shader"};
+    for (ISurface* target : {backBuffer, level}) {
+        ASSERT_EQ(device->SetRenderTarget(0, target), S_OK);
+        for (const Viewport& vp : {full, inner}) {
+            for (VertexPath path : {VertexPath::PreTransformed, VertexPath::FixedFunction, VertexPath::Shader}) {
+                for (const Shape& shape : shapes) {
+                    const bool outside = std::any_of(shape.corners.begin(), shape.corners.end(), [&](ScreenPoint p) {
+                        return p.x < vp.X || p.y < vp.Y || p.x > vp.X + vp.Width || p.y > vp.Y + vp.Height;
+                    });
+                    if (outside) continue;
+                    ASSERT_EQ(device->SetViewport(&full), S_OK);
+                    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0), S_OK);
+                    ASSERT_EQ(device->SetViewport(&vp), S_OK);
+                    ASSERT_EQ(device->BeginScene(), S_OK);
+                    Draw(path, vp, shape.corners);
+                    ASSERT_EQ(device->EndScene(), S_OK);
+                    const auto px = Read(target);
+                    int wrong = 0;
+                    for (int y = 0; y < int(kSize); ++y)
+                        for (int x = 0; x < int(kSize); ++x) wrong += At(px, x, y) != (shape.covered(x, y) ? kRed : kBlack);
+                    EXPECT_EQ(wrong, 0) << shape.what << ", " << pathNames[int(path)]
+                                        << (target == backBuffer ? ", back buffer" : ", texture") << ", viewport at "
+                                        << vp.X << ", " << vp.Y;
+                }
+            }
+        }
+    }
+    device->SetRenderTarget(0, backBuffer);
+    level->Release();
+    texture->Release();
 }
 
 }  // namespace
