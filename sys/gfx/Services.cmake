@@ -20,9 +20,7 @@ target_sources(sys_gfx PRIVATE
 # FreeImage ships no pkg-config file.
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
 find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
-pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_include_directories(sys_gfx PRIVATE ${FREEIMAGE_INCLUDE_DIR})
-target_link_libraries(sys_gfx PRIVATE ${FREEIMAGE_LIBRARY} PkgConfig::ASSIMP PkgConfig::FREETYPE
-  PkgConfig::FONTCONFIG)
+target_link_libraries(sys_gfx PRIVATE ${FREEIMAGE_LIBRARY} PkgConfig::FREETYPE PkgConfig::FONTCONFIG)

@@ -784,9 +784,10 @@ private:
             if (!Floats(v, static_cast<int>(values))) return false;
             switch (type) {
             case 0:
-                // Stored as (w, x, y, z) of the inverse rotation: its conjugate is the rotation,
-                // whose row-vector matrix MatrixRotationQuaternion gives.
-                track.rotations.push_back({double(time), math::Quat(-v[1], -v[2], -v[3], v[0])});
+                // Stored as (w, x, y, z) of the inverse rotation. Its conjugate is the rotation,
+                // whose row-vector matrix MatrixRotationQuaternion gives; we keep the conjugate's
+                // negation (the same rotation), the components this import has always given.
+                track.rotations.push_back({double(time), math::Quat(v[1], v[2], v[3], -v[0])});
                 break;
             case 1:
                 track.scales.push_back({double(time), Vec3(v[0], v[1], v[2])});
