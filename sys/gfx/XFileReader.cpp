@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "sys/os/Text.h"
 
@@ -281,7 +282,8 @@ public:
             case Tok::Separator:
                 continue;
             case Tok::Template:
-                if (lex_.Next().kind != Tok::Name || lex_.Next().kind != Tok::OBrace) return Fail(L"the .x file has a damaged template");
+                if (lex_.Next().kind != Tok::Name || lex_.Next().kind != Tok::OBrace)
+                    return Fail(L"the .x file has a damaged template");
                 if (!Skip()) return false;
                 continue;
             case Tok::Name: {
@@ -303,7 +305,10 @@ private:
         why_ = why;
         return false;
     }
-    bool Truncated(const Token& t) { return Fail(t.kind == Tok::Error ? lex_.Why() : L"the .x file is truncated or damaged"); }
+    // A value or brace was due and `t` came instead.
+    bool Truncated(const Token& t) {
+        return Fail(t.kind == Tok::Error ? lex_.Why() : L"the .x file is truncated or damaged");
+    }
 
     // Data values; separators between them are skipped.
     Token NextValue() {
@@ -369,7 +374,8 @@ private:
             name.assign(t.text);
             t = lex_.Next();
         }
-        if (t.kind != Tok::OBrace) return t.kind == Tok::Error ? Fail(lex_.Why()) : Fail(L"the .x file has a damaged object");
+        if (t.kind != Tok::OBrace)
+            return t.kind == Tok::Error ? Fail(lex_.Why()) : Fail(L"the .x file has a damaged object");
         if (lex_.Peek().kind == Tok::Guid) lex_.Next();
         return true;
     }
@@ -430,7 +436,8 @@ private:
                 } else if (r.kind == Tok::Guid) {
                     r = lex_.Next();
                 }
-                if (r.kind != Tok::CBrace) return r.kind == Tok::Error ? Fail(lex_.Why()) : Fail(L"the .x file has a damaged reference");
+                if (r.kind != Tok::CBrace)
+                    return r.kind == Tok::Error ? Fail(lex_.Why()) : Fail(L"the .x file has a damaged reference");
                 if (!reference(std::string(name))) return false;
                 break;
             }
@@ -564,7 +571,8 @@ private:
             if (!Float(uv.x) || !Float(uv.y)) return false;
             coords.push_back(uv);
         }
-        if (coords.size() < mesh.positions.size()) return Fail(L"the .x file has fewer texture coordinates than vertices");
+        if (coords.size() < mesh.positions.size())
+            return Fail(L"the .x file has fewer texture coordinates than vertices");
         coords.resize(mesh.positions.size());
         for (auto& set : mesh.texCoords)
             if (set.empty()) {
@@ -582,14 +590,16 @@ private:
             std::uint32_t vertex = 0;
             Vec4 c;
             if (!Int(vertex) || !Float(c.x) || !Float(c.y) || !Float(c.z) || !Float(c.w)) return false;
-            if (vertex >= mesh.positions.size()) return Fail(L"the .x file has a vertex colour for a vertex out of range");
+            if (vertex >= mesh.positions.size())
+                return Fail(L"the .x file has a vertex colour for a vertex out of range");
             mesh.colours[vertex] = c;
         }
         return NoMembers();
     }
 
     bool MaterialList(XMeshRecord& mesh) {
-        if (!mesh.faceMaterials.empty() || !mesh.materials.empty()) return Fail(L"the .x file has a mesh with two material lists");
+        if (!mesh.faceMaterials.empty() || !mesh.materials.empty())
+            return Fail(L"the .x file has a mesh with two material lists");
         std::uint32_t declared = 0, count = 0;
         if (!Int(declared) || !Int(count)) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -660,7 +670,8 @@ private:
         for (std::uint32_t i = 0; i < count; ++i) {
             std::uint32_t vertex = 0;
             if (!Int(vertex)) return false;
-            if (vertex >= mesh.positions.size()) return Fail(L"the .x file has a bone weight for a vertex out of range");
+            if (vertex >= mesh.positions.size())
+                return Fail(L"the .x file has a bone weight for a vertex out of range");
             skin.vertices.push_back(vertex);
         }
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -722,15 +733,17 @@ private:
                     const std::size_t at = v * stride + e.offset;
                     mesh.texCoords[e.usageIndex].emplace_back(real(at), real(at + 1));
                 }
-            } else if (e.usage == D3DDECLUSAGE_COLOR && e.usageIndex == 0 && (colour || float4) && mesh.colours.empty()) {
+            } else if (e.usage == D3DDECLUSAGE_COLOR && e.usageIndex == 0 && (colour || float4) &&
+                       mesh.colours.empty()) {
                 for (std::size_t v = 0; v < vertices; ++v) {
                     const std::size_t at = v * stride + e.offset;
                     if (float4) {
                         mesh.colours.emplace_back(real(at), real(at + 1), real(at + 2), real(at + 3));
                     } else {
                         const std::uint32_t argb = data[at];
-                        mesh.colours.emplace_back(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-                                                  float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
+                        mesh.colours.emplace_back(float((argb >> 16) & 0xFF) / 255.0f,
+                                                  float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
+                                                  float(argb >> 24) / 255.0f);
                     }
                 }
             }
@@ -811,14 +824,14 @@ private:
     }
 
     bool Finish() {
+        std::unordered_map<std::string_view, std::uint32_t> byName;  // the first of each name
+        for (std::size_t i = 0; i < scene_.materials.size(); ++i)
+            if (!scene_.materials[i].name.empty())
+                byName.emplace(scene_.materials[i].name, static_cast<std::uint32_t>(i));
         for (const auto& p : pendingMaterials_) {
-            bool found = false;
-            for (std::size_t i = 0; i < scene_.materials.size() && !found; ++i)
-                if (scene_.materials[i].name == p.name) {
-                    scene_.meshes[p.mesh].materials[p.slot] = static_cast<std::uint32_t>(i);
-                    found = true;
-                }
-            if (!found) return Fail(L"the .x file refers to a material it does not define");
+            const auto it = byName.find(p.name);
+            if (it == byName.end()) return Fail(L"the .x file refers to a material it does not define");
+            scene_.meshes[p.mesh].materials[p.slot] = it->second;
         }
         const XFrameRecord& top = scene_.frames[0];
         if (top.children.size() == 1 && top.meshes.empty()) {

@@ -25,23 +25,31 @@ bool Fail(std::wstring* error, const std::wstring& text) {
 // The faces of one mesh that share a material: the unit the output groups by.
 struct MeshPart {
     const XMeshRecord* mesh = nullptr;
-    std::uint32_t slot = 0;      // material slot of the mesh; unused when it lists none
     std::uint32_t material = 0;  // index into the output's materials
     Mat4 transform;
+    std::vector<std::uint32_t> faces;    // in file order
+    std::vector<std::uint32_t> corners;  // where each of those faces starts in faceIndices
 };
 
 // Parts of a mesh in the order of its material slots; a mesh without a list is one part in the
 // default material (index `defaultMaterial`).
 void SplitByMaterial(const XMeshRecord& mesh, const Mat4& transform, std::uint32_t defaultMaterial,
                      std::vector<MeshPart>& out) {
-    if (mesh.materials.empty()) {
-        out.push_back({&mesh, 0, defaultMaterial, transform});
-        return;
+    const std::size_t slots = std::max<std::size_t>(mesh.materials.size(), 1);
+    std::vector<MeshPart> parts(slots);
+    std::uint32_t corner = 0;
+    for (std::uint32_t f = 0; f < mesh.faceSizes.size(); corner += mesh.faceSizes[f], ++f) {
+        MeshPart& part = parts[mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]];
+        part.faces.push_back(f);
+        part.corners.push_back(corner);
     }
-    std::vector<bool> used(mesh.materials.size(), false);
-    for (std::uint32_t slot : mesh.faceMaterials) used[slot] = true;
-    for (std::uint32_t s = 0; s < mesh.materials.size(); ++s)
-        if (used[s]) out.push_back({&mesh, s, mesh.materials[s], transform});
+    for (std::size_t s = 0; s < slots; ++s) {
+        if (!mesh.materials.empty() && parts[s].faces.empty()) continue;
+        parts[s].mesh = &mesh;
+        parts[s].material = mesh.materials.empty() ? defaultMaterial : mesh.materials[s];
+        parts[s].transform = transform;
+        out.push_back(std::move(parts[s]));
+    }
 }
 
 bool NeedsDefaultMaterial(const XFileScene& scene) {
@@ -164,10 +172,8 @@ bool AppendPart(const MeshPart& part, const Influences& influences, MeshData& ou
         return true;
     };
 
-    std::uint32_t corner = 0;
-    for (std::uint32_t f = 0; f < m.faceSizes.size(); corner += m.faceSizes[f], ++f) {
-        if (!m.faceMaterials.empty() && m.faceMaterials[f] != part.slot) continue;
-        const std::uint32_t size = m.faceSizes[f];
+    for (std::size_t i = 0; i < part.faces.size(); ++i) {
+        const std::uint32_t size = m.faceSizes[part.faces[i]], corner = part.corners[i];
         if (size < 3) continue;  // points and lines have no place in a triangle list
         std::uint32_t a = 0, b = 0, c = 0;
         if (!vertexFor(corner, a) || !vertexFor(corner + 1, b)) return false;
@@ -247,7 +253,12 @@ bool XMeshImport::LoadSkinned(std::span<const std::uint8_t> bytes, SkinnedModel&
     if (!XFileReader::Read(bytes, scene, error)) return false;
     SkinnedModel model;
 
-    // Frames, parents first.
+    // Frames, parents first; names find the first frame of that name.
+    std::unordered_map<std::wstring, int> frameByName;
+    auto findFrame = [&](const std::wstring& name) {
+        const auto it = frameByName.find(name);
+        return it == frameByName.end() ? -1 : it->second;
+    };
     std::vector<std::pair<std::uint32_t, int>> pending{{scene.root, -1}};
     std::vector<std::uint32_t> records;
     for (std::size_t next = 0; next < pending.size(); ++next) {
@@ -258,6 +269,7 @@ bool XMeshImport::LoadSkinned(std::span<const std::uint8_t> bytes, SkinnedModel&
         frame.parent = parent;
         frame.transform = record.transform;
         const int self = static_cast<int>(model.frames.size());
+        frameByName.emplace(frame.name, self);
         model.frames.push_back(std::move(frame));
         records.push_back(f);
         for (std::uint32_t child : record.children) pending.emplace_back(child, self);
@@ -289,7 +301,7 @@ bool XMeshImport::LoadSkinned(std::span<const std::uint8_t> bytes, SkinnedModel&
                 if (added) {
                     MeshBone bone;
                     bone.name = os::Utf8ToWide(skin.frameName);
-                    bone.frame = model.FindFrame(bone.name);
+                    bone.frame = findFrame(bone.name);
                     bone.offset = skin.offset;
                     skinned.bones.push_back(std::move(bone));
                 }
@@ -337,7 +349,7 @@ bool XMeshImport::LoadSkinned(std::span<const std::uint8_t> bytes, SkinnedModel&
     }
 
     for (AnimationSet& set : scene.animationSets) {
-        for (AnimationTrack& track : set.tracks) track.frame = model.FindFrame(track.frameName);
+        for (AnimationTrack& track : set.tracks) track.frame = findFrame(track.frameName);
         model.animationSets.push_back(std::move(set));
     }
     out = std::move(model);

@@ -18,12 +18,15 @@ class XMeshImport {
 public:
     // All meshes of the file in one, each moved by its frames' transforms; faces sorted by
     // material with the attribute table built. The layout is the file's: XYZ, then NORMAL,
-    // DIFFUSE and up to two texture coordinate sets where the file has them. More than 65,535
-    // vertices are refused.
+    // DIFFUSE and up to two texture coordinate sets where the file has them. Polygons become
+    // fans from their first corner; corners with the same values share one vertex, and vertices
+    // no face uses are left out. Meshes without a material list get a mid-grey material. More
+    // than 65,535 vertices are refused.
     static bool LoadMesh(std::span<const std::uint8_t> bytes, MeshData& out, std::wstring* error = nullptr);
     static bool LoadMeshFile(const std::filesystem::path& path, MeshData& out, std::wstring* error = nullptr);
 
-    // The hierarchy with its meshes in their frames' local spaces, bones and animation sets.
+    // The hierarchy with its meshes in their frames' local spaces, bones and animation sets
+    // (the keys the file has; a matrix key gives a position, rotation and scale key).
     static bool LoadSkinned(std::span<const std::uint8_t> bytes, SkinnedModel& out, std::wstring* error = nullptr);
     static bool LoadSkinnedFile(const std::filesystem::path& path, SkinnedModel& out, std::wstring* error = nullptr);
 

@@ -759,3 +759,33 @@ TEST(XMeshImport, DamagedFilesLoadConsistentlyOrFailWithAReason) {
         if (::testing::Test::HasFailure()) return;
     }
 }
+
+// Frames nest as deep as a skeleton needs; input nested beyond any model is refused, not recursed
+// into until the stack runs out.
+TEST(XMeshImport, NestedFramesLoadAndAbsurdNestingIsRefused) {
+    auto nested = [](int depth) {
+        std::string text = "xof 0303txt 0032\n";
+        for (int d = 0; d < depth; ++d)
+            text += "Frame F" + std::to_string(d) +
+                    " { FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, "
+                    "0.0,1.0,0.0,1.0;; }\n";
+        text += "Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 3;0,1,2;; }\n";
+        return text + std::string(depth, '}');
+    };
+    for (const auto& [form, bytes] : Forms(nested(200))) {
+        SkinnedModel model;
+        MeshData mesh;
+        std::wstring error;
+        ASSERT_TRUE(XMeshImport::LoadSkinned(bytes, model, &error)) << form << ": " << Narrow(error);
+        EXPECT_EQ(model.frames.size(), 200u);
+        EXPECT_EQ(model.frames.back().parent, 198);
+        ASSERT_TRUE(XMeshImport::LoadMesh(bytes, mesh, &error)) << form << ": " << Narrow(error);
+        EXPECT_EQ(mesh.bounds.min, Vec3(0, 200, 0));  // moved up by every frame
+    }
+    for (const auto& [form, bytes] : Forms(nested(100000))) {
+        MeshData mesh;
+        std::wstring error;
+        EXPECT_FALSE(XMeshImport::LoadMesh(bytes, mesh, &error)) << form;
+        EXPECT_EQ(error, L"the .x file nests objects too deeply") << form;
+    }
+}
