@@ -1,34 +1,54 @@
-// The ".x" import on arbitrary bytes: our header and count checks run first, and only what they
-// accept reaches Assimp, so no count in the file can make the import read outside it or allocate
-// beyond it. What loads must hold indices below its vertex count.
+// The ".x" import on arbitrary bytes, text and binary: the reader checks every count and index as
+// it goes, so no input makes the import read outside it, allocate beyond it or crash. What loads
+// must hold indices, attributes, bone vertices and blend indices in range; what fails must say why.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "sys/gfx/XMeshImport.h"
 
-// Assimp's ".x" reader drops what it had built when it gives up on a damaged file; that is the
-// library's, not a fault of our reader.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
-// Each input's leak check would otherwise list the suppressed leaks again.
-extern "C" const char* __lsan_default_options();
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+namespace {
+
+void CheckMesh(const sys::gfx::MeshData& mesh) {
+    if (mesh.vertexCount > sys::gfx::MeshData::kMaxVertices) __builtin_trap();
+    if (mesh.vertices.size() != std::size_t(mesh.vertexCount) * mesh.layout.stride) __builtin_trap();
+    for (std::uint16_t index : mesh.indices)
+        if (index >= mesh.vertexCount) __builtin_trap();
+    for (std::uint32_t attribute : mesh.attributes)
+        if (attribute >= mesh.materials.size()) __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     using namespace sys::gfx;
     const std::span<const std::uint8_t> bytes(data, size);
-    if (!XMeshImport::CheckFile(bytes)) return 0;
+    const bool valid = XMeshImport::CheckFile(bytes);
     MeshData mesh;
     std::wstring error;
     if (XMeshImport::LoadMesh(bytes, mesh, &error)) {
-        if (mesh.vertexCount > MeshData::kMaxVertices) __builtin_trap();
-        for (std::uint16_t index : mesh.indices)
-            if (index >= mesh.vertexCount) __builtin_trap();
+        if (!valid) __builtin_trap();
+        CheckMesh(mesh);
     } else if (error.empty()) {
         __builtin_trap();
     }
     SkinnedModel model;
-    XMeshImport::LoadSkinned(bytes, model);
+    error.clear();
+    if (XMeshImport::LoadSkinned(bytes, model, &error)) {
+        if (!valid) __builtin_trap();
+        for (std::size_t f = 0; f < model.frames.size(); ++f)
+            if (model.frames[f].parent >= static_cast<int>(f)) __builtin_trap();
+        for (const SkinnedMesh& m : model.meshes) {
+            CheckMesh(m.mesh);
+            for (const MeshBone& bone : m.bones)
+                for (std::uint32_t v : bone.vertices)
+                    if (v >= m.mesh.vertexCount) __builtin_trap();
+            for (const auto& list : m.blendIndices)
+                for (std::uint8_t b : list)
+                    if (!m.bones.empty() && b >= m.bones.size()) __builtin_trap();
+        }
+    } else if (error.empty()) {
+        __builtin_trap();
+    }
     return 0;
 }

@@ -4,6 +4,7 @@ target_sources(sys_gfx PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DdsCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageIO.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XMeshImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontRasterizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextLayout.cpp
@@ -19,9 +20,7 @@ target_sources(sys_gfx PRIVATE
 # FreeImage ships no pkg-config file.
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
 find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
-pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_include_directories(sys_gfx PRIVATE ${FREEIMAGE_INCLUDE_DIR})
-target_link_libraries(sys_gfx PRIVATE ${FREEIMAGE_LIBRARY} PkgConfig::ASSIMP PkgConfig::FREETYPE
-  PkgConfig::FONTCONFIG)
+target_link_libraries(sys_gfx PRIVATE ${FREEIMAGE_LIBRARY} PkgConfig::FREETYPE PkgConfig::FONTCONFIG)

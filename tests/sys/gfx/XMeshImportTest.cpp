@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "sys/gfx/XMeshImport.h"
@@ -54,6 +57,82 @@ public:
 private:
     sys::os::BinaryWriter w_;
 };
+
+// The binary twin of a text ".x" file: the same objects token by token, runs of integers and of
+// floats as lists, separators dropped, strings ended by a semicolon token (a word, or the double
+// word some writers use), floats of 32 or 64 bits.
+std::vector<std::uint8_t> ToBinary(const std::string& text, bool doubles = false, bool wordPairTerminators = false) {
+    sys::os::BinaryWriter w;
+    w.WriteBytes(doubles ? "xof 0303bin 0064" : "xof 0303bin 0032", 16);
+    std::vector<std::uint32_t> ints;
+    std::vector<double> floats;
+    auto flush = [&] {
+        if (!ints.empty()) {
+            w.WriteU16(6);
+            w.WriteU32(static_cast<std::uint32_t>(ints.size()));
+            for (auto v : ints) w.WriteU32(v);
+            ints.clear();
+        }
+        if (!floats.empty()) {
+            w.WriteU16(7);
+            w.WriteU32(static_cast<std::uint32_t>(floats.size()));
+            for (auto v : floats) doubles ? w.WriteF64(v) : w.WriteF32(static_cast<float>(v));
+            floats.clear();
+        }
+    };
+    auto counted = [&](std::uint16_t token, const std::string& s) {
+        flush();
+        w.WriteU16(token);
+        w.WriteU32(static_cast<std::uint32_t>(s.size()));
+        w.WriteBytes(s.data(), s.size());
+    };
+    for (std::size_t i = 16; i < text.size();) {
+        const char c = text[i];
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ';' || c == ',') {
+            ++i;
+        } else if (c == '/' || c == '#') {
+            i = text.find('\n', i) == std::string::npos ? text.size() : text.find('\n', i);
+        } else if (c == '{' || c == '}') {
+            flush();
+            w.WriteU16(c == '{' ? 10 : 11);
+            ++i;
+        } else if (c == '"') {
+            const std::size_t end = text.find('"', i + 1);
+            counted(2, text.substr(i + 1, end - i - 1));
+            w.WriteU16(20);
+            if (wordPairTerminators) w.WriteU16(0);
+            i = end + 1;
+        } else if (c == '<') {
+            flush();
+            w.WriteU16(5);
+            w.WriteZeros(16);
+            i = text.find('>', i) + 1;
+        } else {
+            std::size_t end = i;
+            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' ||
+                                         text[end] == '.' || text[end] == '-' || text[end] == '+'))
+                ++end;
+            const std::string word = text.substr(i, end - i);
+            i = end;
+            if (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-') {
+                if (word.find_first_of(".eE") == std::string::npos) {
+                    if (!floats.empty()) flush();
+                    ints.push_back(static_cast<std::uint32_t>(std::stoull(word)));
+                } else {
+                    if (!ints.empty()) flush();
+                    floats.push_back(std::stod(word));
+                }
+            } else if (word == "template") {
+                flush();
+                w.WriteU16(31);
+            } else {
+                counted(1, word);
+            }
+        }
+    }
+    flush();
+    return w.Take();
+}
 
 // `triangles` separate triangles in a row along x.
 std::vector<std::uint8_t> BinaryStrip(std::uint32_t triangles) {
@@ -333,4 +412,380 @@ AnimationSet Walk {
     EXPECT_TRUE(near(rotationMatrix(kneeTrack.rotations[0].value), quarterTurn));
     ASSERT_EQ(track.scales.size(), 1u);
     EXPECT_EQ(track.scales[0].value, Vec3(1, 1, 2));
+}
+
+namespace {
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+// A small skinned model using most of the format: a template, nested frames, a mesh with a quad,
+// normals per face corner, texture coordinates, an inline and a referenced material, skin
+// weights, and an animation set with every kind of key.
+const std::string kSkinnedModel = R"(xof 0303txt 0032
+template Vector { <3D82AB5E-62DA-11cf-AB39-0020AF71E433> FLOAT x; FLOAT y; FLOAT z; }
+Header { 1; 0; 1; }
+Material Metal { 0.500000;0.500000;0.600000;1.000000;; 20.000000; 1.000000;1.000000;1.000000;; 0.000000;0.000000;0.000000;;
+ TextureFilename { "Textures\\Metal.dds"; } }
+Frame Root {
+ FrameTransformMatrix { 1.000000,0.000000,0.000000,0.000000, 0.000000,1.000000,0.000000,0.000000,
+   0.000000,0.000000,1.000000,0.000000, 0.000000,0.000000,0.000000,1.000000;; }
+ Frame Arm {
+  FrameTransformMatrix { 1.000000,0.000000,0.000000,0.000000, 0.000000,1.000000,0.000000,0.000000,
+    0.000000,0.000000,1.000000,0.000000, 0.000000,3.000000,0.000000,1.000000;; }
+ }
+ Mesh Body {
+  5; 0.000000;0.000000;0.000000;, 0.000000;1.000000;0.000000;, 1.000000;1.000000;0.000000;, 1.000000;0.000000;0.000000;,
+   0.500000;2.000000;0.000000;;
+  2; 4;0,1,2,3;, 3;1,4,2;;
+  MeshNormals { 2; 0.000000;0.000000;-1.000000;, 0.000000;0.000000;1.000000;; 2; 4;0,0,0,0;, 3;1,1,1;; }
+  MeshTextureCoords { 5; 0.000000;1.000000;, 0.000000;0.000000;, 1.000000;0.000000;, 1.000000;1.000000;, 0.500000;0.000000;; }
+  MeshMaterialList { 2; 2; 0, 1;;
+   {Metal}
+   Material Paint { 1.000000;0.000000;0.000000;1.000000;; 5.000000; 0.000000;0.000000;0.000000;; 0.000000;0.000000;0.000000;; }
+  }
+  XSkinMeshHeader { 2; 2; 2; }
+  SkinWeights { "Root"; 4; 0,1,2,3; 1.000000,0.500000,0.500000,1.000000;
+    1.000000,0.000000,0.000000,0.000000, 0.000000,1.000000,0.000000,0.000000,
+    0.000000,0.000000,1.000000,0.000000, 0.000000,0.000000,0.000000,1.000000;; }
+  SkinWeights { "Arm"; 3; 1,2,4; 0.500000,0.500000,1.000000;
+    1.000000,0.000000,0.000000,0.000000, 0.000000,1.000000,0.000000,0.000000,
+    0.000000,0.000000,1.000000,0.000000, 0.000000,-3.000000,0.000000,1.000000;; }
+ }
+}
+AnimTicksPerSecond { 30; }
+AnimationSet Wave {
+ Animation {
+  {Arm}
+  AnimationKey { 0; 2; 0;4;1.000000,0.000000,0.000000,0.000000;;, 30;4;0.707107,0.000000,0.000000,0.707107;;; }
+  AnimationKey { 1; 1; 0;3;1.000000,1.000000,1.000000;;; }
+  AnimationKey { 2; 2; 0;3;0.000000,3.000000,0.000000;;, 30;3;0.000000,4.000000,0.000000;;; }
+  AnimationOptions { 1; 0; }
+ }
+ Animation {
+  {Root}
+  AnimationKey { 4; 1; 15;16;1.000000,0.000000,0.000000,0.000000, 0.000000,1.000000,0.000000,0.000000,
+    0.000000,0.000000,1.000000,0.000000, 2.000000,0.000000,0.000000,1.000000;;; }
+ }
+}
+)";
+
+// One triangle whose normals, texture coordinates and colours come as declared vertex data: each
+// value a double word, floats by their bit patterns (1.0 is 1065353216, -1.0 is 3212836864) and
+// colours as A8R8G8B8 (opaque red, green, blue).
+const std::string kDeclaredVertexData = R"(xof 0303txt 0032
+Mesh Tri {
+ 3; 0.000000;0.000000;0.000000;, 0.000000;1.000000;0.000000;, 1.000000;0.000000;0.000000;;
+ 1; 3;0,1,2;;
+ DeclData {
+  3; 2;0;3;0;, 1;0;5;0;, 4;0;10;0;;
+  18; 0,0,3212836864, 0,1065353216, 4294901760,
+      0,0,3212836864, 0,0, 4278255360,
+      0,0,3212836864, 1065353216,1065353216, 4278190335;;
+ }
+}
+)";
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    const std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+// The text file and its binary twins (32- and 64-bit floats, both string terminator forms).
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Forms(const std::string& text) {
+    return {{"text", {text.begin(), text.end()}},
+            {"binary", ToBinary(text)},
+            {"binary 64", ToBinary(text, true)},
+            {"binary dword terminators", ToBinary(text, false, true)}};
+}
+
+// What every loaded model holds, whatever the input: indices, attributes, blend indices and bone
+// vertices in range.
+void ExpectConsistent(const MeshData& mesh) {
+    EXPECT_LE(mesh.vertexCount, MeshData::kMaxVertices);
+    EXPECT_EQ(mesh.vertices.size(), std::size_t(mesh.vertexCount) * mesh.layout.stride);
+    for (std::uint16_t i : mesh.indices) ASSERT_LT(i, mesh.vertexCount);
+    for (std::uint32_t a : mesh.attributes) ASSERT_LT(a, mesh.materials.size());
+}
+void ExpectConsistent(const SkinnedModel& model) {
+    for (std::size_t f = 0; f < model.frames.size(); ++f) ASSERT_LT(model.frames[f].parent, static_cast<int>(f));
+    for (const SkinnedMesh& m : model.meshes) {
+        ExpectConsistent(m.mesh);
+        for (const MeshBone& b : m.bones)
+            for (std::uint32_t v : b.vertices) ASSERT_LT(v, m.mesh.vertexCount);
+        for (const auto& list : m.blendIndices)
+            for (std::uint8_t b : list) ASSERT_LT(b, std::max<std::size_t>(m.bones.size(), 1));
+    }
+}
+
+void ExpectSameMesh(const MeshData& a, const MeshData& b) {
+    EXPECT_EQ(a.layout.fvf, b.layout.fvf);
+    EXPECT_EQ(a.vertexCount, b.vertexCount);
+    EXPECT_EQ(a.vertices, b.vertices);
+    EXPECT_EQ(a.indices, b.indices);
+    EXPECT_EQ(a.attributes, b.attributes);
+    ASSERT_EQ(a.materials.size(), b.materials.size());
+    for (std::size_t m = 0; m < a.materials.size(); ++m) {
+        EXPECT_EQ(a.materials[m].diffuse, b.materials[m].diffuse);
+        EXPECT_EQ(a.materials[m].textureFileName, b.materials[m].textureFileName);
+    }
+}
+
+}  // namespace
+
+TEST(XMeshImport, TheSkinnedModelFixtureHasWhatItWrites) {
+    SkinnedModel model;
+    std::wstring error;
+    ASSERT_TRUE(XMeshImport::LoadSkinned(Bytes(kSkinnedModel), model, &error)) << Narrow(error);
+    ASSERT_EQ(model.frames.size(), 2u);
+    EXPECT_EQ(model.frames[0].name, L"Root");
+    EXPECT_EQ(model.frames[1].name, L"Arm");
+    EXPECT_EQ(model.frames[1].parent, 0);
+    ASSERT_EQ(model.meshes.size(), 1u);
+    const SkinnedMesh& body = model.meshes[0];
+    EXPECT_EQ(body.frame, 0);
+    // The quad (two triangles) in Metal, the triangle in Paint; the quad's corners and the
+    // triangle's differ in normal, so no vertex is shared between them.
+    EXPECT_EQ(body.mesh.FaceCount(), 3u);
+    EXPECT_EQ(body.mesh.vertexCount, 7u);
+    ASSERT_EQ(body.mesh.materials.size(), 2u);
+    EXPECT_EQ(body.mesh.materials[0].textureFileName, L"Textures\\Metal.dds");
+    EXPECT_EQ(body.mesh.materials[1].diffuse, Vec4(1, 0, 0, 1));
+    ASSERT_EQ(body.mesh.attributeTable.size(), 2u);
+    EXPECT_EQ(body.mesh.attributeTable[0].faceCount, 2u);
+    EXPECT_EQ(body.mesh.attributeTable[1].faceCount, 1u);
+    ASSERT_EQ(body.bones.size(), 2u);
+    EXPECT_EQ(body.bones[1].name, L"Arm");
+    EXPECT_EQ(body.bones[1].frame, 1);
+    EXPECT_EQ(body.bones[1].offset[3][1], -3.0f);
+    for (std::uint32_t v = 0; v < body.mesh.vertexCount; ++v) {
+        const Vec3 p = body.mesh.Position(v);
+        float sum = 0;
+        for (float w : body.blendWeights[v]) sum += w;
+        EXPECT_FLOAT_EQ(sum, 1.0f) << v;
+        if (p == Vec3(0.5f, 2, 0)) {
+            EXPECT_EQ(body.bones[body.blendIndices[v][0]].name, L"Arm");
+            EXPECT_EQ(body.blendWeights[v][0], 1.0f);
+            EXPECT_EQ(body.mesh.Get(v, D3DDECLUSAGE_NORMAL), Vec4(0, 0, 1, 0));
+        }
+    }
+    ASSERT_EQ(model.animationSets.size(), 1u);
+    const AnimationSet& wave = model.animationSets[0];
+    EXPECT_EQ(wave.ticksPerSecond, 30.0);
+    EXPECT_EQ(wave.duration, 30.0);
+    ASSERT_EQ(wave.tracks.size(), 2u);
+    EXPECT_EQ(wave.tracks[0].frame, 1);
+    EXPECT_EQ(wave.tracks[0].rotations.size(), 2u);
+    EXPECT_EQ(wave.tracks[0].positions[1].value, Vec3(0, 4, 0));
+    // The matrix key comes out as its parts.
+    ASSERT_EQ(wave.tracks[1].positions.size(), 1u);
+    EXPECT_EQ(wave.tracks[1].positions[0].time, 15.0);
+    EXPECT_EQ(wave.tracks[1].positions[0].value, Vec3(2, 0, 0));
+    EXPECT_EQ(wave.tracks[1].scales[0].value, Vec3(1, 1, 1));
+}
+
+TEST(XMeshImport, BinaryFormsGiveWhatTheTextGives) {
+    const std::string triangle = [] {
+        std::ifstream in(DataFile("triangle.x"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (const std::string& text : {triangle, kSkinnedModel, kDeclaredVertexData}) {
+        MeshData expected;
+        SkinnedModel expectedModel;
+        std::wstring error;
+        ASSERT_TRUE(XMeshImport::LoadMesh(Bytes(text), expected, &error)) << Narrow(error);
+        ASSERT_TRUE(XMeshImport::LoadSkinned(Bytes(text), expectedModel, &error)) << Narrow(error);
+        for (const auto& [form, bytes] : Forms(text)) {
+            SCOPED_TRACE(form + ": " + text.substr(0, 40));
+            MeshData mesh;
+            SkinnedModel model;
+            ASSERT_TRUE(XMeshImport::LoadMesh(bytes, mesh, &error)) << Narrow(error);
+            ASSERT_TRUE(XMeshImport::LoadSkinned(bytes, model, &error)) << Narrow(error);
+            ExpectSameMesh(mesh, expected);
+            ASSERT_EQ(model.frames.size(), expectedModel.frames.size());
+            for (std::size_t f = 0; f < model.frames.size(); ++f) {
+                EXPECT_EQ(model.frames[f].name, expectedModel.frames[f].name);
+                EXPECT_EQ(model.frames[f].transform, expectedModel.frames[f].transform);
+            }
+            ASSERT_EQ(model.meshes.size(), expectedModel.meshes.size());
+            for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+                ExpectSameMesh(model.meshes[m].mesh, expectedModel.meshes[m].mesh);
+                EXPECT_EQ(model.meshes[m].blendWeights, expectedModel.meshes[m].blendWeights);
+            }
+            ASSERT_EQ(model.animationSets.size(), expectedModel.animationSets.size());
+            for (std::size_t a = 0; a < model.animationSets.size(); ++a) {
+                const AnimationSet &got = model.animationSets[a], &want = expectedModel.animationSets[a];
+                EXPECT_EQ(got.ticksPerSecond, want.ticksPerSecond);
+                ASSERT_EQ(got.tracks.size(), want.tracks.size());
+                for (std::size_t t = 0; t < got.tracks.size(); ++t) {
+                    EXPECT_EQ(got.tracks[t].frame, want.tracks[t].frame);
+                    ASSERT_EQ(got.tracks[t].rotations.size(), want.tracks[t].rotations.size());
+                    for (std::size_t k = 0; k < got.tracks[t].rotations.size(); ++k)
+                        EXPECT_EQ(got.tracks[t].rotations[k].value, want.tracks[t].rotations[k].value);
+                }
+            }
+        }
+    }
+}
+
+// Integers that are values, not element counts, may exceed the file's size.
+TEST(XMeshImport, LoadsIntegersThatAreValuesNotCounts) {
+    // Key times past the file's size, as long animations at fine tick rates have.
+    const std::string lateKeys =
+        Replace(Replace(kSkinnedModel, "30;3;0.000000,4.000000", "4000000000;3;0.000000,4.000000"),
+                "AnimationKey { 0; 2; 0;4;1.000000,0.000000,0.000000,0.000000;;, 30;",
+                "AnimationKey { 0; 2; 0;4;1.000000,0.000000,0.000000,0.000000;;, 100000;");
+    const std::string fastTicks = Replace(kSkinnedModel, "AnimTicksPerSecond { 30; }", "AnimTicksPerSecond { 4800; }");
+    for (const auto& [form, bytes] : Forms(lateKeys)) {
+        SkinnedModel model;
+        std::wstring error;
+        ASSERT_TRUE(XMeshImport::LoadSkinned(bytes, model, &error)) << form << ": " << Narrow(error);
+        ASSERT_EQ(model.animationSets.size(), 1u);
+        const AnimationTrack& arm = model.animationSets[0].tracks[0];
+        EXPECT_EQ(arm.positions[1].time, 4000000000.0) << form;
+        EXPECT_EQ(arm.rotations[1].time, 100000.0) << form;
+        EXPECT_EQ(model.animationSets[0].duration, 4000000000.0) << form;
+        MeshData mesh;
+        EXPECT_TRUE(XMeshImport::LoadMesh(bytes, mesh, &error)) << form << ": " << Narrow(error);
+    }
+    for (const auto& [form, bytes] : Forms(fastTicks)) {
+        SkinnedModel model;
+        std::wstring error;
+        ASSERT_TRUE(XMeshImport::LoadSkinned(bytes, model, &error)) << form << ": " << Narrow(error);
+        EXPECT_EQ(model.animationSets[0].ticksPerSecond, 4800.0) << form;
+    }
+    for (const auto& [form, bytes] : Forms(kDeclaredVertexData)) {
+        MeshData mesh;
+        std::wstring error;
+        ASSERT_TRUE(XMeshImport::LoadMesh(bytes, mesh, &error)) << form << ": " << Narrow(error);
+        EXPECT_EQ(mesh.layout.fvf, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1) << form;
+        ASSERT_EQ(mesh.vertexCount, 3u) << form;
+        const struct {
+            Vec3 position;
+            Vec4 colour, uv;
+        } expected[] = {{{0, 0, 0}, {1, 0, 0, 1}, {0, 1, 0, 0}},
+                        {{0, 1, 0}, {0, 1, 0, 1}, {0, 0, 0, 0}},
+                        {{1, 0, 0}, {0, 0, 1, 1}, {1, 1, 0, 0}}};
+        for (const auto& e : expected)
+            for (std::uint32_t v = 0; v < 3; ++v) {
+                if (mesh.Position(v) != e.position) continue;
+                EXPECT_EQ(mesh.Get(v, D3DDECLUSAGE_COLOR), e.colour) << form;
+                EXPECT_EQ(mesh.Get(v, D3DDECLUSAGE_TEXCOORD), e.uv) << form;
+                EXPECT_EQ(mesh.Get(v, D3DDECLUSAGE_NORMAL), Vec4(0, 0, -1, 0)) << form;
+            }
+    }
+}
+
+// A bone weight for a vertex the mesh does not have is refused while the file is read: nothing
+// ever indexes the mesh's vertices with it.
+TEST(XMeshImport, RefusesBoneWeightsForVerticesOutsideTheMesh) {
+    const std::string good = "SkinWeights { \"Arm\"; 3; 1,2,4;";
+    for (const std::string vertex : {"5", "6", "4000000000"}) {
+        const std::string text = Replace(kSkinnedModel, good, "SkinWeights { \"Arm\"; 3; 1,2," + vertex + ";");
+        for (const auto& [form, bytes] : Forms(text)) {
+            SkinnedModel model;
+            MeshData mesh;
+            std::wstring error;
+            EXPECT_FALSE(XMeshImport::LoadSkinned(bytes, model, &error)) << form << " " << vertex;
+            EXPECT_EQ(error, L"the .x file has a bone weight for a vertex out of range") << form << " " << vertex;
+            error.clear();
+            EXPECT_FALSE(XMeshImport::LoadMesh(bytes, mesh, &error)) << form << " " << vertex;
+            EXPECT_EQ(error, L"the .x file has a bone weight for a vertex out of range") << form << " " << vertex;
+            EXPECT_TRUE(model.meshes.empty());
+        }
+    }
+}
+
+TEST(XMeshImport, RefusesMaterialListsThatDoNotHoldTheirMaterials) {
+    const std::string triangle = [] {
+        std::ifstream in(DataFile("triangle.x"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        // "x" opens an object of an unknown kind that swallows the reference.
+        {"damaged reference", Replace(triangle, "{Red}", "x{Red}")},
+        {"unknown material", Replace(triangle, "{Red}", "{Blue}")},
+        {"slot past the list", Replace(triangle, "MeshMaterialList { 1; 1; 0;;", "MeshMaterialList { 1; 1; 1;;")},
+        {"no material", Replace(triangle, "{Red}", "")},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [form, bytes] : Forms(c.text)) {
+            MeshData mesh;
+            SkinnedModel model;
+            std::wstring error;
+            EXPECT_FALSE(XMeshImport::LoadMesh(bytes, mesh, &error)) << c.name << " " << form;
+            EXPECT_FALSE(error.empty()) << c.name << " " << form;
+            EXPECT_FALSE(XMeshImport::LoadSkinned(bytes, model, &error)) << c.name << " " << form;
+        }
+    }
+}
+
+// Every cut and every single-byte change of small valid files (text and binary) either loads a
+// consistent model or fails with a reason.
+TEST(XMeshImport, DamagedFilesLoadConsistentlyOrFailWithAReason) {
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const std::string& text : {kSkinnedModel, kDeclaredVertexData}) {
+        files.emplace_back(text.begin(), text.end());
+        files.push_back(ToBinary(text));
+    }
+    auto check = [](const std::vector<std::uint8_t>& bytes) {
+        MeshData mesh;
+        std::wstring error;
+        if (XMeshImport::LoadMesh(bytes, mesh, &error))
+            ExpectConsistent(mesh);
+        else
+            EXPECT_FALSE(error.empty());
+        SkinnedModel model;
+        error.clear();
+        if (XMeshImport::LoadSkinned(bytes, model, &error))
+            ExpectConsistent(model);
+        else
+            EXPECT_FALSE(error.empty());
+    };
+    for (const auto& file : files) {
+        for (std::size_t size = 0; size < file.size(); ++size)
+            check(std::vector<std::uint8_t>(file.begin(), file.begin() + size));
+        for (std::size_t at = 0; at < file.size(); ++at)
+            for (std::uint8_t value : {std::uint8_t('x'), std::uint8_t('{'), std::uint8_t('}'), std::uint8_t('9'),
+                                       std::uint8_t(0), std::uint8_t(0xFF)}) {
+                std::vector<std::uint8_t> changed = file;
+                changed[at] = value;
+                check(changed);
+            }
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Frames nest as deep as a skeleton needs; input nested beyond any model is refused, not recursed
+// into until the stack runs out.
+TEST(XMeshImport, NestedFramesLoadAndAbsurdNestingIsRefused) {
+    auto nested = [](int depth) {
+        std::string text = "xof 0303txt 0032\n";
+        for (int d = 0; d < depth; ++d)
+            text += "Frame F" + std::to_string(d) +
+                    " { FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, "
+                    "0.0,1.0,0.0,1.0;; }\n";
+        text += "Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 3;0,1,2;; }\n";
+        return text + std::string(depth, '}');
+    };
+    for (const auto& [form, bytes] : Forms(nested(200))) {
+        SkinnedModel model;
+        MeshData mesh;
+        std::wstring error;
+        ASSERT_TRUE(XMeshImport::LoadSkinned(bytes, model, &error)) << form << ": " << Narrow(error);
+        EXPECT_EQ(model.frames.size(), 200u);
+        EXPECT_EQ(model.frames.back().parent, 198);
+        ASSERT_TRUE(XMeshImport::LoadMesh(bytes, mesh, &error)) << form << ": " << Narrow(error);
+        EXPECT_EQ(mesh.bounds.min, Vec3(0, 200, 0));  // moved up by every frame
+    }
+    for (const auto& [form, bytes] : Forms(nested(100000))) {
+        MeshData mesh;
+        std::wstring error;
+        EXPECT_FALSE(XMeshImport::LoadMesh(bytes, mesh, &error)) << form;
+        EXPECT_EQ(error, L"the .x file nests objects too deeply") << form;
+    }
 }
