@@ -12,6 +12,7 @@ namespace Zelta {
 class zeIEventManager;
 class zeIProcess;
 class zeProcess;
+class zePendingEntries;
 
 class zeIEventEntry {
 public:
@@ -66,6 +67,12 @@ public:
     bool IsExpired(float now) const { return m_Lifetime != kUnlimitedLifetime && m_Lifetime <= now - m_StartTime; }
 
 private:
+    // The manager keeps the active count; the tracking process chains the entries that wait
+    // for activation through them, so that queueing and activating cost no search.
+    friend class zeEventManager;
+    friend class zeProcess;
+    friend class zePendingEntries;
+
     zeEventMask m_Mask;
     zeDelegate m_Delegate;
     zeIProcess* m_Process;
@@ -77,6 +84,10 @@ private:
     std::uint32_t m_UserValue;
     std::int32_t m_Position;
     bool m_Owned;
+    std::int32_t m_ActiveCount = 0;  // places held in the manager's active list
+    std::int32_t m_PendingCount = 0;  // queued activations, as the tracking process counts them
+    zeEventEntry* m_PendingPrev = nullptr;
+    zeEventEntry* m_PendingNext = nullptr;
 };
 
 }  // namespace Zelta

@@ -12,6 +12,24 @@ float Now() { return ::Zelta::Zelta::GetInstance()->GetTime(); }
 
 zeProcess* Tracker(const zeEventEntry* entry) { return entry->GetTracker(); }
 
+// An attached entry's process is its tracker when that is a zeProcess, whose list operations
+// are final: those calls are direct.
+inline __attribute__((always_inline)) void ListWithProcess(zeEventEntry* entry, zeIProcess* process) {
+    if (zeProcess* tracker = Tracker(entry); tracker && static_cast<zeIProcess*>(tracker) == process)
+        tracker->AddEventEntry(entry);
+    else
+        process->AddEventEntry(entry);
+}
+
+inline __attribute__((always_inline)) void UnlistFromProcess(zeEventEntry* entry) {
+    zeIProcess* process = entry->GetProcess();
+    if (!process) return;
+    if (zeProcess* tracker = Tracker(entry); tracker && static_cast<zeIProcess*>(tracker) == process)
+        tracker->RemoveEventEntry(entry);
+    else
+        process->RemoveEventEntry(entry);
+}
+
 template <class T>
 bool EraseFirst(std::vector<T*>& list, const T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -63,19 +81,20 @@ void zeEventManager::QueueActivation(zeEventEntry* entry) {
 }
 
 void zeEventManager::DropActivations(zeEventEntry* entry) {
-    zeProcess* process = Tracker(entry);
-    for (zeEventEntry* queued : m_PendingActivations)
-        if (queued == entry && process) process->RemovePendingEntry(entry);
+    // Only a queued entry is sure to have a live tracker: an active one may outlive its process.
+    if (entry->m_PendingCount > 0)
+        if (zeProcess* process = Tracker(entry)) process->DropPendingEntry(entry);
     std::erase(m_PendingActivations, entry);
 }
 
 void zeEventManager::TakeOut(zeEventEntry* entry) {
     // Every occurrence in the active list, and every expired one already taken off it, is
     // listed once with the process.
-    const auto listed = std::count(m_ActiveEntries.begin(), m_ActiveEntries.end(), entry) +
+    const auto listed = entry->m_ActiveCount +
                         std::count_if(m_ExpiredEntries.begin(), m_ExpiredEntries.end(),
                                       [entry](const Expired& e) { return e.entry == entry; });
-    std::erase(m_ActiveEntries, entry);
+    if (entry->m_ActiveCount > 0) std::erase(m_ActiveEntries, entry);
+    entry->m_ActiveCount = 0;
     ++m_ActiveEdits;
     if (zeIProcess* process = entry->GetProcess())
         for (std::ptrdiff_t i = 0; i < listed; ++i) process->RemoveEventEntry(entry);
@@ -94,8 +113,11 @@ void zeEventManager::Destroy(zeEventEntry* entry) {
 }
 
 void zeEventManager::Retire(zeEventEntry* entry) {
-    if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
-    if (!EraseFirst(m_ActiveEntries, entry)) ShowEngineError(L"Unable to find event to delete");
+    UnlistFromProcess(entry);
+    if (entry->m_ActiveCount > 0 && EraseFirst(m_ActiveEntries, entry))
+        --entry->m_ActiveCount;
+    else
+        ShowEngineError(L"Unable to find event to delete");
     ++m_ActiveEdits;
     if (!entry->IsOwned()) return;
     auto it = std::find_if(m_EventEntryList.begin(), m_EventEntryList.end(),
@@ -181,8 +203,9 @@ void zeEventManager::Housekeeping() {
     for (size_t i = 0; i < m_PendingActivations.size(); ++i) {
         zeEventEntry* entry = m_PendingActivations[i];
         if (zeProcess* process = Tracker(entry)) process->RemovePendingEntry(entry);
+        zeIProcess* process = entry->GetProcess();
         // Its process went before the entry became active: there is nobody to call.
-        if (!entry->GetProcess()) {
+        if (!process) {
             orphans.push_back(entry);
             continue;
         }
@@ -191,7 +214,8 @@ void zeEventManager::Housekeeping() {
             m_ActiveEntries.push_back(entry);
         else
             m_ActiveEntries.insert(m_ActiveEntries.begin() + position, entry);
-        entry->GetProcess()->AddEventEntry(entry);
+        ++entry->m_ActiveCount;
+        ListWithProcess(entry, process);
     }
     if (!m_PendingActivations.empty()) ++m_ActiveEdits;
     m_PendingActivations.clear();
@@ -220,10 +244,12 @@ int zeEventManager::Dispatch(zeEventMask mask) {
     // place it was called from and the handlers left the list alone, they leave it from there.
     const std::uint64_t editsBefore = m_ActiveEdits;
     bool atTheirPlaces = true;
+    // Handlers post to the messages, never to the targeted ones: this holds for the whole pass.
+    const bool targeted = !m_TargetedMessages.empty();
     for (size_t i = 0; i < m_ActiveEntries.size(); ++i) {
         zeEventEntry* entry = m_ActiveEntries[i];
         bool selected = (entry->GetMask() & mask) != 0;
-        for (size_t m = 0; !selected && m < m_TargetedMessages.size(); ++m) {
+        for (size_t m = 0; targeted && !selected && m < m_TargetedMessages.size(); ++m) {
             const zeEventMessage* message = m_TargetedMessages[m];
             selected = (message->mask & entry->GetMask()) != 0 && message->target == entry->GetProcess();
         }
@@ -238,9 +264,10 @@ int zeEventManager::Dispatch(zeEventMask mask) {
         else
             delegate(entry->GetUserValue());
         // The clock is read only for entries that can run out.
-        if (entry->GetLifetime() != kUnlimitedLifetime && entry->IsExpired(Now())) {
+        if (const float lifetime = entry->GetLifetime();
+            lifetime != kUnlimitedLifetime && lifetime <= Now() - entry->GetStartTime()) {
             m_ExpiredEntries.push_back({entry, i});
-            atTheirPlaces = atTheirPlaces && ActiveOnce(entry);
+            atTheirPlaces = atTheirPlaces && entry->m_ActiveCount == 1;
         }
     }
 
@@ -259,14 +286,6 @@ int zeEventManager::Dispatch(zeEventMask mask) {
     return 1;
 }
 
-bool zeEventManager::ActiveOnce(const zeEventEntry* entry) {
-    // A process lists its entry once for every place the entry holds in an active list.
-    const zeProcess* process = Tracker(entry);
-    if (!process || entry->GetProcess() != process) return false;
-    const std::vector<zeIEventEntry*>& listed = process->GetEventEntries();
-    return std::count(listed.begin(), listed.end(), entry) == 1;
-}
-
 void zeEventManager::RetireExpired(bool atTheirPlaces) {
     if (m_ExpiredEntries.empty()) return;
     // A render pass may retire thousands of one-shot entries: they leave the active list in one
@@ -279,9 +298,10 @@ void zeEventManager::RetireExpired(bool atTheirPlaces) {
         kept = m_ExpiredEntries.front().at;
         size_t next = 0;
         for (size_t i = kept; i < m_ActiveEntries.size(); ++i) {
-            if (next < m_ExpiredEntries.size() && m_ExpiredEntries[next].at == i)
+            if (next < m_ExpiredEntries.size() && m_ExpiredEntries[next].at == i) {
+                --m_ExpiredEntries[next].entry->m_ActiveCount;
                 ++next;
-            else
+            } else
                 m_ActiveEntries[kept++] = m_ActiveEntries[i];
         }
     } else {
@@ -292,6 +312,7 @@ void zeEventManager::RetireExpired(bool atTheirPlaces) {
             auto it = remaining.find(entry);
             if (it != remaining.end() && it->second > 0) {
                 --it->second;
+                --entry->m_ActiveCount;
                 continue;
             }
             m_ActiveEntries[kept++] = entry;
@@ -304,7 +325,7 @@ void zeEventManager::RetireExpired(bool atTheirPlaces) {
         zeEventEntry* entry = m_ExpiredEntries[i].entry;
         if (!entry) continue;
         m_ExpiredEntries[i].entry = nullptr;
-        if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
+        UnlistFromProcess(entry);
         if (!remaining.empty()) {
             if (int& missing = remaining[entry]; missing > 0) {
                 --missing;
@@ -326,8 +347,10 @@ int zeEventManager::Clear() { return ClearEventManager(); }
 
 int zeEventManager::ClearEventManager() {
     m_Messages.clear();
-    for (zeEventEntry* entry : m_ActiveEntries)
-        if (zeIProcess* process = entry->GetProcess()) process->RemoveEventEntry(entry);
+    for (zeEventEntry* entry : m_ActiveEntries) {
+        entry->m_ActiveCount = 0;
+        UnlistFromProcess(entry);
+    }
     m_ActiveEntries.clear();
     ++m_ActiveEdits;
     for (zeEventEntry* entry : m_PendingActivations)

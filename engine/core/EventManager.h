@@ -87,7 +87,6 @@ private:
     void TakeOut(zeEventEntry* entry);
     // `atTheirPlaces`: every expired entry is active once, at the place it was called from.
     void RetireExpired(bool atTheirPlaces);
-    static bool ActiveOnce(const zeEventEntry* entry);
     zeEventEntry* Own(zeIEventEntry* entry) const;
     void QueueActivation(zeEventEntry* entry);
     // Takes every queued activation of the entry back.

@@ -25,15 +25,14 @@ zeProcess::zeProcess(const zeIParameters* descriptor) : zeProcess() {
 
 zeProcess::~zeProcess() {
     ReleaseEventEntries();
-    for (zeEventEntry* entry : m_PendingEntries) {
+    for (zeEventEntry* entry = m_PendingFirst; entry;) {
+        zeEventEntry* next = entry->m_PendingNext;
         entry->Detach();
         entry->ForgetTracker();
+        entry->m_PendingCount = 0;
+        entry->m_PendingPrev = entry->m_PendingNext = nullptr;
+        entry = next;
     }
-}
-
-void zeProcess::RemovePendingEntry(zeEventEntry* entry) {
-    auto it = std::find(m_PendingEntries.begin(), m_PendingEntries.end(), entry);
-    if (it != m_PendingEntries.end()) m_PendingEntries.erase(it);
 }
 
 std::weak_ptr<const void> zeProcess::GetLifeToken() {
@@ -47,17 +46,6 @@ int zeProcess::SetName(const std::wstring& name) {
 }
 
 int zeProcess::RegisterEvents(zeIEventManager*) { return 1; }
-
-int zeProcess::AddEventEntry(zeIEventEntry* entry) {
-    m_EventEntryList.push_back(entry);
-    return 1;
-}
-
-int zeProcess::RemoveEventEntry(zeIEventEntry* entry) {
-    auto it = std::find(m_EventEntryList.begin(), m_EventEntryList.end(), entry);
-    if (it != m_EventEntryList.end()) m_EventEntryList.erase(it);
-    return 1;
-}
 
 int zeProcess::ReleaseEventEntries() {
     // The managers retire the entries at their next housekeeping pass; until then a dispatch

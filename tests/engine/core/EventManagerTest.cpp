@@ -145,6 +145,41 @@ TEST_F(EventManagerTest, EntryActivatedTwiceIsCalledTwice) {
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(EventManagerTest, ProcessListsEachWaitingRegistrationOnceUntilItsLastQueuedActivation) {
+    auto count = [](const zeProcess& p) {
+        size_t n = 0;
+        for (const zeEventEntry* e : p.GetPendingEntries()) n += e != nullptr;
+        return n;
+    };
+    zeIEventEntry* twice = hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(&a), &a, 5, 0.0f, 0.0f, -1, false);
+    zeIEventEntry* dropped = hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(&a), &a, 6, -1.0f, 0.0f, -1, false);
+    hub.ActivateEvent(twice);
+    hub.ActivateEvent(dropped);
+    hub.ActivateEvent(twice);
+    EXPECT_EQ(count(a), 2u);
+    hub.DeleteEvent(dropped);  // takes its queued activation back
+    EXPECT_EQ(count(a), 1u);
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_EQ(count(a), 0u);
+    EXPECT_EQ(log, (Log{L"a:5", L"a:5"}));
+    EXPECT_TRUE(a.GetEventEntries().empty());  // each call ran its lifetime of 0.0 out
+    EXPECT_TRUE(hub.GetActiveEntries().empty());
+
+    // Queued twice by a process that goes before the housekeeping pass: neither activation runs.
+    auto gone = std::make_unique<Probe>(L"gone", &log);
+    zeIEventEntry* entry =
+        hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(gone.get()), gone.get(), 7, 0.0f, 0.0f, -1, false);
+    hub.ActivateEvent(entry);
+    hub.ActivateEvent(entry);
+    EXPECT_EQ(count(*gone), 1u);
+    gone.reset();
+    log.clear();
+    hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(hub.GetActiveEntries().empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(EventManagerTest, OneShotEntriesLeaveTheActiveListAndTheOthersKeepTheirOrder) {
     // 'u': unlimited; 'o': lifetime 0, kept for reuse and activated again for the second frame.
     for (const std::string pattern : {"ouo", "uoouo", "oooo", "uuu", "ouuuo"}) {
