@@ -78,7 +78,8 @@ private:
         }
         text += "MeshTextureCoords {\n" + std::to_string(uvs.size() / 2) + ";\n";
         for (std::size_t v = 0; v < uvs.size() / 2; ++v) {
-            std::snprintf(buf, sizeof buf, "%f;%f;%s\n", uvs[2 * v], uvs[2 * v + 1], 2 * v + 2 == uvs.size() ? ";" : ",");
+            std::snprintf(buf, sizeof buf, "%f;%f;%s\n", uvs[2 * v], uvs[2 * v + 1],
+                          2 * v + 2 == uvs.size() ? ";" : ",");
             text += buf;
         }
         text += "}\n}\n";

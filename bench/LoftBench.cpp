@@ -47,8 +47,8 @@ struct Road {
 
     Road() {
         path = MakeSpline(L"Bench Path", {{0, 0, 0}, {20, 5, 60}}, {{0.3f, 0, 0}, {0.6f, 0, 0.4f}}, kPathSteps);
-        shape = MakeSpline(L"Bench Shape", {{-2, 0, 0}, {2, 0, 0}}, {{1.5707964f, 0, 0}, {1.5707964f, 0, 0}},
-                           kShapeSteps);
+        shape =
+            MakeSpline(L"Bench Shape", {{-2, 0, 0}, {2, 0, 0}}, {{1.5707964f, 0, 0}, {1.5707964f, 0, 0}}, kShapeSteps);
         section = std::make_unique<zeCrossSectionDesc>(L"Road", shape, 0.0f);
         std::vector<zeLoftLODDesc*> levels;
         for (int i = 0; i < 4; ++i) {
@@ -56,8 +56,8 @@ struct Road {
             levels.push_back(lods.back().get());
         }
         desc = std::make_unique<zeLoftDesc>(L"Road", std::vector<zeCrossSectionDesc*>{section.get()}, levels,
-                                            L"Road Material", 2, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0,
-                                            0.0f, 0.0f, 0, 0);
+                                            L"Road Material", 2, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f,
+                                            0.0f, 0, 0);
     }
 };
 
@@ -118,7 +118,7 @@ void BM_LoftPlainLoop(benchmark::State& state) {
     std::vector<float> shape(static_cast<size_t>(kShapeSteps) * 10);
     for (int p = 0; p < kShapeSteps; ++p) {
         const auto* s = road.shape->GetStep(p);
-        const float values[10] = {s->position.x, s->position.y, s->position.z, s->up.x, s->up.y,
+        const float values[10] = {s->position.x, s->position.y, s->position.z, s->up.x,      s->up.y,
                                   s->up.z,       s->forward.x,  s->forward.y,  s->forward.z, s->distance};
         for (int k = 0; k < 10; ++k) shape[static_cast<size_t>(p) * 10 + k] = values[k];
     }
@@ -148,8 +148,11 @@ void BM_LoftPlainLoop(benchmark::State& state) {
                 if (d < kPathSteps - 1 && p < kShapeSteps - 1) {
                     const auto a = static_cast<std::uint16_t>(p + kShapeSteps * d);
                     const auto b = static_cast<std::uint16_t>(a + kShapeSteps);
-                    const std::uint16_t quad[6] = {a, b, static_cast<std::uint16_t>(a + 1),
-                                                   static_cast<std::uint16_t>(a + 1), b,
+                    const std::uint16_t quad[6] = {a,
+                                                   b,
+                                                   static_cast<std::uint16_t>(a + 1),
+                                                   static_cast<std::uint16_t>(a + 1),
+                                                   b,
                                                    static_cast<std::uint16_t>(b + 1)};
                     for (std::uint16_t q : quad) indices[ix++] = q;
                 }

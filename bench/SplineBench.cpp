@@ -70,7 +70,8 @@ float PlainSegment(FlatStep* steps, const Vec3& a, const Vec3& ca, const Vec3& c
         s.p[1] = w[0] * a.y + w[1] * ca.y + w[2] * cn.y + w[3] * b.y;
         s.p[2] = w[0] * a.z + w[1] * ca.z + w[2] * cn.z + w[3] * b.z;
         if (i > 0) {
-            const float dx = s.p[0] - steps[i - 1].p[0], dy = s.p[1] - steps[i - 1].p[1], dz = s.p[2] - steps[i - 1].p[2];
+            const float dx = s.p[0] - steps[i - 1].p[0], dy = s.p[1] - steps[i - 1].p[1],
+                        dz = s.p[2] - steps[i - 1].p[2];
             length += std::sqrt(dx * dx + dy * dy + dz * dz);
         }
         s.d = length;
@@ -110,7 +111,8 @@ void BM_SampleSpline100_Baseline(benchmark::State& state) {
         float total = 0;
         for (int i = 0; i < kSegments; ++i) {
             const Vec3 a = NodePosition(i), b = NodePosition(i + 1);
-            total += PlainSegment(&steps[static_cast<size_t>(i * kSteps)], a, a + Vec3{0, 0, 10}, b - Vec3{0, 0, 10}, b);
+            total +=
+                PlainSegment(&steps[static_cast<size_t>(i * kSteps)], a, a + Vec3{0, 0, 10}, b - Vec3{0, 0, 10}, b);
         }
         benchmark::DoNotOptimize(total);
         benchmark::ClobberMemory();

@@ -35,7 +35,8 @@ zeStaticMeshFile Terrain() {
     for (int z = 0; z + 1 < kSide; ++z)
         for (int x = 0; x + 1 < kSide; ++x) {
             const auto i = static_cast<std::uint16_t>(z * kSide + x);
-            for (int k : {0, kSide, kSide + 1, 0, kSide + 1, 1}) file.indices.push_back(static_cast<std::uint16_t>(i + k));
+            for (int k : {0, kSide, kSide + 1, 0, kSide + 1, 1})
+                file.indices.push_back(static_cast<std::uint16_t>(i + k));
         }
     return file;
 }

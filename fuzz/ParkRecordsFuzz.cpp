@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         bool read = false;
         size_t stored = 0;
         switch (order % 3) {
-        case 0: read = light.Read(reader), stored = Zelta::zeSceneLight::kStoredSize; break;
-        case 1: read = settings.Read(reader), stored = Zelta::zeCoasterSettings::kStoredSize; break;
-        default: read = item.Read(reader), stored = Zelta::zeTrainFileItem::kStoredSize; break;
+            case 0: read = light.Read(reader), stored = Zelta::zeSceneLight::kStoredSize; break;
+            case 1: read = settings.Read(reader), stored = Zelta::zeCoasterSettings::kStoredSize; break;
+            default: read = item.Read(reader), stored = Zelta::zeTrainFileItem::kStoredSize; break;
         }
         if (!read) break;
         if (reader.Position() - before != stored) __builtin_trap();

@@ -51,8 +51,8 @@ bool zeAnimation::ParseKeyFile(std::span<const std::uint8_t> bytes, std::vector<
     if (!reader.ReadI32(count) || count <= 0) return false;
     // A count beyond the data takes only the complete entries there, and no more than have a
     // frame time.
-    const size_t entries = std::min({static_cast<size_t>(count), reader.Remaining() / kKeyFileEntryBytes,
-                                     static_cast<size_t>(kMaxKeyFileEntries)});
+    const size_t entries = std::min(
+        {static_cast<size_t>(count), reader.Remaining() / kKeyFileEntryBytes, static_cast<size_t>(kMaxKeyFileEntries)});
     keys.reserve(keys.size() + entries);
     for (size_t i = 0; i < entries; ++i) {
         float v[6];

@@ -16,7 +16,7 @@ struct AnimationKeyRecord {
     Vec3 position{0, 0, 0};
     Vec3 rotation{0, 0, 0};  // yaw, pitch, roll in radians
     Vec3 scale{1, 1, 1};
-    Vec3 further{0, 0, 0};  // not read by playback
+    Vec3 further{0, 0, 0};         // not read by playback
     Vec3 angularDamping{0, 0, 0};  // percent
     std::uint32_t unused16[8] = {};
     Vec3 linearDamping{0, 0, 0};  // percent

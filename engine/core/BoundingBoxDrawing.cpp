@@ -169,7 +169,8 @@ int ZeltaPlatform::DrawBoundingBoxes(SceneRecord* scene, int highlight, const st
             if (!child) continue;
             std::int32_t index = item->meshDescIndex;
             for (std::int32_t d = 0; d < scene->GetMeshDescCount(); ++d)
-                if (scene->meshDescs[static_cast<size_t>(d)] && scene->meshDescs[static_cast<size_t>(d)]->meshId == child->GetTag()) {
+                if (scene->meshDescs[static_cast<size_t>(d)] &&
+                    scene->meshDescs[static_cast<size_t>(d)]->meshId == child->GetTag()) {
                     index = d;
                     break;
                 }

@@ -45,7 +45,7 @@ void zeCamera::RebuildView() {
 void zeCamera::RebuildProjection() {
     const float n = m_NearPlane, f = m_FarPlane;
     if (m_Orthographic) {
-        m_ProjectionMatrix = Mat4(2.0f / m_OrthoWidth, 0, 0, 0,  //
+        m_ProjectionMatrix = Mat4(2.0f / m_OrthoWidth, 0, 0, 0,   //
                                   0, 2.0f / m_OrthoHeight, 0, 0,  //
                                   0, 0, 1.0f / (f - n), 0,        //
                                   0, 0, n / (n - f), 1);

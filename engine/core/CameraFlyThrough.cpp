@@ -54,8 +54,10 @@ void zeCameraFlyThrough::Step() {
     rotation.x = static_cast<float>(rotation.x + pad->m_RightStickX * f * 0.10000000149011612);
     rotation.y = static_cast<float>(rotation.y + pad->m_RightStickY * f * 0.10000000149011612);
     for (float* angle : {&rotation.x, &rotation.y}) {
-        if (*angle > kTwoPi) *angle -= kTwoPi;
-        else if (*angle < 0) *angle += kTwoPi;
+        if (*angle > kTwoPi)
+            *angle -= kTwoPi;
+        else if (*angle < 0)
+            *angle += kTwoPi;
     }
     RebuildOrientation();
     float speed = 0;

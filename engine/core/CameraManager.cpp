@@ -60,19 +60,18 @@ zeICamera* zeCameraManager::FindCamera(const std::wstring& name) {
 zeICamera* zeCameraManager::CreateCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation,
                                          float nearPlane, float farPlane, float fieldOfView, float aspectRatio,
                                          int deferred, zeIEventManager* eventManager) {
-    auto record = std::make_unique<zeDescCamera>(name, position, rotation, nearPlane, farPlane, fieldOfView,
-                                                 aspectRatio);
+    auto record =
+        std::make_unique<zeDescCamera>(name, position, rotation, nearPlane, farPlane, fieldOfView, aspectRatio);
     zeIProcess* process = ::Zelta::Zelta::GetInstance()->CreateProcess(L"zeCamera", std::move(record), deferred,
                                                                        eventManager, &m_Cameras);
     return dynamic_cast<zeICamera*>(process);
 }
 
-zeICamera* zeCameraManager::CreateFlyThroughCamera(const std::wstring& name, const Vec3& position,
-                                                   const Vec3& rotation, float nearPlane, float farPlane,
-                                                   float fieldOfView, float aspectRatio, int deferred,
-                                                   zeIEventManager* eventManager) {
-    auto record = std::make_unique<zeDescCamera>(name, position, rotation, nearPlane, farPlane, fieldOfView,
-                                                 aspectRatio);
+zeICamera* zeCameraManager::CreateFlyThroughCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation,
+                                                   float nearPlane, float farPlane, float fieldOfView,
+                                                   float aspectRatio, int deferred, zeIEventManager* eventManager) {
+    auto record =
+        std::make_unique<zeDescCamera>(name, position, rotation, nearPlane, farPlane, fieldOfView, aspectRatio);
     zeIProcess* process = ::Zelta::Zelta::GetInstance()->CreateProcess(L"zeCameraFlyThrough", std::move(record),
                                                                        deferred, eventManager, &m_Cameras);
     return dynamic_cast<zeICamera*>(process);

@@ -28,8 +28,8 @@ public:
     // Through the root into the manager's list; null when nothing was made or the creation
     // was queued (deferred 1).
     virtual zeICamera* CreateCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation,
-                                    float nearPlane, float farPlane, float fieldOfView, float aspectRatio,
-                                    int deferred, zeIEventManager* eventManager) = 0;
+                                    float nearPlane, float farPlane, float fieldOfView, float aspectRatio, int deferred,
+                                    zeIEventManager* eventManager) = 0;
     virtual int DeleteCamera(zeICamera* camera, int deferred) = 0;
     // The same for a camera that flies itself from pad 0.
     virtual zeICamera* CreateFlyThroughCamera(const std::wstring& name, const Vec3& position, const Vec3& rotation,

@@ -19,8 +19,8 @@ zeDescMaterial::zeDescMaterial(std::wstring name, const std::wstring& texture, c
 }
 
 zeDescMaterial::zeDescMaterial(std::wstring name, const std::vector<std::wstring>& textures,
-                               const std::wstring& vertexShader, const std::wstring& pixelShader,
-                               std::int32_t lightMap, std::int32_t shadow)
+                               const std::wstring& vertexShader, const std::wstring& pixelShader, std::int32_t lightMap,
+                               std::int32_t shadow)
     : m_Name(std::move(name)), m_LightMap(lightMap), m_Shadow(shadow) {
     m_Descriptions.emplace_back(textures, vertexShader, pixelShader);
 }

@@ -15,8 +15,8 @@ public:
     zeDescMaterial(std::wstring name, const zeMaterialDescription& description, std::int32_t lightMap = 0,
                    std::int32_t shadow = 0);
     // A copy of each description, in order.
-    zeDescMaterial(std::wstring name, const std::vector<zeMaterialDescription>& descriptions,
-                   std::int32_t lightMap = 0, std::int32_t shadow = 0);
+    zeDescMaterial(std::wstring name, const std::vector<zeMaterialDescription>& descriptions, std::int32_t lightMap = 0,
+                   std::int32_t shadow = 0);
     // One description built from a texture and two shader names.
     zeDescMaterial(std::wstring name, const std::wstring& texture, const std::wstring& vertexShader,
                    const std::wstring& pixelShader, std::int32_t lightMap = 0, std::int32_t shadow = 0);

@@ -140,9 +140,7 @@ public:
     Vec3* GetCollectionPosition() override { return &m_CollectionPosition; }
     int SetCollectionPosition(float x, float y, float z) override { return Store(m_CollectionPosition, {x, y, z}); }
     Vec3* GetCollectionDirection() override { return &m_CollectionDirection; }
-    int SetCollectionDirection(float x, float y, float z) override {
-        return Store(m_CollectionDirection, {x, y, z});
-    }
+    int SetCollectionDirection(float x, float y, float z) override { return Store(m_CollectionDirection, {x, y, z}); }
     Vec3* GetCollectionUp() override { return &m_CollectionUp; }
     int SetCollectionUp(float x, float y, float z) override { return Store(m_CollectionUp, {x, y, z}); }
     Vec3* GetLocalRotation() override { return &m_LocalRotation; }

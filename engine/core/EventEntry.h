@@ -31,9 +31,17 @@ public:
     zeEventEntry(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process, zeProcess* tracker,
                  std::weak_ptr<const void> life, zeIEventManager* manager, std::uint32_t userValue, float lifetime,
                  float startTime, std::int32_t position, bool owned)
-        : m_Mask(mask), m_Delegate(delegate), m_Process(process), m_Tracker(tracker), m_Life(std::move(life)),
-          m_Manager(manager), m_Lifetime(lifetime), m_StartTime(startTime), m_UserValue(userValue),
-          m_Position(position), m_Owned(owned) {}
+        : m_Mask(mask),
+          m_Delegate(delegate),
+          m_Process(process),
+          m_Tracker(tracker),
+          m_Life(std::move(life)),
+          m_Manager(manager),
+          m_Lifetime(lifetime),
+          m_StartTime(startTime),
+          m_UserValue(userValue),
+          m_Position(position),
+          m_Owned(owned) {}
 
     zeIEventManager* GetEventManager() const override { return m_Manager; }
     int Detach() override {
@@ -84,7 +92,7 @@ private:
     std::uint32_t m_UserValue;
     std::int32_t m_Position;
     bool m_Owned;
-    std::int32_t m_ActiveCount = 0;  // places held in the manager's active list
+    std::int32_t m_ActiveCount = 0;   // places held in the manager's active list
     std::int32_t m_PendingCount = 0;  // queued activations, as the tracking process counts them
     zeEventEntry* m_PendingPrev = nullptr;
     zeEventEntry* m_PendingNext = nullptr;

@@ -90,9 +90,8 @@ void zeEventManager::DropActivations(zeEventEntry* entry) {
 void zeEventManager::TakeOut(zeEventEntry* entry) {
     // Every occurrence in the active list, and every expired one already taken off it, is
     // listed once with the process.
-    const auto listed = entry->m_ActiveCount +
-                        std::count_if(m_ExpiredEntries.begin(), m_ExpiredEntries.end(),
-                                      [entry](const Expired& e) { return e.entry == entry; });
+    const auto listed = entry->m_ActiveCount + std::count_if(m_ExpiredEntries.begin(), m_ExpiredEntries.end(),
+                                                             [entry](const Expired& e) { return e.entry == entry; });
     if (entry->m_ActiveCount > 0) std::erase(m_ActiveEntries, entry);
     entry->m_ActiveCount = 0;
     ++m_ActiveEdits;

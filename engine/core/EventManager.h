@@ -24,8 +24,8 @@ public:
     virtual int Dispatch(zeEventMask mask) = 0;
     // A registration that is not active until ActivateEvent.
     virtual zeIEventEntry* CreateEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
-                                       std::uint32_t userValue, float lifetime, float startTime,
-                                       std::int32_t position, bool owned) = 0;
+                                       std::uint32_t userValue, float lifetime, float startTime, std::int32_t position,
+                                       bool owned) = 0;
     virtual int DeleteEvent(zeIEventEntry* entry) = 0;
     // The usual subscription: active from the next housekeeping pass.
     virtual zeIEventEntry* RegisterEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,

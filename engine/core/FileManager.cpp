@@ -128,8 +128,7 @@ std::int64_t zeFileManagerPlatform::Open(const std::wstring& path, zeFileHandle*
     return 0;
 }
 
-std::size_t zeFileManagerPlatform::Read(zeFileHandle handle, void* buffer, std::size_t elementSize,
-                                        std::size_t count) {
+std::size_t zeFileManagerPlatform::Read(zeFileHandle handle, void* buffer, std::size_t elementSize, std::size_t count) {
     if (InMemory(handle)) {
         if (!buffer || m_MemoryPosition > kMemoryLastPosition || elementSize > kMemoryBufferSize - m_MemoryPosition)
             return 0;

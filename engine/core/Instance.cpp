@@ -176,8 +176,8 @@ int zeInstance::RegisterEvents(zeIEventManager* manager) {
                            0.0f, -1, true);
     manager->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeInstance::OnRender>(this), this, 0, kUnlimitedLifetime,
                            0.0f, -1, true);
-    manager->RegisterEvent(ZE_EVENT_RESTORE, zeDelegate::Make<&zeInstance::OnReset>(this), this, 0,
-                           kUnlimitedLifetime, 0.0f, -1, true);
+    manager->RegisterEvent(ZE_EVENT_RESTORE, zeDelegate::Make<&zeInstance::OnReset>(this), this, 0, kUnlimitedLifetime,
+                           0.0f, -1, true);
     return 1;
 }
 

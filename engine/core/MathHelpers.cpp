@@ -111,8 +111,10 @@ namespace {
 // Every intermediate is a float; the constants are doubles, as the display code had them.
 float Shift(float v) {
     float r = v >= 0 ? static_cast<float>(v + 0.05) : static_cast<float>(v - 0.05);
-    if (r > 360) r = static_cast<float>(r - 360.0);
-    else if (r < -360) r = static_cast<float>(r + 360.0);
+    if (r > 360)
+        r = static_cast<float>(r - 360.0);
+    else if (r < -360)
+        r = static_cast<float>(r + 360.0);
     return r;
 }
 }  // namespace
@@ -201,7 +203,8 @@ std::uint16_t FloatToHalf(float value) {
     int e = static_cast<int>((b >> 23) & 0xFF) - 112;
     if (e < 0) return 0;
     if (e > 31) e = 31;
-    return static_cast<std::uint16_t>(((b >> 16) & 0x8000) | (static_cast<std::uint32_t>(e) << 10) | ((b >> 13) & 0x3FF));
+    return static_cast<std::uint16_t>(((b >> 16) & 0x8000) | (static_cast<std::uint32_t>(e) << 10) |
+                                      ((b >> 13) & 0x3FF));
 }
 
 int TransformBoundingBox(BoundingBox& out, const BoundingBox& box, const Mat4& m) {

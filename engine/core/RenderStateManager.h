@@ -99,19 +99,19 @@ public:
     // Thirteen 32-bit values in the order the manager applies and the stack saves them.
     class zeRenderState : public zeIRenderState {
     public:
-        std::uint32_t cullMode = 3;           // counter-clockwise
+        std::uint32_t cullMode = 3;  // counter-clockwise
         std::uint32_t alphaBlendEnable = 0;
-        std::uint32_t srcBlend = 2;           // one
-        std::uint32_t destBlend = 1;          // zero
+        std::uint32_t srcBlend = 2;   // one
+        std::uint32_t destBlend = 1;  // zero
         std::uint32_t alphaTestEnable = 0;
         std::uint32_t alphaRef = 0;
-        std::uint32_t alphaFunc = 7;          // greater or equal
+        std::uint32_t alphaFunc = 7;  // greater or equal
         std::uint32_t shaderSwitchA = 0;
         std::uint32_t shaderSwitchB = 1;
         std::uint32_t zEnable = 1;
         std::uint32_t zWriteEnable = 1;
         std::uint32_t passFlag = 1;
-        std::uint32_t zFunc = 4;              // less or equal
+        std::uint32_t zFunc = 4;  // less or equal
     };
 
     static constexpr int kStackDepth = 10;

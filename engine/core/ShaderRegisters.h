@@ -9,16 +9,14 @@ namespace Zelta {
 inline constexpr std::uint32_t kVertexRegisterCount = 512;
 inline constexpr std::uint32_t kPixelRegisterCount = 224;
 
-#define VS_REGISTER(name, first, count, glsl)                        \
-    inline constexpr std::uint32_t kReg##name = first;              \
-    inline constexpr std::uint32_t kReg##name##Count = count;       \
-    static_assert(count > 0 && first + count <= kVertexRegisterCount, \
-                  "vertex register row " #name " is past c511");
-#define PS_REGISTER(name, first, count, glsl)                       \
-    inline constexpr std::uint32_t kReg##name = first;             \
-    inline constexpr std::uint32_t kReg##name##Count = count;      \
-    static_assert(count > 0 && first + count <= kPixelRegisterCount, \
-                  "pixel register row " #name " is past c223");
+#define VS_REGISTER(name, first, count, glsl)                 \
+    inline constexpr std::uint32_t kReg##name = first;        \
+    inline constexpr std::uint32_t kReg##name##Count = count; \
+    static_assert(count > 0 && first + count <= kVertexRegisterCount, "vertex register row " #name " is past c511");
+#define PS_REGISTER(name, first, count, glsl)                 \
+    inline constexpr std::uint32_t kReg##name = first;        \
+    inline constexpr std::uint32_t kReg##name##Count = count; \
+    static_assert(count > 0 && first + count <= kPixelRegisterCount, "pixel register row " #name " is past c223");
 #include "resources/shaders/ShaderRegisters.inc"
 #undef VS_REGISTER
 #undef PS_REGISTER

@@ -208,8 +208,8 @@ zeIProcess* Zelta::CreateProcess(const std::wstring& className, const zeIParamet
     return process;
 }
 
-zeIProcess* Zelta::CreateProcess(const std::wstring& className, std::unique_ptr<zeIParameters> descriptor,
-                                 int deferred, zeIEventManager* eventManager, zeProcessList* list) {
+zeIProcess* Zelta::CreateProcess(const std::wstring& className, std::unique_ptr<zeIParameters> descriptor, int deferred,
+                                 zeIEventManager* eventManager, zeProcessList* list) {
     if (deferred == 1) {
         m_CreateQueue.push_back(zeCreateRequest{className, std::move(descriptor), list, eventManager});
         return nullptr;

@@ -105,8 +105,8 @@ public:
                                             const Vec3& rotation, int deferred, zeIEventManager* eventManager) = 0;
     virtual int DeleteCollection(zeICollection* collection, int deferred) = 0;
     virtual zeICollectionArray* FindCollectionArray(const std::wstring& name) = 0;
-    virtual zeICollectionArray* CreateCollectionArray(const std::wstring& name, const Vec3& position,
-                                                      const Vec3& scale, const Vec3& rotation, int deferred,
+    virtual zeICollectionArray* CreateCollectionArray(const std::wstring& name, const Vec3& position, const Vec3& scale,
+                                                      const Vec3& rotation, int deferred,
                                                       zeIEventManager* eventManager) = 0;
     virtual int DeleteCollectionArray(zeICollectionArray* array, int deferred) = 0;
 

@@ -158,9 +158,7 @@ zeVirtualPad& zeController::Pad() { return *GetInputManager()->GetPadState(0); }
 float zeController::FrameFactor() { return Root().GetFrameFactor(); }
 int zeController::DeviceKind() { return GetInputManager()->GetDeviceKind(); }
 
-zeICamera* zeController::CurrentCamera() {
-    return ::Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
-}
+zeICamera* zeController::CurrentCamera() { return ::Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera(); }
 
 float zeController::ShapedStick(float v) {
     if (DeviceKind() != kInputDeviceController) return -v;
@@ -203,8 +201,8 @@ int zeController::AimPicking() {
     const Vec3 up = *camera->GetUp();
     const Vec3 right = Normalized(Cross(up, direction));
     const float t = std::tan(30.0f * kDegreesToRadians);
-    const Vec3 ray = direction * 1000.0f + right * (sx * t * 1000.0f * camera->GetAspectRatio()) +
-                     up * (sy * t * 1000.0f);
+    const Vec3 ray =
+        direction * 1000.0f + right * (sx * t * 1000.0f * camera->GetAspectRatio()) + up * (sy * t * 1000.0f);
     const zePickResult result = *Pick(1, eye, eye + ray);
 
     zeVirtualPad& pad = Pad();
@@ -223,9 +221,12 @@ int zeController::AimPicking() {
         pad.m_AimHitPosition[2] = result.position.z;
         pad.m_AimHitValue = static_cast<std::int32_t>(result.value);
     }
-    if (hit && result.type == 1) m_AimMarker->SetColour(1, 0, 0, 1);
-    else if (hit && result.type == 0) m_AimMarker->SetColour(0, 0, 1, 1);
-    else m_AimMarker->SetColour(1, 1, 1, 1);
+    if (hit && result.type == 1)
+        m_AimMarker->SetColour(1, 0, 0, 1);
+    else if (hit && result.type == 0)
+        m_AimMarker->SetColour(0, 0, 1, 1);
+    else
+        m_AimMarker->SetColour(1, 1, 1, 1);
     return 1;
 }
 
@@ -252,8 +253,8 @@ int zeController::GroundFollowing(const Vec3& p, float a, float b) {
         zeICamera* camera = CurrentCamera();
         const Vec3 cameraDirection = camera ? *camera->GetDirection() : Vec3{0, 0, 1};
         if (m_LinkedObject)
-            m_LinkedObject->AddContact(result.position + result.normal * 10.0f, result.normal, 10.0f - distance, a,
-                                       b, 0.3f, cameraDirection);
+            m_LinkedObject->AddContact(result.position + result.normal * 10.0f, result.normal, 10.0f - distance, a, b,
+                                       0.3f, cameraDirection);
     }
     return 1;
 }
@@ -322,8 +323,10 @@ int zeController::PlaceCamera() {
 
 int zeController::SteerMoveDirection() {
     const zeVirtualPad& pad = Pad();
-    if (pad.m_LeftStickX == 0 && pad.m_LeftStickY == 0) m_MoveDirection = m_Direction;
-    else m_MoveDirection = Turned(m_Direction, m_Up, std::atan2(pad.m_LeftStickX, pad.m_LeftStickY));
+    if (pad.m_LeftStickX == 0 && pad.m_LeftStickY == 0)
+        m_MoveDirection = m_Direction;
+    else
+        m_MoveDirection = Turned(m_Direction, m_Up, std::atan2(pad.m_LeftStickX, pad.m_LeftStickY));
     return 1;
 }
 
@@ -358,10 +361,14 @@ int zeController::ScreenPointStep(const char* file, int line) {
     m_EdgeX = 0;
     m_EdgeY = 0;
     if (edge > 0) {
-        if (x < 0.3f * w) m_EdgeX = (x - 0.3f * w) / edge;
-        else if (x > 0.7f * w) m_EdgeX = (x - 0.7f * w) / edge;
-        if (y < 0.3f * h) m_EdgeY = (y - 0.3f * h) / edge;
-        else if (y > 0.7f * h) m_EdgeY = (y - 0.7f * h) / edge;
+        if (x < 0.3f * w)
+            m_EdgeX = (x - 0.3f * w) / edge;
+        else if (x > 0.7f * w)
+            m_EdgeX = (x - 0.7f * w) / edge;
+        if (y < 0.3f * h)
+            m_EdgeY = (y - 0.3f * h) / edge;
+        else if (y > 0.7f * h)
+            m_EdgeY = (y - 0.7f * h) / edge;
     }
     m_CursorEntity->SetPosition(static_cast<float>(static_cast<int>(x) - 128),
                                 static_cast<float>(static_cast<int>(y) - 128), 0.0f);

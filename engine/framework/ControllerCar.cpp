@@ -33,9 +33,8 @@ int zeControllerCar::UpdateMotion() {
     const float f = FrameFactor();
     const zeVirtualPad& pad = Pad();
     m_Grounded = 0;
-    const float m = std::max(std::sqrt(pad.m_LeftStickX * pad.m_LeftStickX + pad.m_LeftStickY * pad.m_LeftStickY) -
-                                 0.24f,
-                             0.0f);
+    const float m =
+        std::max(std::sqrt(pad.m_LeftStickX * pad.m_LeftStickX + pad.m_LeftStickY * pad.m_LeftStickY) - 0.24f, 0.0f);
     m_Speed = 50.0f * m * pad.m_LeftStickY;
 
     GroundFollowing(m_LinkedObject->GetPosition(), 0.1f, 0.3f);
@@ -48,8 +47,7 @@ int zeControllerCar::UpdateMotion() {
 
     OrientBody(m_BodyDirection, m_BodyUp);
     if (m_Speed != 0)
-        m_LinkedObject->AddForce(m_BodyDirection.x * m_Speed, m_BodyDirection.y * m_Speed,
-                                 m_BodyDirection.z * m_Speed);
+        m_LinkedObject->AddForce(m_BodyDirection.x * m_Speed, m_BodyDirection.y * m_Speed, m_BodyDirection.z * m_Speed);
     Drag();
     return 1;
 }

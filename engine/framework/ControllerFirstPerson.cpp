@@ -68,8 +68,10 @@ int zeControllerFirstPerson::UpdateLook() {
     const zeVirtualPad& pad = Pad();
     if (pad.m_LeftStickX != 0) m_LookDirection = Turned(m_LookDirection, m_Up, pad.m_LeftStickX * 0.1f * FrameFactor());
     const Vec3 d = (m_LookDirection - m_Direction) * 0.3f;
-    if (sys::math::Vec3Length(d) < 0.0001f) m_Direction = m_LookDirection;
-    else m_Direction += d;
+    if (sys::math::Vec3Length(d) < 0.0001f)
+        m_Direction = m_LookDirection;
+    else
+        m_Direction += d;
     m_MoveDirection = m_Direction;
     return 1;
 }
@@ -100,8 +102,10 @@ int zeControllerFirstPerson::UpdateMotion() {
     m_Grounded = 0;
     m_TargetSpeed = pad.m_LeftStickY * 10.0f;
     const float e = (m_TargetSpeed - m_Speed) * 0.3f;
-    if (std::fabs(e) < 0.01f) m_Speed = m_TargetSpeed;
-    else m_Speed += e;
+    if (std::fabs(e) < 0.01f)
+        m_Speed = m_TargetSpeed;
+    else
+        m_Speed += e;
     Vec3 p = m_Position;
 
     if (m_Speed != 0) {
@@ -137,9 +141,8 @@ int zeControllerFirstPerson::UpdateMotion() {
         }
     }
 
-    const zePickResult floor =
-        *BoxPick({p.x, p.y + 5.0f, p.z}, {p.x, p.y - 4.0f, p.z}, {{p.x - 1.1f, p.y - 4.0f, p.z - 1.1f},
-                                                                  {p.x + 1.1f, p.y + 5.0f, p.z + 1.1f}});
+    const zePickResult floor = *BoxPick({p.x, p.y + 5.0f, p.z}, {p.x, p.y - 4.0f, p.z},
+                                        {{p.x - 1.1f, p.y - 4.0f, p.z - 1.1f}, {p.x + 1.1f, p.y + 5.0f, p.z + 1.1f}});
     if (floor.hit == 1) {
         if (floor.position.y + 0.1f > p.y) {
             p.y = floor.position.y;

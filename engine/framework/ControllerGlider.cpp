@@ -107,8 +107,8 @@ int zeControllerGlider::FlightStep() {
     }
 
     DirectionToAngles(m_Direction, m_Up, m_Angles);
-    const bool noRollInput = pad.m_LeftStickY == 0 && pad.m_LeftTrigger == 0 && pad.m_RightTrigger == 0 &&
-                             pad.m_Buttons[3] == 0;
+    const bool noRollInput =
+        pad.m_LeftStickY == 0 && pad.m_LeftTrigger == 0 && pad.m_RightTrigger == 0 && pad.m_Buttons[3] == 0;
     if (noRollInput) m_Angles.z += std::clamp(WrapPi(0.0f - m_Angles.z) * t * 0.1f, -0.1f, 0.1f);
     if (pad.m_LeftStickY == 0 && pad.m_Buttons[3] == 0)
         m_Angles.y += std::clamp(WrapPi(0.0f - m_Angles.y) * t * 0.1f, -0.1f, 0.1f);

@@ -15,8 +15,8 @@ namespace Zelta::Input {
 namespace {
 
 constexpr const char* kFile = "..\\..\\Source\\Controller\\HoverTank\\ControllerHoverTank";
-constexpr float kPitchLean = 0.19634955f;  // π/16
-constexpr float kRollLean = 0.09817477f;   // π/32
+constexpr float kPitchLean = 0.19634955f;   // π/16
+constexpr float kRollLean = 0.09817477f;    // π/32
 constexpr float kRollLean2 = 0.049087387f;  // π/64
 
 bool KeyDown(int key) { return sys::input::GetInputSource().GetAsyncKeyState(key) != 0; }
@@ -48,16 +48,14 @@ int zeControllerHoverTank::UpdateMotion() {
     const zeVirtualPad& pad = Pad();
     auto& root = *::Zelta::Zelta::GetInstance();
     m_Grounded = 0;
-    const float m = std::max(std::sqrt(pad.m_LeftStickX * pad.m_LeftStickX + pad.m_LeftStickY * pad.m_LeftStickY) -
-                                 0.24f,
-                             0.0f);
+    const float m =
+        std::max(std::sqrt(pad.m_LeftStickX * pad.m_LeftStickX + pad.m_LeftStickY * pad.m_LeftStickY) - 0.24f, 0.0f);
     m_Speed = 100.0f * m;
 
     GroundFollowing(m_LinkedObject->GetPosition(), 0.1f, 0.3f);
     GroundClamp();
     if (m_Speed != 0)
-        m_LinkedObject->AddForce(m_MoveDirection.x * m_Speed, m_MoveDirection.y * m_Speed,
-                                 m_MoveDirection.z * m_Speed);
+        m_LinkedObject->AddForce(m_MoveDirection.x * m_Speed, m_MoveDirection.y * m_Speed, m_MoveDirection.z * m_Speed);
     Drag();
 
     const float now = root.GetTime();

@@ -220,12 +220,15 @@ void D3DAppParseCommandLine(const std::vector<std::wstring>& args) {
         Kind kind;
     };
     static constexpr Key keys[] = {
-        {L"adapter", Int},         {L"windowed", Flag},          {L"fullscreen", Flag},
-        {L"forcehal", Flag},       {L"forceref", Flag},          {L"forcepurehwvp", Flag},
-        {L"forcehwvp", Flag},      {L"forceswvp", Flag},         {L"forcevsync", Int},
-        {L"width", Int},           {L"height", Int},             {L"startx", Int},
-        {L"starty", Int},          {L"constantframetime", OptionalReal}, {L"quitafterframe", Int},
-        {L"noerrormsgboxes", Flag}, {L"nostats", Flag},          {L"automation", Flag},
+        {L"adapter", Int},        {L"windowed", Flag},
+        {L"fullscreen", Flag},    {L"forcehal", Flag},
+        {L"forceref", Flag},      {L"forcepurehwvp", Flag},
+        {L"forcehwvp", Flag},     {L"forceswvp", Flag},
+        {L"forcevsync", Int},     {L"width", Int},
+        {L"height", Int},         {L"startx", Int},
+        {L"starty", Int},         {L"constantframetime", OptionalReal},
+        {L"quitafterframe", Int}, {L"noerrormsgboxes", Flag},
+        {L"nostats", Flag},       {L"automation", Flag},
     };
     for (std::size_t a = 1; a < args.size(); ++a) {
         std::wstring_view arg = args[a];
@@ -301,14 +304,14 @@ HRESULT D3DAppCreateWindow() {
     if (D3DAppGetOverrideStartX() != -1) x = D3DAppGetOverrideStartX();
     if (D3DAppGetOverrideStartY() != -1) y = D3DAppGetOverrideStartY();
     D3DAppSetWindowCreatedWithDefaultPositions(x == sys::window::SdlWindow::kDefaultPosition &&
-                                              y == sys::window::SdlWindow::kDefaultPosition);
+                                               y == sys::window::SdlWindow::kDefaultPosition);
     const int width = D3DAppGetOverrideWidth() != 0 ? D3DAppGetOverrideWidth() : 640;
     const int height = D3DAppGetOverrideHeight() != 0 ? D3DAppGetOverrideHeight() : 480;
     D3DAppSetWindowTitle(L"Direct3D Window");
 
     // The window is given its client size directly: SDL2 sizes windows by their client area.
-    D3DAppWindow window = OpenWindow(L"Brakfell - Holvik", x, y, width, height,
-                                     sys::window::WS_POPUP | sys::window::WS_VISIBLE);
+    D3DAppWindow window =
+        OpenWindow(L"Brakfell - Holvik", x, y, width, height, sys::window::WS_POPUP | sys::window::WS_VISIBLE);
     if (!window) return E_FAIL;
     // The framework keeps its own window; the state holds it weakly like any other.
     D3DAppOwnWindowSlot() = window;

@@ -66,7 +66,8 @@ HRESULT D3DAppSetDevice() {
     auto settings = std::make_unique<D3DAppDeviceSettings>();
     ISwapChain* chain = nullptr;
     if (SUCCEEDED(device->GetSwapChain(0, &chain)) && chain) {
-        if (FAILED(chain->GetPresentParameters(&settings->pp))) settings->pp = D3DAppDeviceSettings::ZeroPresentParameters();
+        if (FAILED(chain->GetPresentParameters(&settings->pp)))
+            settings->pp = D3DAppDeviceSettings::ZeroPresentParameters();
         chain->Release();
     }
     DeviceCreationParameters creation;
@@ -229,8 +230,9 @@ HRESULT D3DAppChangeDevice(const D3DAppDeviceSettings* newSettings, IDevice* dev
                 const win::Rect r = windowedWindow->GetWindowRect();
                 const bool inside = r.left >= info.work.left && r.top >= info.work.top && r.right <= info.work.right &&
                                     r.bottom <= info.work.bottom;
-                const bool maximizedThere = windowedWindow->IsMaximized() &&
-                                            D3DAppMonitorFromWindow(windowedWindow.get(), win::MONITOR_DEFAULTTONEAREST) == monitor;
+                const bool maximizedThere =
+                    windowedWindow->IsMaximized() &&
+                    D3DAppMonitorFromWindow(windowedWindow.get(), win::MONITOR_DEFAULTTONEAREST) == monitor;
                 if (!inside && !maximizedThere) needResize = true;
             }
         }
@@ -238,9 +240,9 @@ HRESULT D3DAppChangeDevice(const D3DAppDeviceSettings* newSettings, IDevice* dev
 
     if (needResize && windowedWindow) {
         if (windowedWindow->IsMinimized() || windowedWindow->IsMaximized()) windowedWindow->ShowWindow(win::SW_RESTORE);
-        const win::Rect frame =
-            win::AdjustWindowRect({0, 0, std::int32_t(current.pp.BackBufferWidth), std::int32_t(current.pp.BackBufferHeight)},
-                                  windowedWindow->GetStyle(), D3DAppGetMenu() != 0);
+        const win::Rect frame = win::AdjustWindowRect(
+            {0, 0, std::int32_t(current.pp.BackBufferWidth), std::int32_t(current.pp.BackBufferHeight)},
+            windowedWindow->GetStyle(), D3DAppGetMenu() != 0);
         int width = frame.right - frame.left, height = frame.bottom - frame.top;
         win::MonitorInfo info;
         if (clipWindowToSingleAdapter && D3DAppGetMonitorInfo(D3DAppGetAdapterMonitor(), &info)) {
@@ -290,20 +292,25 @@ void D3DAppUpdateDeviceSettingsWithOverrides(D3DAppDeviceSettings* settings) {
         settings->AdapterOrdinal = static_cast<std::uint32_t>(D3DAppGetOverrideAdapterOrdinal());
     if (D3DAppGetOverrideFullScreen()) settings->pp.Windowed = false;
     if (D3DAppGetOverrideWindowed()) settings->pp.Windowed = true;
-    if (D3DAppGetOverrideForceREF()) settings->DeviceType = D3DDEVTYPE_REF;
-    else if (D3DAppGetOverrideForceHAL()) settings->DeviceType = D3DDEVTYPE_HAL;
-    if (D3DAppGetOverrideWidth() != 0) settings->pp.BackBufferWidth = static_cast<std::uint32_t>(D3DAppGetOverrideWidth());
+    if (D3DAppGetOverrideForceREF())
+        settings->DeviceType = D3DDEVTYPE_REF;
+    else if (D3DAppGetOverrideForceHAL())
+        settings->DeviceType = D3DDEVTYPE_HAL;
+    if (D3DAppGetOverrideWidth() != 0)
+        settings->pp.BackBufferWidth = static_cast<std::uint32_t>(D3DAppGetOverrideWidth());
     if (D3DAppGetOverrideHeight() != 0)
         settings->pp.BackBufferHeight = static_cast<std::uint32_t>(D3DAppGetOverrideHeight());
-    constexpr std::uint32_t vp = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                 D3DCREATE_PUREDEVICE;
+    constexpr std::uint32_t vp =
+        D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
     if (D3DAppGetOverrideForcePureHWVP()) {
-        settings->BehaviorFlags = (settings->BehaviorFlags & ~vp) | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
+        settings->BehaviorFlags =
+            (settings->BehaviorFlags & ~vp) | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
     } else if (D3DAppGetOverrideForceHWVP()) {
         settings->BehaviorFlags = (settings->BehaviorFlags & ~vp) | D3DCREATE_HARDWARE_VERTEXPROCESSING;
     } else if (D3DAppGetOverrideForceSWVP()) {
-        settings->BehaviorFlags = (settings->BehaviorFlags & ~(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE)) |
-                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+        settings->BehaviorFlags =
+            (settings->BehaviorFlags & ~(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE)) |
+            D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     }
 }
 
@@ -324,8 +331,10 @@ HRESULT D3DAppCreate3DEnvironment(IDevice* deviceFromApp) {
     }
     D3DAppSetD3DDevice(device);
 
-    if (settings->DeviceType == D3DDEVTYPE_REF && D3DAppGetExitCode() == 0) D3DAppSetExitCode(11);
-    else if (settings->DeviceType == D3DDEVTYPE_HAL && D3DAppGetExitCode() == 11) D3DAppSetExitCode(0);
+    if (settings->DeviceType == D3DDEVTYPE_REF && D3DAppGetExitCode() == 0)
+        D3DAppSetExitCode(11);
+    else if (settings->DeviceType == D3DDEVTYPE_HAL && D3DAppGetExitCode() == 11)
+        D3DAppSetExitCode(0);
 
     StoreBackBufferDesc(device);
     D3DAppSetupCursor();
@@ -421,8 +430,10 @@ void D3DAppPause(bool pauseTime, bool pauseRendering) {
     D3DAppSetPauseTimeCount(timeCount);
     D3DAppSetPauseRenderingCount(renderCount);
     D3DAppTimer& timer = D3DAppGetGlobalTimer();
-    if (timeCount > 0) timer.Stop();
-    else timer.Start();
+    if (timeCount > 0)
+        timer.Stop();
+    else
+        timer.Start();
     D3DAppSetTimePaused(timeCount > 0);
     D3DAppSetRenderingPaused(renderCount > 0);
 }
@@ -432,10 +443,10 @@ namespace {
 // Picks the back-buffer size for a mode change from what was remembered at the last one.
 void UseRememberedSize(D3DAppDeviceSettings* settings, D3DAppMatchOptions* options) {
     const bool windowed = settings->pp.Windowed;
-    const std::uint32_t w = windowed ? D3DAppGetWindowBackBufferWidthAtModeChange()
-                                     : D3DAppGetFullScreenBackBufferWidthAtModeChange();
-    const std::uint32_t h = windowed ? D3DAppGetWindowBackBufferHeightAtModeChange()
-                                     : D3DAppGetFullScreenBackBufferHeightAtModeChange();
+    const std::uint32_t w =
+        windowed ? D3DAppGetWindowBackBufferWidthAtModeChange() : D3DAppGetFullScreenBackBufferWidthAtModeChange();
+    const std::uint32_t h =
+        windowed ? D3DAppGetWindowBackBufferHeightAtModeChange() : D3DAppGetFullScreenBackBufferHeightAtModeChange();
     if (w > 0 && h > 0) {
         settings->pp.BackBufferWidth = w;
         settings->pp.BackBufferHeight = h;
@@ -448,8 +459,8 @@ void UseRememberedSize(D3DAppDeviceSettings* settings, D3DAppMatchOptions* optio
 D3DAppMatchOptions AllClosest() {
     D3DAppMatchOptions o;
     o.eAdapterOrdinal = o.eDeviceType = o.eWindowed = o.eAdapterFormat = o.eVertexProcessing = o.eResolution =
-        o.eBackBufferFormat = o.eBackBufferCount = o.eMultiSample = o.eSwapEffect = o.eDepthFormat =
-            o.eStencilFormat = o.ePresentFlags = o.eRefreshRate = o.ePresentInterval = D3DAPPMT_CLOSEST_TO_INPUT;
+        o.eBackBufferFormat = o.eBackBufferCount = o.eMultiSample = o.eSwapEffect = o.eDepthFormat = o.eStencilFormat =
+            o.ePresentFlags = o.eRefreshRate = o.ePresentInterval = D3DAPPMT_CLOSEST_TO_INPUT;
     return o;
 }
 
@@ -482,8 +493,10 @@ HRESULT D3DAppToggleFullScreen() {
 HRESULT D3DAppToggleReference() {
     D3DAppDeviceSettings settings = D3DAppGetDeviceSettings();
     const D3DDEVTYPE original = settings.DeviceType;
-    if (settings.DeviceType == D3DDEVTYPE_HAL) settings.DeviceType = D3DDEVTYPE_REF;
-    else if (settings.DeviceType == D3DDEVTYPE_REF) settings.DeviceType = D3DDEVTYPE_HAL;
+    if (settings.DeviceType == D3DDEVTYPE_HAL)
+        settings.DeviceType = D3DDEVTYPE_REF;
+    else if (settings.DeviceType == D3DDEVTYPE_REF)
+        settings.DeviceType = D3DDEVTYPE_HAL;
     D3DAppMatchOptions options = AllClosest();
     options.eAdapterOrdinal = D3DAPPMT_PRESERVE_INPUT;
     options.eDeviceType = D3DAPPMT_PRESERVE_INPUT;
@@ -546,7 +559,10 @@ void D3DAppSetupCursor() {}
 
 void D3DAppUpdateDeviceStats(D3DDEVTYPE type, std::uint32_t flags, const AdapterIdentifier* identifier) {
     if (D3DAppGetNoStats()) return;
-    std::wstring text = type == D3DDEVTYPE_REF ? L"REF" : type == D3DDEVTYPE_HAL ? L"HAL" : type == D3DDEVTYPE_SW ? L"SW" : L"";
+    std::wstring text = type == D3DDEVTYPE_REF   ? L"REF"
+                        : type == D3DDEVTYPE_HAL ? L"HAL"
+                        : type == D3DDEVTYPE_SW  ? L"SW"
+                                                 : L"";
     const bool hal = type == D3DDEVTYPE_HAL;
     if ((flags & D3DCREATE_HARDWARE_VERTEXPROCESSING) && (flags & D3DCREATE_PUREDEVICE))
         text += hal ? L" (pure hw vp)" : L" (simulated pure hw vp)";
@@ -561,13 +577,15 @@ void D3DAppUpdateDeviceStats(D3DDEVTYPE type, std::uint32_t flags, const Adapter
         const D3DAppDeviceSettings settings = D3DAppGetDeviceSettings();
         D3DAppEnumeration* enumeration = D3DAppGetEnumerationPointer();
         const D3DAppDeviceCombo* combo =
-            enumeration ? enumeration->GetDeviceCombo(settings.AdapterOrdinal, settings.DeviceType, settings.AdapterFormat,
-                                                      settings.pp.BackBufferFormat, settings.pp.Windowed)
-                        : nullptr;
-        if (combo && combo->pAdapterInfo) text += combo->pAdapterInfo->szUniqueDescription;
+            enumeration
+                ? enumeration->GetDeviceCombo(settings.AdapterOrdinal, settings.DeviceType, settings.AdapterFormat,
+                                              settings.pp.BackBufferFormat, settings.pp.Windowed)
+                : nullptr;
+        if (combo && combo->pAdapterInfo)
+            text += combo->pAdapterInfo->szUniqueDescription;
         else if (identifier)
-            text += sys::os::Utf8ToWide(std::string_view(identifier->Description,
-                                                         strnlen(identifier->Description, sizeof identifier->Description)));
+            text += sys::os::Utf8ToWide(std::string_view(
+                identifier->Description, strnlen(identifier->Description, sizeof identifier->Description)));
     }
     if (text.size() > 255) text.resize(255);
     D3DAppSetDeviceStats(text);
@@ -585,7 +603,8 @@ void D3DAppUpdateStaticFrameStats() {
     if (settings->AdapterFormat == settings->pp.BackBufferFormat)
         format = D3DAppFormatToString(settings->AdapterFormat, false);
     else
-        format = sys::os::FormatW(L"backbuf %s, adapter %s", std::wstring(D3DAppFormatToString(settings->pp.BackBufferFormat, false)),
+        format = sys::os::FormatW(L"backbuf %s, adapter %s",
+                                  std::wstring(D3DAppFormatToString(settings->pp.BackBufferFormat, false)),
                                   std::wstring(D3DAppFormatToString(settings->AdapterFormat, false)));
     if (format.size() > 99) format.resize(99);
     const std::wstring depth =
@@ -593,15 +612,15 @@ void D3DAppUpdateStaticFrameStats() {
             ? sys::os::FormatW(L" (%s)", std::wstring(D3DAppFormatToString(settings->pp.AutoDepthStencilFormat, false)))
             : std::wstring();
     std::wstring multi;
-    if (settings->pp.MultiSampleType == D3DMULTISAMPLE_NONMASKABLE) multi = L" (Nonmaskable Multisample)";
+    if (settings->pp.MultiSampleType == D3DMULTISAMPLE_NONMASKABLE)
+        multi = L" (Nonmaskable Multisample)";
     else if (settings->pp.MultiSampleType != D3DMULTISAMPLE_NONE)
         multi = sys::os::FormatW(L" (%dx Multisample)", int(settings->pp.MultiSampleType));
-    std::wstring text =
-        settings->pp.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE
-            ? sys::os::FormatW(L"%%.02f fps (%dx%d), %s%s%s", settings->pp.BackBufferWidth, settings->pp.BackBufferHeight,
-                               format, depth, multi)
-            : sys::os::FormatW(L"Vsync on (%dx%d), %s%s%s", settings->pp.BackBufferWidth, settings->pp.BackBufferHeight,
-                               format, depth, multi);
+    std::wstring text = settings->pp.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE
+                            ? sys::os::FormatW(L"%%.02f fps (%dx%d), %s%s%s", settings->pp.BackBufferWidth,
+                                               settings->pp.BackBufferHeight, format, depth, multi)
+                            : sys::os::FormatW(L"Vsync on (%dx%d), %s%s%s", settings->pp.BackBufferWidth,
+                                               settings->pp.BackBufferHeight, format, depth, multi);
     if (text.size() > 255) text.resize(255);
     D3DAppSetStaticFrameStats(text);
 }

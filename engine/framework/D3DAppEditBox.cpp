@@ -7,8 +7,10 @@ void D3DAppEditBox::PlaceCaret(std::int32_t position) {
     std::int32_t firstX = 0, x = 0, trailingX = 0;
     m_Buffer.CPtoX(m_nFirstVisible, false, &firstX);
     m_Buffer.CPtoX(position, false, &x);
-    if (position == m_Buffer.GetTextSize()) trailingX = x;
-    else m_Buffer.CPtoX(position, true, &trailingX);
+    if (position == m_Buffer.GetTextSize())
+        trailingX = x;
+    else
+        m_Buffer.CPtoX(position, true, &trailingX);
 
     if (x < firstX) {
         m_nFirstVisible = position;

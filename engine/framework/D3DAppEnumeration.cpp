@@ -164,8 +164,8 @@ HRESULT D3DAppEnumeration::EnumerateDevices(D3DAppAdapterInfo* adapter,
         IWindowTarget* target = focus ? focus->GetTarget() : nullptr;
         pp.hDeviceWindow = target;
         IDevice* trial = nullptr;
-        const HRESULT hr = d3d_->CreateDevice(adapter->AdapterOrdinal, type, target,
-                                              D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &trial);
+        const HRESULT hr =
+            d3d_->CreateDevice(adapter->AdapterOrdinal, type, target, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &trial);
         if (hr == D3DERR_NOTAVAILABLE) continue;
         if (SUCCEEDED(hr) && trial) trial->Release();
 
@@ -229,8 +229,8 @@ void D3DAppEnumeration::BuildDepthStencilFormatList(D3DAppDeviceCombo* combo) {
 void D3DAppEnumeration::BuildMultiSampleTypeList(D3DAppDeviceCombo* combo) {
     for (D3DMULTISAMPLE_TYPE type : multiSampleTypeList_) {
         std::uint32_t levels = 0;
-        if (FAILED(d3d_->CheckDeviceMultiSampleType(combo->AdapterOrdinal, combo->DeviceType,
-                                                    combo->BackBufferFormat, combo->Windowed, type, &levels)))
+        if (FAILED(d3d_->CheckDeviceMultiSampleType(combo->AdapterOrdinal, combo->DeviceType, combo->BackBufferFormat,
+                                                    combo->Windowed, type, &levels)))
             continue;
         combo->multiSampleTypeList.Add(type);
         combo->multiSampleQualityList.Add(std::min(levels, multisampleQualityMax_ + 1));

@@ -67,10 +67,14 @@ public:
     void SetResolutionMinMax(std::uint32_t minWidth, std::uint32_t minHeight, std::uint32_t maxWidth,
                              std::uint32_t maxHeight);
     void SetRefreshMinMax(std::uint32_t minRate, std::uint32_t maxRate);
-    void SetMultisampleQualityMax(std::uint32_t maxQuality) { multisampleQualityMax_ = maxQuality > 0xFFFF ? 0xFFFF : maxQuality; }
+    void SetMultisampleQualityMax(std::uint32_t maxQuality) {
+        multisampleQualityMax_ = maxQuality > 0xFFFF ? 0xFFFF : maxQuality;
+    }
     void SetPossibleMultisampleTypeList(const std::vector<sys::gfx::D3DMULTISAMPLE_TYPE>& types);
     D3DAppGrowableArray<D3DFORMAT>& GetPossibleDepthStencilFormatList() { return depthStencilPossibleList_; }
-    D3DAppGrowableArray<sys::gfx::D3DMULTISAMPLE_TYPE>& GetPossibleMultisampleTypeList() { return multiSampleTypeList_; }
+    D3DAppGrowableArray<sys::gfx::D3DMULTISAMPLE_TYPE>& GetPossibleMultisampleTypeList() {
+        return multiSampleTypeList_;
+    }
     D3DAppGrowableArray<std::uint32_t>& GetPossiblePresentIntervalList() { return presentIntervalList_; }
 
 private:

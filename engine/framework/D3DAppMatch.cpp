@@ -34,7 +34,8 @@ bool AdapterHasRefresh(const D3DAppDeviceCombo* combo, std::uint32_t rate) {
 
 float FormatCloseness(D3DFORMAT a, D3DFORMAT b) {
     if (a == b) return 1.0f;
-    const int diff = std::abs(static_cast<int>(D3DAppColorChannelBits(a)) - static_cast<int>(D3DAppColorChannelBits(b)));
+    const int diff =
+        std::abs(static_cast<int>(D3DAppColorChannelBits(a)) - static_cast<int>(D3DAppColorChannelBits(b)));
     const float score = 0.9f - 0.2f * static_cast<float>(diff);
     return score > 0.0f ? score : 0.0f;
 }
@@ -88,7 +89,8 @@ void D3DAppBuildOptimalDeviceSettings(D3DAppDeviceSettings* optimal, const D3DAp
 
     DisplayMode desktop;
     if (IGraphics* d3d = D3DAppGetD3D()) d3d->GetAdapterDisplayMode(optimal->AdapterOrdinal, &desktop);
-    if (take(options->eAdapterFormat)) optimal->AdapterFormat = in->AdapterFormat;
+    if (take(options->eAdapterFormat))
+        optimal->AdapterFormat = in->AdapterFormat;
     else if (optimal->pp.Windowed || D3DAppColorChannelBits(desktop.Format) >= 8)
         optimal->AdapterFormat = desktop.Format;
     else
@@ -108,8 +110,7 @@ void D3DAppBuildOptimalDeviceSettings(D3DAppDeviceSettings* optimal, const D3DAp
         optimal->pp.BackBufferHeight = desktop.Height;
     }
 
-    optimal->pp.BackBufferFormat =
-        take(options->eBackBufferFormat) ? in->pp.BackBufferFormat : optimal->AdapterFormat;
+    optimal->pp.BackBufferFormat = take(options->eBackBufferFormat) ? in->pp.BackBufferFormat : optimal->AdapterFormat;
     optimal->pp.BackBufferCount = take(options->eBackBufferCount) ? in->pp.BackBufferCount : 2;
     if (take(options->eMultiSample)) {
         optimal->pp.MultiSampleType = in->pp.MultiSampleType;
@@ -127,7 +128,8 @@ void D3DAppBuildOptimalDeviceSettings(D3DAppDeviceSettings* optimal, const D3DAp
         optimal->pp.AutoDepthStencilFormat =
             D3DAppColorChannelBits(optimal->pp.BackBufferFormat) >= 8 ? D3DFMT_D32 : D3DFMT_D16;
     }
-    optimal->pp.Flags = take(options->ePresentFlags) ? in->pp.Flags : std::uint32_t(D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL);
+    optimal->pp.Flags =
+        take(options->ePresentFlags) ? in->pp.Flags : std::uint32_t(D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL);
     optimal->pp.FullScreen_RefreshRateInHz = take(options->eRefreshRate) ? in->pp.FullScreen_RefreshRateInHz : 0;
     optimal->pp.PresentationInterval =
         take(options->ePresentInterval) ? in->pp.PresentationInterval : std::uint32_t(D3DPRESENT_INTERVAL_DEFAULT);
@@ -159,7 +161,8 @@ bool D3DAppDoesComboMatchPreserveOptions(const D3DAppDeviceCombo* combo, const D
     }
     if (keep(options->eDepthFormat) && wantedDepth != D3DFMT_UNKNOWN) {
         bool found = false;
-        for (D3DFORMAT f : combo->depthStencilFormatList) found = found || D3DAppDepthBits(f) == D3DAppDepthBits(wantedDepth);
+        for (D3DFORMAT f : combo->depthStencilFormatList)
+            found = found || D3DAppDepthBits(f) == D3DAppDepthBits(wantedDepth);
         if (!found) return false;
     }
     if (keep(options->eStencilFormat) && wantedDepth != D3DFMT_UNKNOWN) {
@@ -279,9 +282,12 @@ void D3DAppBuildValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDevic
 
     // Back buffers.
     std::uint32_t count;
-    if (options->eBackBufferCount == D3DAPPMT_PRESERVE_INPUT) count = in->pp.BackBufferCount;
-    else if (options->eBackBufferCount == D3DAPPMT_IGNORE_INPUT) count = 2;
-    else count = in->pp.BackBufferCount == 0 ? 1 : (in->pp.BackBufferCount > 3 ? 3 : in->pp.BackBufferCount);
+    if (options->eBackBufferCount == D3DAPPMT_PRESERVE_INPUT)
+        count = in->pp.BackBufferCount;
+    else if (options->eBackBufferCount == D3DAPPMT_IGNORE_INPUT)
+        count = 2;
+    else
+        count = in->pp.BackBufferCount == 0 ? 1 : (in->pp.BackBufferCount > 3 ? 3 : in->pp.BackBufferCount);
 
     // Multisampling.
     D3DMULTISAMPLE_TYPE msType = D3DMULTISAMPLE_NONE;
@@ -294,7 +300,8 @@ void D3DAppBuildValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDevic
             for (std::int32_t i = 0; i < combo->multiSampleTypeList.GetSize(); ++i) {
                 const D3DMULTISAMPLE_TYPE type = combo->multiSampleTypeList[i];
                 const std::uint32_t levels = combo->multiSampleQualityList[i];
-                if (std::abs(int(type) - int(in->pp.MultiSampleType)) < std::abs(int(msType) - int(in->pp.MultiSampleType))) {
+                if (std::abs(int(type) - int(in->pp.MultiSampleType)) <
+                    std::abs(int(msType) - int(in->pp.MultiSampleType))) {
                     msType = type;
                     const std::uint32_t top = levels > 0 ? levels - 1 : 0;
                     msQuality = top < in->pp.MultiSampleQuality ? top : in->pp.MultiSampleQuality;
@@ -305,9 +312,12 @@ void D3DAppBuildValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDevic
 
     // Swap effect.
     D3DSWAPEFFECT swap;
-    if (options->eSwapEffect == D3DAPPMT_PRESERVE_INPUT) swap = in->pp.SwapEffect;
-    else if (options->eSwapEffect == D3DAPPMT_IGNORE_INPUT) swap = D3DSWAPEFFECT_DISCARD;
-    else swap = (in->pp.SwapEffect >= 1 && in->pp.SwapEffect <= 3) ? in->pp.SwapEffect : D3DSWAPEFFECT_DISCARD;
+    if (options->eSwapEffect == D3DAPPMT_PRESERVE_INPUT)
+        swap = in->pp.SwapEffect;
+    else if (options->eSwapEffect == D3DAPPMT_IGNORE_INPUT)
+        swap = D3DSWAPEFFECT_DISCARD;
+    else
+        swap = (in->pp.SwapEffect >= 1 && in->pp.SwapEffect <= 3) ? in->pp.SwapEffect : D3DSWAPEFFECT_DISCARD;
 
     // Depth-stencil: the lowest rank wins, the first of equals.
     const std::uint32_t wantedDepthBits = D3DAppDepthBits(in->pp.AutoDepthStencilFormat);
@@ -318,12 +328,18 @@ void D3DAppBuildValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDevic
     for (D3DFORMAT f : combo->depthStencilFormatList) {
         const int depth = int(D3DAppDepthBits(f)), stencil = int(D3DAppStencilBits(f));
         std::uint32_t rank;
-        if (options->eDepthFormat == D3DAPPMT_PRESERVE_INPUT) rank = depth == int(wantedDepthBits) ? 0 : 10000;
-        else if (options->eDepthFormat == D3DAPPMT_CLOSEST_TO_INPUT) rank = std::abs(depth - int(wantedDepthBits));
-        else rank = std::abs(depth - int(colourBits * 4));
-        if (options->eStencilFormat == D3DAPPMT_PRESERVE_INPUT) rank += stencil == int(wantedStencilBits) ? 0 : 10000;
-        else if (options->eStencilFormat == D3DAPPMT_CLOSEST_TO_INPUT) rank += std::abs(stencil - int(wantedStencilBits));
-        else rank += stencil;
+        if (options->eDepthFormat == D3DAPPMT_PRESERVE_INPUT)
+            rank = depth == int(wantedDepthBits) ? 0 : 10000;
+        else if (options->eDepthFormat == D3DAPPMT_CLOSEST_TO_INPUT)
+            rank = std::abs(depth - int(wantedDepthBits));
+        else
+            rank = std::abs(depth - int(colourBits * 4));
+        if (options->eStencilFormat == D3DAPPMT_PRESERVE_INPUT)
+            rank += stencil == int(wantedStencilBits) ? 0 : 10000;
+        else if (options->eStencilFormat == D3DAPPMT_CLOSEST_TO_INPUT)
+            rank += std::abs(stencil - int(wantedStencilBits));
+        else
+            rank += stencil;
         if (rank < bestRank) {
             bestRank = rank;
             depthFormat = f;
@@ -333,9 +349,12 @@ void D3DAppBuildValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDevic
 
     // Present flags.
     std::uint32_t flags;
-    if (options->ePresentFlags == D3DAPPMT_PRESERVE_INPUT) flags = in->pp.Flags;
-    else if (options->ePresentFlags == D3DAPPMT_IGNORE_INPUT) flags = autoDepth ? std::uint32_t(D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL) : 0u;
-    else flags = in->pp.Flags | (autoDepth ? std::uint32_t(D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL) : 0u);
+    if (options->ePresentFlags == D3DAPPMT_PRESERVE_INPUT)
+        flags = in->pp.Flags;
+    else if (options->ePresentFlags == D3DAPPMT_IGNORE_INPUT)
+        flags = autoDepth ? std::uint32_t(D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL) : 0u;
+    else
+        flags = in->pp.Flags | (autoDepth ? std::uint32_t(D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL) : 0u);
 
     // Refresh rate.
     std::uint32_t refresh = 0;
@@ -343,8 +362,9 @@ void D3DAppBuildValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDevic
         if (options->eRefreshRate == D3DAPPMT_PRESERVE_INPUT) {
             refresh = in->pp.FullScreen_RefreshRateInHz;
         } else {
-            const std::uint32_t target =
-                options->eRefreshRate == D3DAPPMT_CLOSEST_TO_INPUT ? in->pp.FullScreen_RefreshRateInHz : desktop.RefreshRate;
+            const std::uint32_t target = options->eRefreshRate == D3DAPPMT_CLOSEST_TO_INPUT
+                                             ? in->pp.FullScreen_RefreshRateInHz
+                                             : desktop.RefreshRate;
             if (target != 0 && combo->pAdapterInfo) {
                 std::int64_t bestDistance = -1;
                 for (const auto& m : combo->pAdapterInfo->displayModeList) {
@@ -362,12 +382,14 @@ void D3DAppBuildValidDeviceSettings(D3DAppDeviceSettings* out, const D3DAppDevic
 
     // Presentation interval.
     std::uint32_t interval;
-    if (options->ePresentInterval == D3DAPPMT_PRESERVE_INPUT) interval = in->pp.PresentationInterval;
+    if (options->ePresentInterval == D3DAPPMT_PRESERVE_INPUT)
+        interval = in->pp.PresentationInterval;
     else if (options->ePresentInterval == D3DAPPMT_CLOSEST_TO_INPUT)
         interval = combo->presentIntervalList.Contains(in->pp.PresentationInterval)
                        ? in->pp.PresentationInterval
                        : std::uint32_t(D3DPRESENT_INTERVAL_DEFAULT);
-    else interval = D3DPRESENT_INTERVAL_DEFAULT;
+    else
+        interval = D3DPRESENT_INTERVAL_DEFAULT;
 
     D3DAppDeviceSettings valid;
     valid.AdapterOrdinal = combo->AdapterOrdinal;

@@ -24,8 +24,10 @@ void D3DAppScrollBar::SetTrackPos(std::int32_t position) {
 }
 
 void D3DAppScrollBar::Cap() {
-    if (m_nPosition < m_nStart || m_nEnd - m_nStart <= m_nPageSize) m_nPosition = m_nStart;
-    else if (m_nPosition + m_nPageSize > m_nEnd) m_nPosition = m_nEnd - m_nPageSize;
+    if (m_nPosition < m_nStart || m_nEnd - m_nStart <= m_nPageSize)
+        m_nPosition = m_nStart;
+    else if (m_nPosition + m_nPageSize > m_nEnd)
+        m_nPosition = m_nEnd - m_nPageSize;
 }
 
 void D3DAppScrollBar::UpdateThumbRect() {

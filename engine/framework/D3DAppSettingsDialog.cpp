@@ -116,7 +116,8 @@ HRESULT D3DAppSettingsDialog::OnDeviceTypeChanged() {
     m_WorkingSettings.DeviceType = GetSelectedDeviceType();
     D3DAppEnumeration* enumeration = D3DAppGetEnumeration();
     D3DAppDeviceInfo* device =
-        enumeration ? enumeration->GetDeviceInfo(m_WorkingSettings.AdapterOrdinal, m_WorkingSettings.DeviceType) : nullptr;
+        enumeration ? enumeration->GetDeviceInfo(m_WorkingSettings.AdapterOrdinal, m_WorkingSettings.DeviceType)
+                    : nullptr;
     if (!device) return E_FAIL;
     bool hasWindowed = false, hasFullScreen = false;
     for (const auto& combo : device->deviceSettingsComboList) (combo->Windowed ? hasWindowed : hasFullScreen) = true;
@@ -129,10 +130,10 @@ HRESULT D3DAppSettingsDialog::OnDeviceTypeChanged() {
 HRESULT D3DAppSettingsDialog::OnWindowedFullScreenChanged() {
     const bool windowed = IsWindowed();
     m_WorkingSettings.pp.Windowed = windowed;
-    for (std::int32_t id : {D3DAPPSETTINGSDLG_ADAPTER_FORMAT_LABEL, D3DAPPSETTINGSDLG_RESOLUTION_LABEL,
-                            D3DAPPSETTINGSDLG_REFRESH_RATE_LABEL, D3DAPPSETTINGSDLG_ADAPTER_FORMAT,
-                            D3DAPPSETTINGSDLG_RESOLUTION, D3DAPPSETTINGSDLG_FULLSCREEN_GROUP,
-                            D3DAPPSETTINGSDLG_REFRESH_RATE})
+    for (std::int32_t id :
+         {D3DAPPSETTINGSDLG_ADAPTER_FORMAT_LABEL, D3DAPPSETTINGSDLG_RESOLUTION_LABEL,
+          D3DAPPSETTINGSDLG_REFRESH_RATE_LABEL, D3DAPPSETTINGSDLG_ADAPTER_FORMAT, D3DAPPSETTINGSDLG_RESOLUTION,
+          D3DAPPSETTINGSDLG_FULLSCREEN_GROUP, D3DAPPSETTINGSDLG_REFRESH_RATE})
         m_Dialog.SetControlEnabled(id, !windowed);
     m_Dialog.SetControlEnabled(D3DAPPSETTINGSDLG_WINDOWED_GROUP, windowed);
 
@@ -155,9 +156,11 @@ HRESULT D3DAppSettingsDialog::OnWindowedFullScreenChanged() {
     formats->RemoveAllItems();
     D3DAppEnumeration* enumeration = D3DAppGetEnumeration();
     D3DAppDeviceInfo* device =
-        enumeration ? enumeration->GetDeviceInfo(m_WorkingSettings.AdapterOrdinal, m_WorkingSettings.DeviceType) : nullptr;
+        enumeration ? enumeration->GetDeviceInfo(m_WorkingSettings.AdapterOrdinal, m_WorkingSettings.DeviceType)
+                    : nullptr;
     if (!device) return E_FAIL;
-    if (windowed) AddAdapterFormat(m_WorkingSettings.AdapterFormat);
+    if (windowed)
+        AddAdapterFormat(m_WorkingSettings.AdapterFormat);
     else
         for (const auto& combo : device->deviceSettingsComboList) AddAdapterFormat(combo->AdapterFormat);
     formats->SetSelectedByData(m_WorkingSettings.AdapterFormat);
@@ -170,8 +173,8 @@ HRESULT D3DAppSettingsDialog::OnWindowedFullScreenChanged() {
         AddResolution(m_WorkingSettings.pp.BackBufferWidth, m_WorkingSettings.pp.BackBufferHeight);
     }
     if (resolutions)
-        resolutions->SetSelectedByData(PackResolution(m_WorkingSettings.pp.BackBufferWidth,
-                                                      m_WorkingSettings.pp.BackBufferHeight));
+        resolutions->SetSelectedByData(
+            PackResolution(m_WorkingSettings.pp.BackBufferWidth, m_WorkingSettings.pp.BackBufferHeight));
     hr = OnResolutionChanged();
     if (FAILED(hr)) return hr;
 
@@ -201,15 +204,16 @@ HRESULT D3DAppSettingsDialog::OnAdapterFormatChanged() {
         resolutions->RemoveAllItems();
         for (const auto& mode : adapter->displayModeList)
             if (mode.Format == m_WorkingSettings.AdapterFormat) AddResolution(mode.Width, mode.Height);
-        resolutions->SetSelectedByData(PackResolution(m_WorkingSettings.pp.BackBufferWidth,
-                                                      m_WorkingSettings.pp.BackBufferHeight));
+        resolutions->SetSelectedByData(
+            PackResolution(m_WorkingSettings.pp.BackBufferWidth, m_WorkingSettings.pp.BackBufferHeight));
     }
     const HRESULT hr = OnResolutionChanged();
     if (FAILED(hr)) return hr;
-    D3DAppDeviceInfo* device = enumeration->GetDeviceInfo(m_WorkingSettings.AdapterOrdinal, m_WorkingSettings.DeviceType);
+    D3DAppDeviceInfo* device =
+        enumeration->GetDeviceInfo(m_WorkingSettings.AdapterOrdinal, m_WorkingSettings.DeviceType);
     if (!device) return E_FAIL;
-    const auto* windowedRadio =
-        static_cast<const D3DAppRadioButton*>(m_Dialog.GetControl(D3DAPPSETTINGSDLG_WINDOWED, D3DAPPCONTROL_RADIOBUTTON));
+    const auto* windowedRadio = static_cast<const D3DAppRadioButton*>(
+        m_Dialog.GetControl(D3DAPPSETTINGSDLG_WINDOWED, D3DAPPCONTROL_RADIOBUTTON));
     const bool radioWindowed = windowedRadio && windowedRadio->GetChecked();
     for (const auto& combo : device->deviceSettingsComboList)
         if (combo->Windowed == radioWindowed && combo->AdapterFormat == m_WorkingSettings.AdapterFormat) return S_OK;
@@ -260,15 +264,17 @@ void D3DAppSettingsDialog::AddRefreshRate(std::uint32_t rate) {
 }
 
 void D3DAppSettingsDialog::SetWindowed(bool windowed) {
-    if (auto* radio = static_cast<D3DAppRadioButton*>(m_Dialog.GetControl(D3DAPPSETTINGSDLG_WINDOWED, D3DAPPCONTROL_RADIOBUTTON)))
+    if (auto* radio =
+            static_cast<D3DAppRadioButton*>(m_Dialog.GetControl(D3DAPPSETTINGSDLG_WINDOWED, D3DAPPCONTROL_RADIOBUTTON)))
         radio->SetChecked(windowed);
-    if (auto* radio = static_cast<D3DAppRadioButton*>(m_Dialog.GetControl(D3DAPPSETTINGSDLG_FULLSCREEN, D3DAPPCONTROL_RADIOBUTTON)))
+    if (auto* radio = static_cast<D3DAppRadioButton*>(
+            m_Dialog.GetControl(D3DAPPSETTINGSDLG_FULLSCREEN, D3DAPPCONTROL_RADIOBUTTON)))
         radio->SetChecked(!windowed);
 }
 
 bool D3DAppSettingsDialog::IsWindowed() const {
-    const auto* radio =
-        static_cast<const D3DAppRadioButton*>(m_Dialog.GetControl(D3DAPPSETTINGSDLG_WINDOWED, D3DAPPCONTROL_RADIOBUTTON));
+    const auto* radio = static_cast<const D3DAppRadioButton*>(
+        m_Dialog.GetControl(D3DAPPSETTINGSDLG_WINDOWED, D3DAPPCONTROL_RADIOBUTTON));
     return radio && radio->GetChecked();
 }
 

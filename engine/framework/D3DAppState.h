@@ -26,7 +26,7 @@ using D3DAppWeakWindow = std::weak_ptr<sys::window::IWindow>;
 
 struct D3DAppState {
     // Direct3D objects and device data.
-    sys::gfx::IGraphics* D3D = nullptr;  // owned
+    sys::gfx::IGraphics* D3D = nullptr;   // owned
     sys::gfx::IDevice* Device = nullptr;  // one reference held
     D3DAppEnumeration* Enumeration = nullptr;
     std::unique_ptr<D3DAppDeviceSettings> CurrentDeviceSettings;
@@ -165,10 +165,14 @@ auto D3DAppLocked(F&& access) -> decltype(access(D3DAppGetState())) {
     return access(state);
 }
 
-#define D3DAPP_GETTER(Type, Name, Field) \
-    inline Type D3DAppGet##Name() { return D3DAppLocked([](D3DAppState& s) -> Type { return s.Field; }); }
-#define D3DAPP_SETTER(Type, Name, Field) \
-    inline void D3DAppSet##Name(Type value) { D3DAppLocked([&](D3DAppState& s) { s.Field = value; }); }
+#define D3DAPP_GETTER(Type, Name, Field)                                     \
+    inline Type D3DAppGet##Name() {                                          \
+        return D3DAppLocked([](D3DAppState& s) -> Type { return s.Field; }); \
+    }
+#define D3DAPP_SETTER(Type, Name, Field)                        \
+    inline void D3DAppSet##Name(Type value) {                   \
+        D3DAppLocked([&](D3DAppState& s) { s.Field = value; }); \
+    }
 #define D3DAPP_GETSET(Type, Name, Field) D3DAPP_GETTER(Type, Name, Field) D3DAPP_SETTER(Type, Name, Field)
 
 D3DAPP_GETSET(sys::gfx::IGraphics*, D3D, D3D)

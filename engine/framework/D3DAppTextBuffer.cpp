@@ -13,8 +13,10 @@ D3DAppTextBuffer::D3DAppTextBuffer(std::int32_t initialSize) {
 bool D3DAppTextBuffer::SetBufferSize(std::int32_t wanted) {
     if (capacity_ >= kMaxCapacity) return false;
     std::int32_t capacity;
-    if (wanted == -1 || wanted < capacity_ * 2) capacity = capacity_ ? capacity_ * 2 : 256;
-    else capacity = wanted > kMaxCapacity ? kMaxCapacity : wanted * 2;
+    if (wanted == -1 || wanted < capacity_ * 2)
+        capacity = capacity_ ? capacity_ * 2 : 256;
+    else
+        capacity = wanted > kMaxCapacity ? kMaxCapacity : wanted * 2;
     if (capacity > kMaxCapacity) capacity = kMaxCapacity;
     capacity_ = capacity;
     text_.reserve(static_cast<std::size_t>(capacity_));

@@ -15,7 +15,7 @@ namespace Zelta {
 
 struct D3DAppTextHelper {
     sys::gfx::Font* font = nullptr;
-    sys::gfx::Sprite* sprite = nullptr;            // null: the font batches on its own
+    sys::gfx::Sprite* sprite = nullptr;          // null: the font batches on its own
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // red, green, blue, alpha in 0..1
     std::int32_t x = 0;
     std::int32_t y = 0;

@@ -8,9 +8,23 @@ namespace win = sys::window;
 namespace {
 
 enum : std::uint32_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
-enum : std::uint32_t { SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MAXIMIZE = 0xF030, SC_KEYMENU = 0xF100, SC_MONITORPOWER = 0xF170 };
-enum : std::uint32_t { VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_LWIN = 0x5B, VK_RWIN = 0x5C, VK_F3 = 0x72,
-                       VK_F8 = 0x77, VK_F10 = 0x79 };
+enum : std::uint32_t {
+    SC_SIZE = 0xF000,
+    SC_MOVE = 0xF010,
+    SC_MAXIMIZE = 0xF030,
+    SC_KEYMENU = 0xF100,
+    SC_MONITORPOWER = 0xF170
+};
+enum : std::uint32_t {
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_ESCAPE = 0x1B,
+    VK_LWIN = 0x5B,
+    VK_RWIN = 0x5C,
+    VK_F3 = 0x72,
+    VK_F8 = 0x77,
+    VK_F10 = 0x79
+};
 enum : std::uint32_t { PBT_APMQUERYSUSPEND = 0, PBT_APMRESUMESUSPEND = 7 };
 constexpr std::intptr_t kAltBit = 0x20000000;
 constexpr std::intptr_t HTCLIENT = 1;
@@ -115,7 +129,8 @@ std::intptr_t D3DAppWndProc(win::IWindow* window, std::uint32_t message, std::ui
         }
         case win::WM_PAINT: {
             sys::gfx::IDevice* device = D3DAppGetD3DDevice();
-            if (device && D3DAppIsRenderingPaused() && D3DAppGetDeviceObjectsCreated() && D3DAppGetDeviceObjectsReset()) {
+            if (device && D3DAppIsRenderingPaused() && D3DAppGetDeviceObjectsCreated() &&
+                D3DAppGetDeviceObjectsReset()) {
                 const HRESULT hr = device->Present(nullptr, nullptr, nullptr, nullptr);
                 if (hr == sys::gfx::D3DERR_DEVICELOST || hr == sys::gfx::D3DERR_DRIVERINTERNALERROR)
                     D3DAppSetDeviceLost(true);

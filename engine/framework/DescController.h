@@ -26,10 +26,10 @@ public:
 
     std::wstring m_Name;
     int m_PadIndex;
-    zeIPhysics* m_LinkedObject;    // the body the controller drives, or null
-    zeITerrain* m_HeightSource;    // answers ground heights, or null
-    zeINode* m_CursorEntity;       // moved to the screen point, or null
-    zeIAimMarker* m_AimMarker;     // coloured by the aim picking, or null
+    zeIPhysics* m_LinkedObject;  // the body the controller drives, or null
+    zeITerrain* m_HeightSource;  // answers ground heights, or null
+    zeINode* m_CursorEntity;     // moved to the screen point, or null
+    zeIAimMarker* m_AimMarker;   // coloured by the aim picking, or null
 };
 
 }  // namespace Zelta

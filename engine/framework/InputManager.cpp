@@ -162,11 +162,11 @@ zeIController* zeInputManager::CreateControllerLinkedNode(const std::wstring& na
                                                           zeINode* node, float offsetX, float offsetY, float offsetZ,
                                                           float yaw, float pitch, float roll, zeITerrain* heightSource,
                                                           int mode, zeIEventManager* eventManager) {
-    return Create(L"zeControllerLinkedNode",
-                  std::make_unique<zeDescControllerLinkedNode>(name, pad, followKind, node,
-                                                               Vec3{offsetX, offsetY, offsetZ}, Vec3{yaw, pitch, roll},
-                                                               heightSource),
-                  mode, eventManager);
+    return Create(
+        L"zeControllerLinkedNode",
+        std::make_unique<zeDescControllerLinkedNode>(name, pad, followKind, node, Vec3{offsetX, offsetY, offsetZ},
+                                                     Vec3{yaw, pitch, roll}, heightSource),
+        mode, eventManager);
 }
 
 zeIController* zeInputManager::CreateControllerGlider(const std::wstring& name, int pad, zeINode* gliderNode,

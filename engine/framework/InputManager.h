@@ -59,16 +59,16 @@ public:
                                                      zeITerrain* heightSource, zeINode* cursorEntity,
                                                      zeIAimMarker* aimMarker, int mode,
                                                      zeIEventManager* eventManager) = 0;
-    virtual zeIController* CreateControllerLinkedNode(const std::wstring& name, int pad, int followKind,
-                                                      zeINode* node, float offsetX, float offsetY, float offsetZ,
-                                                      float yaw, float pitch, float roll, zeITerrain* heightSource,
-                                                      int mode, zeIEventManager* eventManager) = 0;
+    virtual zeIController* CreateControllerLinkedNode(const std::wstring& name, int pad, int followKind, zeINode* node,
+                                                      float offsetX, float offsetY, float offsetZ, float yaw,
+                                                      float pitch, float roll, zeITerrain* heightSource, int mode,
+                                                      zeIEventManager* eventManager) = 0;
     virtual zeIController* CreateControllerGlider(const std::wstring& name, int pad, zeINode* gliderNode,
                                                   zeITerrain* heightSource, int mode,
                                                   zeIEventManager* eventManager) = 0;
     virtual zeIController* CreateControllerCar(const std::wstring& name, int pad, zeIPhysics* body,
-                                               zeITerrain* heightSource, zeINode* cursorEntity,
-                                               zeIAimMarker* aimMarker, int mode, zeIEventManager* eventManager) = 0;
+                                               zeITerrain* heightSource, zeINode* cursorEntity, zeIAimMarker* aimMarker,
+                                               int mode, zeIEventManager* eventManager) = 0;
     virtual zeIController* CreateControllerFirstPerson(const std::wstring& name, int pad, zeIPhysics* body,
                                                        zeITerrain* heightSource, zeINode* cursorEntity,
                                                        zeIAimMarker* aimMarker, int mode,
@@ -130,9 +130,8 @@ public:
                                        zeINode* cursorEntity, zeIAimMarker* aimMarker, int mode,
                                        zeIEventManager* eventManager) override;
     zeIController* CreateControllerFirstPerson(const std::wstring& name, int pad, zeIPhysics* body,
-                                               zeITerrain* heightSource, zeINode* cursorEntity,
-                                               zeIAimMarker* aimMarker, int mode,
-                                               zeIEventManager* eventManager) override;
+                                               zeITerrain* heightSource, zeINode* cursorEntity, zeIAimMarker* aimMarker,
+                                               int mode, zeIEventManager* eventManager) override;
     int DeleteController(zeIController* controller, int mode) override;
 
     // The manager's Reset stands for its hub's Clear.

@@ -141,8 +141,10 @@ HRESULT zeInputManagerPlatform::PollController() {
     pad.m_LeftTrigger = 0.0f;
     pad.m_RightTrigger = 0.0f;
     const float z = static_cast<float>(state.lZ);
-    if (z > 0.1f) pad.m_RightTrigger = z;
-    else if (z < -0.1f) pad.m_LeftTrigger = -z;
+    if (z > 0.1f)
+        pad.m_RightTrigger = z;
+    else if (z < -0.1f)
+        pad.m_LeftTrigger = -z;
 
     if (m_InvertY) pad.m_LeftStickY = -pad.m_LeftStickY;
     return 1;
@@ -154,7 +156,8 @@ void zeInputManagerPlatform::Recentre() {
         D3DAppMonitorFromWindow(window.get(), sys::window::MONITOR_DEFAULTTONEAREST);
     sys::window::MonitorInfo info;
     if (!D3DAppGetMonitorInfo(monitor, &info)) return;
-    const CursorPoint centre{(info.monitor.left + info.monitor.right) / 2, (info.monitor.top + info.monitor.bottom) / 2};
+    const CursorPoint centre{(info.monitor.left + info.monitor.right) / 2,
+                             (info.monitor.top + info.monitor.bottom) / 2};
     m_Source->SetCursorPos(centre.x, centre.y);
     // Where the toolkit cannot warp, the cursor stays put; measuring from where it really is
     // keeps the next frame free of motion that never happened.

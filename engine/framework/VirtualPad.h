@@ -15,7 +15,7 @@ struct zeVirtualPad {
     std::int32_t m_PreviousButtons[kPadButtonCount] = {};
     std::int32_t m_ReservedButtons1[kPadButtonCount] = {};  // cleared by reset, left to readers
     std::int32_t m_ReservedButtons2[kPadButtonCount] = {};
-    float m_Reserved = -1.0f;  // -1.0 after reset, 0.0 after a controller poll
+    float m_Reserved = -1.0f;                     // -1.0 after reset, 0.0 after a controller poll
     float m_LeftTrigger = 0, m_RightTrigger = 0;  // 0.0 ... 1000.0
     // Written by a controller's aim picking, read by the game.
     std::int32_t m_AimValid = 0, m_AimHit = 0, m_AimHitValue = 0;

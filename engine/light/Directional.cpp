@@ -50,8 +50,8 @@ void zeDirectional::SetUpShadowPass() {
     zeLightManager* manager = GetLightManager();
     GetMaterialManager();
     zeIRenderStateManager* states = States();
-    RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeDirectional::ApplyCullMode>(this), this, 0,
-                  kUnlimitedLifetime, 0.0f, -1, true);
+    RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeDirectional::ApplyCullMode>(this), this, 0, kUnlimitedLifetime,
+                  0.0f, -1, true);
     RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeIRenderStateManager::ApplyStates>(states),
                   dynamic_cast<zeIProcess*>(states), 0, kUnlimitedLifetime, 0.0f, -1, true);
     if (manager)
@@ -94,9 +94,8 @@ zeIInstance* zeDirectional::CreateInstance(const std::wstring& name, const Vec3&
     // One element that covers everything, so that the instance is never culled.
     if (zeIGroup* group = instance->CreateGroup(name + L" Group 0")) {
         const BoundingBox everywhere{{-1000000, -1000000, -1000000}, {1000000, 1000000, 1000000}};
-        if (zeIElement* element = group->CreateElement(name + L" Group 0" + L" Element 0", Vec3{0, 0, 0},
-                                                       Vec3{0, 0, 0}, everywhere, Vec3{0, 0, 0}, Vec3{1, 1, 1},
-                                                       Vec3{0, 0, 0}))
+        if (zeIElement* element = group->CreateElement(name + L" Group 0" + L" Element 0", Vec3{0, 0, 0}, Vec3{0, 0, 0},
+                                                       everywhere, Vec3{0, 0, 0}, Vec3{1, 1, 1}, Vec3{0, 0, 0}))
             element->UpdateTransform(instance->GetPosition(), *instance->GetDirection(), *instance->GetUp(),
                                      *instance->GetScale(), 1, 1);
     }

@@ -33,8 +33,8 @@ public:
     zeIInstance* FindInstance(const std::wstring& name) override;
     // Null outside 0 .. count - 1.
     zeIInstance* GetInstance(std::int32_t index) override;
-    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                const Vec3& rotation, std::int32_t unused) override;
+    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
+                                std::int32_t unused) override;
     int DeleteInstance(zeIInstance* instance) override;
     Vec4 GetColour() override { return m_Colour; }
     int SetColour(float red, float green, float blue, float alpha) override;

@@ -630,8 +630,8 @@ HRESULT zeHDRPlatform::DumpTargets() {
         SurfaceDesc desc;
         surface->GetDesc(&desc);
         if (desc.MultiSampleType != D3DMULTISAMPLE_NONE) {
-            HRESULT hr = device->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0,
-                                                    false, &resolved);
+            HRESULT hr = device->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0, false,
+                                                    &resolved);
             if (SUCCEEDED(hr)) hr = device->StretchRect(surface, nullptr, resolved, nullptr, D3DTEXF_POINT);
             if (FAILED(hr)) {
                 SafeRelease(resolved);

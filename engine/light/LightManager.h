@@ -58,8 +58,8 @@ public:
     virtual zeIDirectional* FindDirectional(const std::wstring& name) = 0;
     // An existing light of the name is returned as it is; deferred non-zero queues the creation
     // and returns null.
-    virtual zeIDirectional* CreateDirectional(const std::wstring& name, float red, float green, float blue,
-                                              float alpha, int deferred, zeIEventManager* eventManager) = 0;
+    virtual zeIDirectional* CreateDirectional(const std::wstring& name, float red, float green, float blue, float alpha,
+                                              int deferred, zeIEventManager* eventManager) = 0;
     virtual int DeleteDirectional(zeIDirectional* light, int deferred) = 0;
     virtual zeIPoint* FindPoint(const std::wstring& name) = 0;
     virtual zeIPoint* CreatePoint(const std::wstring& name, float red, float green, float blue, float alpha,
@@ -105,9 +105,8 @@ public:
                                       int deferred, zeIEventManager* eventManager) override;
     int DeleteDirectional(zeIDirectional* light, int deferred) override;
     zeIPoint* FindPoint(const std::wstring& name) override;
-    zeIPoint* CreatePoint(const std::wstring& name, float red, float green, float blue, float alpha,
-                          float attenuation0, float attenuation1, float attenuation2, int deferred,
-                          zeIEventManager* eventManager) override;
+    zeIPoint* CreatePoint(const std::wstring& name, float red, float green, float blue, float alpha, float attenuation0,
+                          float attenuation1, float attenuation2, int deferred, zeIEventManager* eventManager) override;
     int DeletePoint(zeIPoint* light, int deferred) override;
     zeILightMap* GetLightMap() override;
     zeIHDR* GetHDR() override;

@@ -231,8 +231,7 @@ void zeLightManagerPlatform::DumpMaps() {
         TextureLoader::SaveSurfaceToFile("shadow_1_LispSM.dds", ImageFileFormat::Dds, m_ShadowSurface);
         TextureLoader::SaveSurfaceToFile("shadow_1_LispSM.tga", ImageFileFormat::Tga, m_ShadowSurface);
     }
-    if (m_ObjectMapSurface)
-        TextureLoader::SaveSurfaceToFile("ObjectMap.dds", ImageFileFormat::Dds, m_ObjectMapSurface);
+    if (m_ObjectMapSurface) TextureLoader::SaveSurfaceToFile("ObjectMap.dds", ImageFileFormat::Dds, m_ObjectMapSurface);
     if (m_ObjectMapReadBack)
         TextureLoader::SaveSurfaceToFile("ObjectMap2.dds", ImageFileFormat::Dds, m_ObjectMapReadBack);
 }
@@ -266,8 +265,8 @@ int zeLightManagerPlatform::RenderObjectMap() {
     m_SavedCamera = cameras->GetCurrentCamera();
     cameras->SetCurrentCamera(m_ObjectMapCamera);
     // A brush of no area gives no projection: the map stays clear (nothing under the brush).
-    const bool hasArea = std::isfinite(area.extentX) && std::isfinite(area.extentZ) && area.extentX > 0.0f &&
-                         area.extentZ > 0.0f;
+    const bool hasArea =
+        std::isfinite(area.extentX) && std::isfinite(area.extentZ) && area.extentX > 0.0f && area.extentZ > 0.0f;
     if (hasArea) {
         m_ObjectMapCamera->SetPosition(area.x, 1000.0f, area.z);
         m_ObjectMapCamera->SetDirection(0.0f, -1.0f, 0.0001f);

@@ -101,9 +101,7 @@ public:
 
     std::int32_t GetLightCount() const { return m_LightCount; }
     zeLightEntry* GetEntry(std::int32_t index) const;
-    const zeCell& GetCell(std::int32_t x, std::int32_t z) const {
-        return m_Grid[static_cast<size_t>(z * m_Width + x)];
-    }
+    const zeCell& GetCell(std::int32_t x, std::int32_t z) const { return m_Grid[static_cast<size_t>(z * m_Width + x)]; }
 
 private:
     static bool IsHidden(const zeLightEntry& entry);

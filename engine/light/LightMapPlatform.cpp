@@ -175,8 +175,8 @@ int zeLightMapPlatform::RegisterEvents(zeIEventManager* manager) {
                            kUnlimitedLifetime, 0.0f, -1, true);
     manager->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeLightMap::RelayRender>(this), this, 0,
                            kUnlimitedLifetime, 0.0f, -1, true);
-    manager->RegisterEvent(ZE_EVENT_RESET, zeDelegate::Make<&zeLightMap::RelayReset>(this), this, 0,
-                           kUnlimitedLifetime, 0.0f, -1, true);
+    manager->RegisterEvent(ZE_EVENT_RESET, zeDelegate::Make<&zeLightMap::RelayReset>(this), this, 0, kUnlimitedLifetime,
+                           0.0f, -1, true);
     return 1;
 }
 
@@ -215,8 +215,12 @@ int zeLightMapPlatform::BeginRender() {
     device->GetRenderTarget(0, &m_SavedTarget);
     device->GetDepthStencilSurface(&m_SavedDepth);
     IZelta* root = GetZelta();
-    m_SavedViewport = {0, 0, static_cast<std::uint32_t>(std::max(root->GetWidth(), 0)),
-                       static_cast<std::uint32_t>(std::max(root->GetHeight(), 0)), 0.0f, 1.0f};
+    m_SavedViewport = {0,
+                       0,
+                       static_cast<std::uint32_t>(std::max(root->GetWidth(), 0)),
+                       static_cast<std::uint32_t>(std::max(root->GetHeight(), 0)),
+                       0.0f,
+                       1.0f};
     device->SetRenderTarget(0, m_Surface);
     device->SetDepthStencilSurface(m_Depth);
     device->SetViewport(&m_Viewport);

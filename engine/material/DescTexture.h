@@ -14,8 +14,11 @@ class zeDescTexture : public zeIParameters {
 public:
     zeDescTexture(std::wstring name, std::vector<std::wstring> fileNames, std::int32_t resourceId = -1,
                   const void* imageData = nullptr, std::uint32_t imageDataSize = 0)
-        : m_Name(std::move(name)), m_FileNames(std::move(fileNames)), m_ResourceId(resourceId),
-          m_ImageData(imageData), m_ImageDataSize(imageDataSize) {}
+        : m_Name(std::move(name)),
+          m_FileNames(std::move(fileNames)),
+          m_ResourceId(resourceId),
+          m_ImageData(imageData),
+          m_ImageDataSize(imageDataSize) {}
 
     const std::wstring& GetName() const override { return m_Name; }
 

@@ -14,8 +14,10 @@ public:
     zeDescWaterFallMaterialPlatform(std::wstring name, const std::vector<std::wstring>& textures,
                                     const std::wstring& vertexShader, const std::wstring& pixelShader,
                                     std::uint8_t scrollAlongU, float scrollSpeed, float fadeSpeed)
-        : zeDescMaterial(std::move(name), textures, vertexShader, pixelShader, 0, 0), m_ScrollAlongU(scrollAlongU),
-          m_ScrollSpeed(scrollSpeed), m_FadeSpeed(fadeSpeed) {}
+        : zeDescMaterial(std::move(name), textures, vertexShader, pixelShader, 0, 0),
+          m_ScrollAlongU(scrollAlongU),
+          m_ScrollSpeed(scrollSpeed),
+          m_FadeSpeed(fadeSpeed) {}
 
     std::uint8_t m_ScrollAlongU;
     float m_ScrollSpeed;

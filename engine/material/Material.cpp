@@ -102,11 +102,11 @@ int zeMaterial::BuildFromDescription(const zeDescMaterial& descriptor) {
         Light::zeLightManager* lights = Light::GetLightManager();
         auto* target = static_cast<Light::zeILightManager*>(lights);
         if (m_LightMap != 0)
-            RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Light::zeILightManager::RenderLightMap>(target), lights,
-                          0, kUnlimitedLifetime, 0.0f, -1, true);
+            RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Light::zeILightManager::RenderLightMap>(target), lights, 0,
+                          kUnlimitedLifetime, 0.0f, -1, true);
         if (m_Shadow != 0)
-            RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Light::zeILightManager::ApplyShadowMap>(target), lights,
-                          0, kUnlimitedLifetime, 0.0f, -1, true);
+            RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Light::zeILightManager::ApplyShadowMap>(target), lights, 0,
+                          kUnlimitedLifetime, 0.0f, -1, true);
     }
     Dispatch(ZE_EVENT_HOUSEKEEPING);
     return 1;
@@ -114,8 +114,8 @@ int zeMaterial::BuildFromDescription(const zeDescMaterial& descriptor) {
 
 int zeMaterial::RegisterEvents(zeIEventManager* manager) {
     if (!manager) return 1;
-    manager->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeMaterial::OnRender>(this), this, 0,
-                           kUnlimitedLifetime, 0.0f, -1, true);
+    manager->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeMaterial::OnRender>(this), this, 0, kUnlimitedLifetime,
+                           0.0f, -1, true);
     manager->RegisterEvent(ZE_EVENT_RENDER_SHADOW_MAP, zeDelegate::Make<&zeMaterial::OnShadowMap>(this), this, 0,
                            kUnlimitedLifetime, 0.0f, -1, true);
     return 1;

@@ -165,21 +165,18 @@ zeIMaterial* zeMaterialManager::CreateMaterialTextures(const std::wstring& name,
                                                        const std::wstring& pixelShader, std::int32_t lightMap,
                                                        std::int32_t shadow, int deferred,
                                                        zeIEventManager* eventManager) {
-    return dynamic_cast<zeIMaterial*>(
-        Create(L"zeMaterial",
-               std::make_unique<zeDescMaterial>(name, textures, vertexShader, pixelShader, lightMap, shadow), deferred,
-               eventManager, &m_Materials));
+    return dynamic_cast<zeIMaterial*>(Create(
+        L"zeMaterial", std::make_unique<zeDescMaterial>(name, textures, vertexShader, pixelShader, lightMap, shadow),
+        deferred, eventManager, &m_Materials));
 }
 
 zeIMaterial* zeMaterialManager::CreateMaterialTexture(const std::wstring& name, const std::wstring& texture,
-                                                      const std::wstring& vertexShader,
-                                                      const std::wstring& pixelShader, std::int32_t lightMap,
-                                                      std::int32_t shadow, int deferred,
+                                                      const std::wstring& vertexShader, const std::wstring& pixelShader,
+                                                      std::int32_t lightMap, std::int32_t shadow, int deferred,
                                                       zeIEventManager* eventManager) {
-    return dynamic_cast<zeIMaterial*>(
-        Create(L"zeMaterial",
-               std::make_unique<zeDescMaterial>(name, texture, vertexShader, pixelShader, lightMap, shadow), deferred,
-               eventManager, &m_Materials));
+    return dynamic_cast<zeIMaterial*>(Create(
+        L"zeMaterial", std::make_unique<zeDescMaterial>(name, texture, vertexShader, pixelShader, lightMap, shadow),
+        deferred, eventManager, &m_Materials));
 }
 
 zeIMaterial* zeMaterialManager::CreateAnimatedMaterial(const std::wstring& name,
@@ -187,8 +184,8 @@ zeIMaterial* zeMaterialManager::CreateAnimatedMaterial(const std::wstring& name,
                                                        std::int32_t lightMap, std::int32_t shadow, int deferred,
                                                        zeIEventManager* eventManager) {
     return dynamic_cast<zeIMaterial*>(Create(L"zeMaterial",
-                                             std::make_unique<zeDescMaterial>(name, frames, lightMap, shadow),
-                                             deferred, eventManager, &m_Materials));
+                                             std::make_unique<zeDescMaterial>(name, frames, lightMap, shadow), deferred,
+                                             eventManager, &m_Materials));
 }
 
 zeIMaterial* zeMaterialManager::CreateMaterial(const std::wstring& name, const zeMaterialDescription& description,
@@ -215,16 +212,14 @@ zeIMaterial* zeMaterialManager::CreateWaterFallMaterial(const std::wstring& name
 zeIMaterial* zeMaterialManager::CreateMistMaterial(const std::wstring& name, const std::vector<std::wstring>& textures,
                                                    const std::wstring& vertexShader, const std::wstring& pixelShader,
                                                    int deferred, zeIEventManager* eventManager) {
-    return dynamic_cast<zeIMaterial*>(
-        Create(L"zeMistMaterial",
-               std::make_unique<zeDescMistMaterialPlatform>(name, textures, vertexShader, pixelShader), deferred,
-               eventManager, &m_Materials));
+    return dynamic_cast<zeIMaterial*>(Create(
+        L"zeMistMaterial", std::make_unique<zeDescMistMaterialPlatform>(name, textures, vertexShader, pixelShader),
+        deferred, eventManager, &m_Materials));
 }
 
 zeITexture* zeMaterialManager::CreateTexture(const std::wstring& name, const std::vector<std::wstring>& fileNames,
                                              std::int32_t resourceId, const void* imageData,
-                                             std::uint32_t imageDataSize, int deferred,
-                                             zeIEventManager* eventManager) {
+                                             std::uint32_t imageDataSize, int deferred, zeIEventManager* eventManager) {
     return dynamic_cast<zeITexture*>(
         Create(L"zeTexture", std::make_unique<zeDescTexture>(name, fileNames, resourceId, imageData, imageDataSize),
                deferred, eventManager, &m_Textures));
@@ -245,12 +240,10 @@ zeIShader* zeMaterialManager::CreateShaderFragment(const std::wstring& name, con
                                            eventManager, &m_Shaders));
 }
 
-zeIShader* zeMaterialManager::CreateShader(const std::wstring& name, const std::wstring& path,
-                                           std::int32_t resourceId, zeModuleHandle module, int deferred,
-                                           zeIEventManager* eventManager) {
-    return dynamic_cast<zeIShader*>(Create(L"zeShader",
-                                           std::make_unique<zeDescShader>(name, path, resourceId, module), deferred,
-                                           eventManager, &m_Shaders));
+zeIShader* zeMaterialManager::CreateShader(const std::wstring& name, const std::wstring& path, std::int32_t resourceId,
+                                           zeModuleHandle module, int deferred, zeIEventManager* eventManager) {
+    return dynamic_cast<zeIShader*>(Create(L"zeShader", std::make_unique<zeDescShader>(name, path, resourceId, module),
+                                           deferred, eventManager, &m_Shaders));
 }
 
 int zeMaterialManager::DeleteMaterial(zeIMaterial* material, int deferred) {

@@ -51,9 +51,8 @@ public:
                                                std::int32_t lightMap, std::int32_t shadow, int deferred,
                                                zeIEventManager* eventManager) = 0;
     virtual zeIMaterial* CreateAnimatedMaterial(const std::wstring& name,
-                                                const std::vector<zeMaterialDescription>& frames,
-                                                std::int32_t lightMap, std::int32_t shadow, int deferred,
-                                                zeIEventManager* eventManager) = 0;
+                                                const std::vector<zeMaterialDescription>& frames, std::int32_t lightMap,
+                                                std::int32_t shadow, int deferred, zeIEventManager* eventManager) = 0;
     virtual zeIMaterial* CreateMaterial(const std::wstring& name, const zeMaterialDescription& description,
                                         std::int32_t lightMap, std::int32_t shadow, int deferred,
                                         zeIEventManager* eventManager) = 0;
@@ -151,8 +150,8 @@ public:
     zeITexture* GetTexture(std::int32_t index) override;
     zeITexture* FindTexture(const std::wstring& name) override;
     zeITexture* CreateTexture(const std::wstring& name, const std::vector<std::wstring>& fileNames,
-                              std::int32_t resourceId, const void* imageData, std::uint32_t imageDataSize,
-                              int deferred, zeIEventManager* eventManager) override;
+                              std::int32_t resourceId, const void* imageData, std::uint32_t imageDataSize, int deferred,
+                              zeIEventManager* eventManager) override;
     zeITexture* CreateTextureFromFile(const std::wstring& name, const std::wstring& fileName, std::int32_t resourceId,
                                       const void* imageData, std::uint32_t imageDataSize, int deferred,
                                       zeIEventManager* eventManager) override;

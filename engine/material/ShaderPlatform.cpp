@@ -82,8 +82,8 @@ int zeShaderPlatform::LoadShader(zeModuleHandle, const std::wstring& path, std::
     const bool compiledPixel = Contains(path, L"pso") || Contains(path, L"xpu");
     if (compiledVertex || compiledPixel) {
         std::string text;
-        const bool read = resourceId >= 0 ? ReadProgramResource(L"Shaders", resourceId, text)
-                                          : ReadProgramFile(path, text);
+        const bool read =
+            resourceId >= 0 ? ReadProgramResource(L"Shaders", resourceId, text) : ReadProgramFile(path, text);
         if (!read) return 0;
         // One buffer serves both creations when the path carries both markers.
         if (compiledVertex && FAILED(device->CreateVertexShader(text.c_str(), &m_VertexShader))) return 0;
@@ -92,7 +92,8 @@ int zeShaderPlatform::LoadShader(zeModuleHandle, const std::wstring& path, std::
 
     const auto assemble = [&](bool vertex) -> int {
         std::string text;
-        const bool read = resourceId < 0 ? ReadProgramFile(path, text) : ReadProgramResource(L"RCDATA", resourceId, text);
+        const bool read =
+            resourceId < 0 ? ReadProgramFile(path, text) : ReadProgramResource(L"RCDATA", resourceId, text);
         if (!read) {
             ShowIdError(vertex ? L"Vertex Shader did not load" : L"Pixel Shader did not load");
             return E_FAIL;

@@ -87,8 +87,8 @@ int zeTexturePlatform::RenderImposter(zeIEntity* entity, std::int32_t views, flo
         return 0;
     const std::uint32_t w = m_Width, h = m_Height;
 
-    zeIInstance* instance = entity->CreateInstance(L"Imposter Instance", Vec3{0, 0, 0},
-                                                   ImposterScale(entity->GetName()), Vec3{0, 0, 0}, 0);
+    zeIInstance* instance =
+        entity->CreateInstance(L"Imposter Instance", Vec3{0, 0, 0}, ImposterScale(entity->GetName()), Vec3{0, 0, 0}, 0);
     if (!instance) return 0;
     struct InstanceGuard {
         zeIEntity* entity;
@@ -115,9 +115,9 @@ int zeTexturePlatform::RenderImposter(zeIEntity* entity, std::int32_t views, flo
     zeICamera* previousCamera = cameras->GetCurrentCamera();
     const BoundingBox box = *instance->GetBoundingBox();
     const Vec3 centre = (box.min + box.max) * 0.5f;
-    zeICamera* camera = cameras->CreateCamera(L"Imposter Camera", Vec3{centre.x, std::fabs(centre.z), centre.z},
-                                              Vec3{0.0f, 1.5707964f, 0.0f}, 1.0f, 1400.0f, 1.0471976f, 1.3333334f,
-                                              0, nullptr);
+    zeICamera* camera =
+        cameras->CreateCamera(L"Imposter Camera", Vec3{centre.x, std::fabs(centre.z), centre.z},
+                              Vec3{0.0f, 1.5707964f, 0.0f}, 1.0f, 1400.0f, 1.0471976f, 1.3333334f, 0, nullptr);
     if (camera) {
         camera->SetOrthographic(10.0f, 20.0f, 1.0f, 1400.0f);
         cameras->SetCurrentCamera(camera);
@@ -161,7 +161,8 @@ int zeTexturePlatform::RenderImposter(zeIEntity* entity, std::int32_t views, flo
         restore();
         return 0;
     }
-    if (locked.RowPitch != static_cast<std::int32_t>(w * 4) || locked.SlicePitch < locked.RowPitch * static_cast<std::int32_t>(h)) {
+    if (locked.RowPitch != static_cast<std::int32_t>(w * 4) ||
+        locked.SlicePitch < locked.RowPitch * static_cast<std::int32_t>(h)) {
         m_VolumeTexture->UnlockBox(0);
         restore();
         return 0;
@@ -184,7 +185,8 @@ int zeTexturePlatform::RenderImposter(zeIEntity* entity, std::int32_t views, flo
             continue;
         std::uint8_t* destination = destinationBase + static_cast<std::size_t>(slice) * locked.SlicePitch;
         for (std::uint32_t y = 0; y < h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(source.pBits) + static_cast<std::size_t>(y) * source.Pitch;
+            const auto* row =
+                static_cast<const std::uint8_t*>(source.pBits) + static_cast<std::size_t>(y) * source.Pitch;
             for (std::uint32_t x = 0; x < w; ++x) {
                 destination[0] = row[x * 4 + 0];
                 destination[1] = row[x * 4 + 1];

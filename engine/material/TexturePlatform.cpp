@@ -115,38 +115,37 @@ int zeTexturePlatform::Load(const std::wstring& fileName, std::int32_t resourceI
     const TextureLoadOptions options = DefaultOptions();
     if (!failed) {
         switch (image.info.kind) {
-        case ImageKind::Cube:
-            if (FAILED(TextureLoader::CreateCubeTexture(device, image, options, &m_CubeTexture))) {
-                ShowEngineError(sys::os::FormatW(L"Texture did not load: %s\n", file));
-                failed = true;
+            case ImageKind::Cube:
+                if (FAILED(TextureLoader::CreateCubeTexture(device, image, options, &m_CubeTexture))) {
+                    ShowEngineError(sys::os::FormatW(L"Texture did not load: %s\n", file));
+                    failed = true;
+                }
+                break;
+            case ImageKind::Volume: {
+                TextureLoadOptions volume = options;
+                volume.depth = static_cast<std::uint32_t>(m_FileNames.empty() ? 1 : m_FileNames.size());
+                if (FAILED(TextureLoader::CreateVolumeTexture(device, image, volume, &m_VolumeTexture))) {
+                    ShowEngineError(sys::os::FormatW(L"Texture did not load: %s\n", file));
+                    m_Width = m_Height = m_Depth = 0;
+                    return E_FAIL;
+                }
+                m_MipFilter = D3DTEXF_NONE;
+                break;
             }
-            break;
-        case ImageKind::Volume: {
-            TextureLoadOptions volume = options;
-            volume.depth = static_cast<std::uint32_t>(m_FileNames.empty() ? 1 : m_FileNames.size());
-            if (FAILED(TextureLoader::CreateVolumeTexture(device, image, volume, &m_VolumeTexture))) {
-                ShowEngineError(sys::os::FormatW(L"Texture did not load: %s\n", file));
-                m_Width = m_Height = m_Depth = 0;
-                return E_FAIL;
-            }
-            m_MipFilter = D3DTEXF_NONE;
-            break;
-        }
-        case ImageKind::Texture2D:
-            if (FAILED(TextureLoader::CreateTexture(device, image, options, &m_Texture))) {
-                ShowEngineError(sys::os::FormatW(L"Texture did not load: %s\n", file));
-                failed = true;
-            }
-            break;
+            case ImageKind::Texture2D:
+                if (FAILED(TextureLoader::CreateTexture(device, image, options, &m_Texture))) {
+                    ShowEngineError(sys::os::FormatW(L"Texture did not load: %s\n", file));
+                    failed = true;
+                }
+                break;
         }
     }
 
     ImageInfo info = image.info;
     if (failed) {
         info = ImageInfo{};
-        if (!device ||
-            FAILED(TextureLoader::CreateTextureFromFile(device, sys::os::ResolvePath(kFallbackTexture), &m_Texture,
-                                                        options, &info))) {
+        if (!device || FAILED(TextureLoader::CreateTextureFromFile(device, sys::os::ResolvePath(kFallbackTexture),
+                                                                   &m_Texture, options, &info))) {
             ShowEngineError(L"Default Texture did not load\n");
             // Nothing was made: no size to report.
             m_Width = m_Height = m_Depth = 0;

@@ -67,8 +67,8 @@ int RegisterBuiltInShaders(zeIMeshManager* manager) {
     description.m_Value1 = 1;
     materials->CreateMaterial(L"Omni Light 777 Material", description, 0, 1, 0, nullptr);
     if (manager)
-        manager->CreateStaticMesh(L"Omni Sphere", L"Models\\Primitives\\Sphere.x", L"Omni Light 777 Material",
-                                  nullptr, 0, nullptr);
+        manager->CreateStaticMesh(L"Omni Sphere", L"Models\\Primitives\\Sphere.x", L"Omni Light 777 Material", nullptr,
+                                  0, nullptr);
     return 1;
 }
 

@@ -16,8 +16,8 @@ zeMeshPartDescription* MakeStaticMeshPartFromFiles(const std::vector<std::wstrin
     return part;
 }
 
-zeDescMeshParts::zeDescMeshParts(const std::wstring& name, const std::wstring& fileName,
-                                 const std::wstring& material, MeshDesc* userData)
+zeDescMeshParts::zeDescMeshParts(const std::wstring& name, const std::wstring& fileName, const std::wstring& material,
+                                 MeshDesc* userData)
     : m_Name(name) {
     m_Parts.emplace_back(MakeStaticMeshPart(fileName, material, userData));
 }

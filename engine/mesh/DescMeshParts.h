@@ -15,8 +15,8 @@ public:
     zeDescMeshParts(const std::wstring& name, const std::wstring& fileName, const std::wstring& material,
                     MeshDesc* userData);
     // One part, one level at distance 0 holding all the files, in order.
-    zeDescMeshParts(const std::wstring& name, const std::vector<std::wstring>& fileNames,
-                    const std::wstring& material, MeshDesc* userData);
+    zeDescMeshParts(const std::wstring& name, const std::vector<std::wstring>& fileNames, const std::wstring& material,
+                    MeshDesc* userData);
     // An owned copy of each listed part, in order; null entries are skipped.
     zeDescMeshParts(const std::wstring& name, const std::vector<zeMeshPartDescription*>& parts);
 

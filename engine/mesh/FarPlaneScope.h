@@ -8,7 +8,8 @@ namespace Zelta::Mesh {
 class zeFarPlaneScope {
 public:
     zeFarPlaneScope(zeICamera* camera, float drawDistance)
-        : m_Camera(camera), m_FarPlane(camera ? camera->GetFarPlane() : 0.0f),
+        : m_Camera(camera),
+          m_FarPlane(camera ? camera->GetFarPlane() : 0.0f),
           m_Widened(camera && drawDistance > m_FarPlane) {
         if (m_Widened) m_Camera->SetFarPlane(drawDistance);
     }

@@ -12,8 +12,8 @@
 
 namespace Zelta::Mesh::MeshBuffers {
 
-inline sys::gfx::IVertexBuffer** CellSlot(sys::gfx::IVertexBuffer*& whole,
-                                          std::vector<sys::gfx::IVertexBuffer*>& cells, std::int32_t cell) {
+inline sys::gfx::IVertexBuffer** CellSlot(sys::gfx::IVertexBuffer*& whole, std::vector<sys::gfx::IVertexBuffer*>& cells,
+                                          std::int32_t cell) {
     if (cell < 0) return &whole;
     if (static_cast<std::size_t>(cell) >= cells.size()) return nullptr;
     return &cells[static_cast<std::size_t>(cell)];
@@ -64,8 +64,8 @@ void RemakeLevelIndexBuffers(sys::gfx::IDevice* device, std::vector<sys::gfx::II
         const std::int64_t count = static_cast<std::int64_t>(copies) * trianglesOf(level) * 3;
         if (count <= 0 || count * 2 > 0x7FFFFFFF) continue;
         IIndexBuffer* buffer = nullptr;
-        if (FAILED(device->CreateIndexBuffer(static_cast<std::uint32_t>(count * 2), D3DUSAGE_WRITEONLY,
-                                             D3DFMT_INDEX16, D3DPOOL_MANAGED, &buffer)))
+        if (FAILED(device->CreateIndexBuffer(static_cast<std::uint32_t>(count * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                             D3DPOOL_MANAGED, &buffer)))
             continue;
         buffers[level] = buffer;
         void* memory = nullptr;

@@ -46,7 +46,8 @@ Mat4 zeMeshCopies::PlaceGridCopy(std::int32_t cell, std::int32_t copy) {
     const float r1 = RandomInRange(0.0f, 1.0f), r2 = RandomInRange(0.0f, 1.0f);
     const float x =
         static_cast<float>(column) * spacingX + (spacingX - 1.0f) * r1 + static_cast<float>(cellColumn) * cellSizeX;
-    const float z = static_cast<float>(row) * spacingZ + (spacingZ - 1.0f) * r2 + static_cast<float>(cellRow) * cellSizeZ;
+    const float z =
+        static_cast<float>(row) * spacingZ + (spacingZ - 1.0f) * r2 + static_cast<float>(cellRow) * cellSizeZ;
     m_GridCells[static_cast<std::size_t>(cell)].offsets[static_cast<std::size_t>(copy)] = {x, z};
     Mat4 t, s, r, rs, placement;
     sys::math::MatrixTranslation(&t, x, 0.0f, z);

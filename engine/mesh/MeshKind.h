@@ -40,9 +40,9 @@ class zeIBonesMeshData;
 // The kind handed out as interface I (specialised below; usable while I is incomplete).
 template <class I>
 struct zeMeshKindOf;
-#define ZE_MESH_KIND_OF(I, K) \
-    template <>               \
-    struct zeMeshKindOf<I> {  \
+#define ZE_MESH_KIND_OF(I, K)                             \
+    template <>                                           \
+    struct zeMeshKindOf<I> {                              \
         static constexpr zeMeshKind kind = zeMeshKind::K; \
     }
 ZE_MESH_KIND_OF(zeIStaticMesh, StaticMesh);

@@ -188,78 +188,80 @@ int zeMeshManager::Shutdown() {
 }
 
 zeIMeshManager::zeIStaticMesh* zeMeshManager::CreateStaticMeshFromFiles(const std::wstring& name,
-                                                                       const std::vector<std::wstring>& files,
-                                                                       const std::wstring& material,
-                                                                       MeshDesc* userData, int deferred,
-                                                                       zeIEventManager* eventManager) {
+                                                                        const std::vector<std::wstring>& files,
+                                                                        const std::wstring& material,
+                                                                        MeshDesc* userData, int deferred,
+                                                                        zeIEventManager* eventManager) {
     return CreateAs<zeIStaticMesh>(std::make_unique<zeDescStaticMesh>(name, files, material, userData), deferred,
                                    eventManager);
 }
 
 zeIMeshManager::zeIStaticMesh* zeMeshManager::CreateStaticMeshParts(const std::wstring& name,
-                                                                   const std::vector<zeMeshPartDescription*>& parts,
-                                                                   int deferred, zeIEventManager* eventManager) {
+                                                                    const std::vector<zeMeshPartDescription*>& parts,
+                                                                    int deferred, zeIEventManager* eventManager) {
     return CreateAs<zeIStaticMesh>(std::make_unique<zeDescStaticMesh>(name, parts), deferred, eventManager);
 }
 
 zeIMeshManager::zeIStaticMesh* zeMeshManager::CreateStaticMesh(const std::wstring& name, const std::wstring& file,
-                                                              const std::wstring& material, MeshDesc* userData,
-                                                              int deferred, zeIEventManager* eventManager) {
+                                                               const std::wstring& material, MeshDesc* userData,
+                                                               int deferred, zeIEventManager* eventManager) {
     return CreateAs<zeIStaticMesh>(std::make_unique<zeDescStaticMesh>(name, file, material, userData), deferred,
                                    eventManager);
 }
 
-zeIMeshManager::zeIStaticMeshData* zeMeshManager::CreateStaticMeshData(
-    const std::wstring& name, const std::vector<zeMeshDataPartRecord>& parts, MeshDesc* userData,
-    float switchDistance, std::int32_t level, int deferred, zeIEventManager* eventManager) {
+zeIMeshManager::zeIStaticMeshData* zeMeshManager::CreateStaticMeshData(const std::wstring& name,
+                                                                       const std::vector<zeMeshDataPartRecord>& parts,
+                                                                       MeshDesc* userData, float switchDistance,
+                                                                       std::int32_t level, int deferred,
+                                                                       zeIEventManager* eventManager) {
     return CreateAs<zeIStaticMeshData>(
         std::make_unique<zeDescStaticMeshData>(name, parts, userData, switchDistance, level), deferred, eventManager);
 }
 
 zeIMeshManager::zeIBillboard* zeMeshManager::CreateBillboard(const std::wstring& name, const std::wstring& material,
-                                                            MeshDesc* meshDescription, int deferred,
-                                                            zeIEventManager* eventManager) {
+                                                             MeshDesc* meshDescription, int deferred,
+                                                             zeIEventManager* eventManager) {
     return CreateAs<zeIBillboard>(std::make_unique<zeDescBillboard>(name, material, meshDescription), deferred,
                                   eventManager);
 }
 
 zeIMeshManager::zeIBillboardMeshData* zeMeshManager::CreateBillboardMeshData(const std::wstring& name,
-                                                                            std::int32_t screenSpace,
-                                                                            MeshDesc* meshDescription, int deferred,
-                                                                            zeIEventManager* eventManager) {
+                                                                             std::int32_t screenSpace,
+                                                                             MeshDesc* meshDescription, int deferred,
+                                                                             zeIEventManager* eventManager) {
     return CreateAs<zeIBillboardMeshData>(std::make_unique<zeDescBillboardMeshData>(name, screenSpace, meshDescription),
                                           deferred, eventManager);
 }
 
 zeIMeshManager::zeIBonesAnimation* zeMeshManager::CreateBonesAnimation(const std::wstring& name,
-                                                                      const std::wstring& file, int deferred,
-                                                                      zeIEventManager* eventManager) {
+                                                                       const std::wstring& file, int deferred,
+                                                                       zeIEventManager* eventManager) {
     return CreateAs<zeIBonesAnimation>(std::make_unique<zeDescBonesAnimation>(name, file), deferred, eventManager);
 }
 
 zeIMeshManager::zeIBones* zeMeshManager::CreateBonesFromFiles(const std::wstring& name,
-                                                             const std::vector<std::wstring>& files,
-                                                             const std::wstring& material, MeshDesc* userData,
-                                                             int deferred, zeIEventManager* eventManager) {
+                                                              const std::vector<std::wstring>& files,
+                                                              const std::wstring& material, MeshDesc* userData,
+                                                              int deferred, zeIEventManager* eventManager) {
     return CreateAs<zeIBones>(std::make_unique<zeDescBones>(name, files, material, userData), deferred, eventManager);
 }
 
 zeIMeshManager::zeIBones* zeMeshManager::CreateBonesParts(const std::wstring& name,
-                                                         const std::vector<zeMeshPartDescription*>& parts,
-                                                         int deferred, zeIEventManager* eventManager) {
+                                                          const std::vector<zeMeshPartDescription*>& parts,
+                                                          int deferred, zeIEventManager* eventManager) {
     return CreateAs<zeIBones>(std::make_unique<zeDescBones>(name, parts), deferred, eventManager);
 }
 
 zeIMeshManager::zeIBones* zeMeshManager::CreateBones(const std::wstring& name, const std::wstring& file,
-                                                    const std::wstring& material, MeshDesc* userData, int deferred,
-                                                    zeIEventManager* eventManager) {
+                                                     const std::wstring& material, MeshDesc* userData, int deferred,
+                                                     zeIEventManager* eventManager) {
     return CreateAs<zeIBones>(std::make_unique<zeDescBones>(name, file, material, userData), deferred, eventManager);
 }
 
 zeIMeshManager::zeIBonesMeshData* zeMeshManager::CreateBonesMeshData(const std::wstring& name,
-                                                                    const std::vector<zeMeshDataPartRecord>& parts,
-                                                                    MeshDesc* userData, float switchDistance,
-                                                                    int deferred, zeIEventManager* eventManager) {
+                                                                     const std::vector<zeMeshDataPartRecord>& parts,
+                                                                     MeshDesc* userData, float switchDistance,
+                                                                     int deferred, zeIEventManager* eventManager) {
     return CreateAs<zeIBonesMeshData>(std::make_unique<zeDescBonesMeshData>(name, parts, userData, switchDistance),
                                       deferred, eventManager);
 }

@@ -90,15 +90,14 @@ public:
 
     virtual zeIStaticMeshData* FindStaticMeshData(const std::wstring& name) = 0;
     virtual zeIStaticMeshData* CreateStaticMeshData(const std::wstring& name,
-                                                    const std::vector<zeMeshDataPartRecord>& parts,
-                                                    MeshDesc* userData, float switchDistance, std::int32_t level,
-                                                    int deferred, zeIEventManager* eventManager) = 0;
+                                                    const std::vector<zeMeshDataPartRecord>& parts, MeshDesc* userData,
+                                                    float switchDistance, std::int32_t level, int deferred,
+                                                    zeIEventManager* eventManager) = 0;
     virtual int DeleteStaticMeshData(zeIStaticMeshData* data, int deferred) = 0;
 
     virtual zeIBillboard* FindBillboard(const std::wstring& name) = 0;
     virtual zeIBillboard* CreateBillboard(const std::wstring& name, const std::wstring& material,
-                                          MeshDesc* meshDescription, int deferred,
-                                          zeIEventManager* eventManager) = 0;
+                                          MeshDesc* meshDescription, int deferred, zeIEventManager* eventManager) = 0;
     virtual int DeleteBillboard(zeIBillboard* billboard, int deferred) = 0;
     virtual zeIBillboardMeshData* FindBillboardMeshData(const std::wstring& name) = 0;
     virtual zeIBillboardMeshData* CreateBillboardMeshData(const std::wstring& name, std::int32_t screenSpace,
@@ -142,9 +141,8 @@ public:
                                      const std::vector<Mesh::zeLoftDesc*>& strands, int deferred,
                                      zeIEventManager* eventManager) = 0;
     virtual zeILoftMeshData* CreateLoftMeshData(const std::wstring& name, Spline::zeISpline* path,
-                                                const std::vector<const Mesh::zeLoftDesc*>& strands,
-                                                MeshDesc* meshDesc, int deferred,
-                                                zeIEventManager* eventManager) = 0;
+                                                const std::vector<const Mesh::zeLoftDesc*>& strands, MeshDesc* meshDesc,
+                                                int deferred, zeIEventManager* eventManager) = 0;
     virtual zeITrack* FindTrack(const std::wstring& name) = 0;
     virtual int DeleteTrack(zeITrack* track, int deferred) = 0;
 
@@ -183,9 +181,9 @@ namespace Mesh {
 
 // Twelve counters of one mesh kind.
 struct zeMeshStatisticsBlock {
-    std::int32_t total = 0;              // +1 by each Create of the kind, -1 by each Delete
+    std::int32_t total = 0;  // +1 by each Create of the kind, -1 by each Delete
     std::int32_t instancesTotal = 0;
-    std::int32_t rendered = 0;           // per frame from here on
+    std::int32_t rendered = 0;  // per frame from here on
     std::int32_t instancesRendered = 0;
     std::int32_t renderCalls = 0;
     std::int32_t trianglesRendered = 0;
@@ -252,12 +250,10 @@ public:
     int SetStaticMeshPicking(std::int32_t on) override { return Store(m_StaticMeshPicking, on); }
     std::int32_t GetStaticMeshPicking() override { return m_StaticMeshPicking; }
 
-    zeIStaticMeshData* FindStaticMeshData(const std::wstring& name) override {
-        return FindAs<zeIStaticMeshData>(name);
-    }
+    zeIStaticMeshData* FindStaticMeshData(const std::wstring& name) override { return FindAs<zeIStaticMeshData>(name); }
     zeIStaticMeshData* CreateStaticMeshData(const std::wstring& name, const std::vector<zeMeshDataPartRecord>& parts,
-                                            MeshDesc* userData, float switchDistance, std::int32_t level,
-                                            int deferred, zeIEventManager* eventManager) override;
+                                            MeshDesc* userData, float switchDistance, std::int32_t level, int deferred,
+                                            zeIEventManager* eventManager) override;
     int DeleteStaticMeshData(zeIStaticMeshData* data, int deferred) override { return DeleteAs(data, deferred); }
 
     zeIBillboard* FindBillboard(const std::wstring& name) override { return FindAs<zeIBillboard>(name); }
@@ -298,8 +294,7 @@ public:
                                        const std::vector<Mesh::zePrimitiveDesc*>& parts,
                                        zeIEventManager* sceneEventManager, int deferred,
                                        zeIEventManager* eventManager) override;
-    zeIPrimitiveMeshData* CreatePrimitiveMeshData(const std::wstring& name, const Vec3& position,
-                                                  const Vec3& rotation,
+    zeIPrimitiveMeshData* CreatePrimitiveMeshData(const std::wstring& name, const Vec3& position, const Vec3& rotation,
                                                   const std::vector<const Mesh::zePrimitiveDesc*>& parts,
                                                   zeIEventManager* sceneEventManager, MeshDesc* meshDesc, int deferred,
                                                   zeIEventManager* eventManager) override;
@@ -315,9 +310,7 @@ public:
     int DeleteTrack(zeITrack* track, int deferred) override { return DeleteAs(track, deferred); }
 
     zeIBonesAnimation* GetBonesAnimation(std::int32_t index) override { return GetAs<zeIBonesAnimation>(index); }
-    zeIBonesAnimation* FindBonesAnimation(const std::wstring& name) override {
-        return FindAs<zeIBonesAnimation>(name);
-    }
+    zeIBonesAnimation* FindBonesAnimation(const std::wstring& name) override { return FindAs<zeIBonesAnimation>(name); }
     zeIBonesAnimation* CreateBonesAnimation(const std::wstring& name, const std::wstring& file, int deferred,
                                             zeIEventManager* eventManager) override;
     int DeleteBonesAnimation(zeIBonesAnimation* animation, int deferred) override {
@@ -334,8 +327,8 @@ public:
     zeIBones* CreateBonesFromFiles(const std::wstring& name, const std::vector<std::wstring>& files,
                                    const std::wstring& material, MeshDesc* userData, int deferred,
                                    zeIEventManager* eventManager) override;
-    zeIBones* CreateBonesParts(const std::wstring& name, const std::vector<zeMeshPartDescription*>& parts,
-                               int deferred, zeIEventManager* eventManager) override;
+    zeIBones* CreateBonesParts(const std::wstring& name, const std::vector<zeMeshPartDescription*>& parts, int deferred,
+                               zeIEventManager* eventManager) override;
     zeIBones* CreateBones(const std::wstring& name, const std::wstring& file, const std::wstring& material,
                           MeshDesc* userData, int deferred, zeIEventManager* eventManager) override;
     int DeleteBones(zeIBones* bones, int deferred) override { return DeleteAs(bones, deferred); }
@@ -410,9 +403,8 @@ private:
     }
     template <class I>
     I* CreateAs(std::unique_ptr<zeIParameters> record, int deferred, zeIEventManager* eventManager) {
-        return static_cast<I*>(ToInterface(zeMeshKindOf<I>::kind, CreateObject(zeMeshKindOf<I>::kind,
-                                                                               std::move(record), deferred,
-                                                                               eventManager)));
+        return static_cast<I*>(ToInterface(
+            zeMeshKindOf<I>::kind, CreateObject(zeMeshKindOf<I>::kind, std::move(record), deferred, eventManager)));
     }
     template <class I>
     int DeleteAs(I* object, int deferred) {

@@ -13,7 +13,7 @@ const AnimationSequence* zeMeshManagerBonesLibrary::GetAnimationSequence(int ind
 const zeIBonesAnimation* zeMeshManagerBonesLibrary::GetBonesAnimation(int index) const {
     zeIMeshManager* manager = GetMeshManager();
     return manager && index >= 0 && index < manager->GetBonesAnimationCount() ? manager->GetBonesAnimation(index)
-                                                                                : nullptr;
+                                                                              : nullptr;
 }
 
 }  // namespace Zelta::Mesh

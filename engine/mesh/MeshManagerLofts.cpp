@@ -10,13 +10,13 @@
 namespace Zelta::Mesh {
 
 zeILoft* zeMeshManager::CreateLoft(const std::wstring& name, const std::wstring& splineName, const zeLoftDesc& strand,
-                                  int deferred, zeIEventManager* eventManager) {
+                                   int deferred, zeIEventManager* eventManager) {
     return CreateAs<zeILoft>(std::make_unique<zeDescLoft>(name, splineName, strand), deferred, eventManager);
 }
 
 zeILoft* zeMeshManager::CreateLoftParts(const std::wstring& name, const std::wstring& splineName,
-                                       const std::vector<zeLoftDesc*>& strands, int deferred,
-                                       zeIEventManager* eventManager) {
+                                        const std::vector<zeLoftDesc*>& strands, int deferred,
+                                        zeIEventManager* eventManager) {
     return CreateAs<zeILoft>(std::make_unique<zeDescLoft>(name, splineName, strands), deferred, eventManager);
 }
 

@@ -12,16 +12,16 @@ namespace Zelta::Mesh {
 zeIPrimitive* zeMeshManager::CreatePrimitive(const std::wstring& name, const Vec3& position, const Vec3& rotation,
                                              const zePrimitiveDesc& part, zeIEventManager* sceneEventManager,
                                              int deferred, zeIEventManager* eventManager) {
-    return CreateAs<zeIPrimitive>(
-        std::make_unique<zeDescPrimitive>(name, position, rotation, part, sceneEventManager), deferred, eventManager);
+    return CreateAs<zeIPrimitive>(std::make_unique<zeDescPrimitive>(name, position, rotation, part, sceneEventManager),
+                                  deferred, eventManager);
 }
 
-zeIPrimitive* zeMeshManager::CreatePrimitiveParts(const std::wstring& name, const Vec3& position,
-                                                  const Vec3& rotation, const std::vector<zePrimitiveDesc*>& parts,
+zeIPrimitive* zeMeshManager::CreatePrimitiveParts(const std::wstring& name, const Vec3& position, const Vec3& rotation,
+                                                  const std::vector<zePrimitiveDesc*>& parts,
                                                   zeIEventManager* sceneEventManager, int deferred,
                                                   zeIEventManager* eventManager) {
-    return CreateAs<zeIPrimitive>(
-        std::make_unique<zeDescPrimitive>(name, position, rotation, parts, sceneEventManager), deferred, eventManager);
+    return CreateAs<zeIPrimitive>(std::make_unique<zeDescPrimitive>(name, position, rotation, parts, sceneEventManager),
+                                  deferred, eventManager);
 }
 
 zeIPrimitiveMeshData* zeMeshManager::CreatePrimitiveMeshData(const std::wstring& name, const Vec3& position,

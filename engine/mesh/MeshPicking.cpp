@@ -50,10 +50,10 @@ zeMeshPickQuery zeMeshPicking::MakeQuery(const Vec3& start, const Vec3& end, con
     return query;
 }
 
-std::int32_t zeMeshPicking::TestTriangles(const zeMeshPickQuery& query, const Mat4& world,
-                                          const zeMeshVertex* vertices, std::int32_t vertexCount,
-                                          const std::uint16_t* indices, std::int32_t triangleCount,
-                                          std::int32_t part, const void* element, float& best, zeMeshPickHit& hit) {
+std::int32_t zeMeshPicking::TestTriangles(const zeMeshPickQuery& query, const Mat4& world, const zeMeshVertex* vertices,
+                                          std::int32_t vertexCount, const std::uint16_t* indices,
+                                          std::int32_t triangleCount, std::int32_t part, const void* element,
+                                          float& best, zeMeshPickHit& hit) {
     if (!vertices || !indices) return 0;
     std::int32_t tested = 0;
     for (std::int32_t t = 0; t < triangleCount; ++t) {

@@ -41,8 +41,8 @@ public:
     // Triangles with an index outside the vertices are skipped. Returns the triangles tested.
     static std::int32_t TestTriangles(const zeMeshPickQuery& query, const Mat4& world, const zeMeshVertex* vertices,
                                       std::int32_t vertexCount, const std::uint16_t* indices,
-                                      std::int32_t triangleCount, std::int32_t part, const void* element,
-                                      float& best, zeMeshPickHit& hit);
+                                      std::int32_t triangleCount, std::int32_t part, const void* element, float& best,
+                                      zeMeshPickHit& hit);
 
     // Whether an instance's result replaces the engine's current one: always when that holds no
     // hit; never by a miss; by a hit at a smaller or equal distance, or at a greater one when the

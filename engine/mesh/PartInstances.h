@@ -70,9 +70,9 @@ int Delete(zeIInstance* instance, std::vector<zeInstance*>& instances, std::vect
     drawQueue.erase(std::remove(drawQueue.begin(), drawQueue.end(), instance), drawQueue.end());
     instances.erase(it);
     delete static_cast<zeInstance*>(instance);
-    bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
-                                  [instance](const auto& b) { return b->instance == instance; }),
-                   bindings.end());
+    bindings.erase(
+        std::remove_if(bindings.begin(), bindings.end(), [instance](const auto& b) { return b->instance == instance; }),
+        bindings.end());
     return 1;
 }
 

@@ -14,9 +14,9 @@ bool zeCoasterSettings::Read(sys::os::BinaryReader& reader) {
     for (std::int32_t& v : ints) ok = ok && reader.ReadI32(v);
     for (float& v : values) ok = ok && reader.ReadF32(v);
     ok = ok && reader.ReadI32(p.value1) && reader.ReadF32(p.value2) && reader.ReadF32(p.value3) &&
-         reader.ReadF32(p.value4) && reader.ReadI32(p.value5) && reader.ReadI32(p.value6) &&
-         reader.ReadI32(p.value7) && reader.ReadI32(p.value8) && reader.ReadI32(p.value9) &&
-         reader.ReadI32(p.value10) && reader.Skip(kListImageSize);
+         reader.ReadF32(p.value4) && reader.ReadI32(p.value5) && reader.ReadI32(p.value6) && reader.ReadI32(p.value7) &&
+         reader.ReadI32(p.value8) && reader.ReadI32(p.value9) && reader.ReadI32(p.value10) &&
+         reader.Skip(kListImageSize);
     if (!ok) return false;
     integers = ints;
     floats = values;

@@ -9,19 +9,19 @@ namespace Zelta {
 
 struct EnvironmentRecord {
     std::uint8_t reserved0[216];
-    float lightDirection[3];   // 216
-    float lightColour[3];      // 228
-    float ambientColour[3];    // 240
-    std::int32_t fogEnabled;   // 252, 1 = on
-    float fogStart;            // 256
-    float fogEnd;              // 260
-    float fogColour[3];        // 264
+    float lightDirection[3];  // 216
+    float lightColour[3];     // 228
+    float ambientColour[3];   // 240
+    std::int32_t fogEnabled;  // 252, 1 = on
+    float fogStart;           // 256
+    float fogEnd;             // 260
+    float fogColour[3];       // 264
     std::uint8_t reserved276[8];
-    float colour2[3];          // 284
-    float value296;            // 296
-    std::int32_t time;         // 300; the light map paints lights from 1800 on
+    float colour2[3];   // 284
+    float value296;     // 296
+    std::int32_t time;  // 300; the light map paints lights from 1800 on
     std::uint8_t reserved304[340];
-    std::int32_t skyMode;      // 644: non-zero = one sky texture (slot 0), 0 = six cube faces
+    std::int32_t skyMode;           // 644: non-zero = one sky texture (slot 0), 0 = six cube faces
     char16_t textureSlots[8][256];  // 648
 };
 static_assert(offsetof(EnvironmentRecord, lightDirection) == 216);

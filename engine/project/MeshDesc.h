@@ -11,10 +11,10 @@
 namespace Zelta {
 
 struct MeshDesc {
-    std::int32_t meshId = 0;  // the tag the description's child instances carry
+    std::int32_t meshId = 0;             // the tag the description's child instances carry
     std::vector<MeshDescLevel*> levels;  // not owned here
-    std::int32_t flag = 1;    // 0: the bounding-box overlay draws the description grey in highlight mode
-    std::int32_t mode = 0;    // 1: the bounding-box overlay skips the description's items
+    std::int32_t flag = 1;               // 0: the bounding-box overlay draws the description grey in highlight mode
+    std::int32_t mode = 0;               // 1: the bounding-box overlay skips the description's items
 
     // What the mesh kinds read of the description.
     struct RenderPass {

@@ -21,8 +21,8 @@ public:
     static constexpr std::size_t kNameUnits = 50;  // bytes 0 … 99, UTF-16, zero-terminated
 
     std::wstring name;
-    std::array<float, 3> values100{0, 0, 0};         // bytes 100 … 111
-    std::array<std::uint8_t, 8> bytes112{};         // bytes 112 … 119, not interpreted here
+    std::array<float, 3> values100{0, 0, 0};  // bytes 100 … 111
+    std::array<std::uint8_t, 8> bytes112{};   // bytes 112 … 119, not interpreted here
     // Bytes 120, 132 and 144 (nine floats): handed to the light map.
     Vec3 vector1{0, 0, 0};
     Vec3 vector2{0, 0, 0};

@@ -12,8 +12,8 @@ namespace Zelta {
 struct EnvironmentRecord;
 
 struct SceneRecord {
-    std::vector<MeshDesc*> meshDescs;  // not owned here
-    std::vector<SceneItem*> items;     // not owned here
+    std::vector<MeshDesc*> meshDescs;          // not owned here
+    std::vector<SceneItem*> items;             // not owned here
     EnvironmentRecord* environment = nullptr;  // not owned here
 
     std::int32_t GetMeshDescCount() const { return static_cast<std::int32_t>(meshDescs.size()); }

@@ -170,8 +170,8 @@ void zeFollowSpline::MoveFollowers() {
         sm::Vec3Lerp(&up, a.up, b.up, t);
         sm::Vec3Cross(&side, forward, up);
         sm::Vec3Normalize(&side, side);
-        const Vec3 placed = position + forward * follower->forwardOffset + up * follower->upOffset +
-                            side * follower->sideOffset;
+        const Vec3 placed =
+            position + forward * follower->forwardOffset + up * follower->upOffset + side * follower->sideOffset;
         follower->target->SetPosition(placed.x, placed.y, placed.z);
         follower->target->SetDirection(forward.x, forward.y, forward.z);
         follower->target->SetUp(up.x, up.y, up.z);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kHiddenY = -100000.0f;
 constexpr float kSteepUp = 0.4363323152065277f;  // 25 degrees
-constexpr float kShallowUp = 0.2617994f;          // 15 degrees
+constexpr float kShallowUp = 0.2617994f;         // 15 degrees
 
 float Draw(float min, float max) { return RandomInRange(min, max); }
 

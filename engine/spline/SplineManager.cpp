@@ -133,8 +133,7 @@ zeISplineSet* zeSplineManager::GetSplineSet(std::int32_t index) {
     return dynamic_cast<zeISplineSet*>(m_SplineSets[static_cast<size_t>(index)]);
 }
 
-zeISplineSet* zeSplineManager::CreateSplineSet(const std::wstring& name, int deferred,
-                                               zeIEventManager* eventManager) {
+zeISplineSet* zeSplineManager::CreateSplineSet(const std::wstring& name, int deferred, zeIEventManager* eventManager) {
     auto record = std::make_unique<zeDescSplineSet>();
     record->m_Name = name;
     return dynamic_cast<zeISplineSet*>(
@@ -185,8 +184,8 @@ int zeSplineManager::CreateSplineSetFromPoints(const std::wstring& baseName, con
         for (size_t j = 0; j < sets[s].splines.size(); ++j) {
             const zeSplinePointsSpline& source = sets[s].splines[j];
             const Vec3 zero{0, 0, 0};
-            zeISpline* spline =
-                CreateSpline(baseName + L" Spline " + setNumber + L" " + std::to_wstring(j + 1), &zero, &zero, 0, nullptr);
+            zeISpline* spline = CreateSpline(baseName + L" Spline " + setNumber + L" " + std::to_wstring(j + 1), &zero,
+                                             &zero, 0, nullptr);
             if (!spline) continue;
             if (set) set->AddGroup(spline, source.value);
             for (size_t v = 0; v < source.points.size(); ++v) {
@@ -194,10 +193,11 @@ int zeSplineManager::CreateSplineSetFromPoints(const std::wstring& baseName, con
                 const float inLength = 1.5f * sys::math::Vec3Length(point.incoming - point.position);
                 const float outLength = 1.5f * sys::math::Vec3Length(point.outgoing - point.position);
                 Vec3 d;
-                sys::math::Vec3Normalize(&d, v == 0 ? point.outgoing - point.position : point.incoming - point.position);
+                sys::math::Vec3Normalize(&d,
+                                         v == 0 ? point.outgoing - point.position : point.incoming - point.position);
                 const Vec3 ypr{Heading(d, v > 0), 0.0f, 0.0f};
-                spline->CreateNode(std::to_wstring(v), &point.position, &ypr, kPointFileSteps, inLength, outLength, 0.0f,
-                                   0.0f, 0, 0, nullptr);
+                spline->CreateNode(std::to_wstring(v), &point.position, &ypr, kPointFileSteps, inLength, outLength,
+                                   0.0f, 0.0f, 0, 0, nullptr);
             }
             spline->Build();
         }

@@ -43,7 +43,9 @@ void OrientationVectors(const Vec3& ypr, Vec3& forward, Vec3& up) {
     up = TurnDirection({0, 1, 0}, rotation);
 }
 
-Vec3 Lerp(const Vec3& a, const Vec3& b, float f) { return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z)}; }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float f) {
+    return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z)};
+}
 
 }  // namespace
 

@@ -19,7 +19,8 @@ bool ReadVec3(sys::os::BinaryReader& reader, Vec3& v) {
 bool ParseSplinePoints(std::span<const std::uint8_t> data, std::vector<zeSplinePointsSet>& sets) {
     sys::os::BinaryReader reader(data);
     std::int32_t setCount = 0;
-    if (!reader.ReadI32(setCount) || setCount < 0 || !reader.CheckCount(static_cast<std::uint64_t>(setCount), kMinSetBytes))
+    if (!reader.ReadI32(setCount) || setCount < 0 ||
+        !reader.CheckCount(static_cast<std::uint64_t>(setCount), kMinSetBytes))
         return false;
     std::vector<zeSplinePointsSet> read(static_cast<size_t>(setCount));
     for (zeSplinePointsSet& set : read) {

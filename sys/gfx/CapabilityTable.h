@@ -32,9 +32,9 @@ struct CapabilityTable {
         // type that is missing cannot be multisampled that way; NONE must be listed to be usable.
         std::map<std::uint32_t, std::map<std::uint32_t, std::uint32_t>> multiSample;
     };
-    using DeviceMaker = std::function<HRESULT(std::uint32_t adapter, D3DDEVTYPE type, IWindowTarget* focus,
-                                              std::uint32_t behaviorFlags, PresentParameters* parameters,
-                                              IDevice** device)>;
+    using DeviceMaker =
+        std::function<HRESULT(std::uint32_t adapter, D3DDEVTYPE type, IWindowTarget* focus, std::uint32_t behaviorFlags,
+                              PresentParameters* parameters, IDevice** device)>;
 
     std::vector<Adapter> adapters;
     DeviceMaker makeDevice;  // empty: CreateDevice makes recording devices

@@ -72,13 +72,13 @@ bool ChooseFormat(const Header& h, Layout& layout, std::wstring* error) {
     D3DFORMAT& format = layout.info.format;
     if (h.pfFlags & kPfFourCC) {
         switch (h.fourCC) {
-        case std::uint32_t(D3DFMT_DXT1): format = D3DFMT_DXT1; break;
-        case std::uint32_t(D3DFMT_DXT3): format = D3DFMT_DXT3; break;
-        case std::uint32_t(D3DFMT_DXT5): format = D3DFMT_DXT5; break;
-        case std::uint32_t(D3DFMT_R16F): format = D3DFMT_R16F; break;
-        case std::uint32_t(D3DFMT_R32F): format = D3DFMT_R32F; break;
-        case std::uint32_t(D3DFMT_A16B16G16R16F): format = D3DFMT_A16B16G16R16F; break;
-        default: return Fail(error, L"the DDS pixel format is not supported");
+            case std::uint32_t(D3DFMT_DXT1): format = D3DFMT_DXT1; break;
+            case std::uint32_t(D3DFMT_DXT3): format = D3DFMT_DXT3; break;
+            case std::uint32_t(D3DFMT_DXT5): format = D3DFMT_DXT5; break;
+            case std::uint32_t(D3DFMT_R16F): format = D3DFMT_R16F; break;
+            case std::uint32_t(D3DFMT_R32F): format = D3DFMT_R32F; break;
+            case std::uint32_t(D3DFMT_A16B16G16R16F): format = D3DFMT_A16B16G16R16F; break;
+            default: return Fail(error, L"the DDS pixel format is not supported");
         }
         layout.storedBpp = BytesPerPixel(format);
         return true;
@@ -141,8 +141,8 @@ bool ParseLayout(os::BinaryReader& r, Layout& layout, std::wstring* error) {
     }
     if (info.width == 0 || info.height == 0 || info.depth == 0 || info.width > Image::kMaxDimension ||
         info.height > Image::kMaxDimension || info.depth > Image::kMaxVolumeDepth)
-        return Fail(error, os::FormatW(L"the DDS image size %ux%ux%u is not supported", info.width, info.height,
-                                       info.depth));
+        return Fail(error,
+                    os::FormatW(L"the DDS image size %ux%ux%u is not supported", info.width, info.height, info.depth));
     info.mipLevels = h.mipCount == 0 ? 1 : h.mipCount;
     if (info.mipLevels > FullMipCount(info.width, info.height, info.depth))
         return Fail(error, os::FormatW(L"the DDS mip count %u is larger than the image allows", h.mipCount));
@@ -222,25 +222,25 @@ void DecodeLevel(D3DFORMAT format, const std::uint8_t* src, ImageLevel& dst) {
 
 void DdsCodec::DecodeBlock(D3DFORMAT format, const std::uint8_t* block, std::uint8_t out[64]) {
     switch (format) {
-    case D3DFMT_DXT1: DecodeColour(block, true, out); break;
-    case D3DFMT_DXT3:
-        DecodeColour(block + 8, false, out);
-        for (int i = 0; i < 16; ++i) {
-            std::uint32_t nibble = (block[i / 2] >> (4 * (i & 1))) & 15;
-            out[4 * i + 3] = std::uint8_t(nibble * 17);
-        }
-        break;
-    case D3DFMT_DXT5:
-        DecodeColour(block + 8, false, out);
-        DecodeDxt5Alpha(block, out);
-        break;
-    default: std::memset(out, 0, 64); break;
+        case D3DFMT_DXT1: DecodeColour(block, true, out); break;
+        case D3DFMT_DXT3:
+            DecodeColour(block + 8, false, out);
+            for (int i = 0; i < 16; ++i) {
+                std::uint32_t nibble = (block[i / 2] >> (4 * (i & 1))) & 15;
+                out[4 * i + 3] = std::uint8_t(nibble * 17);
+            }
+            break;
+        case D3DFMT_DXT5:
+            DecodeColour(block + 8, false, out);
+            DecodeDxt5Alpha(block, out);
+            break;
+        default: std::memset(out, 0, 64); break;
     }
 }
 
 bool DdsCodec::IsDds(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 4 && (bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t(bytes[3]) << 24)) ==
-                                    kMagic;
+    return bytes.size() >= 4 &&
+           (bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t(bytes[3]) << 24)) == kMagic;
 }
 
 bool DdsCodec::ReadInfo(std::span<const std::uint8_t> bytes, ImageInfo& info, std::wstring* error) {
@@ -255,8 +255,7 @@ bool DdsCodec::Read(std::span<const std::uint8_t> bytes, Image& out, std::wstrin
     return Read(bytes, out, ReadOptions{}, error);
 }
 
-bool DdsCodec::Read(std::span<const std::uint8_t> bytes, Image& out, const ReadOptions& options,
-                    std::wstring* error) {
+bool DdsCodec::Read(std::span<const std::uint8_t> bytes, Image& out, const ReadOptions& options, std::wstring* error) {
     os::BinaryReader r(bytes);
     Layout layout;
     if (!ParseLayout(r, layout, error)) return false;
@@ -324,14 +323,14 @@ bool DdsCodec::Write(const Image& image, std::vector<std::uint8_t>& out, std::ws
     w.WriteU32(32);
     std::uint32_t pfFlags = 0, fourCC = 0, bits = 0, rMask = 0, gMask = 0, bMask = 0, aMask = 0;
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-        pfFlags = kPfRgb | kPfAlphaPixels, bits = 32, rMask = 0xFF0000, gMask = 0xFF00, bMask = 0xFF;
-        aMask = 0xFF000000u;
-        break;
-    case D3DFMT_X8R8G8B8: pfFlags = kPfRgb, bits = 32, rMask = 0xFF0000, gMask = 0xFF00, bMask = 0xFF; break;
-    case D3DFMT_L8: pfFlags = kPfLuminance, bits = 8, rMask = 0xFF; break;
-    case D3DFMT_V8U8: pfFlags = kPfBumpDuDv, bits = 16, rMask = 0xFF, gMask = 0xFF00; break;
-    default: pfFlags = kPfFourCC, fourCC = std::uint32_t(format); break;  // the float formats by their codes
+        case D3DFMT_A8R8G8B8:
+            pfFlags = kPfRgb | kPfAlphaPixels, bits = 32, rMask = 0xFF0000, gMask = 0xFF00, bMask = 0xFF;
+            aMask = 0xFF000000u;
+            break;
+        case D3DFMT_X8R8G8B8: pfFlags = kPfRgb, bits = 32, rMask = 0xFF0000, gMask = 0xFF00, bMask = 0xFF; break;
+        case D3DFMT_L8: pfFlags = kPfLuminance, bits = 8, rMask = 0xFF; break;
+        case D3DFMT_V8U8: pfFlags = kPfBumpDuDv, bits = 16, rMask = 0xFF, gMask = 0xFF00; break;
+        default: pfFlags = kPfFourCC, fourCC = std::uint32_t(format); break;  // the float formats by their codes
     }
     for (std::uint32_t v : {pfFlags, fourCC, bits, rMask, gMask, bMask, aMask}) w.WriteU32(v);
     std::uint32_t caps = kCapsTexture, caps2 = 0;
@@ -350,8 +349,7 @@ bool DdsCodec::Decompress(const Image& compressed, Image& out) {
     if (!IsCompressed(compressed.format) || compressed.levels.empty()) return false;
     Image image;
     const ImageInfo& info = compressed.info;
-    if (!image.Allocate(info.kind, D3DFMT_A8R8G8B8, info.width, info.height, info.depth, info.mipLevels))
-        return false;
+    if (!image.Allocate(info.kind, D3DFMT_A8R8G8B8, info.width, info.height, info.depth, info.mipLevels)) return false;
     image.info = info;
     for (std::size_t i = 0; i < image.levels.size(); ++i) {
         const ImageLevel& src = compressed.levels[i];

@@ -19,9 +19,7 @@ namespace sys::gfx {
 
 namespace {
 
-std::uint32_t FloatBits(float f) {
-    return std::bit_cast<std::uint32_t>(f);
-}
+std::uint32_t FloatBits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 template <class T>
 void Assign(T*& slot, T* value) {
@@ -35,9 +33,7 @@ bool RectInside(const Rect& r, std::uint32_t width, std::uint32_t height) {
            static_cast<std::int64_t>(r.right) <= width && static_cast<std::int64_t>(r.bottom) <= height;
 }
 
-bool KnownPool(D3DPOOL pool) {
-    return pool <= D3DPOOL_SCRATCH;
-}
+bool KnownPool(D3DPOOL pool) { return pool <= D3DPOOL_SCRATCH; }
 
 }  // namespace
 
@@ -160,9 +156,7 @@ void DeviceBase::ForgetShader(ShaderCore& core) {
 void DeviceBase::ForgetDeclaration(VertexDeclarationObject& declaration) {
     if (declarations_.erase(&declaration)) OnDestroyDeclaration(declaration);
 }
-void DeviceBase::ForgetSwapChain(SwapChainObject& chain) {
-    swapChains_.erase(&chain);
-}
+void DeviceBase::ForgetSwapChain(SwapChainObject& chain) { swapChains_.erase(&chain); }
 
 void DeviceBase::ReadBack(TextureStorage&, std::uint32_t, std::uint32_t) {}
 

@@ -24,8 +24,8 @@ HRESULT DeviceMesh::Create(IDevice* device, const MeshData& data, D3DPOOL pool, 
     if (FAILED(hr)) return hr;
     const auto vertexBytes = static_cast<std::uint32_t>(data.vertices.size());
     const auto indexBytes = static_cast<std::uint32_t>(data.indices.size() * 2);
-    if (FAILED(hr = device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, data.layout.fvf, pool,
-                                               &mesh->vertices_)))
+    if (FAILED(
+            hr = device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, data.layout.fvf, pool, &mesh->vertices_)))
         return hr;
     if (FAILED(hr = device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, pool, &mesh->indices_)))
         return hr;

@@ -78,10 +78,12 @@ void DeviceStateSaver::Forget() {
 
 void DeviceStateSaver::Restore() {
     for (auto it = states_.rbegin(); it != states_.rend(); ++it) {
-        if (it->kind == 0) device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(it->type), it->value);
+        if (it->kind == 0)
+            device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(it->type), it->value);
         else if (it->kind == 1)
             device_->SetSamplerState(it->slot, static_cast<D3DSAMPLERSTATETYPE>(it->type), it->value);
-        else device_->SetTextureStageState(it->slot, static_cast<D3DTEXTURESTAGESTATETYPE>(it->type), it->value);
+        else
+            device_->SetTextureStageState(it->slot, static_cast<D3DTEXTURESTAGESTATETYPE>(it->type), it->value);
     }
     states_.clear();
     for (auto& [sampler, texture] : textures_) {
@@ -96,8 +98,10 @@ void DeviceStateSaver::Restore() {
     vertexShaderSaved_ = pixelShaderSaved_ = false;
     if (inputSaved_) {
         // A declaration made from an FVF comes back through the code, so GetFVF keeps reporting it.
-        if (fvf_) device_->SetFVF(fvf_);
-        else if (declaration_) device_->SetVertexDeclaration(declaration_);
+        if (fvf_)
+            device_->SetFVF(fvf_);
+        else if (declaration_)
+            device_->SetVertexDeclaration(declaration_);
         SafeRelease(declaration_);
         inputSaved_ = false;
     }

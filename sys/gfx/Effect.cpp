@@ -39,8 +39,9 @@ HRESULT Effect::Create(IDevice* device, const EffectDescription& description, co
     effect->description_ = description;
     for (const EffectParameter& p : description.parameters) {
         Value v;
-        v.numbers = p.initial.empty() ? std::vector<float>(p.type == EffectParamType::Texture ? 0 : p.ValueCount(), 0.0f)
-                                      : p.initial;
+        v.numbers = p.initial.empty()
+                        ? std::vector<float>(p.type == EffectParamType::Texture ? 0 : p.ValueCount(), 0.0f)
+                        : p.initial;
         effect->values_.push_back(std::move(v));
     }
     for (const EffectTechnique& technique : description.techniques) {
@@ -90,8 +91,8 @@ HRESULT Effect::CreateFromFile(IDevice* device, const std::filesystem::path& pat
         return D3DERR_NOTFOUND;
     }
     std::wstring reason;
-    const HRESULT hr = CreateFromText(device, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                      programs, out, &reason);
+    const HRESULT hr = CreateFromText(
+        device, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), programs, out, &reason);
     if (FAILED(hr) && error) *error = os::FormatW(L"%s: %s", os::PathToWide(path), reason);
     return hr;
 }
@@ -99,8 +100,8 @@ HRESULT Effect::CreateFromFile(IDevice* device, const std::filesystem::path& pat
 Effect::ProgramSource Effect::ProgramsBeside(const std::filesystem::path& effectFile) {
     return [folder = effectFile.parent_path()](const std::string& name, bool) -> std::string {
         std::vector<std::uint8_t> bytes;
-        if (name.empty() || !os::ReadWholeFile(os::ResolvePath(os::Utf8ToWide(name), folder), bytes, nullptr,
-                                               std::uint64_t(1) << 20))
+        if (name.empty() ||
+            !os::ReadWholeFile(os::ResolvePath(os::Utf8ToWide(name), folder), bytes, nullptr, std::uint64_t(1) << 20))
             return {};
         return std::string(bytes.begin(), bytes.end());
     };

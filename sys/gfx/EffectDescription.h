@@ -21,7 +21,7 @@ struct EffectBinding {
 struct EffectParameter {
     std::string name;
     EffectParamType type = EffectParamType::Float;
-    std::uint32_t rows = 1;      // matrices: rows x columns; vectors 1 x n
+    std::uint32_t rows = 1;  // matrices: rows x columns; vectors 1 x n
     std::uint32_t columns = 1;
     std::uint32_t elements = 0;  // array length; 0 when not an array
     std::vector<EffectBinding> bindings;

@@ -17,10 +17,10 @@ struct EnumValue {
     std::uint32_t value;
 };
 
-constexpr EnumValue kBlend[] = {{"Zero", 1},        {"One", 2},          {"SrcColor", 3},      {"InvSrcColor", 4},
-                                {"SrcAlpha", 5},    {"InvSrcAlpha", 6},  {"DestAlpha", 7},     {"InvDestAlpha", 8},
-                                {"DestColor", 9},   {"InvDestColor", 10}, {"SrcAlphaSat", 11}, {"BothSrcAlpha", 12},
-                                {"BothInvSrcAlpha", 13}, {"BlendFactor", 14}, {"InvBlendFactor", 15}};
+constexpr EnumValue kBlend[] = {
+    {"Zero", 1},         {"One", 2},           {"SrcColor", 3},         {"InvSrcColor", 4},  {"SrcAlpha", 5},
+    {"InvSrcAlpha", 6},  {"DestAlpha", 7},     {"InvDestAlpha", 8},     {"DestColor", 9},    {"InvDestColor", 10},
+    {"SrcAlphaSat", 11}, {"BothSrcAlpha", 12}, {"BothInvSrcAlpha", 13}, {"BlendFactor", 14}, {"InvBlendFactor", 15}};
 constexpr EnumValue kCull[] = {{"None", 1}, {"CW", 2}, {"CCW", 3}};
 constexpr EnumValue kCmp[] = {{"Never", 1},   {"Less", 2},     {"Equal", 3},        {"LessEqual", 4},
                               {"Greater", 5}, {"NotEqual", 6}, {"GreaterEqual", 7}, {"Always", 8}};
@@ -94,16 +94,11 @@ const StateInfo kRenderStates[] = {
 };
 
 const StateInfo kSamplerStates[] = {
-    E("AddressU", D3DSAMP_ADDRESSU, kAddress),
-    E("AddressV", D3DSAMP_ADDRESSV, kAddress),
-    E("AddressW", D3DSAMP_ADDRESSW, kAddress),
-    {"BorderColor", D3DSAMP_BORDERCOLOR, Kind::UInt},
-    E("MagFilter", D3DSAMP_MAGFILTER, kFilter),
-    E("MinFilter", D3DSAMP_MINFILTER, kFilter),
-    E("MipFilter", D3DSAMP_MIPFILTER, kFilter),
-    {"MipMapLodBias", D3DSAMP_MIPMAPLODBIAS, Kind::Float},
-    {"MaxMipLevel", D3DSAMP_MAXMIPLEVEL, Kind::UInt},
-    {"MaxAnisotropy", D3DSAMP_MAXANISOTROPY, Kind::UInt},
+    E("AddressU", D3DSAMP_ADDRESSU, kAddress),        E("AddressV", D3DSAMP_ADDRESSV, kAddress),
+    E("AddressW", D3DSAMP_ADDRESSW, kAddress),        {"BorderColor", D3DSAMP_BORDERCOLOR, Kind::UInt},
+    E("MagFilter", D3DSAMP_MAGFILTER, kFilter),       E("MinFilter", D3DSAMP_MINFILTER, kFilter),
+    E("MipFilter", D3DSAMP_MIPFILTER, kFilter),       {"MipMapLodBias", D3DSAMP_MIPMAPLODBIAS, Kind::Float},
+    {"MaxMipLevel", D3DSAMP_MAXMIPLEVEL, Kind::UInt}, {"MaxAnisotropy", D3DSAMP_MAXANISOTROPY, Kind::UInt},
     {"SrgbTexture", D3DSAMP_SRGBTEXTURE, Kind::Bool},
 };
 
@@ -179,11 +174,11 @@ private:
             while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
                 ++pos_;
             cur_ = Token{Tok::Ident, text_.substr(start, pos_ - start), line_};
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && pos_ + 1 < text_.size() &&
-                                                                    std::isdigit(static_cast<unsigned char>(text_[pos_ + 1])))) {
-            while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.' ||
-                                           ((text_[pos_] == '-' || text_[pos_] == '+') &&
-                                            (text_[pos_ - 1] == 'e' || text_[pos_ - 1] == 'E'))))
+        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                   (c == '.' && pos_ + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_ + 1])))) {
+            while (pos_ < text_.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.' ||
+                    ((text_[pos_] == '-' || text_[pos_] == '+') && (text_[pos_ - 1] == 'e' || text_[pos_ - 1] == 'E'))))
                 ++pos_;
             cur_ = Token{Tok::Number, text_.substr(start, pos_ - start), line_};
         } else if (c == '"') {
@@ -267,8 +262,10 @@ private:
         }
         if (cur_.kind != Tok::Number) return Describe("a number");
         std::optional<double> v;
-        if (auto i = ParseInteger(cur_.text)) v = double(*i);
-        else v = os::ParseDouble(cur_.text);
+        if (auto i = ParseInteger(cur_.text))
+            v = double(*i);
+        else
+            v = os::ParseDouble(cur_.text);
         if (!v) return Fail("\"" + std::string(cur_.text) + "\" is not a number");
         out = static_cast<float>(negative ? -*v : *v);
         Advance();
@@ -322,10 +319,10 @@ private:
                 return Describe("a register such as c0");
             b.file = cur_.text[0];
             auto index = ParseInteger(cur_.text.substr(1));
-            const std::uint32_t size = b.file == 'c' ? (b.stage == EffectBinding::Stage::Vertex ? kVertexFloatRegisters
-                                                                                                 : kPixelFloatRegisters)
-                                       : b.file == 'i' ? kIntRegisters
-                                                       : kBoolRegisters;
+            const std::uint32_t size =
+                b.file == 'c' ? (b.stage == EffectBinding::Stage::Vertex ? kVertexFloatRegisters : kPixelFloatRegisters)
+                : b.file == 'i' ? kIntRegisters
+                                : kBoolRegisters;
             if (!index || *index + p.RegisterCount() > size)
                 return Fail("register " + std::string(cur_.text) + " is outside the register file");
             b.index = static_cast<std::uint32_t>(*index);

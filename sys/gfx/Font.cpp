@@ -27,8 +27,8 @@ HRESULT Font::UploadPages() {
         AtlasPage& page = pages[i];
         if (i >= pages_.size()) {
             ITexture* texture = nullptr;
-            const HRESULT hr = device_->CreateTexture(page.size, page.size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                      &texture);
+            const HRESULT hr =
+                device_->CreateTexture(page.size, page.size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
             if (FAILED(hr)) return hr;
             pages_.push_back(texture);
             page.dirty = true;

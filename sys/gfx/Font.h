@@ -28,8 +28,7 @@ public:
     // flags and an ARGB colour, batched in `sprite` when given (it must be between Begin and
     // End). Returns the text's height in pixels; with DT_CALCRECT the rectangle is set to fit
     // the text and nothing is drawn. 0 when it cannot draw.
-    int DrawText(Sprite* sprite, std::wstring_view text, int count, Rect* rect, std::uint32_t format,
-                 D3DCOLOR colour);
+    int DrawText(Sprite* sprite, std::wstring_view text, int count, Rect* rect, std::uint32_t format, D3DCOLOR colour);
     // Rasterises the characters now, so that drawing them later uploads nothing.
     HRESULT PreloadText(std::wstring_view text);
 

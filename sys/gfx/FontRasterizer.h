@@ -19,9 +19,9 @@ struct FontDesc {
 };
 
 struct ResolvedFace {
-    std::string file;      // the font file fontconfig chose
-    int index = 0;         // face index inside the file
-    std::wstring family;   // its family name ("Liberation Sans")
+    std::string file;     // the font file fontconfig chose
+    int index = 0;        // face index inside the file
+    std::wstring family;  // its family name ("Liberation Sans")
 };
 
 struct GlyphInfo {
@@ -34,9 +34,9 @@ struct GlyphInfo {
 };
 
 struct AtlasPage {
-    std::uint32_t size = 0;             // square, size x size texels
+    std::uint32_t size = 0;              // square, size x size texels
     std::vector<std::uint8_t> coverage;  // row 0 the top row
-    bool dirty = true;                  // changed since the device last uploaded it
+    bool dirty = true;                   // changed since the device last uploaded it
 };
 
 class FontRasterizer {

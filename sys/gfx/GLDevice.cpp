@@ -230,9 +230,7 @@ void ColorToFloats(D3DCOLOR c, float out[4]) {
     out[3] = ((c >> 24) & 0xFF) / 255.0f;
 }
 
-float BitsFloat(std::uint32_t v) {
-    return std::bit_cast<float>(v);
-}
+float BitsFloat(std::uint32_t v) { return std::bit_cast<float>(v); }
 
 // The device-state block as the shared header lays it out (std140).
 struct StateBlock {
@@ -352,8 +350,7 @@ HRESULT GLDevice::Create(IContextProvider* provider, PresentParameters* paramete
     return S_OK;
 }
 
-HRESULT GLDevice::Create(std::unique_ptr<IContextProvider> provider, PresentParameters* parameters,
-                         IDevice** device) {
+HRESULT GLDevice::Create(std::unique_ptr<IContextProvider> provider, PresentParameters* parameters, IDevice** device) {
     const HRESULT hr = Create(provider.get(), parameters, device);
     if (SUCCEEDED(hr)) static_cast<GLDevice*>(*device)->ownedProvider_ = std::move(provider);
     return hr;

@@ -17,8 +17,7 @@ public:
     // the context is not OpenGL 4.5 core or the provider failed.
     static HRESULT Create(IContextProvider* provider, PresentParameters* parameters, IDevice** device);
     // The same, the device keeping the provider (an off-screen context made just for it).
-    static HRESULT Create(std::unique_ptr<IContextProvider> provider, PresentParameters* parameters,
-                          IDevice** device);
+    static HRESULT Create(std::unique_ptr<IContextProvider> provider, PresentParameters* parameters, IDevice** device);
 
     ~GLDevice() override;
 

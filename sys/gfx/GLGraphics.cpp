@@ -21,14 +21,14 @@ struct Candidate {
 };
 
 constexpr Candidate kColourFormats[] = {
-    {D3DFMT_A8R8G8B8, GL_RGBA8},     {D3DFMT_X8R8G8B8, GL_RGBA8},   {D3DFMT_A2R10G10B10, GL_RGB10_A2},
-    {D3DFMT_R5G6B5, GL_RGB565},      {D3DFMT_A1R5G5B5, GL_RGB5_A1}, {D3DFMT_X1R5G5B5, GL_RGB5_A1},
+    {D3DFMT_A8R8G8B8, GL_RGBA8}, {D3DFMT_X8R8G8B8, GL_RGBA8},   {D3DFMT_A2R10G10B10, GL_RGB10_A2},
+    {D3DFMT_R5G6B5, GL_RGB565},  {D3DFMT_A1R5G5B5, GL_RGB5_A1}, {D3DFMT_X1R5G5B5, GL_RGB5_A1},
 };
 constexpr Candidate kFloatFormats[] = {
-    {D3DFMT_R16F, GL_R16F},       {D3DFMT_G16R16F, GL_RG16F},       {D3DFMT_A16B16G16R16F, GL_RGBA16F},
-    {D3DFMT_R32F, GL_R32F},       {D3DFMT_G32R32F, GL_RG32F},       {D3DFMT_A32B32G32R32F, GL_RGBA32F},
-    {D3DFMT_G16R16, GL_RG16},     {D3DFMT_A16B16G16R16, GL_RGBA16}, {D3DFMT_A8B8G8R8, GL_RGBA8},
-    {D3DFMT_X8B8G8R8, GL_RGBA8},  {D3DFMT_A2B10G10R10, GL_RGB10_A2}, {D3DFMT_A4R4G4B4, GL_RGBA4},
+    {D3DFMT_R16F, GL_R16F},      {D3DFMT_G16R16F, GL_RG16F},        {D3DFMT_A16B16G16R16F, GL_RGBA16F},
+    {D3DFMT_R32F, GL_R32F},      {D3DFMT_G32R32F, GL_RG32F},        {D3DFMT_A32B32G32R32F, GL_RGBA32F},
+    {D3DFMT_G16R16, GL_RG16},    {D3DFMT_A16B16G16R16, GL_RGBA16},  {D3DFMT_A8B8G8R8, GL_RGBA8},
+    {D3DFMT_X8B8G8R8, GL_RGBA8}, {D3DFMT_A2B10G10R10, GL_RGB10_A2}, {D3DFMT_A4R4G4B4, GL_RGBA4},
 };
 constexpr Candidate kDepthFormats[] = {
     {D3DFMT_D16, GL_DEPTH_COMPONENT16},
@@ -71,8 +71,10 @@ std::map<std::uint32_t, std::uint32_t> MultiSampleLevels(GLenum internal) {
 class CurrentContextKeeper {
 public:
     CurrentContextKeeper()
-        : display_(eglGetCurrentDisplay()), draw_(eglGetCurrentSurface(EGL_DRAW)),
-          read_(eglGetCurrentSurface(EGL_READ)), context_(eglGetCurrentContext()) {}
+        : display_(eglGetCurrentDisplay()),
+          draw_(eglGetCurrentSurface(EGL_DRAW)),
+          read_(eglGetCurrentSurface(EGL_READ)),
+          context_(eglGetCurrentContext()) {}
     ~CurrentContextKeeper() {
         if (context_ != EGL_NO_CONTEXT) eglMakeCurrent(display_, draw_, read_, context_);
     }
@@ -121,13 +123,15 @@ bool ProbeGLCapabilities(const DisplaySetup& displays, CapabilityTable* table) {
         for (const auto& c : kColourFormats) {
             if (!Renderable(c.internal)) continue;
             adapter.backBufferFormats.push_back(c.format);
-            if (Query(c.internal, GL_FRAMEBUFFER_BLEND) == GL_FULL_SUPPORT) adapter.blendableFormats.push_back(c.format);
+            if (Query(c.internal, GL_FRAMEBUFFER_BLEND) == GL_FULL_SUPPORT)
+                adapter.blendableFormats.push_back(c.format);
             adapter.multiSample[c.format] = MultiSampleLevels(c.internal);
         }
         for (const auto& c : kFloatFormats) {
             if (!Renderable(c.internal)) continue;
             adapter.textureFormats.push_back(c.format);
-            if (Query(c.internal, GL_FRAMEBUFFER_BLEND) == GL_FULL_SUPPORT) adapter.blendableFormats.push_back(c.format);
+            if (Query(c.internal, GL_FRAMEBUFFER_BLEND) == GL_FULL_SUPPORT)
+                adapter.blendableFormats.push_back(c.format);
             adapter.multiSample[c.format] = MultiSampleLevels(c.internal);
         }
         for (const auto& c : kDepthFormats) {

@@ -50,14 +50,12 @@ public:
     virtual HRESULT CheckDeviceType(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
                                     D3DFORMAT backBufferFormat, bool windowed) const = 0;
     virtual HRESULT CheckDeviceFormat(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                      std::uint32_t usage, D3DRESOURCETYPE resourceType,
-                                      D3DFORMAT format) const = 0;
+                                      std::uint32_t usage, D3DRESOURCETYPE resourceType, D3DFORMAT format) const = 0;
     virtual HRESULT CheckDepthStencilMatch(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
                                            D3DFORMAT renderTargetFormat, D3DFORMAT depthFormat) const = 0;
     // qualityLevels may be null.
-    virtual HRESULT CheckDeviceMultiSampleType(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT format,
-                                               bool windowed, D3DMULTISAMPLE_TYPE multiSample,
-                                               std::uint32_t* qualityLevels) const = 0;
+    virtual HRESULT CheckDeviceMultiSampleType(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT format, bool windowed,
+                                               D3DMULTISAMPLE_TYPE multiSample, std::uint32_t* qualityLevels) const = 0;
     virtual MonitorHandle GetAdapterMonitor(std::uint32_t adapter) const = 0;
     // focus: the window the device belongs to; a context provider is drawn on directly, anything
     // else (or null) gets an off-screen context of the device's own.

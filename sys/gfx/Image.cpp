@@ -9,20 +9,18 @@
 
 namespace sys::gfx {
 
-bool IsCompressed(D3DFORMAT format) {
-    return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
-}
+bool IsCompressed(D3DFORMAT format) { return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5; }
 
 std::uint32_t BytesPerPixel(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R32F: return 4;
-    case D3DFMT_L8: return 1;
-    case D3DFMT_V8U8:
-    case D3DFMT_R16F: return 2;
-    case D3DFMT_A16B16G16R16F: return 8;
-    default: return 0;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_R32F: return 4;
+        case D3DFMT_L8: return 1;
+        case D3DFMT_V8U8:
+        case D3DFMT_R16F: return 2;
+        case D3DFMT_A16B16G16R16F: return 8;
+        default: return 0;
     }
 }
 
@@ -41,17 +39,17 @@ std::uint32_t FullMipCount(std::uint32_t width, std::uint32_t height, std::uint3
 
 const wchar_t* FormatName(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_A8R8G8B8: return L"A8R8G8B8";
-    case D3DFMT_X8R8G8B8: return L"X8R8G8B8";
-    case D3DFMT_L8: return L"L8";
-    case D3DFMT_V8U8: return L"V8U8";
-    case D3DFMT_A16B16G16R16F: return L"A16B16G16R16F";
-    case D3DFMT_R16F: return L"R16F";
-    case D3DFMT_R32F: return L"R32F";
-    case D3DFMT_DXT1: return L"DXT1";
-    case D3DFMT_DXT3: return L"DXT3";
-    case D3DFMT_DXT5: return L"DXT5";
-    default: return L"unknown";
+        case D3DFMT_A8R8G8B8: return L"A8R8G8B8";
+        case D3DFMT_X8R8G8B8: return L"X8R8G8B8";
+        case D3DFMT_L8: return L"L8";
+        case D3DFMT_V8U8: return L"V8U8";
+        case D3DFMT_A16B16G16R16F: return L"A16B16G16R16F";
+        case D3DFMT_R16F: return L"R16F";
+        case D3DFMT_R32F: return L"R32F";
+        case D3DFMT_DXT1: return L"DXT1";
+        case D3DFMT_DXT3: return L"DXT3";
+        case D3DFMT_DXT5: return L"DXT5";
+        default: return L"unknown";
     }
 }
 
@@ -69,8 +67,8 @@ bool Image::Allocate(ImageKind kind, D3DFORMAT dataFormat, std::uint32_t width, 
     std::uint32_t faces = kind == ImageKind::Cube ? 6 : 1;
     std::uint64_t total = 0;
     for (std::uint32_t mip = 0; mip < mipLevels; ++mip)
-        total += LevelBytes(dataFormat, std::max(1u, width >> mip), std::max(1u, height >> mip),
-                            std::max(1u, depth >> mip));
+        total +=
+            LevelBytes(dataFormat, std::max(1u, width >> mip), std::max(1u, height >> mip), std::max(1u, depth >> mip));
     if (total * faces > kMaxBytes) return false;
 
     info = ImageInfo{width, height, depth, mipLevels, dataFormat, kind, info.fileFormat};
@@ -145,34 +143,34 @@ constexpr int kMaxChannels = 4;
 
 int ChannelCount(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_A16B16G16R16F: return 4;
-    case D3DFMT_V8U8: return 2;
-    default: return 1;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_A16B16G16R16F: return 4;
+        case D3DFMT_V8U8: return 2;
+        default: return 1;
     }
 }
 
 void ReadTexel(D3DFORMAT format, const std::uint8_t* p, float* c) {
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-        c[0] = p[2];
-        c[1] = p[1];
-        c[2] = p[0];
-        c[3] = format == D3DFMT_X8R8G8B8 ? 255.0f : p[3];
-        break;
-    case D3DFMT_L8: c[0] = p[0]; break;
-    case D3DFMT_V8U8:
-        c[0] = static_cast<std::int8_t>(p[0]);
-        c[1] = static_cast<std::int8_t>(p[1]);
-        break;
-    case D3DFMT_R32F: std::memcpy(c, p, 4); break;
-    case D3DFMT_R16F: c[0] = HalfToFloat(std::uint16_t(p[0] | (p[1] << 8))); break;
-    case D3DFMT_A16B16G16R16F:
-        for (int i = 0; i < 4; ++i) c[i] = HalfToFloat(std::uint16_t(p[2 * i] | (p[2 * i + 1] << 8)));
-        break;
-    default: break;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+            c[0] = p[2];
+            c[1] = p[1];
+            c[2] = p[0];
+            c[3] = format == D3DFMT_X8R8G8B8 ? 255.0f : p[3];
+            break;
+        case D3DFMT_L8: c[0] = p[0]; break;
+        case D3DFMT_V8U8:
+            c[0] = static_cast<std::int8_t>(p[0]);
+            c[1] = static_cast<std::int8_t>(p[1]);
+            break;
+        case D3DFMT_R32F: std::memcpy(c, p, 4); break;
+        case D3DFMT_R16F: c[0] = HalfToFloat(std::uint16_t(p[0] | (p[1] << 8))); break;
+        case D3DFMT_A16B16G16R16F:
+            for (int i = 0; i < 4; ++i) c[i] = HalfToFloat(std::uint16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+            break;
+        default: break;
     }
 }
 
@@ -180,41 +178,39 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(std::
 
 void WriteTexel(D3DFORMAT format, const float* c, std::uint8_t* p) {
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-        p[0] = ToByte(c[2]);
-        p[1] = ToByte(c[1]);
-        p[2] = ToByte(c[0]);
-        p[3] = format == D3DFMT_X8R8G8B8 ? 255 : ToByte(c[3]);
-        break;
-    case D3DFMT_L8: p[0] = ToByte(c[0]); break;
-    case D3DFMT_V8U8:
-        for (int i = 0; i < 2; ++i)
-            p[i] = static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(std::lround(c[i]), -128L, 127L)));
-        break;
-    case D3DFMT_R32F: std::memcpy(p, c, 4); break;
-    case D3DFMT_R16F: {
-        const std::uint16_t h = FloatToHalf(c[0]);
-        p[0] = static_cast<std::uint8_t>(h);
-        p[1] = static_cast<std::uint8_t>(h >> 8);
-        break;
-    }
-    case D3DFMT_A16B16G16R16F:
-        for (int i = 0; i < 4; ++i) {
-            std::uint16_t h = FloatToHalf(c[i]);
-            p[2 * i] = static_cast<std::uint8_t>(h);
-            p[2 * i + 1] = static_cast<std::uint8_t>(h >> 8);
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+            p[0] = ToByte(c[2]);
+            p[1] = ToByte(c[1]);
+            p[2] = ToByte(c[0]);
+            p[3] = format == D3DFMT_X8R8G8B8 ? 255 : ToByte(c[3]);
+            break;
+        case D3DFMT_L8: p[0] = ToByte(c[0]); break;
+        case D3DFMT_V8U8:
+            for (int i = 0; i < 2; ++i)
+                p[i] = static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(std::lround(c[i]), -128L, 127L)));
+            break;
+        case D3DFMT_R32F: std::memcpy(p, c, 4); break;
+        case D3DFMT_R16F: {
+            const std::uint16_t h = FloatToHalf(c[0]);
+            p[0] = static_cast<std::uint8_t>(h);
+            p[1] = static_cast<std::uint8_t>(h >> 8);
+            break;
         }
-        break;
-    default: break;
+        case D3DFMT_A16B16G16R16F:
+            for (int i = 0; i < 4; ++i) {
+                std::uint16_t h = FloatToHalf(c[i]);
+                p[2 * i] = static_cast<std::uint8_t>(h);
+                p[2 * i + 1] = static_cast<std::uint8_t>(h >> 8);
+            }
+            break;
+        default: break;
     }
 }
 
 // Converts a texel's channels between the RGBA-like formats (8-bit scale 0..255, floats 0..1).
 void ConvertChannels(D3DFORMAT from, D3DFORMAT to, const float* in, float* out) {
-    auto isByte = [](D3DFORMAT f) {
-        return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8 || f == D3DFMT_L8;
-    };
+    auto isByte = [](D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8 || f == D3DFMT_L8; };
     float rgba[4];
     float scale = isByte(from) ? 1.0f / 255.0f : 1.0f;
     if (ChannelCount(from) == 4) {
@@ -258,9 +254,9 @@ bool Image::GenerateMips(std::uint32_t mipLevels) {
                         for (std::uint32_t dz = 0; dz < sz; ++dz)
                             for (std::uint32_t dy = 0; dy < sy; ++dy)
                                 for (std::uint32_t dx = 0; dx < sx; ++dx) {
-                                    const std::uint8_t* p = src.data.data() + std::size_t(z * sz + dz) * src.slicePitch +
-                                                            std::size_t(y * sy + dy) * src.rowPitch +
-                                                            std::size_t(x * sx + dx) * bpp;
+                                    const std::uint8_t* p =
+                                        src.data.data() + std::size_t(z * sz + dz) * src.slicePitch +
+                                        std::size_t(y * sy + dy) * src.rowPitch + std::size_t(x * sx + dx) * bpp;
                                     float c[kMaxChannels] = {};
                                     ReadTexel(format, p, c);
                                     for (int i = 0; i < channels; ++i) sum[i] += c[i];

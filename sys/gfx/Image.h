@@ -53,21 +53,19 @@ public:
     static constexpr std::uint32_t kMaxVolumeDepth = 2048;
     static constexpr std::uint64_t kMaxBytes = std::uint64_t(1) << 31;
 
-    ImageInfo info;                           // the file's description
+    ImageInfo info;                     // the file's description
     D3DFORMAT format = D3DFMT_UNKNOWN;  // format of the pixel data below
-    std::vector<ImageLevel> levels;           // face-major: face * mipLevels + mip
+    std::vector<ImageLevel> levels;     // face-major: face * mipLevels + mip
 
     std::uint32_t Faces() const { return info.kind == ImageKind::Cube ? 6u : 1u; }
     std::uint32_t MipLevels() const { return info.mipLevels; }
     ImageLevel& Level(std::uint32_t face, std::uint32_t mip) { return levels[face * info.mipLevels + mip]; }
-    const ImageLevel& Level(std::uint32_t face, std::uint32_t mip) const {
-        return levels[face * info.mipLevels + mip];
-    }
+    const ImageLevel& Level(std::uint32_t face, std::uint32_t mip) const { return levels[face * info.mipLevels + mip]; }
 
     // Allocates zeroed levels for the description (info.format is set to the data format).
     // Fails on zero or oversized dimensions, unknown formats or a mip count beyond the chain.
-    bool Allocate(ImageKind kind, D3DFORMAT dataFormat, std::uint32_t width, std::uint32_t height,
-                  std::uint32_t depth, std::uint32_t mipLevels);
+    bool Allocate(ImageKind kind, D3DFORMAT dataFormat, std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                  std::uint32_t mipLevels);
 
     // Fills levels 1.. of every face from level 0 with a box filter (2x2, or 2x2x2 for volumes);
     // mipLevels 0 means the full chain. Uncompressed formats only.

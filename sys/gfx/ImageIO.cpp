@@ -44,11 +44,11 @@ MemoryPtr OpenMemory(std::span<const std::uint8_t> bytes) {
 
 FREE_IMAGE_FORMAT ToFif(ImageFileFormat f) {
     switch (f) {
-    case ImageFileFormat::Bmp: return FIF_BMP;
-    case ImageFileFormat::Jpg: return FIF_JPEG;
-    case ImageFileFormat::Tga: return FIF_TARGA;
-    case ImageFileFormat::Png: return FIF_PNG;
-    default: return FIF_UNKNOWN;
+        case ImageFileFormat::Bmp: return FIF_BMP;
+        case ImageFileFormat::Jpg: return FIF_JPEG;
+        case ImageFileFormat::Tga: return FIF_TARGA;
+        case ImageFileFormat::Png: return FIF_PNG;
+        default: return FIF_UNKNOWN;
     }
 }
 
@@ -107,9 +107,13 @@ bool CheckTgaLength(std::span<const std::uint8_t> bytes, std::wstring* error) {
     const std::uint64_t pixels = u16(12) * u16(14), pixelBytes = (bytes[16] + 7u) / 8u;
     std::uint64_t need = kHeaderBytes + idLength + (colourMap ? mapEntries * mapEntryBytes : 0);
     switch (imageType) {
-    case 1: case 2: case 3: need += pixels * pixelBytes; break;              // colour-mapped, true-colour, grey
-    case 9: case 10: case 11: need += (pixels + 127) / 128 * (1 + pixelBytes); break;  // the same, run-length
-    default: break;  // no pixel data, or a kind the decoder refuses anyway
+        case 1:
+        case 2:
+        case 3: need += pixels * pixelBytes; break;  // colour-mapped, true-colour, grey
+        case 9:
+        case 10:
+        case 11: need += (pixels + 127) / 128 * (1 + pixelBytes); break;  // the same, run-length
+        default: break;  // no pixel data, or a kind the decoder refuses anyway
     }
     if (bytes.size() < need) return Fail(error, L"the image file is truncated");
     return true;
@@ -117,11 +121,11 @@ bool CheckTgaLength(std::span<const std::uint8_t> bytes, std::wstring* error) {
 
 std::optional<ImageFileFormat> FromFif(FREE_IMAGE_FORMAT fif) {
     switch (fif) {
-    case FIF_BMP: return ImageFileFormat::Bmp;
-    case FIF_JPEG: return ImageFileFormat::Jpg;
-    case FIF_TARGA: return ImageFileFormat::Tga;
-    case FIF_PNG: return ImageFileFormat::Png;
-    default: return std::nullopt;
+        case FIF_BMP: return ImageFileFormat::Bmp;
+        case FIF_JPEG: return ImageFileFormat::Jpg;
+        case FIF_TARGA: return ImageFileFormat::Tga;
+        case FIF_PNG: return ImageFileFormat::Png;
+        default: return std::nullopt;
     }
 }
 
@@ -228,8 +232,8 @@ bool ImageIO::Save(const Image& image, ImageFileFormat format, std::vector<std::
 
     EnsureFreeImage();
     const ImageLevel& level = rgba.Level(0, 0);
-    const bool alpha = image.format == D3DFMT_A8R8G8B8 && (format == ImageFileFormat::Png ||
-                                                                 format == ImageFileFormat::Tga);
+    const bool alpha =
+        image.format == D3DFMT_A8R8G8B8 && (format == ImageFileFormat::Png || format == ImageFileFormat::Tga);
     BitmapPtr dib(FreeImage_Allocate(static_cast<int>(level.width), static_cast<int>(level.height), 32,
                                      FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
     if (!dib) return Fail(error, L"out of memory");

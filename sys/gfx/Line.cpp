@@ -65,8 +65,7 @@ HRESULT Line::Draw(const math::Vec2* points, std::uint32_t count, D3DCOLOR colou
     HRESULT hr;
     if (width_ <= 1.0f) {
         // Pixel centres: a line through x + 0.5 lights pixel x.
-        for (std::uint32_t i = 0; i < count; ++i)
-            vertices_.push_back({points[i].x, points[i].y, 0.0f, 1.0f, colour});
+        for (std::uint32_t i = 0; i < count; ++i) vertices_.push_back({points[i].x, points[i].y, 0.0f, 1.0f, colour});
         hr = device_->DrawPrimitiveUP(D3DPT_LINESTRIP, count - 1, vertices_.data(), sizeof(Vertex));
     } else {
         const float half = width_ * 0.5f;
@@ -79,8 +78,7 @@ HRESULT Line::Draw(const math::Vec2* points, std::uint32_t count, D3DCOLOR colou
             const math::Vec2 q[4] = {a + n, b + n, a - n, b - n};
             // Half a pixel up and left: the edges fall between pixel centres, so a line of
             // width w covers w rows whatever the rasteriser does with centres on an edge.
-            for (int k : {0, 1, 2, 2, 1, 3})
-                vertices_.push_back({q[k].x - 0.5f, q[k].y - 0.5f, 0.0f, 1.0f, colour});
+            for (int k : {0, 1, 2, 2, 1, 3}) vertices_.push_back({q[k].x - 0.5f, q[k].y - 0.5f, 0.0f, 1.0f, colour});
         }
         hr = vertices_.empty() ? S_OK
                                : device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, std::uint32_t(vertices_.size() / 3),

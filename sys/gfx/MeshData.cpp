@@ -12,11 +12,11 @@ using math::Vec4;
 
 std::uint32_t ElementFloats(std::uint8_t type) {
     switch (type) {
-    case D3DDECLTYPE_FLOAT1: return 1;
-    case D3DDECLTYPE_FLOAT2: return 2;
-    case D3DDECLTYPE_FLOAT3: return 3;
-    case D3DDECLTYPE_FLOAT4: return 4;
-    default: return 0;
+        case D3DDECLTYPE_FLOAT1: return 1;
+        case D3DDECLTYPE_FLOAT2: return 2;
+        case D3DDECLTYPE_FLOAT3: return 3;
+        case D3DDECLTYPE_FLOAT4: return 4;
+        default: return 0;
     }
 }
 
@@ -42,9 +42,12 @@ std::optional<VertexLayout> VertexLayout::FromFvf(std::uint32_t fvf) {
         offset = static_cast<std::uint16_t>(offset + ElementBytes(type));
     };
     const std::uint32_t position = fvf & D3DFVF_POSITION_MASK;
-    if (position == D3DFVF_XYZ) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION);
-    else if (position == D3DFVF_XYZW) add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION);
-    else if (position != 0) return std::nullopt;
+    if (position == D3DFVF_XYZ)
+        add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION);
+    else if (position == D3DFVF_XYZW)
+        add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION);
+    else if (position != 0)
+        return std::nullopt;
     if (fvf & D3DFVF_NORMAL) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL);
     if (fvf & D3DFVF_PSIZE) return std::nullopt;
     if (fvf & D3DFVF_DIFFUSE) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
@@ -71,21 +74,21 @@ std::optional<VertexLayout> VertexLayout::FromDeclaration(const VertexElement* e
 }
 
 VertexLayout VertexLayout::Mesh60() {
-    return VertexLayout{{Element(0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION),
-                         Element(16, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
-                         Element(28, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD),
-                         Element(36, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),
-                         Element(48, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL)},
-                        60, 0};
+    return VertexLayout{
+        {Element(0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION), Element(16, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
+         Element(28, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD), Element(36, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),
+         Element(48, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL)},
+        60,
+        0};
 }
 
 VertexLayout VertexLayout::Mesh68() {
-    return VertexLayout{{Element(0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION),
-                         Element(16, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
-                         Element(28, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_TEXCOORD),
-                         Element(44, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),
-                         Element(56, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL)},
-                        68, 0};
+    return VertexLayout{
+        {Element(0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION), Element(16, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
+         Element(28, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_TEXCOORD), Element(44, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),
+         Element(56, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL)},
+        68,
+        0};
 }
 
 const VertexElement* VertexLayout::Find(std::uint8_t usage, std::uint8_t index) const {

@@ -61,8 +61,8 @@ public:
 
     VertexLayout layout;
     std::uint32_t vertexCount = 0;
-    std::vector<std::uint8_t> vertices;   // vertexCount * layout.stride bytes
-    std::vector<std::uint16_t> indices;   // three per face
+    std::vector<std::uint8_t> vertices;     // vertexCount * layout.stride bytes
+    std::vector<std::uint16_t> indices;     // three per face
     std::vector<std::uint32_t> attributes;  // one per face
     std::vector<AttributeRange> attributeTable;
     std::vector<MeshMaterial> materials;

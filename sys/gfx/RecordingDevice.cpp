@@ -25,9 +25,7 @@ RecordingDevice::RecordingDevice(const PresentParameters& parameters) {
     Initialise(parameters);
 }
 
-RecordingDevice::~RecordingDevice() {
-    Shutdown();
-}
+RecordingDevice::~RecordingDevice() { Shutdown(); }
 
 void RecordingDevice::OnCall(const char* name) {
     if (logCalls) calls.emplace_back(name);

@@ -15,15 +15,15 @@ namespace sys::gfx {
 
 struct ModelFrame {
     std::wstring name;
-    int parent = -1;               // index into SkinnedModel::frames; -1 for the root
-    math::Mat4 transform;          // relative to the parent
+    int parent = -1;                    // index into SkinnedModel::frames; -1 for the root
+    math::Mat4 transform;               // relative to the parent
     std::vector<std::uint32_t> meshes;  // indices into SkinnedModel::meshes
 };
 
 struct MeshBone {
     std::wstring name;
-    int frame = -1;                // the frame that moves it; -1 when the file names none
-    math::Mat4 offset;             // mesh space to bone space
+    int frame = -1;     // the frame that moves it; -1 when the file names none
+    math::Mat4 offset;  // mesh space to bone space
     std::vector<std::uint32_t> vertices;
     std::vector<float> weights;
 };

@@ -74,7 +74,8 @@ HRESULT Sprite::Flush() {
     if (!begun_) return D3DERR_INVALIDCALL;
     if (quads_.empty()) return S_OK;
     if (flags_ & D3DXSPRITE_SORT_TEXTURE)
-        std::stable_sort(quads_.begin(), quads_.end(), [](const Quad& a, const Quad& b) { return a.texture < b.texture; });
+        std::stable_sort(quads_.begin(), quads_.end(),
+                         [](const Quad& a, const Quad& b) { return a.texture < b.texture; });
 
     DeviceStateSaver saver(device_);
     saver.SaveInput();
@@ -120,8 +121,8 @@ HRESULT Sprite::Flush() {
             ++end;
         }
         saver.SetTexture(0, quads_[start].texture);
-        const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, std::uint32_t(2 * (end - start)),
-                                                    batch_.data(), sizeof(Vertex));
+        const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, std::uint32_t(2 * (end - start)), batch_.data(),
+                                                    sizeof(Vertex));
         if (FAILED(hr)) result = hr;
         start = end;
     }

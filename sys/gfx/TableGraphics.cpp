@@ -41,9 +41,7 @@ bool TableGraphics::IsDisplayFormat(const CapabilityTable::Adapter& adapter, D3D
                        [format](const DisplayMode& m) { return m.Format == format; });
 }
 
-std::uint32_t TableGraphics::GetAdapterCount() const {
-    return static_cast<std::uint32_t>(table_.adapters.size());
-}
+std::uint32_t TableGraphics::GetAdapterCount() const { return static_cast<std::uint32_t>(table_.adapters.size()); }
 
 HRESULT TableGraphics::GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t, AdapterIdentifier* identifier) const {
     const auto* a = FindAdapter(adapter);
@@ -94,8 +92,7 @@ HRESULT TableGraphics::CheckDeviceType(std::uint32_t adapter, D3DDEVTYPE type, D
     const auto* a = FindAdapter(adapter);
     if (!a) return D3DERR_INVALIDCALL;
     if (!FindDevice(adapter, type)) return D3DERR_NOTAVAILABLE;
-    if (windowed ? adapterFormat != a->desktop.Format : !IsDisplayFormat(*a, adapterFormat))
-        return D3DERR_NOTAVAILABLE;
+    if (windowed ? adapterFormat != a->desktop.Format : !IsDisplayFormat(*a, adapterFormat)) return D3DERR_NOTAVAILABLE;
     if (!Contains(a->backBufferFormats, backBufferFormat) || DisplayFormatOf(backBufferFormat) != adapterFormat)
         return D3DERR_NOTAVAILABLE;
     return S_OK;
@@ -123,14 +120,13 @@ HRESULT TableGraphics::CheckDepthStencilMatch(std::uint32_t adapter, D3DDEVTYPE 
     const auto* a = FindAdapter(adapter);
     if (!a) return D3DERR_INVALIDCALL;
     if (!FindDevice(adapter, type) || !IsDisplayFormat(*a, adapterFormat)) return D3DERR_NOTAVAILABLE;
-    const bool colour = Contains(a->backBufferFormats, renderTargetFormat) ||
-                        Contains(a->blendableFormats, renderTargetFormat);
+    const bool colour =
+        Contains(a->backBufferFormats, renderTargetFormat) || Contains(a->blendableFormats, renderTargetFormat);
     return colour && Contains(a->depthFormats, depthFormat) ? S_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT TableGraphics::CheckDeviceMultiSampleType(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT format, bool,
-                                                  D3DMULTISAMPLE_TYPE multiSample,
-                                                  std::uint32_t* qualityLevels) const {
+                                                  D3DMULTISAMPLE_TYPE multiSample, std::uint32_t* qualityLevels) const {
     const auto* a = FindAdapter(adapter);
     if (!a) return D3DERR_INVALIDCALL;
     if (!FindDevice(adapter, type)) return D3DERR_NOTAVAILABLE;

@@ -23,8 +23,8 @@ public:
                              DisplayMode* mode) const override;
     HRESULT GetAdapterDisplayMode(std::uint32_t adapter, DisplayMode* mode) const override;
     HRESULT GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, DeviceCaps* caps) const override;
-    HRESULT CheckDeviceType(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                            D3DFORMAT backBufferFormat, bool windowed) const override;
+    HRESULT CheckDeviceType(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
+                            bool windowed) const override;
     HRESULT CheckDeviceFormat(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, std::uint32_t usage,
                               D3DRESOURCETYPE resourceType, D3DFORMAT format) const override;
     HRESULT CheckDepthStencilMatch(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,

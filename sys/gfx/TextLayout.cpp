@@ -65,15 +65,19 @@ int TextLayout::Layout(FontRasterizer& font, std::wstring_view text, Rect& rect,
     }
 
     int top = rect.top;
-    if (format & DT_VCENTER) top = rect.top + (rect.bottom - rect.top - height) / 2;
-    else if (format & DT_BOTTOM) top = rect.bottom - height;
+    if (format & DT_VCENTER)
+        top = rect.top + (rect.bottom - rect.top - height) / 2;
+    else if (format & DT_BOTTOM)
+        top = rect.bottom - height;
     const bool clip = !(format & DT_NOCLIP);
 
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const Line& line = lines[l];
         int pen = rect.left;
-        if (format & DT_CENTER) pen = rect.left + (rect.right - rect.left - line.width) / 2;
-        else if (format & DT_RIGHT) pen = rect.right - line.width;
+        if (format & DT_CENTER)
+            pen = rect.left + (rect.right - rect.left - line.width) / 2;
+        else if (format & DT_RIGHT)
+            pen = rect.right - line.width;
         const int baseline = top + static_cast<int>(l) * lineHeight + font.Ascent();
         const int origin = pen;
         for (wchar_t c : line.text) {

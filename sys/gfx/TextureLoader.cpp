@@ -73,9 +73,9 @@ HRESULT Prepare(IDevice* device, const Image& source, ImageKind kind, const Text
     const std::uint32_t depth = kind == ImageKind::Volume ? (o.depth ? o.depth : image.info.depth) : 1;
     const std::uint32_t full = FullMipCount(width, height, depth);
     const bool resized = width != image.info.width || height != image.info.height || depth != image.info.depth;
-    std::uint32_t levels = o.mipLevels == 0                                ? full
+    std::uint32_t levels = o.mipLevels == 0                                   ? full
                            : o.mipLevels == TextureLoadOptions::kMipsFromFile ? image.info.mipLevels
-                                                                            : std::min(o.mipLevels, full);
+                                                                              : std::min(o.mipLevels, full);
     if (resized && o.mipLevels == TextureLoadOptions::kMipsFromFile) levels = std::min(levels, full);
 
     // Blocks go up as they are only when nothing has to be computed from them; we have no
@@ -161,24 +161,24 @@ HRESULT Make(IDevice* device, ImageKind kind, const Image& image, D3DFORMAT form
              IBaseTexture** out) {
     const ImageInfo& i = image.info;
     switch (kind) {
-    case ImageKind::Volume: {
-        IVolumeTexture* t = nullptr;
-        HRESULT hr = device->CreateVolumeTexture(i.width, i.height, i.depth, i.mipLevels, usage, format, pool, &t);
-        *out = t;
-        return hr;
-    }
-    case ImageKind::Cube: {
-        ICubeTexture* t = nullptr;
-        HRESULT hr = device->CreateCubeTexture(i.width, i.mipLevels, usage, format, pool, &t);
-        *out = t;
-        return hr;
-    }
-    default: {
-        ITexture* t = nullptr;
-        HRESULT hr = device->CreateTexture(i.width, i.height, i.mipLevels, usage, format, pool, &t);
-        *out = t;
-        return hr;
-    }
+        case ImageKind::Volume: {
+            IVolumeTexture* t = nullptr;
+            HRESULT hr = device->CreateVolumeTexture(i.width, i.height, i.depth, i.mipLevels, usage, format, pool, &t);
+            *out = t;
+            return hr;
+        }
+        case ImageKind::Cube: {
+            ICubeTexture* t = nullptr;
+            HRESULT hr = device->CreateCubeTexture(i.width, i.mipLevels, usage, format, pool, &t);
+            *out = t;
+            return hr;
+        }
+        default: {
+            ITexture* t = nullptr;
+            HRESULT hr = device->CreateTexture(i.width, i.height, i.mipLevels, usage, format, pool, &t);
+            *out = t;
+            return hr;
+        }
     }
 }
 
@@ -252,8 +252,7 @@ HRESULT TextureLoader::LoadImageFile(const std::filesystem::path& path, Image& i
         return Fail(error, D3DERR_NOTFOUND, os::FormatW(L"%s: the file does not exist", os::PathToWide(path)));
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!os::ReadWholeFile(path, bytes, &why, Image::kMaxBytes))
-        return Fail(error, E_FAIL, os::Utf8ToWide(why));
+    if (!os::ReadWholeFile(path, bytes, &why, Image::kMaxBytes)) return Fail(error, E_FAIL, os::Utf8ToWide(why));
     std::wstring reason;
     HRESULT hr = LoadImageMemory(bytes, image, &reason, os::PathToWide(path));
     if (FAILED(hr)) return Fail(error, hr, os::FormatW(L"%s: %s", os::PathToWide(path), reason));
@@ -289,8 +288,8 @@ HRESULT TextureLoader::CreateTextureFromFile(IDevice* device, const std::filesys
     return FromImage(hr, image, info, texture, [&] { return CreateTexture(device, image, options, texture); });
 }
 
-HRESULT TextureLoader::CreateTextureFromMemory(IDevice* device, std::span<const std::uint8_t> bytes,
-                                               ITexture** texture, const TextureLoadOptions& options, ImageInfo* info,
+HRESULT TextureLoader::CreateTextureFromMemory(IDevice* device, std::span<const std::uint8_t> bytes, ITexture** texture,
+                                               const TextureLoadOptions& options, ImageInfo* info,
                                                std::wstring* error) {
     Image image;
     HRESULT hr = LoadImageMemory(bytes, image, error);
@@ -372,8 +371,8 @@ HRESULT TextureLoader::ReadSurface(ISurface* surface, Image& out) {
         Released<IDevice> device;
         HRESULT hr = surface->GetDevice(&device.p);
         if (FAILED(hr) || !device.p) return D3DERR_INVALIDCALL;
-        if (FAILED(hr = device.p->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                               D3DPOOL_SYSTEMMEM, &copy.p)))
+        if (FAILED(hr = device.p->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                              &copy.p)))
             return hr;
         if (FAILED(hr = device.p->GetRenderTargetData(surface, copy.p))) return hr;
         source = copy.p;
@@ -395,47 +394,48 @@ HRESULT TextureLoader::ReadTexture(IBaseTexture* texture, Image& out) {
     Image image;
     HRESULT hr = S_OK;
     switch (texture->GetType()) {
-    case D3DRTYPE_VOLUMETEXTURE: {
-        auto* volume = static_cast<IVolumeTexture*>(texture);
-        VolumeDesc desc;
-        volume->GetLevelDesc(0, &desc);
-        if (!ImageFormatSupported(desc.Format) ||
-            !image.Allocate(ImageKind::Volume, desc.Format, desc.Width, desc.Height, desc.Depth, levels))
-            return D3DERR_INVALIDCALL;
-        for (std::uint32_t mip = 0; mip < levels; ++mip) {
-            LockedBox box;
-            if (FAILED(hr = volume->LockBox(mip, &box, nullptr, D3DLOCK_READONLY))) return hr;
-            CopyOut(static_cast<const std::uint8_t*>(box.pBits), box.RowPitch, box.SlicePitch, desc.Format,
-                    image.Level(0, mip));
-            volume->UnlockBox(mip);
-        }
-        break;
-    }
-    case D3DRTYPE_CUBETEXTURE:
-    case D3DRTYPE_TEXTURE: {
-        const bool cube = texture->GetType() == D3DRTYPE_CUBETEXTURE;
-        SurfaceDesc desc;
-        if (cube) static_cast<ICubeTexture*>(texture)->GetLevelDesc(0, &desc);
-        else static_cast<ITexture*>(texture)->GetLevelDesc(0, &desc);
-        if (!ImageFormatSupported(desc.Format) ||
-            !image.Allocate(cube ? ImageKind::Cube : ImageKind::Texture2D, desc.Format, desc.Width, desc.Height, 1,
-                            levels))
-            return D3DERR_INVALIDCALL;
-        for (std::uint32_t face = 0; face < image.Faces(); ++face) {
+        case D3DRTYPE_VOLUMETEXTURE: {
+            auto* volume = static_cast<IVolumeTexture*>(texture);
+            VolumeDesc desc;
+            volume->GetLevelDesc(0, &desc);
+            if (!ImageFormatSupported(desc.Format) ||
+                !image.Allocate(ImageKind::Volume, desc.Format, desc.Width, desc.Height, desc.Depth, levels))
+                return D3DERR_INVALIDCALL;
             for (std::uint32_t mip = 0; mip < levels; ++mip) {
-                Released<ISurface> surface;
-                hr = cube ? static_cast<ICubeTexture*>(texture)->GetCubeMapSurface(
-                                static_cast<D3DCUBEMAP_FACES>(face), mip, &surface.p)
-                          : static_cast<ITexture*>(texture)->GetSurfaceLevel(mip, &surface.p);
-                if (FAILED(hr)) return hr;
-                Image level;
-                if (FAILED(hr = ReadSurface(surface.p, level))) return hr;
-                image.Level(face, mip).data = std::move(level.Level(0, 0).data);
+                LockedBox box;
+                if (FAILED(hr = volume->LockBox(mip, &box, nullptr, D3DLOCK_READONLY))) return hr;
+                CopyOut(static_cast<const std::uint8_t*>(box.pBits), box.RowPitch, box.SlicePitch, desc.Format,
+                        image.Level(0, mip));
+                volume->UnlockBox(mip);
             }
+            break;
         }
-        break;
-    }
-    default: return D3DERR_INVALIDCALL;
+        case D3DRTYPE_CUBETEXTURE:
+        case D3DRTYPE_TEXTURE: {
+            const bool cube = texture->GetType() == D3DRTYPE_CUBETEXTURE;
+            SurfaceDesc desc;
+            if (cube)
+                static_cast<ICubeTexture*>(texture)->GetLevelDesc(0, &desc);
+            else
+                static_cast<ITexture*>(texture)->GetLevelDesc(0, &desc);
+            if (!ImageFormatSupported(desc.Format) || !image.Allocate(cube ? ImageKind::Cube : ImageKind::Texture2D,
+                                                                      desc.Format, desc.Width, desc.Height, 1, levels))
+                return D3DERR_INVALIDCALL;
+            for (std::uint32_t face = 0; face < image.Faces(); ++face) {
+                for (std::uint32_t mip = 0; mip < levels; ++mip) {
+                    Released<ISurface> surface;
+                    hr = cube ? static_cast<ICubeTexture*>(texture)->GetCubeMapSurface(
+                                    static_cast<D3DCUBEMAP_FACES>(face), mip, &surface.p)
+                              : static_cast<ITexture*>(texture)->GetSurfaceLevel(mip, &surface.p);
+                    if (FAILED(hr)) return hr;
+                    Image level;
+                    if (FAILED(hr = ReadSurface(surface.p, level))) return hr;
+                    image.Level(face, mip).data = std::move(level.Level(0, 0).data);
+                }
+            }
+            break;
+        }
+        default: return D3DERR_INVALIDCALL;
     }
     out = std::move(image);
     return S_OK;

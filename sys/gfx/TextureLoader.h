@@ -62,9 +62,9 @@ public:
     static HRESULT CreateTextureFromResource(IDevice* device, std::wstring_view type, int id, ITexture** texture,
                                              const TextureLoadOptions& options = {}, ImageInfo* info = nullptr,
                                              std::wstring* error = nullptr);
-    static HRESULT CreateCubeTextureFromFile(IDevice* device, const std::filesystem::path& path,
-                                             ICubeTexture** texture, const TextureLoadOptions& options = {},
-                                             ImageInfo* info = nullptr, std::wstring* error = nullptr);
+    static HRESULT CreateCubeTextureFromFile(IDevice* device, const std::filesystem::path& path, ICubeTexture** texture,
+                                             const TextureLoadOptions& options = {}, ImageInfo* info = nullptr,
+                                             std::wstring* error = nullptr);
     static HRESULT CreateVolumeTextureFromFile(IDevice* device, const std::filesystem::path& path,
                                                IVolumeTexture** texture, const TextureLoadOptions& options = {},
                                                ImageInfo* info = nullptr, std::wstring* error = nullptr);
@@ -72,8 +72,8 @@ public:
     // Copies an image's top level into a surface, converting the format and scaling (nearest
     // texel) to the surface's size.
     static HRESULT LoadSurfaceFromImage(ISurface* surface, const Image& image);
-    static HRESULT LoadSurfaceFromFile(ISurface* surface, const std::filesystem::path& path,
-                                       ImageInfo* info = nullptr, std::wstring* error = nullptr);
+    static HRESULT LoadSurfaceFromFile(ISurface* surface, const std::filesystem::path& path, ImageInfo* info = nullptr,
+                                       std::wstring* error = nullptr);
 
     // The pixels of a surface, or of every level of a texture of any kind, as an image.
     static HRESULT ReadSurface(ISurface* surface, Image& image);
@@ -83,11 +83,11 @@ public:
     // other formats take the top level (first face, first slice).
     static HRESULT SaveSurfaceToFile(const std::filesystem::path& path, ImageFileFormat format, ISurface* surface,
                                      std::wstring* error = nullptr);
-    static HRESULT SaveTextureToFile(const std::filesystem::path& path, ImageFileFormat format,
-                                     IBaseTexture* texture, std::wstring* error = nullptr);
+    static HRESULT SaveTextureToFile(const std::filesystem::path& path, ImageFileFormat format, IBaseTexture* texture,
+                                     std::wstring* error = nullptr);
     // One level of a volume texture as a volume file.
-    static HRESULT SaveVolumeToFile(const std::filesystem::path& path, ImageFileFormat format,
-                                    IVolumeTexture* texture, std::uint32_t level = 0, std::wstring* error = nullptr);
+    static HRESULT SaveVolumeToFile(const std::filesystem::path& path, ImageFileFormat format, IVolumeTexture* texture,
+                                    std::uint32_t level = 0, std::wstring* error = nullptr);
 };
 
 }  // namespace sys::gfx

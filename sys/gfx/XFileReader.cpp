@@ -29,7 +29,7 @@ enum class Tok { End, Error, Name, String, Number, Int, Float, OBrace, CBrace, S
 struct Token {
     Token(Tok k = Tok::End, std::string_view t = {}) : kind(k), text(t) {}
     Tok kind;
-    std::string_view text;  // Name, String, and Number (text files)
+    std::string_view text;      // Name, String, and Number (text files)
     std::uint32_t integer = 0;  // Int (binary files)
     double real = 0;            // Float (binary files)
 };
@@ -56,9 +56,7 @@ float ToFloat(double d) {
 }
 
 bool IsNameStart(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
-bool IsWordChar(std::uint8_t c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+';
-}
+bool IsWordChar(std::uint8_t c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+'; }
 
 // Tokens of either encoding. A binary list comes out one Int or Float token per element; the
 // list's length was checked against the input when its header was read.
@@ -133,61 +131,57 @@ private:
             const std::uint16_t code = U16At(pos_);
             pos_ += 2;
             switch (code) {
-            case kTokName:
-            case kTokString: {
-                if (Left() < 4) return Fail(L"the .x file is truncated");
-                const std::uint32_t size = U32At(pos_);
-                pos_ += 4;
-                if (size > Left()) return Fail(L"the .x file is truncated");
-                Token t{code == kTokName ? Tok::Name : Tok::String, View(pos_, size)};
-                pos_ += size;
-                if (code == kTokString && Left() >= 2) {
-                    // The terminator is written as a token word, and by some writers as a
-                    // double word; no token is 0, so a zero word after it is its high half.
-                    const std::uint16_t end = U16At(pos_);
-                    if (end == kTokComma || end == kTokSemicolon) {
-                        pos_ += 2;
-                        if (Left() >= 2 && U16At(pos_) == 0) pos_ += 2;
+                case kTokName:
+                case kTokString: {
+                    if (Left() < 4) return Fail(L"the .x file is truncated");
+                    const std::uint32_t size = U32At(pos_);
+                    pos_ += 4;
+                    if (size > Left()) return Fail(L"the .x file is truncated");
+                    Token t{code == kTokName ? Tok::Name : Tok::String, View(pos_, size)};
+                    pos_ += size;
+                    if (code == kTokString && Left() >= 2) {
+                        // The terminator is written as a token word, and by some writers as a
+                        // double word; no token is 0, so a zero word after it is its high half.
+                        const std::uint16_t end = U16At(pos_);
+                        if (end == kTokComma || end == kTokSemicolon) {
+                            pos_ += 2;
+                            if (Left() >= 2 && U16At(pos_) == 0) pos_ += 2;
+                        }
                     }
+                    return t;
                 }
-                return t;
-            }
-            case kTokInteger: {
-                if (Left() < 4) return Fail(L"the .x file is truncated");
-                Token t{Tok::Int};
-                t.integer = U32At(pos_);
-                pos_ += 4;
-                return t;
-            }
-            case kTokGuid:
-                if (Left() < 16) return Fail(L"the .x file is truncated");
-                pos_ += 16;
-                return Token{Tok::Guid};
-            case kTokIntegerList:
-            case kTokFloatList: {
-                if (Left() < 4) return Fail(L"the .x file is truncated");
-                const std::uint32_t count = U32At(pos_);
-                pos_ += 4;
-                const std::size_t size = code == kTokIntegerList ? 4 : floatBytes_;
-                if (count > Left() / size) return Fail(L"the .x file is truncated");
-                if (count == 0) continue;
-                listKind_ = code == kTokIntegerList ? Tok::Int : Tok::Float;
-                listLeft_ = count;
-                return ListElement();
-            }
-            case kTokOBrace:
-                return Token{Tok::OBrace};
-            case kTokCBrace:
-                return Token{Tok::CBrace};
-            case kTokComma:
-            case kTokSemicolon:
-                return Token{Tok::Separator};
-            case kTokTemplate:
-                return Token{Tok::Template};
-            default:
-                // Brackets, parentheses, angles, dot and the type keywords of templates.
-                if ((code >= 12 && code <= 18) || (code >= 40 && code <= 53)) return Token{Tok::Other};
-                return Fail(L"the .x file has an unknown token");
+                case kTokInteger: {
+                    if (Left() < 4) return Fail(L"the .x file is truncated");
+                    Token t{Tok::Int};
+                    t.integer = U32At(pos_);
+                    pos_ += 4;
+                    return t;
+                }
+                case kTokGuid:
+                    if (Left() < 16) return Fail(L"the .x file is truncated");
+                    pos_ += 16;
+                    return Token{Tok::Guid};
+                case kTokIntegerList:
+                case kTokFloatList: {
+                    if (Left() < 4) return Fail(L"the .x file is truncated");
+                    const std::uint32_t count = U32At(pos_);
+                    pos_ += 4;
+                    const std::size_t size = code == kTokIntegerList ? 4 : floatBytes_;
+                    if (count > Left() / size) return Fail(L"the .x file is truncated");
+                    if (count == 0) continue;
+                    listKind_ = code == kTokIntegerList ? Tok::Int : Tok::Float;
+                    listLeft_ = count;
+                    return ListElement();
+                }
+                case kTokOBrace: return Token{Tok::OBrace};
+                case kTokCBrace: return Token{Tok::CBrace};
+                case kTokComma:
+                case kTokSemicolon: return Token{Tok::Separator};
+                case kTokTemplate: return Token{Tok::Template};
+                default:
+                    // Brackets, parentheses, angles, dot and the type keywords of templates.
+                    if ((code >= 12 && code <= 18) || (code >= 40 && code <= 53)) return Token{Tok::Other};
+                    return Fail(L"the .x file has an unknown token");
             }
         }
     }
@@ -206,29 +200,22 @@ private:
         }
         const std::uint8_t c = bytes_[pos_];
         switch (c) {
-        case '{':
-            ++pos_;
-            return Token{Tok::OBrace};
-        case '}':
-            ++pos_;
-            return Token{Tok::CBrace};
-        case ';':
-        case ',':
-            ++pos_;
-            return Token{Tok::Separator};
-        case '"': {
-            const std::size_t start = ++pos_;
-            while (pos_ < n && bytes_[pos_] != '"') ++pos_;
-            if (pos_ >= n) return Fail(L"the .x file has an unterminated string");
-            return Token{Tok::String, View(start, pos_++ - start)};
-        }
-        case '<':
-            while (pos_ < n && bytes_[pos_] != '>') ++pos_;
-            if (pos_ >= n) return Fail(L"the .x file has an unterminated GUID");
-            ++pos_;
-            return Token{Tok::Guid};
-        default:
-            break;
+            case '{': ++pos_; return Token{Tok::OBrace};
+            case '}': ++pos_; return Token{Tok::CBrace};
+            case ';':
+            case ',': ++pos_; return Token{Tok::Separator};
+            case '"': {
+                const std::size_t start = ++pos_;
+                while (pos_ < n && bytes_[pos_] != '"') ++pos_;
+                if (pos_ >= n) return Fail(L"the .x file has an unterminated string");
+                return Token{Tok::String, View(start, pos_++ - start)};
+            }
+            case '<':
+                while (pos_ < n && bytes_[pos_] != '>') ++pos_;
+                if (pos_ >= n) return Fail(L"the .x file has an unterminated GUID");
+                ++pos_;
+                return Token{Tok::Guid};
+            default: break;
         }
         if (IsWordChar(c)) {
             const std::size_t start = pos_;
@@ -277,25 +264,21 @@ public:
         for (;;) {
             const Token t = lex_.Next();
             switch (t.kind) {
-            case Tok::End:
-                return Finish();
-            case Tok::Separator:
-                continue;
-            case Tok::Template:
-                if (lex_.Next().kind != Tok::Name || lex_.Next().kind != Tok::OBrace)
-                    return Fail(L"the .x file has a damaged template");
-                if (!Skip()) return false;
-                continue;
-            case Tok::Name: {
-                std::string name;
-                if (!Open(name)) return false;
-                if (!TopObject(t.text, name)) return false;
-                continue;
-            }
-            case Tok::Error:
-                return Fail(lex_.Why());
-            default:
-                return Fail(L"the .x file has data outside any object");
+                case Tok::End: return Finish();
+                case Tok::Separator: continue;
+                case Tok::Template:
+                    if (lex_.Next().kind != Tok::Name || lex_.Next().kind != Tok::OBrace)
+                        return Fail(L"the .x file has a damaged template");
+                    if (!Skip()) return false;
+                    continue;
+                case Tok::Name: {
+                    std::string name;
+                    if (!Open(name)) return false;
+                    if (!TopObject(t.text, name)) return false;
+                    continue;
+                }
+                case Tok::Error: return Fail(lex_.Why());
+                default: return Fail(L"the .x file has data outside any object");
             }
         }
     }
@@ -386,21 +369,15 @@ private:
         for (;;) {
             const Token t = lex_.Next();
             switch (t.kind) {
-            case Tok::OBrace:
-                ++depth;
-                break;
-            case Tok::CBrace:
-                if (--depth == 0) return true;
-                break;
-            case Tok::Int:
-            case Tok::Float:
-                lex_.DropList();
-                break;
-            case Tok::End:
-            case Tok::Error:
-                return Truncated(t);
-            default:
-                break;
+                case Tok::OBrace: ++depth; break;
+                case Tok::CBrace:
+                    if (--depth == 0) return true;
+                    break;
+                case Tok::Int:
+                case Tok::Float: lex_.DropList(); break;
+                case Tok::End:
+                case Tok::Error: return Truncated(t);
+                default: break;
             }
         }
     }
@@ -414,43 +391,36 @@ private:
         for (;;) {
             const Token t = lex_.Next();
             switch (t.kind) {
-            case Tok::CBrace:
-                --depth_;
-                return true;
-            case Tok::Separator:
-            case Tok::Number:
-            case Tok::String:
-            case Tok::Guid:
-                break;
-            case Tok::Int:
-            case Tok::Float:
-                lex_.DropList();
-                break;
-            case Tok::OBrace: {
-                Token r = lex_.Next();
-                std::string_view name;
-                if (r.kind == Tok::Name) {
-                    name = r.text;
-                    r = lex_.Next();
-                    if (r.kind == Tok::Guid) r = lex_.Next();
-                } else if (r.kind == Tok::Guid) {
-                    r = lex_.Next();
+                case Tok::CBrace: --depth_; return true;
+                case Tok::Separator:
+                case Tok::Number:
+                case Tok::String:
+                case Tok::Guid: break;
+                case Tok::Int:
+                case Tok::Float: lex_.DropList(); break;
+                case Tok::OBrace: {
+                    Token r = lex_.Next();
+                    std::string_view name;
+                    if (r.kind == Tok::Name) {
+                        name = r.text;
+                        r = lex_.Next();
+                        if (r.kind == Tok::Guid) r = lex_.Next();
+                    } else if (r.kind == Tok::Guid) {
+                        r = lex_.Next();
+                    }
+                    if (r.kind != Tok::CBrace)
+                        return r.kind == Tok::Error ? Fail(lex_.Why()) : Fail(L"the .x file has a damaged reference");
+                    if (!reference(std::string(name))) return false;
+                    break;
                 }
-                if (r.kind != Tok::CBrace)
-                    return r.kind == Tok::Error ? Fail(lex_.Why()) : Fail(L"the .x file has a damaged reference");
-                if (!reference(std::string(name))) return false;
-                break;
-            }
-            case Tok::Name: {
-                std::string name;
-                if (!Open(name) || !child(t.text, name)) return false;
-                break;
-            }
-            case Tok::End:
-            case Tok::Error:
-                return Truncated(t);
-            default:
-                return Fail(L"the .x file has a damaged object");
+                case Tok::Name: {
+                    std::string name;
+                    if (!Open(name) || !child(t.text, name)) return false;
+                    break;
+                }
+                case Tok::End:
+                case Tok::Error: return Truncated(t);
+                default: return Fail(L"the .x file has a damaged object");
             }
         }
     }
@@ -482,8 +452,7 @@ private:
         scene_.frames[parent].children.push_back(self);
         return Members(
             [&](std::string_view type, const std::string& childName) {
-                if (SameType(type, "FrameTransformMatrix"))
-                    return Matrix(scene_.frames[self].transform) && NoMembers();
+                if (SameType(type, "FrameTransformMatrix")) return Matrix(scene_.frames[self].transform) && NoMembers();
                 if (SameType(type, "Frame")) return Frame(self, childName);
                 if (SameType(type, "Mesh")) return Mesh(self, childName);
                 return Skip();
@@ -608,8 +577,7 @@ private:
             mesh.faceMaterials.push_back(slot);
         }
         // Fewer entries than faces: the last one holds for the rest.
-        if (!mesh.faceMaterials.empty())
-            mesh.faceMaterials.resize(mesh.faceSizes.size(), mesh.faceMaterials.back());
+        if (!mesh.faceMaterials.empty()) mesh.faceMaterials.resize(mesh.faceSizes.size(), mesh.faceMaterials.back());
         auto* meshPtr = &mesh;
         const std::size_t meshIndex = scene_.meshes.size();  // meshes do not nest
         return Members(
@@ -796,28 +764,24 @@ private:
             if (values != kValues[type]) return Fail(L"the .x file has an animation key of the wrong size");
             if (!Floats(v, static_cast<int>(values))) return false;
             switch (type) {
-            case 0:
-                // Stored as (w, x, y, z) of the inverse rotation. Its conjugate is the rotation,
-                // whose row-vector matrix MatrixRotationQuaternion gives; we keep the conjugate's
-                // negation (the same rotation), the components this import has always given.
-                track.rotations.push_back({double(time), math::Quat(v[1], v[2], v[3], -v[0])});
-                break;
-            case 1:
-                track.scales.push_back({double(time), Vec3(v[0], v[1], v[2])});
-                break;
-            case 2:
-                track.positions.push_back({double(time), Vec3(v[0], v[1], v[2])});
-                break;
-            default: {
-                const Mat4 m(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13],
-                             v[14], v[15]);
-                Vec3 scale, translation;
-                math::Quat rotation;
-                math::MatrixDecompose(&scale, &rotation, &translation, m);
-                track.positions.push_back({double(time), translation});
-                track.rotations.push_back({double(time), rotation});
-                track.scales.push_back({double(time), scale});
-            }
+                case 0:
+                    // Stored as (w, x, y, z) of the inverse rotation. Its conjugate is the rotation,
+                    // whose row-vector matrix MatrixRotationQuaternion gives; we keep the conjugate's
+                    // negation (the same rotation), the components this import has always given.
+                    track.rotations.push_back({double(time), math::Quat(v[1], v[2], v[3], -v[0])});
+                    break;
+                case 1: track.scales.push_back({double(time), Vec3(v[0], v[1], v[2])}); break;
+                case 2: track.positions.push_back({double(time), Vec3(v[0], v[1], v[2])}); break;
+                default: {
+                    const Mat4 m(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13],
+                                 v[14], v[15]);
+                    Vec3 scale, translation;
+                    math::Quat rotation;
+                    math::MatrixDecompose(&scale, &rotation, &translation, m);
+                    track.positions.push_back({double(time), translation});
+                    track.rotations.push_back({double(time), rotation});
+                    track.scales.push_back({double(time), scale});
+                }
             }
         }
         return NoMembers();

@@ -48,8 +48,8 @@ struct XMeshRecord {
 struct XFrameRecord {
     std::string name;
     int parent = -1;
-    math::Mat4 transform;                // relative to the parent, row vectors
-    std::vector<std::uint32_t> meshes;   // indices into XFileScene::meshes
+    math::Mat4 transform;                 // relative to the parent, row vectors
+    std::vector<std::uint32_t> meshes;    // indices into XFileScene::meshes
     std::vector<std::uint32_t> children;  // indices into XFileScene::frames
 };
 

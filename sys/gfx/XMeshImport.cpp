@@ -110,8 +110,8 @@ Influences InfluencesOf(const XMeshRecord& mesh) {
 // Appends the triangles of one part to `out`: polygons as fans from their first corner, one
 // vertex per distinct set of values (vertices the faces do not use are left out), in the order
 // the faces first use them. `sources` receives the mesh vertex of each new vertex.
-bool AppendPart(const MeshPart& part, const Influences& influences, MeshData& out,
-                std::vector<std::uint32_t>& sources, std::wstring* error) {
+bool AppendPart(const MeshPart& part, const Influences& influences, MeshData& out, std::vector<std::uint32_t>& sources,
+                std::wstring* error) {
     const XMeshRecord& m = *part.mesh;
     const std::uint32_t base = out.vertexCount;
     const std::uint32_t stride = out.layout.stride;

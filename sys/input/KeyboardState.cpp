@@ -40,8 +40,10 @@ void KeyboardState::Set(int key, bool down) {
 void KeyboardState::KeyDown(int key) {
     if (!Valid(key)) return;
     Set(key, true);
-    if (const int generic = GenericOf(key)) Set(generic, true);
-    else if (const int left = LeftOf(key)) Set(left, true);
+    if (const int generic = GenericOf(key))
+        Set(generic, true);
+    else if (const int left = LeftOf(key))
+        Set(left, true);
 }
 
 void KeyboardState::KeyUp(int key) {
@@ -58,8 +60,10 @@ void KeyboardState::KeyUp(int key) {
 }
 
 void KeyboardState::Inject(int key, std::uint32_t flags) {
-    if (flags & KEYEVENTF_KEYUP) KeyUp(key);
-    else KeyDown(key);
+    if (flags & KEYEVENTF_KEYUP)
+        KeyUp(key);
+    else
+        KeyDown(key);
 }
 
 std::int16_t KeyboardState::Query(int key) {

@@ -8,9 +8,7 @@ namespace sys::input {
 
 namespace {
 
-std::int32_t ScaleAxis(std::int32_t value) {
-    return std::clamp(value * 1000 / 32767, -1000, 1000);
-}
+std::int32_t ScaleAxis(std::int32_t value) { return std::clamp(value * 1000 / 32767, -1000, 1000); }
 
 // The first attached device that SDL knows as a game controller, opened; null when none.
 SDL_GameController* OpenFirstAttached() {
@@ -36,12 +34,16 @@ ControllerState SdlGameController::Map(const SdlControllerReading& r) {
     s.lZ = ScaleAxis(r.rightTrigger) - ScaleAxis(r.leftTrigger);
     const bool up = r.up && !r.down, down = r.down && !r.up;
     const bool left = r.left && !r.right, right = r.right && !r.left;
-    if (up) s.pov[0] = right ? 4500 : left ? 31500 : 0;
-    else if (down) s.pov[0] = right ? 13500 : left ? 22500 : 18000;
-    else if (right) s.pov[0] = 9000;
-    else if (left) s.pov[0] = 27000;
-    const bool held[10] = {r.a, r.b, r.x, r.y, r.leftShoulder, r.rightShoulder, r.back, r.start, r.leftStick,
-                           r.rightStick};
+    if (up)
+        s.pov[0] = right ? 4500 : left ? 31500 : 0;
+    else if (down)
+        s.pov[0] = right ? 13500 : left ? 22500 : 18000;
+    else if (right)
+        s.pov[0] = 9000;
+    else if (left)
+        s.pov[0] = 27000;
+    const bool held[10] = {r.a,    r.b,     r.x,         r.y,         r.leftShoulder, r.rightShoulder,
+                           r.back, r.start, r.leftStick, r.rightStick};
     for (int i = 0; i < 10; ++i) s.buttons[i] = held[i] ? 0x80 : 0;
     return s;
 }

@@ -70,8 +70,10 @@ Vec4* Vec3Transform(Vec4* out, const Vec3& v, const Mat4& m) {
 Vec3* Vec3TransformCoord(Vec3* out, const Vec3& v, const Mat4& m) {
     Vec4 r;
     Vec3Transform(&r, v, m);
-    if (r.w != 0 && r.w != 1) *out = Vec3(r.x / r.w, r.y / r.w, r.z / r.w);
-    else *out = Vec3(r.x, r.y, r.z);
+    if (r.w != 0 && r.w != 1)
+        *out = Vec3(r.x / r.w, r.y / r.w, r.z / r.w);
+    else
+        *out = Vec3(r.x, r.y, r.z);
     return out;
 }
 
@@ -186,8 +188,8 @@ void Cofactors(const Mat4& src, double inv[16], double& det) {
              m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
     inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
               m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+              m[8] * m[2] * m[5];
     det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
 }
 }  // namespace
@@ -213,7 +215,8 @@ Mat4* MatrixInverse(Mat4* out, float* determinant, const Mat4& m) {
 }
 
 bool MatrixDecompose(Vec3* scale, Quat* rotation, Vec3* translation, const Mat4& m) {
-    Vec3 rows[3] = {{m.m[0][0], m.m[0][1], m.m[0][2]}, {m.m[1][0], m.m[1][1], m.m[1][2]}, {m.m[2][0], m.m[2][1], m.m[2][2]}};
+    Vec3 rows[3] = {
+        {m.m[0][0], m.m[0][1], m.m[0][2]}, {m.m[1][0], m.m[1][1], m.m[1][2]}, {m.m[2][0], m.m[2][1], m.m[2][2]}};
     Vec3 s(Vec3Length(rows[0]), Vec3Length(rows[1]), Vec3Length(rows[2]));
     // A mirrored basis keeps its reflection in the x scale.
     Vec3 c;
@@ -579,8 +582,7 @@ BoundingBox ComputeBoundingBox(const void* points, std::uint32_t count, std::uin
     return b;
 }
 
-void ComputeBoundingSphere(const void* points, std::uint32_t count, std::uint32_t stride, Vec3* centre,
-                           float* radius) {
+void ComputeBoundingSphere(const void* points, std::uint32_t count, std::uint32_t stride, Vec3* centre, float* radius) {
     const auto* p = static_cast<const unsigned char*>(points);
     Vec3 sum;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -608,8 +610,8 @@ bool BoxContainsPoint(const BoundingBox& b, const Vec3& p) {
 }
 
 bool BoxesOverlap(const BoundingBox& a, const BoundingBox& b) {
-    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
-           a.min.z <= b.max.z && a.max.z >= b.min.z;
+    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.z <= b.max.z &&
+           a.max.z >= b.min.z;
 }
 
 BoundingBox BoxUnion(const BoundingBox& a, const BoundingBox& b) {

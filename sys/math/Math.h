@@ -20,9 +20,21 @@ struct Vec2 {
     friend constexpr Vec2 operator*(float s, Vec2 a) { return {a.x * s, a.y * s}; }
     friend constexpr Vec2 operator/(Vec2 a, float s) { return {a.x / s, a.y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 b) { x += b.x; y += b.y; return *this; }
-    Vec2& operator-=(Vec2 b) { x -= b.x; y -= b.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(Vec2 b) {
+        x += b.x;
+        y += b.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 b) {
+        x -= b.x;
+        y -= b.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     friend constexpr bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
 };
 
@@ -36,10 +48,30 @@ struct Vec3 {
     friend constexpr Vec3 operator*(float s, Vec3 a) { return {a.x * s, a.y * s, a.z * s}; }
     friend constexpr Vec3 operator/(Vec3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-    Vec3& operator+=(Vec3 b) { x += b.x; y += b.y; z += b.z; return *this; }
-    Vec3& operator-=(Vec3 b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vec3& operator+=(Vec3 b) {
+        x += b.x;
+        y += b.y;
+        z += b.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 b) {
+        x -= b.x;
+        y -= b.y;
+        z -= b.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vec3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     friend constexpr bool operator==(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 };
 
@@ -68,8 +100,8 @@ struct Quat {
 struct Mat4 {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     constexpr Mat4() = default;
-    constexpr Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-                   float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44)
+    constexpr Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+                   float m32, float m33, float m34, float m41, float m42, float m43, float m44)
         : m{{m11, m12, m13, m14}, {m21, m22, m23, m24}, {m31, m32, m33, m34}, {m41, m42, m43, m44}} {}
     float* operator[](int row) { return m[row]; }
     const float* operator[](int row) const { return m[row]; }
@@ -210,8 +242,7 @@ bool IntersectSphere(const Vec3& centre, float radius, const Vec3& rayOrigin, co
 // ---- Boxes and spheres ----------------------------------------------------------------------
 // The box around `count` points `stride` bytes apart (Vec3 at the start of each).
 BoundingBox ComputeBoundingBox(const void* points, std::uint32_t count, std::uint32_t stride);
-void ComputeBoundingSphere(const void* points, std::uint32_t count, std::uint32_t stride, Vec3* centre,
-                           float* radius);
+void ComputeBoundingSphere(const void* points, std::uint32_t count, std::uint32_t stride, Vec3* centre, float* radius);
 Vec3 BoxCentre(const BoundingBox& b);
 Vec3 BoxExtent(const BoundingBox& b);  // max − min
 bool BoxContainsPoint(const BoundingBox& b, const Vec3& p);

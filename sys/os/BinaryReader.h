@@ -14,8 +14,7 @@ class BinaryReader {
 public:
     BinaryReader() = default;
     explicit BinaryReader(std::span<const std::uint8_t> data) : data_(data) {}
-    BinaryReader(const void* data, size_t size)
-        : data_(static_cast<const std::uint8_t*>(data), size) {}
+    BinaryReader(const void* data, size_t size) : data_(static_cast<const std::uint8_t*>(data), size) {}
 
     bool Ok() const { return ok_; }
     size_t Position() const { return pos_; }

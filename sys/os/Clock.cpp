@@ -9,15 +9,14 @@ IClock* g_clock = &g_systemClock;
 }  // namespace
 
 std::int64_t SystemClock::PerformanceCounter() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 std::uint32_t SystemClock::Milliseconds() {
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 std::int64_t ManualClock::PerformanceCounter() {
@@ -26,9 +25,7 @@ std::int64_t ManualClock::PerformanceCounter() {
     return now_;
 }
 
-std::uint32_t ManualClock::Milliseconds() {
-    return static_cast<std::uint32_t>(now_ * 1000 / frequency_);
-}
+std::uint32_t ManualClock::Milliseconds() { return static_cast<std::uint32_t>(now_ * 1000 / frequency_); }
 
 IClock* SetClock(IClock* clock) {
     IClock* previous = g_clock;

@@ -12,11 +12,9 @@ IErrorSink* g_sink = &g_stderrSink;
 
 MessageResult FirstButton(MessageButtons buttons) {
     switch (buttons) {
-    case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel:
-        return MessageResult::Yes;
-    default:
-        return MessageResult::Ok;
+        case MessageButtons::YesNo:
+        case MessageButtons::YesNoCancel: return MessageResult::Yes;
+        default: return MessageResult::Ok;
     }
 }
 

@@ -42,7 +42,10 @@ public:
     std::vector<MessageResult> answers;  // consumed front to back
 
     std::vector<std::wstring> Texts() const;
-    void Clear() { messages.clear(); answers.clear(); }
+    void Clear() {
+        messages.clear();
+        answers.clear();
+    }
 };
 
 // Installs a sink; null restores the standard-error sink. Returns the previous one.

@@ -105,8 +105,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        const std::string text = "cannot read \"" + path.string() + "\": it is " + KindOf(st.st_mode) +
-                                 ", not a regular file";
+        const std::string text =
+            "cannot read \"" + path.string() + "\": it is " + KindOf(st.st_mode) + ", not a regular file";
         ::close(fd);
         SetError(error, text);
         ShowError(Utf8ToWide(text), L"Zelta Error");

@@ -14,8 +14,8 @@ namespace sys::os {
 // Reads the whole file. Fails (false, `error` says why) when it cannot be opened or read, or is
 // larger than maxBytes. Anything but a regular file (a folder, a named pipe, a device) is refused
 // without waiting on it, and that refusal is also reported through the error sink.
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
-                   std::string* error = nullptr, std::uint64_t maxBytes = std::uint64_t(1) << 32);
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string* error = nullptr,
+                   std::uint64_t maxBytes = std::uint64_t(1) << 32);
 
 // Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
 // `path`. On failure the old file is untouched and no temporary file is left. A symbolic link is

@@ -27,10 +27,14 @@ fs::path FindDataFolder(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string value;
-        if (a.rfind("-data:", 0) == 0) value = a.substr(6);
-        else if (a.rfind("--data=", 0) == 0) value = a.substr(7);
-        else if (a == "--data" && i + 1 < args.size()) value = args[i + 1];
-        else continue;
+        if (a.rfind("-data:", 0) == 0)
+            value = a.substr(6);
+        else if (a.rfind("--data=", 0) == 0)
+            value = a.substr(7);
+        else if (a == "--data" && i + 1 < args.size())
+            value = args[i + 1];
+        else
+            continue;
         fs::path p = fs::absolute(value, ec);
         return fs::is_directory(p, ec) ? p : fs::path();
     }

@@ -29,8 +29,8 @@ sys::gfx::DisplayMode ModeOf(const SDL_DisplayMode& m) {
 
 sys::gfx::DisplaySetup HeadlessDisplays() {
     sys::gfx::DisplaySetup setup;
-    constexpr std::uint32_t sizes[][2] = {{640, 480},   {800, 600},   {1024, 768}, {1280, 720},
-                                          {1280, 1024}, {1600, 900},  {1920, 1080}};
+    constexpr std::uint32_t sizes[][2] = {{640, 480},   {800, 600},  {1024, 768}, {1280, 720},
+                                          {1280, 1024}, {1600, 900}, {1920, 1080}};
     for (const auto& s : sizes) setup.modes.push_back({s[0], s[1], 60, sys::gfx::D3DFMT_X8R8G8B8});
     setup.desktop = {1920, 1080, 60, sys::gfx::D3DFMT_X8R8G8B8};
     return setup;

@@ -62,9 +62,8 @@ struct WindowMessage {
 };
 
 inline constexpr std::intptr_t MakeLParam(int low, int high) {
-    return static_cast<std::intptr_t>(
-        static_cast<std::uint32_t>((static_cast<std::uint32_t>(low) & 0xFFFFu) |
-                                   ((static_cast<std::uint32_t>(high) & 0xFFFFu) << 16)));
+    return static_cast<std::intptr_t>(static_cast<std::uint32_t>((static_cast<std::uint32_t>(low) & 0xFFFFu) |
+                                                                 ((static_cast<std::uint32_t>(high) & 0xFFFFu) << 16)));
 }
 inline constexpr std::int16_t LowWordSigned(std::uintptr_t value) { return static_cast<std::int16_t>(value & 0xFFFF); }
 inline constexpr std::int16_t HighWordSigned(std::uintptr_t value) {

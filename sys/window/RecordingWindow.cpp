@@ -14,10 +14,22 @@ void RecordingWindow::ShowWindow(std::uint32_t command) {
     switch (command) {
         case SW_HIDE: visible = false; break;
         case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE: visible = true; minimized = true; maximized = false; break;
-        case SW_MAXIMIZE: visible = true; minimized = false; maximized = true; break;
+        case SW_MINIMIZE:
+            visible = true;
+            minimized = true;
+            maximized = false;
+            break;
+        case SW_MAXIMIZE:
+            visible = true;
+            minimized = false;
+            maximized = true;
+            break;
         case SW_RESTORE:
-        case SW_SHOWNORMAL: visible = true; minimized = false; maximized = false; break;
+        case SW_SHOWNORMAL:
+            visible = true;
+            minimized = false;
+            maximized = false;
+            break;
         default: visible = true; break;
     }
 }

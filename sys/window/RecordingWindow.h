@@ -14,7 +14,7 @@ public:
     RecordingWindow(int clientWidth = 640, int clientHeight = 480, std::uint32_t style = WS_OVERLAPPEDWINDOW);
 
     std::vector<std::string> calls;
-    int x = 0, y = 0;                 // window rectangle's top-left on screen
+    int x = 0, y = 0;  // window rectangle's top-left on screen
     int clientWidth, clientHeight;
     std::uint32_t style;
     bool visible = true, minimized = false, maximized = false, topmost = false, closed = false;

@@ -96,7 +96,8 @@ std::shared_ptr<SdlWindow> SdlWindow::Create(const std::wstring& caption, int x,
     const std::string title = sys::os::WideToUtf8(caption);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), px, py, clientWidth, clientHeight, flags);
     // A display without OpenGL still gets its window, without a drawable for devices.
-    if (!window) window = SDL_CreateWindow(title.c_str(), px, py, clientWidth, clientHeight, flags & ~SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow(title.c_str(), px, py, clientWidth, clientHeight, flags & ~SDL_WINDOW_OPENGL);
     if (!window) {
         if (error) *error = sys::os::Utf8ToWide(SDL_GetError());
         ReleaseSdlVideo();
@@ -134,9 +135,12 @@ bool SdlWindow::TranslateMouseEvent(const SDL_Event& event, std::uint32_t button
             const std::uint32_t held = down ? (buttons | mask) : (buttons & ~mask);
             std::uint32_t msg;
             std::uint32_t high = 0;
-            if (b == SDL_BUTTON_LEFT) msg = down ? (event.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-            else if (b == SDL_BUTTON_RIGHT) msg = down ? (event.button.clicks == 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
-            else if (b == SDL_BUTTON_MIDDLE) msg = down ? (event.button.clicks == 2 ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
+            if (b == SDL_BUTTON_LEFT)
+                msg = down ? (event.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+            else if (b == SDL_BUTTON_RIGHT)
+                msg = down ? (event.button.clicks == 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+            else if (b == SDL_BUTTON_MIDDLE)
+                msg = down ? (event.button.clicks == 2 ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
             else {
                 msg = down ? (event.button.clicks == 2 ? WM_XBUTTONDBLCLK : WM_XBUTTONDOWN) : WM_XBUTTONUP;
                 high = b == SDL_BUTTON_X1 ? XBUTTON1 : XBUTTON2;
@@ -152,7 +156,8 @@ bool SdlWindow::TranslateMouseEvent(const SDL_Event& event, std::uint32_t button
             int sx = 0, sy = 0;
             SDL_GetGlobalMouseState(&sx, &sy);
             message->message = WM_MOUSEWHEEL;
-            message->wParam = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(wheel * WHEEL_DELTA)) << 16) | buttons;
+            message->wParam =
+                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(wheel * WHEEL_DELTA)) << 16) | buttons;
             message->lParam = MakeLParam(sx, sy);
             return true;
         }
@@ -185,8 +190,10 @@ bool SdlWindow::PumpMessages(const std::function<void(const WindowMessage&)>& ha
                 const int key = sys::input::VirtualKeyFromSdlScancode(event.key.keysym.scancode);
                 if (!key) continue;
                 const bool down = event.type == SDL_KEYDOWN;
-                if (down) sys::input::SystemKeyboard().KeyDown(key);
-                else sys::input::SystemKeyboard().KeyUp(key);
+                if (down)
+                    sys::input::SystemKeyboard().KeyDown(key);
+                else
+                    sys::input::SystemKeyboard().KeyUp(key);
                 const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
                 WindowMessage message;
                 message.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
@@ -208,7 +215,8 @@ bool SdlWindow::PumpMessages(const std::function<void(const WindowMessage&)>& ha
         if (windowId != id) continue;
         WindowMessage message;
         if (!TranslateMouseEvent(event, buttons_ | KeyMask(), &message)) continue;
-        buttons_ = static_cast<std::uint32_t>(message.wParam) & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2);
+        buttons_ = static_cast<std::uint32_t>(message.wParam) &
+                   (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2);
         if (handler) handler(message);
     }
     return open && !closed_;
@@ -223,10 +231,19 @@ void SdlWindow::ShowWindow(std::uint32_t command) {
     switch (command) {
         case SW_HIDE: SDL_HideWindow(window_); break;
         case SW_MINIMIZE:
-        case SW_SHOWMINIMIZED: SDL_ShowWindow(window_); SDL_MinimizeWindow(window_); break;
-        case SW_MAXIMIZE: SDL_ShowWindow(window_); SDL_MaximizeWindow(window_); break;
+        case SW_SHOWMINIMIZED:
+            SDL_ShowWindow(window_);
+            SDL_MinimizeWindow(window_);
+            break;
+        case SW_MAXIMIZE:
+            SDL_ShowWindow(window_);
+            SDL_MaximizeWindow(window_);
+            break;
         case SW_RESTORE:
-        case SW_SHOWNORMAL: SDL_ShowWindow(window_); SDL_RestoreWindow(window_); break;
+        case SW_SHOWNORMAL:
+            SDL_ShowWindow(window_);
+            SDL_RestoreWindow(window_);
+            break;
         default: SDL_ShowWindow(window_); break;
     }
 }

@@ -22,7 +22,7 @@ std::vector<std::uint8_t> MakeDdsArgb(std::uint32_t width, std::uint32_t height,
                                       const std::vector<std::uint8_t>& bgra) {
     BinaryWriter w;
     w.WriteBytes("DDS ", 4);
-    w.WriteU32(124);                         // header size
+    w.WriteU32(124);                             // header size
     w.WriteU32(0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
     w.WriteU32(height);
     w.WriteU32(width);
@@ -128,8 +128,8 @@ std::vector<std::uint8_t> MakeBonesMesh() {
 // A 1200-tick sway for the column: the spine turns +-0.3 rad about z, the hips bob.
 std::vector<std::uint8_t> MakeBonesAnimation() {
     BinaryWriter w;
-    w.WriteI32(0);           // header value
-    w.WriteF32(1200.0f);     // duration in ticks
+    w.WriteI32(0);        // header value
+    w.WriteF32(1200.0f);  // duration in ticks
     w.WriteCharField("Hips", 256);
     w.WriteI32(1);  // another track follows
     w.WriteI32(0);  // no scale keys
@@ -160,9 +160,8 @@ std::vector<std::uint8_t> MakeStaticMeshBox(float hx, float hy, float hz) {
         float n[3], t[3], b[3];  // normal, tangent (u grows), binormal (v grows downwards)
     };
     const Face faces[6] = {
-        {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}},
-        {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+        {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
     };
     const float half[3] = {hx, hy, hz};
     BinaryWriter w;

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         }
         for (const Entry& other : entries) {
             if (other.type == e.type && (other.id == e.id || other.name == e.name)) {
-                std::cerr << manifest << ":" << lineNo << ": duplicate " << e.type << " " << e.id << " " << e.name << "\n";
+                std::cerr << manifest << ":" << lineNo << ": duplicate " << e.type << " " << e.id << " " << e.name
+                          << "\n";
                 return 1;
             }
         }

@@ -119,13 +119,9 @@ zeIInstance* zeBillboard::FindInstance(const std::wstring& name) {
     return nullptr;
 }
 
-std::uint32_t zeBillboard::SlotOf(zeIInstance* instance) {
-    return m_Slots.Add(instance);
-}
+std::uint32_t zeBillboard::SlotOf(zeIInstance* instance) { return m_Slots.Add(instance); }
 
-zeIInstance* zeBillboard::InstanceOfSlot(std::uint32_t slot) const {
-    return m_Slots.Find(slot);
-}
+zeIInstance* zeBillboard::InstanceOfSlot(std::uint32_t slot) const { return m_Slots.Find(slot); }
 
 zeIInstance* zeBillboard::CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
                                          const Vec3& rotation, std::int32_t elementCount) {
@@ -148,9 +144,9 @@ zeIInstance* zeBillboard::CreateInstance(const std::wstring& name, const Vec3& p
         const std::int32_t m = std::max(n, elementCount);
         for (std::int32_t e = 0; e < m; ++e) {
             const std::int32_t q = e % n;
-            zeIElement* element = group->CreateElement(groupName + L" Element " + std::to_wstring(e),
-                                                       *data->GetPartCentre(q), Vec3{}, *data->GetPartBoundingBox(q),
-                                                       Vec3{}, Vec3{1.0f, 1.0f, 1.0f}, Vec3{});
+            zeIElement* element =
+                group->CreateElement(groupName + L" Element " + std::to_wstring(e), *data->GetPartCentre(q), Vec3{},
+                                     *data->GetPartBoundingBox(q), Vec3{}, Vec3{1.0f, 1.0f, 1.0f}, Vec3{});
             if (element)
                 element->UpdateTransform(instance->GetPosition(), *instance->GetDirection(), *instance->GetUp(),
                                          *instance->GetScale(), 1, 1);

@@ -26,10 +26,14 @@ public:
 
 class zeBillboardGroup : public zeIBillboardGroup, public zeIMeshGroup {
 public:
-    zeBillboardGroup(zeIMaterial* material, zeIBillboardMeshData* data, MeshDesc* meshDescription,
-                     std::int32_t shadows, std::int32_t reflect, std::int32_t refract)
-        : m_Material(material), m_MeshData(data), m_MeshDescription(meshDescription), m_Shadows(shadows),
-          m_Reflection(reflect), m_Refraction(refract) {}
+    zeBillboardGroup(zeIMaterial* material, zeIBillboardMeshData* data, MeshDesc* meshDescription, std::int32_t shadows,
+                     std::int32_t reflect, std::int32_t refract)
+        : m_Material(material),
+          m_MeshData(data),
+          m_MeshDescription(meshDescription),
+          m_Shadows(shadows),
+          m_Reflection(reflect),
+          m_Refraction(refract) {}
 
     zeIMaterial* GetMaterial() override { return m_Material; }
     zeIMeshData* GetMeshData() override;

@@ -54,9 +54,13 @@ zeBillboardMeshData::zeBillboardMeshData(const zeIParameters* parameters) {
             const MeshDesc::RenderPass& first = desc->renderPasses[0];
             m_PartRender = first.values;
             switch (first.preset) {
-                case 10: case 12: case 14: m_KindFlagA = 1; break;
-                case 11: case 17: m_KindFlagB = 1; break;
-                case 18: case 19:
+                case 10:
+                case 12:
+                case 14: m_KindFlagA = 1; break;
+                case 11:
+                case 17: m_KindFlagB = 1; break;
+                case 18:
+                case 19:
                     m_PartRender[0] = 1;
                     m_PartRender[1] = 5;
                     m_PartRender[2] = 6;
@@ -174,13 +178,26 @@ int zeBillboardMeshData::BuildGeometry() {
                 for (std::int32_t p = 0; p < parts; ++p) {
                     const float* uv = kCornerPresets[grass ? static_cast<int>(Unit() * 1.99f) : preset];
                     const float slot = std::trunc(std::fmod(static_cast<float>(i * parts + p), 10.0f));
-                    const float offsets[4][2] = {{-width / 2, -height / 2}, {-width / 2, height / 2},
-                                                 {width / 2, height / 2}, {width / 2, -height / 2}};
+                    const float offsets[4][2] = {{-width / 2, -height / 2},
+                                                 {-width / 2, height / 2},
+                                                 {width / 2, height / 2},
+                                                 {width / 2, -height / 2}};
                     zeBillboardMeshDataPart& part = m_Parts[static_cast<std::size_t>(p)];
                     for (int k = 0; k < 4; ++k) {
-                        const zeBillboardVertex corner{x,         y,         z,    wind, 1.0f,
-                                                       1.0f,      1.0f,      slot, uv[2 * k], uv[2 * k + 1],
-                                                       0.0f,      1.0f,      offsets[k][0], offsets[k][1]};
+                        const zeBillboardVertex corner{x,
+                                                       y,
+                                                       z,
+                                                       wind,
+                                                       1.0f,
+                                                       1.0f,
+                                                       1.0f,
+                                                       slot,
+                                                       uv[2 * k],
+                                                       uv[2 * k + 1],
+                                                       0.0f,
+                                                       1.0f,
+                                                       offsets[k][0],
+                                                       offsets[k][1]};
                         out[v++] = corner;
                         if (i == 0) part.corners[static_cast<std::size_t>(k)] = corner;
                         const Vec3 point{x + offsets[k][0], y + offsets[k][1], z + offsets[k][0]};

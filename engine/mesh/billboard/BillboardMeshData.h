@@ -19,10 +19,10 @@ namespace Zelta::Mesh {
 
 // One corner of a billboard quad as stored in the vertex buffers.
 struct zeBillboardVertex {
-    float x, y, z, wind;        // quad centre, wind index
-    float r, g, b, slot;        // 1, 1, 1 and the constant slot
-    float u, v, unused0, one;   // texture coordinate, 0, 1
-    float width, height;        // corner offset from the centre
+    float x, y, z, wind;       // quad centre, wind index
+    float r, g, b, slot;       // 1, 1, 1 and the constant slot
+    float u, v, unused0, one;  // texture coordinate, 0, 1
+    float width, height;       // corner offset from the centre
 };
 static_assert(sizeof(zeBillboardVertex) == 56);
 

@@ -23,12 +23,13 @@ using namespace sys::gfx;
 
 // The stored layout names a fifth element, POSITION 2 at offset 56, past the end of the 56-byte vertex;
 // no program reads it, so our declarations leave it out rather than read past a vertex.
-constexpr VertexElement kDeclaration[] = {
-    {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
-    {0, 32, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 48, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 1},
-    kDeclEnd};
+constexpr VertexElement kDeclaration[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
+                                          {0, 32, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                          {0, 48, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 1},
+                                          kDeclEnd};
 constexpr VertexElement kGrassDeclaration[] = {
-    {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
+    {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},  {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
     {0, 32, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 48, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 1},
     {1, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 1},     kDeclEnd};
 

@@ -26,9 +26,9 @@ public:
     const std::wstring& GetName() const override { return name; }
 
     std::wstring name;
-    Spline::zeISpline* path;                  // not owned
-    std::vector<const zeLoftDesc*> strands;   // not owned
-    MeshDesc* meshDesc;                       // not owned; may be null
+    Spline::zeISpline* path;                 // not owned
+    std::vector<const zeLoftDesc*> strands;  // not owned
+    MeshDesc* meshDesc;                      // not owned; may be null
 };
 
 }  // namespace Zelta::Mesh

@@ -158,9 +158,7 @@ void zeLoft::OnShadowPass(std::uint32_t) {
     Dispatch(ZE_EVENT_RENDER_SHADOW_MAP);
 }
 
-void zeLoft::ApplyGroupStates(std::uint32_t) {
-    ApplyMeshGroupStates(m_DrawDistance);
-}
+void zeLoft::ApplyGroupStates(std::uint32_t) { ApplyMeshGroupStates(m_DrawDistance); }
 
 void zeLoft::Flush(zeLoftMeshDataPlatform& data) {
     if (zeMeshStatisticsBlock* stats = Statistics()) {
@@ -207,8 +205,7 @@ void zeLoft::UpdateLOD(std::uint32_t groupOrdinal) {
                 current = level;
             }
         }
-        if (root->IsShadowMapPass() && sys::math::Vec3Length(instance->GetPosition() - eye) > kShadowDistance)
-            continue;
+        if (root->IsShadowMapPass() && sys::math::Vec3Length(instance->GetPosition() - eye) > kShadowDistance) continue;
         const Vec4& colour = *instance->GetColour();
         if (colour.x != -1.0f)
             RenderState::zeRenderStateManager::GetInstance()->SetPixelShaderConstant(kRegMaterialColour, colour.x,

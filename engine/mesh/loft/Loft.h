@@ -81,8 +81,8 @@ public:
     zeIInstance* FindInstance(const std::wstring& name) override;
     zeIInstance* GetInstance(std::int32_t index) override;
     // Every group of the instance gets max(strand count, minimumElements) elements.
-    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                const Vec3& rotation, std::int32_t minimumElements) override;
+    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
+                                std::int32_t minimumElements) override;
     zeIInstance* AddInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
                              std::int32_t minimumElements) {
         return CreateInstance(name, position, scale, rotation, minimumElements);

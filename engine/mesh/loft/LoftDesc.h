@@ -18,10 +18,25 @@ public:
                float uOffset, float vOffset, std::uint8_t fullFrame, std::uint8_t flipWinding,
                std::uint8_t followTerrain, std::uint8_t swapUV, float pivotX, float pivotY, std::uint8_t flipU,
                std::uint8_t flipV)
-        : Name(std::move(name)), CrossSections(std::move(crossSections)), LODs(std::move(lods)),
-          MaterialName(std::move(materialName)), TextureMode(textureMode), Start(start), End(end), UScale(uScale),
-          VScale(vScale), UOffset(uOffset), VOffset(vOffset), FullFrame(fullFrame), FlipWinding(flipWinding),
-          FollowTerrain(followTerrain), SwapUV(swapUV), PivotX(pivotX), PivotY(pivotY), FlipU(flipU), FlipV(flipV) {}
+        : Name(std::move(name)),
+          CrossSections(std::move(crossSections)),
+          LODs(std::move(lods)),
+          MaterialName(std::move(materialName)),
+          TextureMode(textureMode),
+          Start(start),
+          End(end),
+          UScale(uScale),
+          VScale(vScale),
+          UOffset(uOffset),
+          VOffset(vOffset),
+          FullFrame(fullFrame),
+          FlipWinding(flipWinding),
+          FollowTerrain(followTerrain),
+          SwapUV(swapUV),
+          PivotX(pivotX),
+          PivotY(pivotY),
+          FlipU(flipU),
+          FlipV(flipV) {}
     zeLoftDesc(const zeLoftDesc&) = default;
     zeLoftDesc& operator=(const zeLoftDesc&) = default;
     virtual ~zeLoftDesc() = default;

@@ -125,8 +125,7 @@ int BuildLoftStrand(zeISpline& path, zeLoftMeshDataBasePart& strand, std::vector
         strand.levels.assign(lodCount, zeLoftLODPart{});
         for (std::size_t i = 0; i < lodCount; ++i) {
             const zeLoftLODDesc* lod = desc.LODs.empty() ? nullptr : desc.LODs[i];
-            const std::int32_t r =
-                i == 0 ? n : static_cast<std::int32_t>(static_cast<float>(H) / SpacingOf(lod)) + 1;
+            const std::int32_t r = i == 0 ? n : static_cast<std::int32_t>(static_cast<float>(H) / SpacingOf(lod)) + 1;
             zeLoftLODPart& part = strand.levels[i];
             part.builtTriangles = part.drawnTriangles = std::max(0, (2 * r - 2) * (R - 1));
             part.indices.assign(static_cast<std::size_t>(part.builtTriangles) * 3, 0);

@@ -14,9 +14,7 @@ namespace Zelta::Mesh {
 
 namespace {
 
-bool InRange(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
+bool InRange(std::int32_t index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 
 void Grow(BoundingBox& box, const Vec3& p) {
     box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
@@ -110,8 +108,8 @@ std::int32_t zeLoftMeshData::WriteLoftIndices(std::int32_t copies, std::int32_t 
         for (const auto& strand : m_Strands) {
             if (InRange(level, strand->levels.size())) {
                 const zeLoftLODPart& part = strand->levels[static_cast<std::size_t>(level)];
-                const std::int32_t count = std::min<std::int32_t>(part.builtTriangles * 3,
-                                                                  static_cast<std::int32_t>(part.indices.size()));
+                const std::int32_t count =
+                    std::min<std::int32_t>(part.builtTriangles * 3, static_cast<std::int32_t>(part.indices.size()));
                 for (std::int32_t i = 0; i < count; ++i)
                     out[written++] = static_cast<std::uint16_t>(part.indices[static_cast<std::size_t>(i)] + base);
             }

@@ -58,8 +58,8 @@ zeMeshVertex* zeLoftMeshDataPlatform::CreateVertexBuffer(std::int32_t copies, st
     IDevice* device = FrameDevice(NoDeviceReport::Silent);  // FillVertexBuffers reports its absence
     if (!device || cell != -1) return nullptr;
     SafeRelease(m_VertexBuffer);
-    const std::int64_t bytes = static_cast<std::int64_t>(copies) * GetTotalVertices() *
-                               static_cast<std::int64_t>(sizeof(zeMeshVertex));
+    const std::int64_t bytes =
+        static_cast<std::int64_t>(copies) * GetTotalVertices() * static_cast<std::int64_t>(sizeof(zeMeshVertex));
     if (bytes <= 0 || bytes > 0x7FFFFFFF) return nullptr;
     if (FAILED(device->CreateVertexBuffer(static_cast<std::uint32_t>(bytes), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
                                           &m_VertexBuffer)))

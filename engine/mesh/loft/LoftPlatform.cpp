@@ -23,8 +23,7 @@ namespace Zelta::Mesh {
 // A batch's slots fit the register blocks the mesh programs read them from.
 static_assert(4 * zeLoft::kBatchSize <= kRegBatchWorldCount && zeLoft::kBatchSize <= kRegBatchColoursCount);
 
-zeLoftPlatform::zeLoftPlatform(const zeIParameters* descriptor)
-    : zeLoft(dynamic_cast<const zeDescLoft*>(descriptor)) {
+zeLoftPlatform::zeLoftPlatform(const zeIParameters* descriptor) : zeLoft(dynamic_cast<const zeDescLoft*>(descriptor)) {
     const auto* record = dynamic_cast<const zeDescLoft*>(descriptor);
     if (!record) return;
     Spline::zeISplineManager* splines = Spline::zeSplineManager::PeekInstance();
@@ -34,8 +33,8 @@ zeLoftPlatform::zeLoftPlatform(const zeIParameters* descriptor)
     zeIMaterialManager* materials = GetMaterialManager();
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
 
-    const auto groups = GroupByMaterial(record->strands,
-                                        [](const zeLoftDesc& d) -> const std::wstring& { return d.MaterialName; });
+    const auto groups =
+        GroupByMaterial(record->strands, [](const zeLoftDesc& d) -> const std::wstring& { return d.MaterialName; });
 
     for (std::size_t ordinal = 0; ordinal < groups.size(); ++ordinal) {
         const auto& group = groups[ordinal];

@@ -15,7 +15,7 @@ class zeCylinderDesc : public zePrimitiveDataDesc {
 public:
     // Joint kinds of either end.
     static constexpr std::int32_t kJointNone = 0;
-    static constexpr std::int32_t kJointMitred = 1;  // the ring faces along the sum of both directions
+    static constexpr std::int32_t kJointMitred = 1;       // the ring faces along the sum of both directions
     static constexpr std::int32_t kJointOnNeighbour = 2;  // the end is placed on the neighbour's axis
     // A square section is this wide and uses exactly this many ring vertices.
     static constexpr float kSquareSide = 0.66f;
@@ -26,11 +26,20 @@ public:
                    std::int32_t startJoint_, std::int32_t endJoint_, std::int32_t startNeighbour_,
                    std::int32_t endNeighbour_, std::int32_t startNeighbourLinked_, std::int32_t endNeighbourLinked_,
                    zePrimitiveMeshDataBasePart* linkedPart_, std::uint8_t squareSection_)
-        : radius(radius_), length(length_), sideCount(sideCount_), centre(centreX, centreY, centreZ),
-          direction(directionX, directionY, directionZ), reachesGround(reachesGround_), startJoint(startJoint_),
-          endJoint(endJoint_), startNeighbour(startNeighbour_), endNeighbour(endNeighbour_),
-          startNeighbourLinked(startNeighbourLinked_), endNeighbourLinked(endNeighbourLinked_),
-          linkedPart(linkedPart_), squareSection(squareSection_) {}
+        : radius(radius_),
+          length(length_),
+          sideCount(sideCount_),
+          centre(centreX, centreY, centreZ),
+          direction(directionX, directionY, directionZ),
+          reachesGround(reachesGround_),
+          startJoint(startJoint_),
+          endJoint(endJoint_),
+          startNeighbour(startNeighbour_),
+          endNeighbour(endNeighbour_),
+          startNeighbourLinked(startNeighbourLinked_),
+          endNeighbourLinked(endNeighbourLinked_),
+          linkedPart(linkedPart_),
+          squareSection(squareSection_) {}
 
     // Ring vertices the generator actually makes (a square section always has eight).
     std::int32_t RingSides() const { return squareSection ? kSquareSides : sideCount; }

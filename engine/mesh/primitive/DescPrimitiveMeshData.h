@@ -20,8 +20,12 @@ public:
     zeDescPrimitiveMeshData(std::wstring name_, const Vec3& position_, const Vec3& rotation_,
                             std::vector<const zePrimitiveDesc*> parts_, zeIEventManager* sceneEventManager_,
                             MeshDesc* meshDesc_)
-        : name(std::move(name_)), position(position_), rotation(rotation_), parts(std::move(parts_)),
-          sceneEventManager(sceneEventManager_), meshDesc(meshDesc_) {}
+        : name(std::move(name_)),
+          position(position_),
+          rotation(rotation_),
+          parts(std::move(parts_)),
+          sceneEventManager(sceneEventManager_),
+          meshDesc(meshDesc_) {}
 
     const std::wstring& GetName() const override { return name; }
 

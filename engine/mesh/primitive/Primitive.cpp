@@ -162,9 +162,7 @@ void zePrimitive::OnManagerShadowPass(std::uint32_t) {
     Dispatch(ZE_EVENT_RENDER_SHADOW_MAP);
 }
 
-void zePrimitive::SetGroupStates(std::uint32_t) {
-    ApplyMeshGroupStates(m_DrawDistance);
-}
+void zePrimitive::SetGroupStates(std::uint32_t) { ApplyMeshGroupStates(m_DrawDistance); }
 
 void zePrimitive::Flush(std::int32_t limit) {
     if (zeMeshStatisticsBlock* stats = Statistics()) {
@@ -221,8 +219,7 @@ void zePrimitive::UpdateLOD(std::uint32_t groupOrdinal) {
                 current = level;
             }
         }
-        if (root->IsShadowMapPass() && sys::math::Vec3Length(instance->GetPosition() - eye) > kShadowDistance)
-            continue;
+        if (root->IsShadowMapPass() && sys::math::Vec3Length(instance->GetPosition() - eye) > kShadowDistance) continue;
         const Vec4& colour = *instance->GetColour();
         if (colour.x != -1.0f)
             RenderState::zeRenderStateManager::GetInstance()->SetVertexShaderConstant(kRegTextureColour, colour.x,

@@ -75,8 +75,8 @@ public:
     zeIInstance* FindInstance(const std::wstring& name) override;
     zeIInstance* GetInstance(std::int32_t index) override;
     // Every group of the instance gets max(part count, minimumElements) elements.
-    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                const Vec3& rotation, std::int32_t minimumElements) override;
+    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
+                                std::int32_t minimumElements) override;
     int DeleteInstance(zeIInstance* instance) override;
     // zeIMesh
     float GetDrawDistance() override { return m_DrawDistance; }

@@ -18,8 +18,11 @@ public:
 
     zePrimitiveDesc(std::wstring name_, std::vector<zePrimitiveDataDesc*> shapes_,
                     std::vector<zePrimitiveLODDesc*> levels_, std::wstring materialName_, std::int32_t uvKind_)
-        : name(std::move(name_)), shapes(std::move(shapes_)), levels(std::move(levels_)),
-          materialName(std::move(materialName_)), uvKind(uvKind_) {}
+        : name(std::move(name_)),
+          shapes(std::move(shapes_)),
+          levels(std::move(levels_)),
+          materialName(std::move(materialName_)),
+          uvKind(uvKind_) {}
     virtual ~zePrimitiveDesc() = default;
     zePrimitiveDesc(const zePrimitiveDesc&) = default;
     zePrimitiveDesc& operator=(const zePrimitiveDesc&) = default;

@@ -28,7 +28,7 @@ struct SquareCorner {
     Vec3 normal;
 };
 constexpr SquareCorner kSquareSection[zeCylinderDesc::kSquareSides] = {
-    {-0.5f, 0.5f, {0, 1, 0}},  {0.5f, 0.5f, {0, 1, 0}},   {0.5f, 0.5f, {1, 0, 0}},   {0.5f, -0.5f, {1, 0, 0}},
+    {-0.5f, 0.5f, {0, 1, 0}},  {0.5f, 0.5f, {0, 1, 0}},    {0.5f, 0.5f, {1, 0, 0}},    {0.5f, -0.5f, {1, 0, 0}},
     {0.5f, -0.5f, {0, -1, 0}}, {-0.5f, -0.5f, {0, -1, 0}}, {-0.5f, -0.5f, {-1, 0, 0}}, {-0.5f, 0.5f, {-1, 0, 0}},
 };
 constexpr float kTwoPi = 6.2831855f;
@@ -161,10 +161,9 @@ int BuildCylinderMesh(std::int32_t flag, zePrimitiveMeshData& data, zePrimitiveM
         }
         Vec3 p1 = c + a * halfLength;
         Vec3 offset;
-        const zeCylinderDesc* endNeighbour =
-            s.endJoint == zeCylinderDesc::kJointOnNeighbour && s.endNeighbour != -1
-                ? JointNeighbour(part, s, s.endNeighbour, s.endNeighbourLinked, offset)
-                : nullptr;
+        const zeCylinderDesc* endNeighbour = s.endJoint == zeCylinderDesc::kJointOnNeighbour && s.endNeighbour != -1
+                                                 ? JointNeighbour(part, s, s.endNeighbour, s.endNeighbourLinked, offset)
+                                                 : nullptr;
         if (endNeighbour) {
             p1 = PlaceOnNeighbour(*endNeighbour, offset, s.centre + s.direction * halfLength);
         } else if (s.reachesGround && (data.GetSceneEventManager() || data.GetTerrain())) {
@@ -309,10 +308,10 @@ int FillPrimitiveBuffers(zePrimitiveMeshData& data, std::int32_t flag) {
         for (std::int32_t w = 0; w < copies; ++w) {
             Mat4 rotation, scaling, translation;
             if (grid) {
-                const float x = static_cast<float>(w % copiesX) * spacingX + (spacingX - 1.0f) * RandomInRange(0.0f, 1.0f) +
-                                static_cast<float>(column) * cellWidth;
-                const float z = static_cast<float>(w / copiesX) * spacingZ + (spacingZ - 1.0f) * RandomInRange(0.0f, 1.0f) +
-                                static_cast<float>(row) * cellDepth;
+                const float x = static_cast<float>(w % copiesX) * spacingX +
+                                (spacingX - 1.0f) * RandomInRange(0.0f, 1.0f) + static_cast<float>(column) * cellWidth;
+                const float z = static_cast<float>(w / copiesX) * spacingZ +
+                                (spacingZ - 1.0f) * RandomInRange(0.0f, 1.0f) + static_cast<float>(row) * cellDepth;
                 if (gridCell && static_cast<std::size_t>(w) < gridCell->placements.size())
                     gridCell->placements[static_cast<std::size_t>(w)] = {x, z};
                 MatrixTranslation(translation, Vec3{x, 0.0f, z});

@@ -13,9 +13,7 @@ namespace Zelta::Mesh {
 
 namespace {
 
-bool InRange(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
+bool InRange(std::int32_t index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 
 }  // namespace
 

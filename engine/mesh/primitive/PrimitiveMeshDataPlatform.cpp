@@ -67,8 +67,8 @@ zeMeshVertex* zePrimitiveMeshDataPlatform::CreateVertexBuffer(std::int32_t copie
     IVertexBuffer** slot = BufferSlot(cell);
     if (!device || !slot) return nullptr;
     SafeRelease(*slot);
-    const std::int64_t bytes = static_cast<std::int64_t>(copies) * GetTotalVertices() *
-                               static_cast<std::int64_t>(sizeof(zeMeshVertex));
+    const std::int64_t bytes =
+        static_cast<std::int64_t>(copies) * GetTotalVertices() * static_cast<std::int64_t>(sizeof(zeMeshVertex));
     if (bytes <= 0 || bytes > 0x7FFFFFFF) return nullptr;
     if (FAILED(device->CreateVertexBuffer(static_cast<std::uint32_t>(bytes), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
                                           slot)))
@@ -112,7 +112,8 @@ int zePrimitiveMeshDataPlatform::RegisterEvents(zeIEventManager* manager) {
 }
 
 void zePrimitiveMeshDataPlatform::SetPassConstants(std::uint32_t) {
-    if (IDevice* device = FrameDevice(m_NoDevice)) SetMeshPassConstants(*device, m_Declaration, m_VertexBuffer, 0.0f, 0.0f);
+    if (IDevice* device = FrameDevice(m_NoDevice))
+        SetMeshPassConstants(*device, m_Declaration, m_VertexBuffer, 0.0f, 0.0f);
 }
 
 int zePrimitiveMeshDataPlatform::ReleaseDeviceObjects() {

@@ -28,8 +28,8 @@ zePrimitivePlatform::zePrimitivePlatform(const zeIParameters* descriptor)
     zeIMaterialManager* materials = GetMaterialManager();
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
 
-    const auto groups = GroupByMaterial(record->parts,
-                                        [](const zePrimitiveDesc& d) -> const std::wstring& { return d.materialName; });
+    const auto groups =
+        GroupByMaterial(record->parts, [](const zePrimitiveDesc& d) -> const std::wstring& { return d.materialName; });
 
     for (std::size_t ordinal = 0; ordinal < groups.size(); ++ordinal) {
         const auto& group = groups[ordinal];

@@ -101,8 +101,8 @@ void zeBones::Construct(const zeIParameters* parameters) {
         }
 
         for (zeEventMask mask : {ZE_EVENT_RENDER, ZE_EVENT_RENDER_SHADOW_MAP})
-            RegisterEvent(mask, zeDelegate::Make<&zeBones::ApplyGroupStates>(this), this, groupValue, kUnlimited,
-                          0.0f, -1, true);
+            RegisterEvent(mask, zeDelegate::Make<&zeBones::ApplyGroupStates>(this), this, groupValue, kUnlimited, 0.0f,
+                          -1, true);
         for (zeEventMask mask : {ZE_EVENT_RENDER, ZE_EVENT_RENDER_SHADOW_MAP})
             RegisterEvent(mask, zeDelegate::Make<&zeIRenderStateManager::ApplyStates>(states), statesProcess, 0,
                           kUnlimited, 0.0f, -1, true);
@@ -142,13 +142,9 @@ zeIInstance* zeBones::FindInstance(const std::wstring& name) {
     return nullptr;
 }
 
-std::uint32_t zeBones::SlotOf(zeIInstance* instance) {
-    return m_Slots.Add(instance);
-}
+std::uint32_t zeBones::SlotOf(zeIInstance* instance) { return m_Slots.Add(instance); }
 
-zeIInstance* zeBones::InstanceOfSlot(std::uint32_t slot) const {
-    return m_Slots.Find(slot);
-}
+zeIInstance* zeBones::InstanceOfSlot(std::uint32_t slot) const { return m_Slots.Find(slot); }
 
 zeBonesInstance* zeBones::AddInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
                                       const Vec3& rotation, std::int32_t elementCount) {

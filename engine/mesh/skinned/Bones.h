@@ -49,8 +49,8 @@ public:
     std::int32_t GetInstanceCount() override { return static_cast<std::int32_t>(m_Instances.size()); }
     zeIInstance* FindInstance(const std::wstring& name) override;
     zeIInstance* GetInstance(std::int32_t index) override { return m_Instances[static_cast<std::size_t>(index)]; }
-    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                const Vec3& rotation, std::int32_t elementCount) override {
+    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
+                                std::int32_t elementCount) override {
         return AddInstance(name, position, scale, rotation, elementCount);
     }
     zeBonesInstance* AddInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,

@@ -39,8 +39,7 @@ bool ReadFrames(sys::os::BinaryReader& r, std::deque<BoneFrame>& frames, std::ws
     std::vector<std::pair<BoneFrame*, bool>> open;
     BoneFrame** slot = nullptr;
     for (;;) {
-        if (!r.CheckCount(1, zeBonesMeshFile::kFrameRecordBytes))
-            return Fail(reason, L"the frame records end early");
+        if (!r.CheckCount(1, zeBonesMeshFile::kFrameRecordBytes)) return Fail(reason, L"the frame records end early");
         BoneFrame& frame = frames.emplace_back();
         std::int32_t hasChild = 0, hasSibling = 0;
         r.ReadCharField(zeBonesMeshFile::kNameBytes, frame.name);

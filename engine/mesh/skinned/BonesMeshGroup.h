@@ -32,8 +32,12 @@ public:
     // The level list is copied; the flags are the description's (0 without one).
     zeBonesMeshGroup(zeIMaterial* material, const std::vector<zeIMeshData*>& levels, MeshDesc* meshDescription,
                      std::int32_t shadows, std::int32_t reflection, std::int32_t refraction)
-        : m_Material(material), m_Levels(levels), m_MeshDescription(meshDescription), m_Shadows(shadows),
-          m_Reflection(reflection), m_Refraction(refraction) {}
+        : m_Material(material),
+          m_Levels(levels),
+          m_MeshDescription(meshDescription),
+          m_Shadows(shadows),
+          m_Reflection(reflection),
+          m_Refraction(refraction) {}
 
     zeIMaterial* GetMaterial() override { return m_Material; }
     zeIMeshData* GetMeshData() override { return m_Levels.empty() ? nullptr : m_Levels[0]; }

@@ -90,9 +90,9 @@ void zeStaticMesh::Construct(const zeIParameters* parameters) {
                 }
                 records.push_back(record);
             }
-            zeIStaticMeshData* data = Manager()->CreateStaticMeshData(
-                m_Name + std::to_wstring(j) + L" MD", records, part.m_UserData, lod.m_Distance,
-                static_cast<std::int32_t>(j) + 1, 0, nullptr);
+            zeIStaticMeshData* data =
+                Manager()->CreateStaticMeshData(m_Name + std::to_wstring(j) + L" MD", records, part.m_UserData,
+                                                lod.m_Distance, static_cast<std::int32_t>(j) + 1, 0, nullptr);
             levels.push_back(data);
         }
 
@@ -140,13 +140,9 @@ zeIInstance* zeStaticMesh::FindInstance(const std::wstring& name) {
     return nullptr;
 }
 
-std::uint32_t zeStaticMesh::SlotOf(zeIInstance* instance) {
-    return m_Slots.Add(instance);
-}
+std::uint32_t zeStaticMesh::SlotOf(zeIInstance* instance) { return m_Slots.Add(instance); }
 
-zeIInstance* zeStaticMesh::InstanceOfSlot(std::uint32_t slot) const {
-    return m_Slots.Find(slot);
-}
+zeIInstance* zeStaticMesh::InstanceOfSlot(std::uint32_t slot) const { return m_Slots.Find(slot); }
 
 zeIInstance* zeStaticMesh::CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
                                           const Vec3& rotation, std::int32_t elementCount) {
@@ -208,8 +204,8 @@ int zeStaticMesh::SetDrawDistance(float distance) {
 
 int zeStaticMesh::AttachEvents(zeIEventManager* manager, std::uint32_t part) {
     for (zeEventMask mask : {ZE_EVENT_RENDER, ZE_EVENT_RENDER_SHADOW_MAP})
-        manager->RegisterEvent(mask, zeDelegate::Make<&zeStaticMesh::UpdateLOD>(this), this, part, kUnlimited, 0.0f,
-                               -1, true);
+        manager->RegisterEvent(mask, zeDelegate::Make<&zeStaticMesh::UpdateLOD>(this), this, part, kUnlimited, 0.0f, -1,
+                               true);
     return 1;
 }
 
@@ -304,8 +300,8 @@ int zeStaticMesh::UpdateLOD(std::uint32_t part) {
     if (n == 1) makeCurrent(0);
     // Scenery Detail is taken as "High" until the editor's options reach the engine.
     const std::int32_t sceneryDetail = 2;
-    const bool coarsest = root->IsShadowMapPass() || root->IsPreviewPass() || root->IsReflectionPass() ||
-                          root->IsRefractionPass();
+    const bool coarsest =
+        root->IsShadowMapPass() || root->IsPreviewPass() || root->IsReflectionPass() || root->IsRefractionPass();
     const bool objectMap = root->IsObjectMapPass() != 0;
 
     for (zeIInstance* instance : m_DrawQueue) {
@@ -329,7 +325,7 @@ int zeStaticMesh::UpdateLOD(std::uint32_t part) {
         const Vec4* tint = instance->GetColour();
         if (tint && tint->x != -1.0f)
             RenderState::zeRenderStateManager::GetInstance()->SetPixelShaderConstant(kRegMaterialColour, tint->x,
-                                                                                      tint->y, tint->z, tint->w);
+                                                                                     tint->y, tint->z, tint->w);
         if (counters) {
             ++counters->rendered;
             ++counters->instancesRendered;

@@ -47,8 +47,8 @@ public:
     std::int32_t GetInstanceCount() override { return static_cast<std::int32_t>(m_Instances.size()); }
     zeIInstance* FindInstance(const std::wstring& name) override;
     zeIInstance* GetInstance(std::int32_t index) override { return m_Instances[static_cast<std::size_t>(index)]; }
-    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                const Vec3& rotation, std::int32_t elementCount) override;
+    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
+                                std::int32_t elementCount) override;
     int DeleteInstance(zeIInstance* instance) override;
     float GetDrawDistance() override { return m_DrawDistance; }
     int SetDrawDistance(float distance) override;
@@ -99,7 +99,7 @@ private:
     zeIInstance* InstanceOfSlot(std::uint32_t slot) const;
     void FlushBatch(zeIStaticMeshData* level, bool wrap);
 
-    std::vector<zeMeshGroup*> m_Groups;   // owned
+    std::vector<zeMeshGroup*> m_Groups;     // owned
     std::vector<zeIInstance*> m_Instances;  // owned
     std::vector<zeIInstance*> m_DrawQueue;
     zeInstanceSlots m_Slots;

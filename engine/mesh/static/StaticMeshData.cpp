@@ -40,9 +40,8 @@ std::wstring LoadFailure(const wchar_t* format, const std::wstring& fileName) {
 
 bool zeStaticMeshData::IsSpecialModel(const std::wstring& fileName) {
     static constexpr std::array<const wchar_t*, 8> kNames = {
-        L"cvn\\models\\d_frisbee_pillar01.stm", L"CVN\\Models\\D_FRISBEE_Pillar01.stm",
-        L"Models\\Primitives\\Box.x",           L"Models\\Primitives\\Cylinder.x",
-        L"Models\\Primitives\\Cone.x",          L"Models\\Primitives\\Sphere.x",
+        L"cvn\\models\\d_frisbee_pillar01.stm", L"CVN\\Models\\D_FRISBEE_Pillar01.stm", L"Models\\Primitives\\Box.x",
+        L"Models\\Primitives\\Cylinder.x",      L"Models\\Primitives\\Cone.x",          L"Models\\Primitives\\Sphere.x",
         L"Models\\Primitives\\Triangle.x",      L"Models\\Primitives\\Tube.x"};
     for (const wchar_t* name : kNames)
         if (fileName == name) return true;
@@ -361,8 +360,8 @@ int zeStaticMeshData::BuildStaticMeshData() {
 
     // Index offsets are 16-bit: copies beyond that would point at the wrong vertices.
     if (static_cast<std::int64_t>(copies) * m_TotalVertices > kMaxTaggedVertices) {
-        ShowEngineError(sys::os::FormatW(L"Static Mesh has too many vertices: %s (%d copies of %d)\n", m_Name,
-                                         copies, m_TotalVertices));
+        ShowEngineError(sys::os::FormatW(L"Static Mesh has too many vertices: %s (%d copies of %d)\n", m_Name, copies,
+                                         m_TotalVertices));
         m_Valid = 0;
         return 0;
     }
@@ -420,10 +419,10 @@ int zeStaticMeshData::BuildStaticMeshData() {
             zeMeshVertex& a = part.vertices[part.indices[tri * 3]];
             zeMeshVertex& b = part.vertices[part.indices[tri * 3 + 1]];
             zeMeshVertex& c = part.vertices[part.indices[tri * 3 + 2]];
-            const Vec3 e = Normalised({a.position.x - b.position.x, a.position.y - b.position.y,
-                                       a.position.z - b.position.z});
-            const Vec3 f = Normalised({a.position.x - c.position.x, a.position.y - c.position.y,
-                                       a.position.z - c.position.z});
+            const Vec3 e =
+                Normalised({a.position.x - b.position.x, a.position.y - b.position.y, a.position.z - b.position.z});
+            const Vec3 f =
+                Normalised({a.position.x - c.position.x, a.position.y - c.position.y, a.position.z - c.position.z});
             const Vec3 normal = Normalised(Cross(e, f));
             Vec3 tangent, binormal;
             ComputeTriangleTangents(a.position, b.position, c.position, {a.u, a.v}, {b.u, b.v}, {c.u, c.v}, tangent,

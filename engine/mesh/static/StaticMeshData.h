@@ -22,7 +22,7 @@
 namespace Zelta {
 struct MeshDesc;
 struct MeshPart;
-}
+}  // namespace Zelta
 
 namespace Zelta::Mesh {
 

@@ -19,8 +19,8 @@ bool Fail(std::wstring* error, std::wstring text) {
 
 // A little-endian float from the file.
 float LoadF32(const std::uint8_t* p) {
-    const std::uint32_t bits = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                               (std::uint32_t(p[3]) << 24);
+    const std::uint32_t bits =
+        std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
     return std::bit_cast<float>(bits);
 }
 
@@ -35,7 +35,8 @@ void WriteVec3(sys::os::BinaryWriter& w, const Vec3& v) {
 bool zeStaticMeshFile::Parse(std::span<const std::uint8_t> bytes, zeStaticMeshFile& out, std::wstring* error) {
     sys::os::BinaryReader r(bytes);
     std::uint32_t vertexCount = 0, triangleCount = 0;
-    if (!r.ReadU32(vertexCount) || !r.ReadU32(triangleCount)) return Fail(error, L"the file is shorter than its counts");
+    if (!r.ReadU32(vertexCount) || !r.ReadU32(triangleCount))
+        return Fail(error, L"the file is shorter than its counts");
     // Both counts against what is left before anything is allocated.
     const std::uint64_t need = std::uint64_t(vertexCount) * kVertexSize + std::uint64_t(triangleCount) * 6;
     if (need > r.Remaining())
@@ -48,8 +49,8 @@ bool zeStaticMeshFile::Parse(std::span<const std::uint8_t> bytes, zeStaticMeshFi
     const std::uint8_t* in = r.ReadSpan(std::size_t(vertexCount) * kVertexSize).data();
     for (std::uint32_t i = 0; i < vertexCount; ++i) {
         zeMeshVertex& v = file.vertices.emplace_back();
-        float* field[15] = {&v.position.x, &v.position.y, &v.position.z, &v.w,         &v.normal.x,
-                            &v.normal.y,   &v.normal.z,   &v.u,          &v.v,         &v.tangent.x,
+        float* field[15] = {&v.position.x, &v.position.y, &v.position.z, &v.w,          &v.normal.x,
+                            &v.normal.y,   &v.normal.z,   &v.u,          &v.v,          &v.tangent.x,
                             &v.tangent.y,  &v.tangent.z,  &v.binormal.x, &v.binormal.y, &v.binormal.z};
         for (float* f : field) {
             *f = LoadF32(in);
@@ -62,8 +63,8 @@ bool zeStaticMeshFile::Parse(std::span<const std::uint8_t> bytes, zeStaticMeshFi
         index = static_cast<std::uint16_t>(in[0] | (in[1] << 8));
         in += 2;
         if (index >= vertexCount)
-            return Fail(error, sys::os::FormatW(L"index %u is not below the vertex count %u", unsigned(index),
-                                                vertexCount));
+            return Fail(error,
+                        sys::os::FormatW(L"index %u is not below the vertex count %u", unsigned(index), vertexCount));
     }
     if (!r.Ok()) return Fail(error, L"the file is shorter than its counts");
     out = std::move(file);

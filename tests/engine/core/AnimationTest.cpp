@@ -109,8 +109,8 @@ TEST_F(AnimationTest, YawTakesTheShorterWayRound) {
 }
 
 TEST_F(AnimationTest, ReversedPlaybackStepsBackAndWrapsToTheLastPair) {
-    zeIAnimation* animation = root->CreateAnimation(
-        L"back", {Key(0, {0, 0, 0}), Key(30, {30, 0, 0}), Key(60, {90, 0, 0})}, 0, nullptr);
+    zeIAnimation* animation =
+        root->CreateAnimation(L"back", {Key(0, {0, 0, 0}), Key(30, {30, 0, 0}), Key(60, {90, 0, 0})}, 0, nullptr);
     zeINode* node = root->CreateNode(L"target");
     auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", node, nullptr));
     instance->SetReversed(1);
@@ -179,8 +179,8 @@ TEST_F(AnimationTest, RigidBodiesReceiveForcesAndDamping) {
 TEST_F(AnimationTest, EvaluateSeeksIndicesByChannelFlags) {
     const std::uint32_t both = AnimationKeyRecord::kPosition | AnimationKeyRecord::kRotation;
     zeIAnimation* animation = root->CreateAnimation(
-        L"flags",
-        {Key(0, {}, {}, both), Key(10, {}, {}, AnimationKeyRecord::kRotation), Key(20, {}, {}, both)}, 0, nullptr);
+        L"flags", {Key(0, {}, {}, both), Key(10, {}, {}, AnimationKeyRecord::kRotation), Key(20, {}, {}, both)}, 0,
+        nullptr);
     auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", nullptr, nullptr));
     instance->SetTime(15);
     EXPECT_EQ(instance->GetCurrentKeyframe(), 1);
@@ -200,8 +200,8 @@ TEST_F(AnimationTest, ElementInstanceAndCollectionTargetsMove) {
     zeInstance holder(L"holder", {1, 1, 1}, {}, 1, {});
     zeIElement* element = holder.CreateGroup(L"g")->CreateElement(L"e", {}, {}, {}, {}, {1, 1, 1}, {});
     zeInstance placed(L"placed", {2, 2, 2}, {}, 1, {1, 1, 1});
-    auto* list = dynamic_cast<zeAnimationInstance*>(
-        animation->CreateInstanceForList(L"list", {element, &placed}, nullptr));
+    auto* list =
+        dynamic_cast<zeAnimationInstance*>(animation->CreateInstanceForList(L"list", {element, &placed}, nullptr));
     zeICollection* collection = root->CreateCollection(L"c", {}, {1, 1, 1}, {}, 0, nullptr);
     zeAnimationInstance* single = Play(animation, collection);
     list->Play();

@@ -24,8 +24,7 @@ protected:
         sink.Clear();
     }
     zeICamera* Make(const std::wstring& name, int deferred = 0) {
-        return cameras->CreateCamera(name, {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, kPi / 3, 4.0f / 3.0f, deferred,
-                                     nullptr);
+        return cameras->CreateCamera(name, {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, kPi / 3, 4.0f / 3.0f, deferred, nullptr);
     }
     Root* root = nullptr;
     zeCameraManager* cameras = nullptr;
@@ -73,13 +72,13 @@ TEST_F(CameraTest, ProjectionRows) {
     volatile float fieldOfView = kPi / 3;  // the tangent as the library computes it at run time
     const float ys = 1.0f / std::tan(fieldOfView / 2.0f);
     const float xs = ys / (4.0f / 3.0f);
-    EXPECT_EQ(*camera->GetProjectionMatrix(), Mat4(xs, 0, 0, 0, 0, ys, 0, 0, 0, 0, f / (f - n), 1, 0, 0,
-                                                   -n * f / (f - n), 0));
+    EXPECT_EQ(*camera->GetProjectionMatrix(),
+              Mat4(xs, 0, 0, 0, 0, ys, 0, 0, 0, 0, f / (f - n), 1, 0, 0, -n * f / (f - n), 0));
     EXPECT_EQ(camera->IsOrthographic(), 0);
 
     camera->SetOrthographic(8, 4, 2, 10);
-    EXPECT_EQ(*camera->GetProjectionMatrix(), Mat4(0.25f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1.0f / 8.0f, 0, 0, 0,
-                                                   2.0f / -8.0f, 1));
+    EXPECT_EQ(*camera->GetProjectionMatrix(),
+              Mat4(0.25f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1.0f / 8.0f, 0, 0, 0, 2.0f / -8.0f, 1));
     EXPECT_EQ(camera->IsOrthographic(), 1);
     camera->SetPerspective(kPi / 3, 4.0f / 3.0f, 1, 100);
     EXPECT_EQ((*camera->GetProjectionMatrix())[2][3], 1.0f);

@@ -41,7 +41,7 @@ TEST_F(EventManagerTest, QueuedWorkTakesEffectAtTheNextHousekeepingPass) {
     EXPECT_TRUE(hub.IsPending());
     hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);  // s runs once and subscribes b
     EXPECT_EQ(log, (Log{L"s:0"}));
-    EXPECT_TRUE(hub.IsPending());  // set by the handler's RegisterEvent
+    EXPECT_TRUE(hub.IsPending());   // set by the handler's RegisterEvent
     hub.Dispatch(ZE_EVENT_UPDATE);  // b's subscription is still queued
     EXPECT_EQ(log, (Log{L"s:0"}));
     hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
@@ -87,11 +87,8 @@ TEST_F(EventManagerTest, PositionsInsertOrAppend) {
         Log expected;
     };
     const Case cases[] = {
-        {0, {L"a:9", L"a:1", L"a:2"}},
-        {1, {L"a:1", L"a:9", L"a:2"}},
-        {-1, {L"a:1", L"a:2", L"a:9"}},
-        {2, {L"a:1", L"a:2", L"a:9"}},
-        {50, {L"a:1", L"a:2", L"a:9"}},
+        {0, {L"a:9", L"a:1", L"a:2"}}, {1, {L"a:1", L"a:9", L"a:2"}},  {-1, {L"a:1", L"a:2", L"a:9"}},
+        {2, {L"a:1", L"a:2", L"a:9"}}, {50, {L"a:1", L"a:2", L"a:9"}},
     };
     for (const Case& c : cases) {
         zeEventManager h;
@@ -322,8 +319,8 @@ TEST_F(EventManagerTest, DestroyedProcessRunsNoHandlerEvenWithoutHousekeeping) {
     // Gone before its registrations became active: they are never activated.
     auto early = std::make_unique<Probe>(L"early", &log);
     early->Subscribe(&hub, 0x2, 8);
-    hub.ActivateEvent(hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(early.get()), early.get(), 9, -1, 0, -1,
-                                      false));
+    hub.ActivateEvent(
+        hub.CreateEvent(0x2, zeDelegate::Make<&Probe::OnEvent>(early.get()), early.get(), 9, -1, 0, -1, false));
     early.reset();
     log.clear();
     hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);

@@ -218,7 +218,7 @@ TEST_F(FileManagerTest, MemoryModeKeepsWithinItsBuffer) {
 TEST_F(FileManagerTest, XmlDocumentsLoadThroughTheFileManager) {
     struct Case {
         const char* what;
-        std::string file;   // empty: not created
+        std::string file;  // empty: not created
         std::string bytes;
         bool ok;
         int errorId;
@@ -279,8 +279,8 @@ TEST_F(FileManagerTest, XmlNestedDeeperThanTheLimitIsRefusedBeforeParsing) {
         {"unclosed and far deeper", repeat("<a>", 100000), false},
         {"a quoted '/>' closes nothing", repeat("<a v=\"/>\" w='/>'>", limit + 1), false},
         {"many self-closed siblings", "<r>" + repeat("<a/>", 100000) + "</r>", true},
-        {"tags in comments and CDATA", "<r><!--" + repeat("<a>", 1000) + "--><![CDATA[" + repeat("<a>", 1000) + "]]></r>",
-         true},
+        {"tags in comments and CDATA",
+         "<r><!--" + repeat("<a>", 1000) + "--><![CDATA[" + repeat("<a>", 1000) + "]]></r>", true},
     };
     for (const Case& c : cases) {
         TiXmlDocument document;

@@ -104,8 +104,8 @@ TEST(MathHelpers, FloatToHalfTruncatesWithoutSubnormals) {
         float value;
         std::uint16_t bits;
     };
-    const Case cases[] = {{1.0f, 0x3C00}, {0.5f, 0x3800},  {-2.0f, 0xC000},      {65504.0f, 0x7BFF},
-                          {0.00001f, 0},  {1000000.0f, 0x7FA1}, {0.0f, 0},       {-0.0f, 0},
+    const Case cases[] = {{1.0f, 0x3C00},          {0.5f, 0x3800},          {-2.0f, 0xC000}, {65504.0f, 0x7BFF},
+                          {0.00001f, 0},           {1000000.0f, 0x7FA1},    {0.0f, 0},       {-0.0f, 0},
                           {1.0009765625f, 0x3C01}, {1.00048828125f, 0x3C00}};  // the last one truncates
     for (const Case& c : cases) EXPECT_EQ(FloatToHalf(c.value), c.bits) << c.value;
 }
@@ -202,7 +202,7 @@ TEST(MathHelpers, ChangeFileExtensionTouchesTheLastComponentOnly) {
         {L"Textures\\Rock.DDS", L".dds", L"textures\\rock.dds"},  // already there: only lower-cased
         {L"Notes\\Readme.TXT", L".dds", L"notes\\readme.txt"},    // not a known extension
         {L"Models\\Tree.X", L".stm", L"models\\tree.stm"},
-        {L"Menus.x\\page.xml", L".dds", L"menus.x\\page.xml"},    // ".x" inside names is left alone
+        {L"Menus.x\\page.xml", L".dds", L"menus.x\\page.xml"},  // ".x" inside names is left alone
         {L"Parks\\my.dds.folder\\park.prk", L".oba", L"parks\\my.dds.folder\\park.oba"},
     };
     for (const Case& c : cases) {

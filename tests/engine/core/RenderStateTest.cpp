@@ -23,14 +23,10 @@ class LoggingRenderStates : public zeRenderStateManagerPlatform {
 
 public:
     int DeviceSetCullMode(std::uint32_t v) override { return Log("cull", v), P::DeviceSetCullMode(v); }
-    int DeviceSetAlphaBlendEnable(std::uint32_t v) override {
-        return Log("blend", v), P::DeviceSetAlphaBlendEnable(v);
-    }
+    int DeviceSetAlphaBlendEnable(std::uint32_t v) override { return Log("blend", v), P::DeviceSetAlphaBlendEnable(v); }
     int DeviceSetSrcBlend(std::uint32_t v) override { return Log("src", v), P::DeviceSetSrcBlend(v); }
     int DeviceSetDestBlend(std::uint32_t v) override { return Log("dest", v), P::DeviceSetDestBlend(v); }
-    int DeviceSetAlphaTestEnable(std::uint32_t v) override {
-        return Log("test", v), P::DeviceSetAlphaTestEnable(v);
-    }
+    int DeviceSetAlphaTestEnable(std::uint32_t v) override { return Log("test", v), P::DeviceSetAlphaTestEnable(v); }
     int DeviceSetAlphaRef(std::uint32_t v) override { return Log("ref", v), P::DeviceSetAlphaRef(v); }
     int DeviceSetAlphaFunc(std::uint32_t v) override { return Log("func", v), P::DeviceSetAlphaFunc(v); }
     int DeviceSetZEnable(std::uint32_t v) override { return Log("z", v), P::DeviceSetZEnable(v); }
@@ -217,8 +213,8 @@ TEST_F(RenderStateTest, RenderDispatchesThenSetsTheSharedConstants) {
     } watcher;
     watcher.device = device;
     watcher.seen = &constantCallsSeenByHandler;
-    states->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Watcher::OnRender>(&watcher), &watcher, 0, -1.0f, 0.0f,
-                          -1, true);
+    states->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Watcher::OnRender>(&watcher), &watcher, 0, -1.0f, 0.0f, -1,
+                          true);
     states->Dispatch(ZE_EVENT_HOUSEKEEPING);
     states->SetLightDirection(0, -1, 0);
     states->SetFogRange(10, 11);

@@ -171,7 +171,7 @@ TEST_F(RootTest, DeletingEveryWorldEmptiesTheListsAndQueues) {
     EXPECT_TRUE(root->GetDefaultProcessList().empty());  // the system stop watch went too
     EXPECT_EQ(root->GetDeleteQueueSize(), 0u);
     EXPECT_EQ(root->GetCreateQueueSize(), 0u);
-    EXPECT_EQ(Tracked::alive, 1);  // the one in a list of someone else's
+    EXPECT_EQ(Tracked::alive, 1);      // the one in a list of someone else's
     EXPECT_EQ(root->GetTime(), 0.0f);  // no clock without the stop watch
     root->Update();
     EXPECT_TRUE(Errors().empty());

@@ -47,9 +47,9 @@ TEST(ShaderRegisters, TheProgramHeaderNamesEachRegisterWhereCppDoes) {
         if (row.glsl.empty()) continue;
         ++named[row.pixel];
         // "Z_UPPER" names the register's number, any other name the register itself.
-        const std::string value = row.glsl.rfind("Z_", 0) == 0 ? std::to_string(row.first)
-                                                               : (row.pixel ? "pc[" : "vc[") +
-                                                                     std::to_string(row.first) + "]";
+        const std::string value = row.glsl.rfind("Z_", 0) == 0
+                                      ? std::to_string(row.first)
+                                      : (row.pixel ? "pc[" : "vc[") + std::to_string(row.first) + "]";
         const std::string define = "\n#define " + row.glsl + " " + value + " ";
         EXPECT_NE(stages[row.pixel].find(define), std::string::npos) << define;
     }

@@ -48,7 +48,8 @@ TEST(Singleton, DeletedManagerIsBuiltAfreshOnNextAccess) {
 TEST(Singleton, DestroyingAnotherObjectOfTheClassKeepsTheInstance) {
     PlainManager* global = PlainManager::GetInstance();
     {
-        struct Local : PlainManager {} local;
+        struct Local : PlainManager {
+        } local;
     }
     EXPECT_EQ(PlainManager::PeekInstance(), global);
     delete global;

@@ -21,8 +21,8 @@ std::vector<D3DCOLOR> ReadBack(sys::gfx::IDevice* device, std::uint32_t width, s
     sys::gfx::ISurface* copy = nullptr;
     std::vector<D3DCOLOR> pixels(width * height);
     EXPECT_EQ(device->GetBackBuffer(0, 0, sys::gfx::D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
-    EXPECT_EQ(device->CreateOffscreenPlainSurface(width, height, sys::gfx::D3DFMT_A8R8G8B8,
-                                                  sys::gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr),
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(width, height, sys::gfx::D3DFMT_A8R8G8B8, sys::gfx::D3DPOOL_SYSTEMMEM,
+                                                  &copy, nullptr),
               S_OK);
     EXPECT_EQ(device->GetRenderTargetData(back, copy), S_OK);
     sys::gfx::LockedRect locked;

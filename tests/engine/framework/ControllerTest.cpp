@@ -34,9 +34,9 @@ protected:
     }
     zeControllerLinkedNode* Follow(int kind, const Vec3& offset = {}, const Vec3& angles = {},
                                    zeITerrain* terrain = nullptr) {
-        return dynamic_cast<zeControllerLinkedNode*>(manager->CreateControllerLinkedNode(
-            L"Follow", 0, kind, &node, offset.x, offset.y, offset.z, angles.x, angles.y, angles.z, terrain, 0,
-            nullptr));
+        return dynamic_cast<zeControllerLinkedNode*>(
+            manager->CreateControllerLinkedNode(L"Follow", 0, kind, &node, offset.x, offset.y, offset.z, angles.x,
+                                                angles.y, angles.z, terrain, 0, nullptr));
     }
     template <class T>
     T* Vehicle(const wchar_t* name, zeITerrain* terrain = nullptr) {
@@ -208,7 +208,8 @@ TEST_F(ControllerTest, GliderTurnsAtMostAsAtSeventyAndSlowMotion) {
         float yaw, step;
     };
     const float unit = 1.4666667f / 30.0f;
-    for (const Case c : {Case{100, false, 0.07f, 100 * unit}, {70, false, 0.07f, 70 * unit},
+    for (const Case c : {Case{100, false, 0.07f, 100 * unit},
+                         {70, false, 0.07f, 70 * unit},
                          {70, true, 0.5f * 0.01f * 0.333f * 2.0f * 70 * 0.2f, 70 * unit * 0.333f}}) {
         SCOPED_TRACE(c.speed);
         FakeNode glided;
@@ -248,7 +249,10 @@ TEST_F(ControllerTest, VehicleSpeedFromTheLeftStick) {
     body.position = {0, 100, 0};
     auto* car = Vehicle<zeControllerCar>(L"Car");
     auto* tank = Vehicle<zeControllerHoverTank>(L"Tank");
-    for (const Case c : {Case{0, 0.24f, 0, 0}, {0.24f, 0, 0, 0}, {0, 1, 38, 76}, {0, -1, -38, 76},
+    for (const Case c : {Case{0, 0.24f, 0, 0},
+                         {0.24f, 0, 0, 0},
+                         {0, 1, 38, 76},
+                         {0, -1, -38, 76},
                          {0.6f, 0.8f, 50 * 0.76f * 0.8f, 76}}) {
         Pad().m_LeftStickX = c.lx;
         Pad().m_LeftStickY = c.ly;

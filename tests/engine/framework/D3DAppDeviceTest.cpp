@@ -68,7 +68,8 @@ TEST_F(HandoverTest, EditorStartUpOnAnOffscreenDevice) {
     auto provider = std::make_unique<EglContextProvider>(1, 1);
     if (!provider->IsValid() || FAILED(GLDevice::Create(std::move(provider), &pp, &device)))
         GTEST_SKIP() << "no off-screen GL context";
-    static_cast<DeviceBase*>(device)->SetCreationSettings({0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING});
+    static_cast<DeviceBase*>(device)->SetCreationSettings(
+        {0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING});
     StartUp(device);
 
     EXPECT_EQ(RefCount(device), 2u) << "the framework holds one reference";

@@ -30,9 +30,11 @@ TEST_F(EnumerationTest, ModesBelowTheMinimumAreLeftOut) {
     for (std::int32_t i = 1; i < modes.GetSize(); ++i) {
         const auto& a = modes[i - 1];
         const auto& b = modes[i];
-        EXPECT_TRUE(a.Width < b.Width || (a.Width == b.Width && (a.Height < b.Height ||
-                    (a.Height == b.Height && (a.Format < b.Format ||
-                    (a.Format == b.Format && a.RefreshRate <= b.RefreshRate))))));
+        EXPECT_TRUE(a.Width < b.Width ||
+                    (a.Width == b.Width &&
+                     (a.Height < b.Height ||
+                      (a.Height == b.Height &&
+                       (a.Format < b.Format || (a.Format == b.Format && a.RefreshRate <= b.RefreshRate))))));
     }
 }
 
@@ -67,10 +69,8 @@ TEST_F(EnumerationTest, OnlyNotAvailableTrialsDropTheKind) {
 
 TEST_F(EnumerationTest, CombinationLists) {
     D3DAppEnumeration* e = Enumerate();
-    const D3DAppDeviceCombo* windowed =
-        e->GetDeviceCombo(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, true);
-    const D3DAppDeviceCombo* fullScreen =
-        e->GetDeviceCombo(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, false);
+    const D3DAppDeviceCombo* windowed = e->GetDeviceCombo(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, true);
+    const D3DAppDeviceCombo* fullScreen = e->GetDeviceCombo(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, false);
     ASSERT_NE(windowed, nullptr);
     ASSERT_NE(fullScreen, nullptr);
     for (std::uint32_t interval : {D3DPRESENT_INTERVAL_TWO, D3DPRESENT_INTERVAL_THREE, D3DPRESENT_INTERVAL_FOUR}) {
@@ -146,8 +146,9 @@ TEST(GLCapabilityModel, OneAdapterWithWhatTheDeviceTakes) {
                                          D3DFMT_D24S8),
               S_OK);
     std::uint32_t levels = 0;
-    EXPECT_EQ(graphics.CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, true, D3DMULTISAMPLE_NONE, &levels),
-              S_OK);
+    EXPECT_EQ(
+        graphics.CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, true, D3DMULTISAMPLE_NONE, &levels),
+        S_OK);
     EXPECT_EQ(levels, 1u);
 
     // Enumerated by the framework: one adapter, HAL only, the renderer as its description.

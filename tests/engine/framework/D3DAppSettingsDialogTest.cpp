@@ -167,14 +167,14 @@ TEST_F(TextMeasureTest, CaretPositionsToXFollowTheDrawnText) {
         bool trailing;
         std::size_t drawnChars;  // the expected x is the drawn width of this many characters
     } cases[] = {
-        {L"", 0, false, 0},      {L"", 0, true, 0},          {L"", 4, false, 0},
-        {L"Wi", 0, false, 0},    {L"Wi", 0, true, 1},        {L"Wi", 1, false, 1},
-        {L"Wi", 1, true, 2},     {L"Wi", 2, false, 2},       {L"Wi", 2, true, 2},
-        {L"Wi", 9, false, 2},    {L"Wi", -3, false, 0},      {L"iiii WWW", 5, false, 5},
+        {L"", 0, false, 0},          {L"", 0, true, 0},    {L"", 4, false, 0},    {L"Wi", 0, false, 0},
+        {L"Wi", 0, true, 1},         {L"Wi", 1, false, 1}, {L"Wi", 1, true, 2},   {L"Wi", 2, false, 2},
+        {L"Wi", 2, true, 2},         {L"Wi", 9, false, 2}, {L"Wi", -3, false, 0}, {L"iiii WWW", 5, false, 5},
         {L"a\u00E9b c", 3, true, 4},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << sys::os::WideToUtf8(c.text) << " @" << c.position << (c.trailing ? "T" : "L"));
+        SCOPED_TRACE(::testing::Message()
+                     << sys::os::WideToUtf8(c.text) << " @" << c.position << (c.trailing ? "T" : "L"));
         D3DAppTextBuffer buffer;
         buffer.SetFontNode(&node);
         ASSERT_TRUE(buffer.SetText(c.text));

@@ -67,11 +67,16 @@ TEST_F(FrameworkTest, CommandLineTable) {
         float frameTime;
     };
     const Case cases[] = {
-        {L"-width:800", 800, -1, 0.0f},         {L"-WIDTH:800", 800, -1, 0.0f},
-        {L"-widthx", 0, -1, 0.0f},              {L"-width", 0, -1, 0.0f},
-        {L"-constantframetime", 0, -1, 0.0333f}, {L"/constantframetime:0.05", 0, -1, 0.05f},
-        {L"/adapter:1 extra", 0, 1, 0.0f},      {L"width:800", 0, -1, 0.0f},
-        {L"-unknown:3", 0, -1, 0.0f},           {L"-width:99999999999", 0x7FFFFFFF, -1, 0.0f},
+        {L"-width:800", 800, -1, 0.0f},
+        {L"-WIDTH:800", 800, -1, 0.0f},
+        {L"-widthx", 0, -1, 0.0f},
+        {L"-width", 0, -1, 0.0f},
+        {L"-constantframetime", 0, -1, 0.0333f},
+        {L"/constantframetime:0.05", 0, -1, 0.05f},
+        {L"/adapter:1 extra", 0, 1, 0.0f},
+        {L"width:800", 0, -1, 0.0f},
+        {L"-unknown:3", 0, -1, 0.0f},
+        {L"-width:99999999999", 0x7FFFFFFF, -1, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(sys::os::WideToUtf8(c.argument));
@@ -235,8 +240,9 @@ TEST(D3DAppOwnWindow, ADeviceDrawsIntoIt) {
     ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
     SurfaceDesc desc;
     back->GetDesc(&desc);
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-              S_OK);
+    ASSERT_EQ(
+        device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+        S_OK);
     ASSERT_EQ(device->GetRenderTargetData(back, copy), S_OK);
     LockedRect locked;
     ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);

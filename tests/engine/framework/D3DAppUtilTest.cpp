@@ -160,7 +160,8 @@ TEST_F(FrameworkTest, PrimaryMonitorFallBackIsTheDisplayLayersScreen) {
         SCOPED_TRACE(c.what);
         desktop.displays = c.displays;
         MonitorInfo info;
-        ASSERT_TRUE(D3DAppGetMonitorInfo(D3DAppMonitorFromWindow(nullptr, sys::window::MONITOR_DEFAULTTONEAREST), &info));
+        ASSERT_TRUE(
+            D3DAppGetMonitorInfo(D3DAppMonitorFromWindow(nullptr, sys::window::MONITOR_DEFAULTTONEAREST), &info));
         EXPECT_EQ(std::tie(info.monitor.left, info.monitor.top, info.monitor.right, info.monitor.bottom),
                   std::tie(c.monitor.left, c.monitor.top, c.monitor.right, c.monitor.bottom));
         EXPECT_EQ(std::tie(info.work.left, info.work.top, info.work.right, info.work.bottom),
@@ -179,11 +180,17 @@ TEST_F(FrameworkTest, DesktopResolutionIsTheDisplaysCurrentMode) {
         std::uint32_t adapter;
         std::uint32_t width, height;  // 7 x 7: left as they were
     } cases[] = {
-        {"the display's desktop", {{{2560, 1440, 144, D3DFMT_X8R8G8B8}, {{0, 0, 2560, 1440}, {0, 0, 2560, 1440}, true}}},
-         0, 2560, 1440},
+        {"the display's desktop",
+         {{{2560, 1440, 144, D3DFMT_X8R8G8B8}, {{0, 0, 2560, 1440}, {0, 0, 2560, 1440}, true}}},
+         0,
+         2560,
+         1440},
         {"no display: the adapter's stand-in", {}, 0, 1920, 1080},
-        {"an adapter that is not enumerated", {{{2560, 1440, 60, D3DFMT_X8R8G8B8}, {}}, {{1024, 768, 60, D3DFMT_X8R8G8B8}, {}}},
-         1, 7, 7},
+        {"an adapter that is not enumerated",
+         {{{2560, 1440, 60, D3DFMT_X8R8G8B8}, {}}, {{1024, 768, 60, D3DFMT_X8R8G8B8}, {}}},
+         1,
+         7,
+         7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -55,10 +55,17 @@ TEST_F(WndProcTest, KeyboardHookSwallows) {
         std::uint32_t key, flags;
         bool swallowed;
     } cases[] = {
-        {true, 0x0D, LLKHF_ALTDOWN, true},  {true, 0x0D, 0, false},           {true, 0x09, LLKHF_ALTDOWN, false},
-        {true, 0x5B, 0, false},              {true, 0x5C, 0, false},           {false, 0x0D, LLKHF_ALTDOWN, true},
-        {false, 0x09, LLKHF_ALTDOWN, true}, {false, 0x09, 0, false},          {false, 0x5B, 0, true},
-        {false, 0x5C, LLKHF_UP, true},       {false, 0x41, LLKHF_ALTDOWN, false},
+        {true, 0x0D, LLKHF_ALTDOWN, true},
+        {true, 0x0D, 0, false},
+        {true, 0x09, LLKHF_ALTDOWN, false},
+        {true, 0x5B, 0, false},
+        {true, 0x5C, 0, false},
+        {false, 0x0D, LLKHF_ALTDOWN, true},
+        {false, 0x09, LLKHF_ALTDOWN, true},
+        {false, 0x09, 0, false},
+        {false, 0x5B, 0, true},
+        {false, 0x5C, LLKHF_UP, true},
+        {false, 0x41, LLKHF_ALTDOWN, false},
     };
     ASSERT_EQ(D3DAppInit(false, false, false), S_OK);
     D3DAppAllowShortcutKeys(false);
@@ -182,7 +189,8 @@ TEST_F(WndProcTest, MinimumTrackingSizeIs200By200) {
 }
 
 TEST_F(WndProcTest, MessagesBeforeAnythingTakeTheDefaultPath) {
-    for (std::uint32_t message : std::initializer_list<std::uint32_t>{WM_PAINT, WM_SIZE, WM_SYSCOMMAND, WM_SYSKEYDOWN, 0x7FFFu, WM_CLOSE}) {
+    for (std::uint32_t message :
+         std::initializer_list<std::uint32_t>{WM_PAINT, WM_SIZE, WM_SYSCOMMAND, WM_SYSKEYDOWN, 0x7FFFu, WM_CLOSE}) {
         SCOPED_TRACE(message);
         EXPECT_EQ(D3DAppWndProc(nullptr, message, 0, 0), 0);
     }

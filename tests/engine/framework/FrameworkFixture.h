@@ -34,8 +34,8 @@ inline CapabilityTable::Adapter FakeAdapter(const char* description = "Card") {
     a.modes.push_back({800, 600, 60, D3DFMT_R5G6B5});
     CapabilityTable::Device hal;
     hal.type = D3DDEVTYPE_HAL;
-    hal.caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE |
-                                     D3DPRESENT_INTERVAL_TWO | D3DPRESENT_INTERVAL_THREE | D3DPRESENT_INTERVAL_FOUR;
+    hal.caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO |
+                                     D3DPRESENT_INTERVAL_THREE | D3DPRESENT_INTERVAL_FOUR;
     a.devices.push_back(hal);
     a.backBufferFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
     a.blendableFormats = a.backBufferFormats;
@@ -81,9 +81,7 @@ protected:
         sink.reset();
     }
 
-    void SetCommandLine(std::vector<std::wstring> args) {
-        D3DAppGetPlatform().commandLine = std::move(args);
-    }
+    void SetCommandLine(std::vector<std::wstring> args) { D3DAppGetPlatform().commandLine = std::move(args); }
 
     std::shared_ptr<RecordingWindow> MakeView(int width = 800, int height = 600) {
         auto view = std::make_shared<RecordingWindow>(width, height, 0u);

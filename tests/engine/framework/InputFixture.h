@@ -238,9 +238,8 @@ protected:
         D3DAppWndProc(nullptr, sys::window::WM_LBUTTONDOWN, keys, 0);
     }
     zeICamera* MakeCamera() {
-        return ::Zelta::Camera::zeCameraManager::GetInstance()->CreateCamera(L"Camera 1", {0, 0, 0}, {0, 0, 0}, 1.0f,
-                                                                             1000.0f, 1.0471976f, 4.0f / 3.0f, 0,
-                                                                             nullptr);
+        return ::Zelta::Camera::zeCameraManager::GetInstance()->CreateCamera(
+            L"Camera 1", {0, 0, 0}, {0, 0, 0}, 1.0f, 1000.0f, 1.0471976f, 4.0f / 3.0f, 0, nullptr);
     }
     std::vector<std::wstring> Errors() const { return sink.Texts(); }
 

@@ -53,7 +53,13 @@ TEST_F(InputTest, ButtonTableOfTheKeyboardModes) {
         {0, false, false, false, false, true, {VK_RETURN}, {0}},
         {0, true, false, false, false, false, {'W'}, {0}},
         {0, true, false, false, false, false, {VK_RETURN}, {}},
-        {0, false, false, false, false, false, {'S', VK_SPACE, 'V', VK_RMENU, 'P', VK_OEM_MINUS, VK_ESCAPE},
+        {0,
+         false,
+         false,
+         false,
+         false,
+         false,
+         {'S', VK_SPACE, 'V', VK_RMENU, 'P', VK_OEM_MINUS, VK_ESCAPE},
          {1, 2, 5, 8, 10, 11, 18}},
         {0, true, false, false, true, false, {}, {3}},
         {0, true, false, false, true, false, {'2'}, {}},
@@ -64,7 +70,13 @@ TEST_F(InputTest, ButtonTableOfTheKeyboardModes) {
         {1, false, false, false, false, false, {'S', 'W'}, {4, 7}},
         {1, false, false, false, false, false, {VK_DOWN, VK_UP}, {4, 7}},
         {1, true, false, false, false, false, {'S', 'W'}, {0, 1}},
-        {1, false, false, false, false, false, {VK_LCONTROL, 'Z', VK_LMENU, VK_PAUSE, VK_OEM_MINUS, VK_ESCAPE},
+        {1,
+         false,
+         false,
+         false,
+         false,
+         false,
+         {VK_LCONTROL, 'Z', VK_LMENU, VK_PAUSE, VK_OEM_MINUS, VK_ESCAPE},
          {3, 5, 8, 10, 11, 18}},
         {1, false, true, true, true, false, {}, {0, 2, 19, 20}},
         {1, false, false, true, true, false, {}, {0, 2}},
@@ -315,8 +327,12 @@ TEST_F(InputTest, ControllerPoll) {
         std::int32_t value;
         float left, right;
     };
-    for (const AxisCase c : {AxisCase{240, 0.0f, 0.0f}, {-240, 0.0f, 0.0f}, {241, 1.0f / 760.0f, 0.241f},
-                             {-241, -1.0f / 760.0f, -0.241f}, {1000, 1.0f, 1.0f}, {-1000, -1.0f, -1.0f}}) {
+    for (const AxisCase c : {AxisCase{240, 0.0f, 0.0f},
+                             {-240, 0.0f, 0.0f},
+                             {241, 1.0f / 760.0f, 0.241f},
+                             {-241, -1.0f / 760.0f, -0.241f},
+                             {1000, 1.0f, 1.0f},
+                             {-1000, -1.0f, -1.0f}}) {
         SCOPED_TRACE(c.value);
         input.controller = Reading(c.value, c.value, c.value, c.value);
         ASSERT_EQ(manager->Update(), 1);
@@ -337,8 +353,16 @@ TEST_F(InputTest, ControllerPoll) {
         std::uint32_t pov;
         int button;
     };
-    for (const PovCase c : {PovCase{0, 7}, {4500, 7}, {9000, 5}, {13500, 5}, {18000, 4}, {22500, 4}, {27000, 6},
-                            {31500, 6}, {kPovCentred, -1}, {1000, -1}}) {
+    for (const PovCase c : {PovCase{0, 7},
+                            {4500, 7},
+                            {9000, 5},
+                            {13500, 5},
+                            {18000, 4},
+                            {22500, 4},
+                            {27000, 6},
+                            {31500, 6},
+                            {kPovCentred, -1},
+                            {1000, -1}}) {
         SCOPED_TRACE(c.pov);
         input.controller = ControllerState{};
         input.controller.pov[0] = c.pov;

@@ -27,13 +27,10 @@ TEST(ConvexGeometryTest, NearlyEqualUsesTheLargerOfAbsoluteAndRelativeSlack) {
         bool equal;
     };
     const Case cases[] = {
-        {{1, 2, 3}, {1, 2, 3}, true},
-        {{0, 0, 0}, {0.001, -0.001, 0}, true},  // bounds are inclusive
-        {{0, 0, 0}, {0.0011, 0, 0}, false},
-        {{1000, 0, 0}, {1000.9, 0, 0}, true},  // relative: 0.001 * 1000
-        {{1000, 0, 0}, {1001.1, 0, 0}, false},
-        {{-1000, 5, 0}, {-999.2, 5, 0}, true},  // |t a| for a negative a
-        {{1, 2, 3}, {1, 2, 3.01}, false},       // every axis must match
+        {{1, 2, 3}, {1, 2, 3}, true},          {{0, 0, 0}, {0.001, -0.001, 0}, true},  // bounds are inclusive
+        {{0, 0, 0}, {0.0011, 0, 0}, false},    {{1000, 0, 0}, {1000.9, 0, 0}, true},   // relative: 0.001 * 1000
+        {{1000, 0, 0}, {1001.1, 0, 0}, false}, {{-1000, 5, 0}, {-999.2, 5, 0}, true},  // |t a| for a negative a
+        {{1, 2, 3}, {1, 2, 3.01}, false},                                              // every axis must match
     };
     for (const Case& c : cases) EXPECT_EQ(NearlyEqual(0.001, c.a, c.b), c.equal) << c.b.x << " " << c.b.z;
 }
@@ -147,8 +144,7 @@ TEST(ConvexGeometryTest, ClipBodyClosesTheCutWithAFaceAlongThePlane) {
         const Polygon& closing = body.back();
         ASSERT_EQ(closing.size(), c.closingVertices) << c.name;
         for (const Vector3d& v : closing) EXPECT_NEAR(c.plane.SignedDistance(v), 0, 1e-12) << c.name;
-        const Vector3d normal =
-            Math::Normalize(Math::Cross(closing[1] - closing[0], closing[2] - closing[1]));
+        const Vector3d normal = Math::Normalize(Math::Cross(closing[1] - closing[0], closing[2] - closing[1]));
         ExpectNear(c.plane.normal, normal);
         for (const Vector3d& v : CollectVertices(body)) EXPECT_FALSE(c.plane.IsOutside(v)) << c.name;
         EXPECT_EQ(EmptyFaces(body), 0u) << c.name;
@@ -225,9 +221,11 @@ TEST(ConvexGeometryTest, DegenerateCutsLeaveTheClosingFaceEmpty) {
 
 TEST(ConvexGeometryTest, ClosingPolygonWithCollinearStartUsesTheWholeFace) {
     // The first three chained points are collinear; the face still turns along the plane.
-    std::vector<std::vector<Vector3d>> edges = {
-        {{1, 1, 0}, {0, 1, 0}}, {{2, 0, 0}, {1, 1, 0}}, {{1, 0, 0}, {2, 0, 0}}, {{0, 0, 0}, {1, 0, 0}},
-        {{0, 1, 0}, {0, 0, 0}}};
+    std::vector<std::vector<Vector3d>> edges = {{{1, 1, 0}, {0, 1, 0}},
+                                                {{2, 0, 0}, {1, 1, 0}},
+                                                {{1, 0, 0}, {2, 0, 0}},
+                                                {{0, 0, 0}, {1, 0, 0}},
+                                                {{0, 1, 0}, {0, 0, 0}}};
     Polygon face;
     BuildClosingPolygon(edges, Planed(Vector3d(0, 0, -1), 0), face);
     ASSERT_EQ(face.size(), 5u);

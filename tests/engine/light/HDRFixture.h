@@ -123,9 +123,8 @@ protected:
     // A fresh working folder of this test's own.
     std::filesystem::path UseOwnFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("zelta_hdr_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                  std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() / ("zelta_hdr_" + std::string(info->test_suite_name()) + "_" +
+                                                           info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);

@@ -446,8 +446,8 @@ TEST_F(HDRTest, BlurTextureSoftensAndKeepsTheBorder) {
 TEST_F(HDRTest, UpdateSendsTheCameraAndTheLightsInViewSpace) {
     MakeHDR();
     Root::GetInstance()->Initialise();
-    zeICamera* camera = Camera::zeCameraManager::GetInstance()->CreateCamera(
-        L"eye", {0, 0, -10}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
+    zeICamera* camera = Camera::zeCameraManager::GetInstance()->CreateCamera(L"eye", {0, 0, -10}, {0, 0, 0}, 1.0f,
+                                                                             100.0f, 1.0f, 1.0f, 0, nullptr);
     ASSERT_NE(camera, nullptr);
     hdr->Update();
     Effect* effect = hdr->GetEffect();

@@ -76,8 +76,8 @@ protected:
         this->Start(device);
         zeICameraManager* cameras = Camera::zeCameraManager::GetInstance();
         cameras->Init();
-        camera = cameras->CreateCamera(L"Camera 1", eye, Vec3{0, 0, 0}, 1.0f, 10000.0f, 1.0471976f, 1.3333334f, 0,
-                                       nullptr);
+        camera =
+            cameras->CreateCamera(L"Camera 1", eye, Vec3{0, 0, 0}, 1.0f, 10000.0f, 1.0471976f, 1.3333334f, 0, nullptr);
         cameras->SetCurrentCamera(camera);
         LightManager* lights = ::Zelta::Light::GetLightManager();
         lights->Init();

@@ -63,8 +63,8 @@ TEST_F(LightManagerTest, ConstructorsWithoutARecordReportAndYieldNothing) {
         const wchar_t* className;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{L"zeDirectional", L"Directional constructor error"},
-                          Case{L"zePoint", L"Point constructor error"}}) {
+    for (const Case& c :
+         {Case{L"zeDirectional", L"Directional constructor error"}, Case{L"zePoint", L"Point constructor error"}}) {
         sink.Clear();
         EXPECT_EQ(GetZelta()->CreateProcess(c.className, static_cast<const zeIParameters*>(nullptr)), nullptr);
         ASSERT_FALSE(sink.messages.empty()) << c.className;
@@ -159,9 +159,8 @@ TEST_F(LightManagerTest, ApplyShadowMapTakesOneStageAndTwoWithAStaticMap) {
     }
 
     Write("Textures/static.dds", MakeDds(4, 4));
-    zeITexture* staticMap =
-        materials->CreateTextureFromFile(L"Static Shadow Depth Map", L"Textures/static.dds", -1, nullptr, 0, 0,
-                                         nullptr);
+    zeITexture* staticMap = materials->CreateTextureFromFile(L"Static Shadow Depth Map", L"Textures/static.dds", -1,
+                                                             nullptr, 0, 0, nullptr);
     ASSERT_NE(staticMap, nullptr);
     lights->SetStaticShadowMap(staticMap);
     EXPECT_EQ(lights->GetStaticShadowMap(), staticMap);
@@ -176,8 +175,8 @@ TEST_F(LightManagerTest, ApplyShadowMapTakesOneStageAndTwoWithAStaticMap) {
     EXPECT_NE(Bound(1), nullptr);
     // c120..c123 hold the light matrix transposed: register c is column c.
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(VertexConstant(120 + c), (std::vector<float>{light.m[0][c], light.m[1][c], light.m[2][c],
-                                                               light.m[3][c]}));
+        EXPECT_EQ(VertexConstant(120 + c),
+                  (std::vector<float>{light.m[0][c], light.m[1][c], light.m[2][c], light.m[3][c]}));
     lights->SetStaticShadowMap(nullptr);
 }
 

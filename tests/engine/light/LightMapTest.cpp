@@ -32,8 +32,8 @@ TEST(LightMapGrid, CellsAreClampedIntoTheGrid) {
         float in;
         std::int32_t cell;
     };
-    for (const Case& c : {Case{-3000.0f, 0}, Case{3000.0f, 15}, Case{-2555.0f, 0}, Case{-2236.0f, 0},
-                          Case{-2235.0f, 1}, Case{0.0f, 7}, Case{NAN, 0}, Case{INFINITY, 15}})
+    for (const Case& c : {Case{-3000.0f, 0}, Case{3000.0f, 15}, Case{-2555.0f, 0}, Case{-2236.0f, 0}, Case{-2235.0f, 1},
+                          Case{0.0f, 7}, Case{NAN, 0}, Case{INFINITY, 15}})
         EXPECT_EQ(zeLightMap::CellOf(c.in, 16), c.cell) << c.in;
 }
 
@@ -98,8 +98,8 @@ TEST_F(LightMapTest, OneLightIsPaintedWithItsPlacementAndColour) {
     lights->Update();
     ASSERT_EQ(device->draws.size(), 1u);
     const auto& c = device->draws[0].vertexConstants;
-    EXPECT_FLOAT_EQ(c[36 * 4 + 0], 0.125f);   // 256 / 2048
-    EXPECT_FLOAT_EQ(c[36 * 4 + 1], -0.25f);   // -512 / 2048
+    EXPECT_FLOAT_EQ(c[36 * 4 + 0], 0.125f);  // 256 / 2048
+    EXPECT_FLOAT_EQ(c[36 * 4 + 1], -0.25f);  // -512 / 2048
     EXPECT_FLOAT_EQ(c[36 * 4 + 2], 100.0f / 2048.0f);
     EXPECT_FLOAT_EQ(c[36 * 4 + 3], 1.0f);
     EXPECT_EQ(std::vector<float>(c.begin() + 66 * 4, c.begin() + 67 * 4), (std::vector<float>{1, 0.5f, 0.25f, 1}));
@@ -122,11 +122,11 @@ TEST_F(LightMapTest, OneLightIsPaintedWithItsPlacementAndColour) {
 TEST_F(LightMapTest, WhatIsNotPainted) {
     zeLightDescription perObject;
     perObject.perObject = 1;
-    Add({0, 100, 2048});        // exactly 2048 away: not painted
-    Add({0, -100000, 0});       // hidden
-    Add({0, -10000, 0});        // hidden
+    Add({0, 100, 2048});   // exactly 2048 away: not painted
+    Add({0, -100000, 0});  // hidden
+    Add({0, -10000, 0});   // hidden
     Add({10, 0, 0}, &perObject);
-    Add({0, 100, 2047});        // 2047 away, level with the camera
+    Add({0, 100, 2047});  // 2047 away, level with the camera
     const auto painted = Paint();
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_FLOAT_EQ(painted[0][1], 2047.0f / 2048.0f);

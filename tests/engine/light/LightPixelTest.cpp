@@ -44,8 +44,8 @@ public:
         m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
     }
     void Subscribe(zeIEventManager* manager, zeEventMask mask) {
-        manager->RegisterEvent(mask, zeDelegate::Make<&QuadDrawer::Draw>(this), this, 0, kUnlimitedLifetime, 0.0f,
-                               -1, true);
+        manager->RegisterEvent(mask, zeDelegate::Make<&QuadDrawer::Draw>(this), this, 0, kUnlimitedLifetime, 0.0f, -1,
+                               true);
         manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
     }
 
@@ -126,8 +126,8 @@ TEST_F(LightPixelTest, ShadowCastersWriteIntoTheClearedShadowMap) {
     auto* sun = dynamic_cast<Light::zeDirectional*>(lights->CreateDirectional(L"Sun", 1, 1, 1, 1, 0, nullptr));
     zeIInstance* instance = sun->CreateInstance(L"Sun", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0);
     // A caster that writes 64/255 into the top-left 1024 x 1024 texels.
-    Drawer(0, 0, 1024, 1024, 0xFF400000u)->Subscribe(dynamic_cast<zeIEventManager*>(GetMeshManager()),
-                                                      ZE_EVENT_RENDER_SHADOW_MAP);
+    Drawer(0, 0, 1024, 1024, 0xFF400000u)
+        ->Subscribe(dynamic_cast<zeIEventManager*>(GetMeshManager()), ZE_EVENT_RENDER_SHADOW_MAP);
     instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
     RenderFrame(lights);
 
@@ -268,8 +268,8 @@ TEST_F(LightPixelTest, AMaterialStillDrawsWithTheLightMapAfterAReset) {
     ISurface* targetSurface = nullptr;
     ASSERT_EQ(device->CreateVertexShader(kClipPositions, &positions), S_OK);
     ASSERT_EQ(device->CreatePixelShader(kShowStage1, &stage1), S_OK);
-    const VertexElement elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, kDeclEnd};
+    const VertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                      kDeclEnd};
     ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), S_OK);
     ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), S_OK);
     ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), S_OK);
@@ -343,8 +343,8 @@ TEST_F(LightPixelTest, LightsArePaintedAroundTheCamera) {
             if (std::abs(got[i] - want[i]) > 2) return false;
         return true;
     };
-    EXPECT_TRUE(near(bgra(256, 256), {64, 128, 255})) << bgra(256, 256)[0] << " " << bgra(256, 256)[1] << " "
-                                                       << bgra(256, 256)[2];
+    EXPECT_TRUE(near(bgra(256, 256), {64, 128, 255}))
+        << bgra(256, 256)[0] << " " << bgra(256, 256)[1] << " " << bgra(256, 256)[2];
     EXPECT_TRUE(near(bgra(256 + 30, 256 - 30), {64, 128, 255}));
     EXPECT_TRUE(near(bgra(256 + 40, 256), {0, 0, 0}));
     // +x to the right, +z up the image.

@@ -236,8 +236,7 @@ TEST(LispsmContextTest, ShadowMatricesHoldTheCastersForAwkwardViews) {
         context.SetLightDirection(c.light);
         EXPECT_EQ(context.ComputeLightMatrices(), 1) << c.name;
         // The light view's up is the view direction, or the camera's up when that is along the light.
-        ExpectMatrixNear(LookMatrix(context.EyePosition, context.LightDirection,
-                                    c.warped ? c.direction : c.up),
+        ExpectMatrixNear(LookMatrix(context.EyePosition, context.LightDirection, c.warped ? c.direction : c.up),
                          context.LightView);
         ExpectShadowInvariants(context, c.name);
         // A warped projection divides by a w that varies; a plain fit is affine.
@@ -324,8 +323,7 @@ TEST(LispsmContextTest, NothingVisibleGivesThePlainLightView) {
     EXPECT_TRUE(context.ShadowCasterPoints().empty());
     EXPECT_EQ(context.LightProjection, Matrix4{});
     EXPECT_EQ(context.LightViewProjection, context.LightView);
-    ExpectMatrixNear(LookMatrix(context.EyePosition, context.LightDirection, context.ViewDirection),
-                     context.LightView);
+    ExpectMatrixNear(LookMatrix(context.EyePosition, context.LightDirection, context.ViewDirection), context.LightView);
 }
 
 TEST(LispsmContextTest, DegenerateEyeKeepsThePreviousMatrices) {
@@ -356,8 +354,8 @@ TEST_F(LispsmCameraTest, EyeComesFromTheCurrentCameraWithZNegated) {
     ::Zelta::testing::Root::GetInstance()->Initialise();
     Camera::zeCameraManager* cameras = Camera::zeCameraManager::GetInstance();
     const float quarterTurn = 1.5707963f;
-    zeICamera* camera = cameras->CreateCamera(L"eye", {1, 2, 3}, {quarterTurn, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0,
-                                              nullptr);
+    zeICamera* camera =
+        cameras->CreateCamera(L"eye", {1, 2, 3}, {quarterTurn, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
     ASSERT_NE(camera, nullptr);
     ASSERT_EQ(cameras->GetCurrentCamera(), camera);
     const Vec3 engineDirection = *camera->GetDirection();

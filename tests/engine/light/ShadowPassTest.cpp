@@ -98,8 +98,8 @@ TEST_F(ShadowPassTest, TheShadowPassStateIsBracketed) {
     spy.states = States();
     spy.camera = camera;
     auto* meshes = dynamic_cast<zeIEventManager*>(GetMeshManager());
-    meshes->RegisterEvent(ZE_EVENT_RENDER_SHADOW_MAP, zeDelegate::Make<&Spy::Look>(&spy), &spy, 0,
-                          kUnlimitedLifetime, 0.0f, -1, true);
+    meshes->RegisterEvent(ZE_EVENT_RENDER_SHADOW_MAP, zeDelegate::Make<&Spy::Look>(&spy), &spy, 0, kUnlimitedLifetime,
+                          0.0f, -1, true);
     meshes->Dispatch(ZE_EVENT_HOUSEKEEPING);
 
     States()->SetPassFlag(1);
@@ -143,13 +143,13 @@ TEST_F(ShadowPassTest, WithTheOptionOffNothingIsDrawnButTheShadowMatrixIsHandedO
 
 TEST_F(ShadowPassTest, TheLightDirectionIsClampedNearTheVertical) {
     struct Case {
-        Vec3 scene;     // the render-state manager's light direction
-        Vec3 travels;   // the direction handed to the geometry, before its z flip
+        Vec3 scene;    // the render-state manager's light direction
+        Vec3 travels;  // the direction handed to the geometry, before its z flip
     };
     const Case cases[] = {
-        {{0, 1, 0}, {0, -1, 0}},           // straight down
-        {{1, 0, 0}, {-0.3f, -0.8f, 0}},    // horizontal: y held at -0.8, x at -0.3
-        {{-1, 0.5f, -1}, {0, -0.8f, 0}},   // light from the other side: x and z held at 0
+        {{0, 1, 0}, {0, -1, 0}},          // straight down
+        {{1, 0, 0}, {-0.3f, -0.8f, 0}},   // horizontal: y held at -0.8, x at -0.3
+        {{-1, 0.5f, -1}, {0, -0.8f, 0}},  // light from the other side: x and z held at 0
         {{0.1f, 2, 0.2f}, {-0.1f, -1, -0.2f}},
     };
     zeIInstance* a = sun->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0);

@@ -28,8 +28,7 @@ protected:
         static_cast<ZeltaPlatform*>(GetZeltaPlatform())->Initialise();
         Start(device);
         cameras = Camera::zeCameraManager::GetInstance();
-        camera = cameras->CreateCamera(L"Camera 1", {0, 0, -10}, {0, 0, 0}, 1.0f, 100.0f, 1.0471976f, 1.0f, 0,
-                                       nullptr);
+        camera = cameras->CreateCamera(L"Camera 1", {0, 0, -10}, {0, 0, 0}, 1.0f, 100.0f, 1.0471976f, 1.0f, 0, nullptr);
         cameras->SetCurrentCamera(camera);
     }
     void TearDown() override {
@@ -39,8 +38,8 @@ protected:
 
     // An instance at x of one group of one element with a box of half-size 1.
     zeIInstance* Instance(float x) {
-        auto& instance = instances.emplace_back(
-            std::make_unique<zeInstance>(L"I", Vec3{1, 1, 1}, Vec3{0, 0, 0}, 1, Vec3{x, 0, 0}));
+        auto& instance =
+            instances.emplace_back(std::make_unique<zeInstance>(L"I", Vec3{1, 1, 1}, Vec3{0, 0, 0}, 1, Vec3{x, 0, 0}));
         zeIGroup* group = instance->CreateGroup(L"G");
         group->CreateElement(L"E", {0, 0, 0}, {0, 0, 0}, {{-1, -1, -1}, {1, 1, 1}}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0});
         instance->UpdateTransform();
@@ -117,8 +116,8 @@ TEST_F(BoundingBoxTest, WithoutCameraShadersOrGroupNothingIsDrawn) {
 
     GetMaterialManager()->DeleteShader(GetMaterialManager()->FindShader(L"Bounding Box Pixel Shader"), 0);
     EXPECT_TRUE(Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBox(element, {}); })).empty());
-    EXPECT_TRUE(Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(nullptr, 0, nullptr, nullptr); }))
-                    .empty());
+    EXPECT_TRUE(
+        Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(nullptr, 0, nullptr, nullptr); })).empty());
 }
 
 TEST_F(BoundingBoxTest, TheListsDrawTheirVisibleElementsWhiteAndGrey) {
@@ -132,8 +131,8 @@ TEST_F(BoundingBoxTest, TheListsDrawTheirVisibleElementsWhiteAndGrey) {
     EXPECT_EQ(Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(nullptr, 0, nullptr, &second); })),
               std::vector<Colour>{Colour::Grey});
     const std::vector<zeIElement*> onlyHidden{hidden};
-    EXPECT_TRUE(Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(nullptr, 0, &onlyHidden, nullptr); }))
-                    .empty());
+    EXPECT_TRUE(
+        Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(nullptr, 0, &onlyHidden, nullptr); })).empty());
 }
 
 TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
@@ -169,8 +168,9 @@ TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
         SceneRecord scene;
         scene.meshDescs.push_back(&description);
         scene.items.push_back(&item);
-        EXPECT_EQ(Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, c.highlight, nullptr, nullptr); })),
-                  c.seen)
+        EXPECT_EQ(
+            Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, c.highlight, nullptr, nullptr); })),
+            c.seen)
             << c.what;
     }
 
@@ -201,8 +201,8 @@ TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
     SceneItem noInstance{&object, 0, 0, 0};
     SceneItem badIndex{&object, 1, 5, 0};
     scene.items = {&noInstance, &badIndex};
-    EXPECT_TRUE(Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, 0, nullptr, nullptr); }))
-                    .empty());
+    EXPECT_TRUE(
+        Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, 0, nullptr, nullptr); })).empty());
 }
 
 }  // namespace

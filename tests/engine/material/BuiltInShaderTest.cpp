@@ -32,11 +32,10 @@ protected:
         MaterialGLTest::SetUp();
         manager = Start(device);
         ASSERT_EQ(device->CreateVertexShader(kPassThrough, &passThrough), S_OK);
-        const VertexElement elements[] = {
-            {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-            {0, 16, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-            {0, 32, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
-            kDeclEnd};
+        const VertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 16, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+                                          {0, 32, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+                                          kDeclEnd};
         ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), S_OK);
         ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &target), S_OK);
         ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), S_OK);
@@ -74,8 +73,8 @@ protected:
         float vertices[4][12];
         const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
         for (int i = 0; i < 4; ++i) {
-            const float v[12] = {corners[i][0], corners[i][1], 0.5f, 1, t0[0], t0[1], t0[2], t0[3],
-                                 t1[0], t1[1], t1[2], t1[3]};
+            const float v[12] = {corners[i][0], corners[i][1], 0.5f,  1,     t0[0], t0[1],
+                                 t0[2],         t0[3],         t1[0], t1[1], t1[2], t1[3]};
             std::memcpy(vertices[i], v, sizeof v);
         }
         device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof vertices[0]);

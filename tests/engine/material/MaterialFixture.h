@@ -84,9 +84,8 @@ protected:
     // there unless asked otherwise.
     std::filesystem::path UseOwnFolder(bool withBlank = true) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("zelta_material_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                  std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() / ("zelta_material_" + std::string(info->test_suite_name()) +
+                                                           "_" + info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "Textures");
         previousCurrent = std::filesystem::current_path();

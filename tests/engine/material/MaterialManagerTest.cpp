@@ -58,7 +58,8 @@ TEST_F(ManagerTest, InitMakesTheBuiltInShadersAndTheCreatorsOfEveryKind) {
 
 TEST_F(ManagerTest, CreatingDoublesAsFindingWithinEachRegistry) {
     auto* manager = static_cast<Manager*>(Start(device));
-    zeITexture* first = manager->CreateTextureFromFile(L"Rock", L"Textures/blank_normal.dds", -1, nullptr, 0, 0, nullptr);
+    zeITexture* first =
+        manager->CreateTextureFromFile(L"Rock", L"Textures/blank_normal.dds", -1, nullptr, 0, 0, nullptr);
     zeITexture* second = manager->CreateTextureFromFile(L"Rock", L"Other.dds", -1, nullptr, 0, 0, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(manager->GetTextureCount(), 1);
@@ -114,8 +115,8 @@ TEST_F(ManagerTest, LoadWorldQueuesTheObjectsOfTheCurrentWorld) {
     auto* manager = static_cast<Manager*>(Start(device));
     manager->CreateMaterialTexture(L"A", L"Textures/blank_normal.dds", L"", L"", 0, 0, 0, nullptr);
     ASSERT_EQ(GetZelta()->GetWorldName(), L"");
-    const size_t objects = static_cast<size_t>(manager->GetMaterialCount() + manager->GetTextureCount() +
-                                               manager->GetShaderCount());
+    const size_t objects =
+        static_cast<size_t>(manager->GetMaterialCount() + manager->GetTextureCount() + manager->GetShaderCount());
     EXPECT_EQ(manager->LoadWorld(L"ignored"), 1);
     auto* root = static_cast<Root*>(GetZelta());
     EXPECT_EQ(root->GetDeleteQueueSize(), objects);

@@ -70,8 +70,8 @@ TEST_F(MaterialStatisticsTest, ThePageIsItsHeadingOnly) {
     const auto page = Frame([] { Material::zeMaterialManager::zeMaterialStatistics().Render(); });
     const auto heading = Frame([this] {
         Rect rect{10, 50, 0, 0};
-        font->DrawText(nullptr, L"******************** Material Statistics ********************", -1, &rect,
-                       DT_NOCLIP, 0xFFFFFFFFu);
+        font->DrawText(nullptr, L"******************** Material Statistics ********************", -1, &rect, DT_NOCLIP,
+                       0xFFFFFFFFu);
     });
     EXPECT_TRUE(page == heading);
     int lit = 0;

@@ -109,8 +109,8 @@ TEST_F(MaterialTest, AShaderlessDescriptionGetsAFragmentNamedAfterTheMaterial) {
 }
 
 TEST_F(MaterialTest, AnAnimatedMaterialStepsATenthOfAFramePerDrawing) {
-    const std::vector<zeMaterialDescription> frames = {{L"A.dds", L"", L""}, {L"B.dds", L"", L""},
-                                                       {L"C.dds", L"", L""}};
+    const std::vector<zeMaterialDescription> frames = {
+        {L"A.dds", L"", L""}, {L"B.dds", L"", L""}, {L"C.dds", L"", L""}};
     zeIMaterial* created = manager->CreateAnimatedMaterial(L"Anim", frames, 0, 0, 0, nullptr);
     auto* material = dynamic_cast<zeMaterial*>(created);
     ASSERT_NE(material, nullptr);

@@ -143,8 +143,7 @@ TEST_F(ShaderPixelTest, AProgramTheDeviceRefusesIsReportedWithItsPath) {
     WriteText("Bad.psh", "this is not GLSL");
     auto* manager = Start(device);
     sink.Clear();
-    auto* shader =
-        dynamic_cast<zeShaderPlatform*>(manager->CreateShader(L"Bad", L"Bad.psh", -1, nullptr, 0, nullptr));
+    auto* shader = dynamic_cast<zeShaderPlatform*>(manager->CreateShader(L"Bad", L"Bad.psh", -1, nullptr, 0, nullptr));
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(shader->GetPixelShader(), nullptr);
     const auto errors = Errors();

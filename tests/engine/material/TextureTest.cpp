@@ -65,13 +65,14 @@ TEST_F(TextureTest, MenuArtHasAVariantPerInputDevice) {
     Write("Common/Textures/TrebuchetFontGemK.tga", MakeTga(16, 16));
     Write("Common/Textures/TrebuchetFontGem.tga", MakeTga(8, 8));
     auto* manager = Start(device);
-    EXPECT_EQ(manager->CreateTextureFromFile(L"K", L"Common/Textures/TrebuchetFontGem.tga", -1, nullptr, 0, 0,
-                                             nullptr)->GetWidth(),
+    EXPECT_EQ(manager->CreateTextureFromFile(L"K", L"Common/Textures/TrebuchetFontGem.tga", -1, nullptr, 0, 0, nullptr)
+                  ->GetWidth(),
               16u);
     manager->SetInputDeviceKindSource([] { return 1; });
-    EXPECT_EQ(manager->CreateTextureFromFile(L"Pad", L"Common/Textures/TrebuchetFontGem.tga", -1, nullptr, 0, 0,
-                                             nullptr)->GetWidth(),
-              8u);
+    EXPECT_EQ(
+        manager->CreateTextureFromFile(L"Pad", L"Common/Textures/TrebuchetFontGem.tga", -1, nullptr, 0, 0, nullptr)
+            ->GetWidth(),
+        8u);
 
     // Without a source of its own the manager follows the input manager's device kind.
     manager->SetInputDeviceKindSource(nullptr);
@@ -92,8 +93,8 @@ TEST_F(TextureTest, MemoryWinsOverResourceAndResourceOverFile) {
     EXPECT_EQ(memory->GetWidth(), 2u);
 
     // A resource id that names no resource: nothing is loaded, not even the file, and no box.
-    auto* resource = AsPlatform(
-        manager->CreateTextureFromFile(L"Resource", L"Textures/Wall.dds", 4242, nullptr, 0, 0, nullptr));
+    auto* resource =
+        AsPlatform(manager->CreateTextureFromFile(L"Resource", L"Textures/Wall.dds", 4242, nullptr, 0, 0, nullptr));
     EXPECT_EQ(resource->GetWidth(), 0u);
     EXPECT_EQ(resource->GetTexture2D(), nullptr);
     EXPECT_EQ(resource->Load(L"Textures/Wall.dds", 4242, nullptr, 0), 0);
@@ -143,7 +144,8 @@ TEST_F(TextureTest, WithoutTheBlankTextureNothingIsBound) {
     auto* manager = Start(device);
     sink.Clear();
     auto* texture = AsPlatform(manager->CreateTextureFromFile(L"Gone", L"Gone.tga", -1, nullptr, 0, 0, nullptr));
-    EXPECT_EQ(Errors(), (std::vector<std::wstring>{L"Texture did not load: Gone.tga\n", L"Default Texture did not load\n"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::wstring>{L"Texture did not load: Gone.tga\n", L"Default Texture did not load\n"}));
     EXPECT_EQ(texture->GetWidth(), 0u);
     EXPECT_EQ(texture->GetTexture2D(), nullptr);
     manager->SetTextureStageCounter(0);
@@ -155,9 +157,9 @@ TEST_F(TextureTest, AVolumeOfThreeNamesHasDepthThreeAndNoMipFilter) {
     UseOwnFolder();
     Write("Textures/Volume.dds", MakeDds(4, 4, 3));
     auto* manager = Start(device);
-    auto* texture = AsPlatform(manager->CreateTexture(
-        L"Volume", {L"Textures/Volume.dds", L"Textures/Volume1.dds", L"Textures/Volume2.dds"}, -1, nullptr, 0, 0,
-        nullptr));
+    auto* texture = AsPlatform(
+        manager->CreateTexture(L"Volume", {L"Textures/Volume.dds", L"Textures/Volume1.dds", L"Textures/Volume2.dds"},
+                               -1, nullptr, 0, 0, nullptr));
     ASSERT_NE(texture->GetVolumeTexture(), nullptr);
     EXPECT_EQ(texture->GetTexture2D(), nullptr);
     EXPECT_EQ(texture->GetDepth(), 3u);
@@ -169,8 +171,8 @@ TEST_F(TextureTest, AVolumeOfThreeNamesHasDepthThreeAndNoMipFilter) {
 
 TEST_F(TextureTest, ApplyTakesTheCountersStage) {
     auto* manager = Start(device);
-    auto* texture = AsPlatform(
-        manager->CreateTextureFromFile(L"Blank", L"Textures/blank_normal.dds", -1, nullptr, 0, 0, nullptr));
+    auto* texture =
+        AsPlatform(manager->CreateTextureFromFile(L"Blank", L"Textures/blank_normal.dds", -1, nullptr, 0, 0, nullptr));
     texture->SetColour(0.5f, 0.5f, 0.5f, 1.0f);
     const float marker[4] = {9, 9, 9, 9};
 
@@ -180,8 +182,8 @@ TEST_F(TextureTest, ApplyTakesTheCountersStage) {
         std::uint32_t address;
         bool colour;  // c3 takes the colour
     };
-    const Case cases[] = {{0, 0, D3DTADDRESS_WRAP, true}, {1, 1, D3DTADDRESS_CLAMP, false},
-                          {2, 0, D3DTADDRESS_WRAP, false}};
+    const Case cases[] = {
+        {0, 0, D3DTADDRESS_WRAP, true}, {1, 1, D3DTADDRESS_CLAMP, false}, {2, 0, D3DTADDRESS_WRAP, false}};
     for (const Case& c : cases) {
         device->SetVertexShaderConstantF(3, marker, 1);
         texture->SetClamp(c.clamp);
@@ -196,8 +198,8 @@ TEST_F(TextureTest, ApplyTakesTheCountersStage) {
         EXPECT_EQ(u, c.address);
         EXPECT_EQ(v, c.address);
         EXPECT_EQ(mip, static_cast<std::uint32_t>(D3DTEXF_LINEAR));
-        EXPECT_EQ(VertexConstant(3), (c.colour ? std::vector<float>{0.5f, 0.5f, 0.5f, 1.0f}
-                                               : std::vector<float>{9, 9, 9, 9}));
+        EXPECT_EQ(VertexConstant(3),
+                  (c.colour ? std::vector<float>{0.5f, 0.5f, 0.5f, 1.0f} : std::vector<float>{9, 9, 9, 9}));
     }
 
     // In the shadow-map pass only stage 0 carries a texture.
@@ -219,8 +221,8 @@ TEST_F(TextureTest, ThreeMaterialsOfTwoTexturesEachTakeStagesZeroAndOne) {
     auto* manager = Start(device);
     for (int m = 0; m < 3; ++m) {
         const std::wstring a = L"t" + std::to_wstring(2 * m) + L".dds", b = L"t" + std::to_wstring(2 * m + 1) + L".dds";
-        zeIMaterial* material = manager->CreateMaterialTextures(L"M" + std::to_wstring(m), {a, b}, L"", L"", 0, 0, 0,
-                                                                nullptr);
+        zeIMaterial* material =
+            manager->CreateMaterialTextures(L"M" + std::to_wstring(m), {a, b}, L"", L"", 0, 0, 0, nullptr);
         zeEventManager drawer;
         dynamic_cast<zeIProcess*>(material)->RegisterEvents(&drawer);
         drawer.Dispatch(ZE_EVENT_HOUSEKEEPING);
@@ -251,7 +253,7 @@ TEST_F(TextureTest, LockAndUnlockTheSameLevel) {
     EXPECT_EQ(texture->UnlockRect(), 0);  // nothing locked
     ASSERT_EQ(texture->LockRect(&bits, &pitch, 1), 1);
     EXPECT_NE(bits, nullptr);
-    EXPECT_EQ(pitch, 2 * 4);  // level 1 of 4 x 4
+    EXPECT_EQ(pitch, 2 * 4);                            // level 1 of 4 x 4
     EXPECT_EQ(texture->LockRect(&bits, &pitch, 0), 0);  // one lock at a time
     EXPECT_EQ(bits, nullptr);
     EXPECT_EQ(texture->UnlockRect(), 1);

@@ -44,9 +44,14 @@ TEST_F(WaterFallMaterialTest, TheFadeCyclesThroughThreeWeights) {
     ASSERT_EQ(hub.GetActiveEntries().size(), 1u);
     EXPECT_EQ(hub.GetActiveEntries()[0]->GetMask(), ZE_EVENT_RENDER);
 
-    EXPECT_EQ(FirstNonZero(hub, [&] { return PixelConstant(6)[3]; }, 200), 40);
+    EXPECT_EQ(FirstNonZero(
+                  hub, [&] { return PixelConstant(6)[3]; }, 200),
+              40);
     EXPECT_EQ(PixelConstant(5)[3], 1.0f);
-    EXPECT_EQ(FirstNonZero(hub, [&] { return PixelConstant(7)[3]; }, 200) + 40, 81);
+    EXPECT_EQ(FirstNonZero(
+                  hub, [&] { return PixelConstant(7)[3]; }, 200) +
+                  40,
+              81);
     EXPECT_EQ(PixelConstant(6)[3], 1.0f);
     for (int i = 82; i <= 121; ++i) hub.Dispatch(ZE_EVENT_RENDER);
     auto* falls = dynamic_cast<zeWaterFallMaterialPlatform*>(material);
@@ -94,9 +99,9 @@ private:
 
 TEST_F(WaterFallMaterialTest, ConstantsAreWrittenAfterTheInnerDispatch) {
     for (bool mist : {false, true}) {
-        zeIMaterial* material = mist ? manager->CreateMistMaterial(L"Mist", {L"a", L"b"}, L"", L"", 0, nullptr)
-                                     : manager->CreateWaterFallMaterial(L"Falls", {L"a"}, L"", L"", 1, 0.1f, 0.1f, 0,
-                                                                        nullptr);
+        zeIMaterial* material =
+            mist ? manager->CreateMistMaterial(L"Mist", {L"a", L"b"}, L"", L"", 0, nullptr)
+                 : manager->CreateWaterFallMaterial(L"Falls", {L"a"}, L"", L"", 1, 0.1f, 0.1f, 0, nullptr);
         Overwriter probe(device);
         auto* inner = dynamic_cast<zeMaterial*>(material);
         inner->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Overwriter::OnRender>(&probe), &probe, 0,
@@ -115,7 +120,9 @@ TEST_F(WaterFallMaterialTest, MistScrollsItsAreaAndSwitchesFadesHalfWay) {
     zeIMaterial* material = manager->CreateMistMaterial(L"Mist", {L"a", L"b"}, L"", L"", 0, nullptr);
     zeEventManager& hub = Drawer(material);
     ASSERT_EQ(hub.GetActiveEntries().size(), 1u);
-    EXPECT_EQ(FirstNonZero(hub, [&] { return PixelConstant(6)[3]; }, 200), 61);
+    EXPECT_EQ(FirstNonZero(
+                  hub, [&] { return PixelConstant(6)[3]; }, 200),
+              61);
     EXPECT_EQ(PixelConstant(5)[3], 1.0f);
     EXPECT_EQ(VertexConstant(17), (std::vector<float>{-22.1f, -54.0f, 0.022624435f, 0.009259259f}));
     auto* mist = dynamic_cast<zeMistMaterialPlatform*>(material);

@@ -33,9 +33,9 @@ protected:
         ::Zelta::Zelta::GetInstance()->Initialise();
         GetMeshManager()->Init();
         ASSERT_EQ(device->CreatePixelShader(kWhite, &white), S_OK);
-        ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                        &target),
-                  S_OK);
+        ASSERT_EQ(
+            device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+            S_OK);
         ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), S_OK);
         ASSERT_EQ(device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), S_OK);
         auto* cameras = Camera::zeCameraManager::GetInstance();

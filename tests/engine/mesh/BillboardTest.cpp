@@ -109,10 +109,10 @@ TEST_F(BillboardTest, CopiesHoldTheirQuadsWithConsecutiveConstantSlots) {
     ASSERT_EQ(indices.size(), 60u);
     for (int q = 0; q < 10; ++q) {
         const std::uint16_t b = static_cast<std::uint16_t>(4 * q);
-        EXPECT_EQ(std::vector<std::uint16_t>(indices.begin() + 6 * q, indices.begin() + 6 * q + 6),
-                  (std::vector<std::uint16_t>{b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
-                                              b, static_cast<std::uint16_t>(b + 2),
-                                              static_cast<std::uint16_t>(b + 3)}));
+        EXPECT_EQ(
+            std::vector<std::uint16_t>(indices.begin() + 6 * q, indices.begin() + 6 * q + 6),
+            (std::vector<std::uint16_t>{b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2), b,
+                                        static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)}));
         for (int k = 0; k < 4; ++k) EXPECT_EQ(vertices[static_cast<std::size_t>(4 * q + k)].slot, float(q));
     }
     // Corners in order around the centre, the whole texture on them.
@@ -251,8 +251,10 @@ TEST_F(BillboardTest, TheMaterialChoosesTheNormalTypePass) {
         std::uint32_t blend, dest;
         zeEventMask mask;
     } cases[] = {
-        {1, 6, ZE_EVENT_RENDER_ADDITIVE}, {1, 2, ZE_EVENT_RENDER_NO_DEPTH},
-        {0, 2, ZE_EVENT_RENDER_NO_DEPTH}, {0, 6, ZE_EVENT_RENDER},
+        {1, 6, ZE_EVENT_RENDER_ADDITIVE},
+        {1, 2, ZE_EVENT_RENDER_NO_DEPTH},
+        {0, 2, ZE_EVENT_RENDER_NO_DEPTH},
+        {0, 6, ZE_EVENT_RENDER},
     };
     zeBillboard* billboard = Make(L"Mask");
     zeIInstance* a = billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
@@ -260,7 +262,8 @@ TEST_F(BillboardTest, TheMaterialChoosesTheNormalTypePass) {
         material->SetAlphaBlendEnable(c.blend);
         material->SetDestBlend(c.dest);
         a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
-        EXPECT_EQ(dynamic_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), c.mask) << c.blend << " " << c.dest;
+        EXPECT_EQ(dynamic_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), c.mask)
+            << c.blend << " " << c.dest;
         billboard->OnRenderPass(0);
         EXPECT_TRUE(billboard->GetDrawQueue().empty());
     }
@@ -326,7 +329,8 @@ TEST_F(BillboardTest, CornerOffsetsHaveTheirOwnAttributeSlot) {
     EXPECT_EQ(VertexDeclarationObject::SlotOf(D3DDECLUSAGE_POSITION, 1), kSlotTexCoord0 + 7);
     EXPECT_EQ(VertexDeclarationObject::SlotOf(D3DDECLUSAGE_POSITION, 2), -1);
     const VertexElement clash[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 1},
-                                   {0, 8, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 7}, kDeclEnd};
+                                   {0, 8, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 7},
+                                   kDeclEnd};
     IVertexDeclaration* declaration = nullptr;
     EXPECT_TRUE(FAILED(device->CreateVertexDeclaration(clash, &declaration)));
     zeBillboard* billboard = Make(L"Decl");

@@ -64,8 +64,8 @@ TEST(BonesAnimationFile, FirstTrackWithoutFlagIsTheOnlyOneAndNegativeCountsMeanN
     zeBonesAnimation::Image image;
     image.tracks = {Track("Only")};
     std::vector<std::uint8_t> bytes = zeBonesAnimation::Write(image);
-    for (size_t count = 8 + 260; count < bytes.size(); count += 4) bytes[count] = bytes[count + 1] = bytes[count + 2] =
-        bytes[count + 3] = 0xFF;  // every count -1
+    for (size_t count = 8 + 260; count < bytes.size(); count += 4)
+        bytes[count] = bytes[count + 1] = bytes[count + 2] = bytes[count + 3] = 0xFF;  // every count -1
     zeBonesAnimation::Image read;
     ASSERT_TRUE(zeBonesAnimation::Parse(bytes, read));
     ASSERT_EQ(read.tracks.size(), 1u);
@@ -97,12 +97,11 @@ TEST(BoneKeySampling, InterpolatesWithinEachArraysOwnPeriod) {
         float time;
         Vec3 position;
     } cases[] = {
-        {0, {0, 0, 0}},        // the first key
-        {60, {0, 0.5f, 0}},    // halfway to the second
-        {120, {0, 1, 0}},      // exactly on a key: that key
-        {240, {0, 2, 0}},
-        {420, {0, 0.5f, 0}},   // wrapped by the positions' own period 360
-        {-60, {0, 0, 0}},      // before the first key
+        {0, {0, 0, 0}},                           // the first key
+        {60, {0, 0.5f, 0}},                       // halfway to the second
+        {120, {0, 1, 0}},                         // exactly on a key: that key
+        {240, {0, 2, 0}},   {420, {0, 0.5f, 0}},  // wrapped by the positions' own period 360
+        {-60, {0, 0, 0}},                         // before the first key
     };
     for (const auto& c : cases) {
         BoneFrame frame = BindFrame();

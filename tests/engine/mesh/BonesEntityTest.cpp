@@ -292,7 +292,10 @@ TEST_F(BonesEntity, GroupStatesCullMirroredPassesTheOtherWay) {
         float drawDistance;
         std::uint32_t cull, passFlag;
     } cases[] = {
-        {0, 0, 0, 0.0f, 3, 1}, {1, 0, 0, 0.0f, 2, 1}, {0, 1, 0, 20000.0f, 2, 0}, {0, 0, 1, 9999.0f, 2, 1},
+        {0, 0, 0, 0.0f, 3, 1},
+        {1, 0, 0, 0.0f, 2, 1},
+        {0, 1, 0, 20000.0f, 2, 0},
+        {0, 0, 1, 9999.0f, 2, 1},
     };
     for (const auto& c : cases) {
         root->SetShadowMapPass(c.shadow);

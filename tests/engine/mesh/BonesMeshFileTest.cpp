@@ -108,10 +108,10 @@ TEST(BonesMeshFile, TangentFramesFollowTheNormal) {
     const struct {
         Vec3 normal, binormal, tangent;
     } cases[] = {
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},   // vertical: the binormal is x
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  // vertical: the binormal is x
         {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   // x turned a quarter about y
-        {{0, 0, 2}, {1, 0, 0}, {0, 2, 0}},    // the normal is kept as it is, unnormalised
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // x turned a quarter about y
+        {{0, 0, 2}, {1, 0, 0}, {0, 2, 0}},   // the normal is kept as it is, unnormalised
     };
     for (const auto& c : cases) {
         SkinnedVertex v;
@@ -138,11 +138,11 @@ TEST(BonesMeshFile, RefusesInconsistentFilesAndLeavesThePartAlone) {
     const size_t indexCount = 8 + 56 * 3;
     const size_t palette = indexCount + 4 + 6 + 320 * 3;
     std::vector<std::vector<std::uint8_t>> bad = {
-        patched(0, -1),                       // negative bone count
-        patched(4, 0x7fffffff),               // vertices far beyond the file
-        patched(indexCount, 4),               // not whole triangles
-        patched(indexCount, 0x40000000),      // indices far beyond the file
-        patched(palette, 3),                  // palette names a bone that is not there
+        patched(0, -1),                   // negative bone count
+        patched(4, 0x7fffffff),           // vertices far beyond the file
+        patched(indexCount, 4),           // not whole triangles
+        patched(indexCount, 0x40000000),  // indices far beyond the file
+        patched(palette, 3),              // palette names a bone that is not there
         patched(palette + 4, -2),
     };
     {

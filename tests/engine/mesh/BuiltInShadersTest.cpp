@@ -20,9 +20,7 @@ Material::zeShaderPlatform* FindBuiltIn(const wchar_t* name) {
     return dynamic_cast<Material::zeShaderPlatform*>(GetMaterialManager()->FindShader(name));
 }
 
-bool IsVertexPath(const std::wstring& path) {
-    return path.ends_with(L".vso") || path.ends_with(L".vsh");
-}
+bool IsVertexPath(const std::wstring& path) { return path.ends_with(L".vso") || path.ends_with(L".vsh"); }
 
 TEST_F(MeshManagerTest, InitMakesEveryNamedShaderWithItsProgram) {
     const auto table = Mesh::GetBuiltInShaderTable();
@@ -40,7 +38,8 @@ TEST_F(MeshManagerTest, InitMakesEveryNamedShaderWithItsProgram) {
     EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? std::wstring() : Errors()[0]);
 
     // The alpha-unlit pair reuses the bumped programs.
-    EXPECT_EQ(FindBuiltIn(L"Bumped Alpha Unlit Vertex Shader")->GetPath(), FindBuiltIn(L"Bumped Vertex Shader")->GetPath());
+    EXPECT_EQ(FindBuiltIn(L"Bumped Alpha Unlit Vertex Shader")->GetPath(),
+              FindBuiltIn(L"Bumped Vertex Shader")->GetPath());
     EXPECT_EQ(FindBuiltIn(L"Bumped Alpha Unlit Pixel Shader")->GetResourceId(),
               FindBuiltIn(L"Bumped Pixel Shader")->GetResourceId());
 
@@ -71,8 +70,8 @@ TEST_F(MeshManagerTest, ASecondRunKeepsTheShadersAndMakesOneSphere) {
 TEST_F(MeshManagerTest, TheLightMarkerSphereIsAClosedOutwardFacingModel) {
     sys::gfx::MeshData sphere;
     std::wstring error;
-    ASSERT_TRUE(sys::gfx::XMeshImport::LoadMeshFile(sys::os::ResolvePath(L"Models\\Primitives\\Sphere.x"), sphere,
-                                                    &error))
+    ASSERT_TRUE(
+        sys::gfx::XMeshImport::LoadMeshFile(sys::os::ResolvePath(L"Models\\Primitives\\Sphere.x"), sphere, &error))
         << std::string(error.begin(), error.end());
     ASSERT_GT(sphere.FaceCount(), 100u);
     EXPECT_NEAR(sphere.bounds.min.x, -1.0f, 1e-4f);

@@ -57,15 +57,15 @@ protected:
         zeISpline* spline = splines->CreateSpline(name, &zero, &zero, 0, nullptr);
         const bool turned = points[0].x != points[1].x;
         for (size_t i = 0; i < points.size(); ++i)
-            spline->CreateNode(std::to_wstring(i), &points[i], turned ? &across : &zero, steps, 0.5f, 0.5f, 0, 0, 0,
-                               0, nullptr);
+            spline->CreateNode(std::to_wstring(i), &points[i], turned ? &across : &zero, steps, 0.5f, 0.5f, 0, 0, 0, 0,
+                               nullptr);
         spline->Build();
         return spline;
     }
     zeLoftDesc* Strand(const std::wstring& material) {
-        strands.push_back(std::make_unique<zeLoftDesc>(
-            L"Strand", std::vector<zeCrossSectionDesc*>{section.get()}, std::vector<zeLoftLODDesc*>{level.get()},
-            material, 2, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0));
+        strands.push_back(std::make_unique<zeLoftDesc>(L"Strand", std::vector<zeCrossSectionDesc*>{section.get()},
+                                                       std::vector<zeLoftLODDesc*>{level.get()}, material, 2, 0.0f,
+                                                       1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0));
         return strands.back().get();
     }
     zeLoft* Create(const std::wstring& name, std::vector<zeLoftDesc*> list, const std::wstring& spline = L"Track") {

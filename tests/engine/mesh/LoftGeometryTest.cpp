@@ -133,8 +133,7 @@ TEST_F(LoftGeometryTest, OneSectionWorkedValuesAndIndexOrder) {
 // last ring.
 TEST_F(LoftGeometryTest, LevelsSkipRingsAndEndOnTheLastRing) {
     zeISpline* path = Path({11});
-    auto s = Build(path, Strand({Section(Shape(), 0.0f)},
-                                {Level(0, 1), Level(100, 2), Level(200, 3), Level(300, 4)}));
+    auto s = Build(path, Strand({Section(Shape(), 0.0f)}, {Level(0, 1), Level(100, 2), Level(200, 3), Level(300, 4)}));
     EXPECT_TRUE(sink.messages.empty());
     struct Case {
         int built;
@@ -224,8 +223,8 @@ TEST_F(LoftGeometryTest, TextureModes) {
 
 TEST_F(LoftGeometryTest, PlacementModes) {
     // One path step facing +x: its right is -z.
-    zeISpline* path = Handmade(L"Turned", {{Step({5, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0),
-                                            Step({8, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3)}});
+    zeISpline* path =
+        Handmade(L"Turned", {{Step({5, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0), Step({8, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3)}});
     zeLoftDesc translated = Strand({Section(Shape(), 0.0f)}, {Level(0, 1)});
     auto t = Build(path, translated);
     ExpectNear(At(t, 0, 0).position, {4, 0, 0});
@@ -294,8 +293,9 @@ TEST_F(LoftGeometryTest, BadStrandsAreReportedWithoutOverrun) {
     EXPECT_TRUE(levelsOut.empty());
 
     // Shapes of different step counts cannot be blended.
-    zeISpline* four = Handmade(L"Four", {{Step({-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0), Step({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1),
-                                          Step({1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2), Step({2, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3)}});
+    zeISpline* four =
+        Handmade(L"Four", {{Step({-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0), Step({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1),
+                            Step({1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2), Step({2, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3)}});
     auto mismatched = Build(path, Strand({Section(Shape(), 0.0f), Section(four, 0.5f)}, {Level(0, 1)}));
     EXPECT_EQ(mismatched.vertexCount, 0);
     EXPECT_EQ(sink.Texts(), (std::vector<std::wstring>{L"Cross-section shapes don't match in LoftMeshData"}));
@@ -312,8 +312,8 @@ TEST_F(LoftGeometryTest, BadStrandsAreReportedWithoutOverrun) {
 TEST(LoftDescriptionTest, CreationRecordOwnsCopiesOfTheStrands) {
     zeLoftLODDesc lod(L"Track LOD Desc 1", 0.0f, 1.0f);
     auto strand = std::make_unique<zeLoftDesc>(L"Path", std::vector<zeCrossSectionDesc*>{},
-                                               std::vector<zeLoftLODDesc*>{&lod}, L"Path Material", 2, 0.0f, 1.0f,
-                                               1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0);
+                                               std::vector<zeLoftLODDesc*>{&lod}, L"Path Material", 2, 0.0f, 1.0f, 1.0f,
+                                               1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0);
     zeDescLoft one(L"Loft", L"Spline", *strand);
     std::vector<zeLoftDesc*> list{strand.get(), nullptr, strand.get()};
     zeDescLoft many(L"Loft", L"Spline", list);

@@ -37,8 +37,8 @@ protected:
         fine = std::make_unique<zeLoftLODDesc>(L"Track LOD Desc 1", 0.0f, 1.0f);
         coarse = std::make_unique<zeLoftLODDesc>(L"Track LOD Desc 2", 100.0f, 2.0f);
         road = std::make_unique<zeLoftDesc>(L"Road", std::vector<zeCrossSectionDesc*>{section.get()},
-                                            std::vector<zeLoftLODDesc*>{fine.get(), coarse.get()}, L"Road Material",
-                                            1, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0);
+                                            std::vector<zeLoftLODDesc*>{fine.get(), coarse.get()}, L"Road Material", 1,
+                                            0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0);
         fence = std::make_unique<zeLoftDesc>(*road);
         fence->LODs = {fine.get()};
         sink.Clear();  // the manager's start-up on a device without shader files
@@ -52,8 +52,8 @@ protected:
         zeISpline* spline = splines->CreateSpline(name, &zero, &zero, 0, nullptr);
         const bool turned = points[0].x != points[1].x;
         for (size_t i = 0; i < points.size(); ++i)
-            spline->CreateNode(std::to_wstring(i), &points[i], turned ? &across : &zero, steps, 0.5f, 0.5f, 0, 0, 0,
-                               0, nullptr);
+            spline->CreateNode(std::to_wstring(i), &points[i], turned ? &across : &zero, steps, 0.5f, 0.5f, 0, 0, 0, 0,
+                               nullptr);
         spline->Build();
         return spline;
     }

@@ -47,8 +47,8 @@ TEST_F(MeshManagerTest, EachKindLooksOnlyInItsOwnRegistry) {
     manager->CreateBones(L"Shared", L"a.bnm", L"M", nullptr, 0, nullptr);
     manager->CreateStaticMeshData(L"Shared", {}, nullptr, 0.0f, 1, 0, nullptr);
 
-    for (zeMeshKind kind : {zeMeshKind::StaticMesh, zeMeshKind::Billboard, zeMeshKind::Bones,
-                            zeMeshKind::StaticMeshData})
+    for (zeMeshKind kind :
+         {zeMeshKind::StaticMesh, zeMeshKind::Billboard, zeMeshKind::Bones, zeMeshKind::StaticMeshData})
         EXPECT_NE(Find(kind, L"Shared"), nullptr) << static_cast<int>(kind);
     EXPECT_EQ(std::count(log.begin(), log.end(), L"Shared:created"), 4);
     EXPECT_NE(Find(zeMeshKind::StaticMesh, L"Shared"), Find(zeMeshKind::Billboard, L"Shared"));
@@ -117,8 +117,9 @@ TEST_F(MeshManagerTest, DeletionGoesThroughTheKindsRegistryAndCounts) {
     manager->DeleteObject(zeMeshKind::StaticMesh, tree, 0);
     EXPECT_EQ(manager->FindObject(zeMeshKind::Billboard, L"Tree"), tree);
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0],
-              L"Unable to find process to delete.  This could happen if an object is deleted that was in the delete que");
+    EXPECT_EQ(
+        Errors()[0],
+        L"Unable to find process to delete.  This could happen if an object is deleted that was in the delete que");
 }
 
 TEST_F(MeshManagerTest, DeferredRequestsWaitForTheNextFrame) {
@@ -233,9 +234,9 @@ TEST_F(MeshManagerTest, PassOperationsDispatchTheirMasksInOrder) {
     };
     Probe probe(L"p", &log);
     // Subscribed in the reverse of the dispatch order.
-    for (zeEventMask mask : {ZE_EVENT_RENDER_OBJECT_MAP, ZE_EVENT_RENDER_REFRACTION, ZE_EVENT_RENDER_REFLECTION,
-                             ZE_EVENT_RENDER_SHADOW_MAP, ZE_EVENT_RENDER_NO_DEPTH, ZE_EVENT_RENDER_ADDITIVE,
-                             ZE_EVENT_RENDER})
+    for (zeEventMask mask :
+         {ZE_EVENT_RENDER_OBJECT_MAP, ZE_EVENT_RENDER_REFRACTION, ZE_EVENT_RENDER_REFLECTION,
+          ZE_EVENT_RENDER_SHADOW_MAP, ZE_EVENT_RENDER_NO_DEPTH, ZE_EVENT_RENDER_ADDITIVE, ZE_EVENT_RENDER})
         probe.Subscribe(manager, mask, mask);
     manager->Update(0);
     for (const Case& c : cases) {
@@ -323,8 +324,8 @@ TEST_F(MeshManagerDrawingTest, WithoutADeviceEachDrawingObjectReportsOncePerEpis
     zeIMaterialManager* materials = GetMaterialManager();
     const std::vector<std::wstring> texture{L"Textures\\blank_normal.dds"};
     ASSERT_NE(materials->CreateMaterial(L"Plain", zeMaterialDescription{}, 0, 0, 0, nullptr), nullptr);
-    ASSERT_NE(materials->CreateMaterial(L"Shaded", zeMaterialDescription(texture, L"Plain.vsh", L"Plain.psh"), 0, 0,
-                                        0, nullptr),
+    ASSERT_NE(materials->CreateMaterial(L"Shaded", zeMaterialDescription(texture, L"Plain.vsh", L"Plain.psh"), 0, 0, 0,
+                                        nullptr),
               nullptr);
     ASSERT_NE(materials->CreateWaterFallMaterial(L"Water", texture, L"", L"", 1, 0.1f, 0.1f, 0, nullptr), nullptr);
     ASSERT_NE(materials->CreateMistMaterial(L"Mist", texture, L"", L"", 0, nullptr), nullptr);
@@ -339,34 +340,25 @@ TEST_F(MeshManagerDrawingTest, WithoutADeviceEachDrawingObjectReportsOncePerEpis
         std::size_t reporters;
     };
     const Case cases[] = {
-        {"static mesh", Kind::Static, L"Plain", 3},
-        {"skinned mesh", Kind::Skinned, L"Plain", 3},
-        {"billboard", Kind::Billboard, L"Plain", 3},
-        {"textured and programmed", Kind::Static, L"Shaded", 5},
-        {"waterfall", Kind::Static, L"Water", 5},
-        {"mist", Kind::Static, L"Mist", 5},
+        {"static mesh", Kind::Static, L"Plain", 3},  {"skinned mesh", Kind::Skinned, L"Plain", 3},
+        {"billboard", Kind::Billboard, L"Plain", 3}, {"textured and programmed", Kind::Static, L"Shaded", 5},
+        {"waterfall", Kind::Static, L"Water", 5},    {"mist", Kind::Static, L"Mist", 5},
     };
     const auto make = [&](const Case& c) -> zeIEntity* {
         const std::wstring name(c.material);
         switch (c.kind) {
-            case Kind::Static:
-                return manager->CreateStaticMesh(name, L"Square.stm", c.material, nullptr, 0, nullptr);
-            case Kind::Skinned:
-                return manager->CreateBones(name, L"Arm.bnm", c.material, nullptr, 0, nullptr);
-            case Kind::Billboard:
-                return manager->CreateBillboard(name, c.material, nullptr, 0, nullptr);
+            case Kind::Static: return manager->CreateStaticMesh(name, L"Square.stm", c.material, nullptr, 0, nullptr);
+            case Kind::Skinned: return manager->CreateBones(name, L"Arm.bnm", c.material, nullptr, 0, nullptr);
+            case Kind::Billboard: return manager->CreateBillboard(name, c.material, nullptr, 0, nullptr);
         }
         return nullptr;
     };
     // Gone with its row, so that no later frame draws it.
     const auto remove = [&](const Case& c, zeIEntity* entity) {
         switch (c.kind) {
-            case Kind::Static:
-                return manager->DeleteStaticMesh(dynamic_cast<Mesh::zeIStaticMesh*>(entity), 0);
-            case Kind::Skinned:
-                return manager->DeleteBones(dynamic_cast<Mesh::zeIBones*>(entity), 0);
-            case Kind::Billboard:
-                return manager->DeleteBillboard(dynamic_cast<Mesh::zeIBillboard*>(entity), 0);
+            case Kind::Static: return manager->DeleteStaticMesh(dynamic_cast<Mesh::zeIStaticMesh*>(entity), 0);
+            case Kind::Skinned: return manager->DeleteBones(dynamic_cast<Mesh::zeIBones*>(entity), 0);
+            case Kind::Billboard: return manager->DeleteBillboard(dynamic_cast<Mesh::zeIBillboard*>(entity), 0);
         }
         return 0;
     };

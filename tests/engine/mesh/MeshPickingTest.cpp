@@ -65,7 +65,7 @@ TEST(MeshPicking, BoxFindsTheHighestOverlappingTriangle) {
     zeMeshPickHit hit;
     two.Test(q, best, hit);
     threeAndAHalf.Test(q, best, hit);
-    back.Test(q, best, hit);     // outside the box and facing away
+    back.Test(q, best, hit);       // outside the box and facing away
     away.Test(q, best, hit, far);  // beyond the box
     ASSERT_EQ(hit.hit, 1);
     EXPECT_EQ(hit.distance, 3.5f);

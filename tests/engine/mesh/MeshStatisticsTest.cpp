@@ -32,8 +32,8 @@ TEST_F(MeshManagerTest, InitHandsTheCountersToTheStatisticsManager) {
         return std::memcmp(&a, &b, sizeof a) == 0;
     };
     EXPECT_TRUE(same(statistics->m_StaticMeshes, expectedStatic));
-    for (const auto* block : {&statistics->m_Billboards, &statistics->m_Lofts, &statistics->m_Primitives,
-                              &statistics->m_Bones})
+    for (const auto* block :
+         {&statistics->m_Billboards, &statistics->m_Lofts, &statistics->m_Primitives, &statistics->m_Bones})
         EXPECT_TRUE(same(*block, Mesh::zeMeshStatisticsBlock{}));
 
     // A billboard under a known name counts again although none is added.
@@ -50,8 +50,8 @@ TEST(MeshStatisticsTest, AFrameClearKeepsTotalsPrimitivesAndMostLevelCounts) {
         Fill(*block, 5);
     EXPECT_EQ(statistics.Reset(), 1);
 
-    for (const auto* block : {&statistics.m_StaticMeshes, &statistics.m_Billboards, &statistics.m_Bones,
-                              &statistics.m_Lofts}) {
+    for (const auto* block :
+         {&statistics.m_StaticMeshes, &statistics.m_Billboards, &statistics.m_Bones, &statistics.m_Lofts}) {
         EXPECT_EQ(block->total, 5);
         EXPECT_EQ(block->instancesTotal, 5);
         EXPECT_EQ(block->rendered + block->instancesRendered + block->renderCalls + block->trianglesRendered +

@@ -47,8 +47,8 @@ protected:
     }
 
     zeCylinderDesc* Column(Vec3 centre, float radius = 0.5f, std::int32_t sides = 12) {
-        shapes.push_back(std::make_unique<zeCylinderDesc>(radius, 4.0f, sides, centre.x, centre.y, centre.z, 0.0f,
-                                                          1.0f, 0.0f, 0, 0, 0, -1, -1, 0, 0, nullptr, 0));
+        shapes.push_back(std::make_unique<zeCylinderDesc>(radius, 4.0f, sides, centre.x, centre.y, centre.z, 0.0f, 1.0f,
+                                                          0.0f, 0, 0, 0, -1, -1, 0, 0, nullptr, 0));
         return shapes.back().get();
     }
     zePrimitiveLODDesc* Level(float distance) {
@@ -83,9 +83,9 @@ protected:
 };
 
 TEST_F(PrimitiveEntityTest, PartsGroupByMaterialInListOrder) {
-    zePrimitive* primitive =
-        Create(L"Support", {Part({Column({0, 2, 0})}), Part({Column({3, 2, 0})}, L"Wood Support Material"),
-                            Part({Column({6, 2, 0})})});
+    zePrimitive* primitive = Create(
+        L"Support",
+        {Part({Column({0, 2, 0})}), Part({Column({3, 2, 0})}, L"Wood Support Material"), Part({Column({6, 2, 0})})});
     ASSERT_NE(primitive, nullptr);
     ASSERT_EQ(primitive->GetMeshGroupCount(), 2);
     auto* first = dynamic_cast<zePrimitiveMeshDataPlatform*>(primitive->GetMeshGroup(0)->GetMeshData());
@@ -136,8 +136,8 @@ TEST_F(PrimitiveEntityTest, MissingMaterialStopsConstructionSafely) {
 }
 
 TEST_F(PrimitiveEntityTest, InstanceElementsCycleThroughTheParts) {
-    zePrimitive* primitive = Create(L"Support", {Part({Column({0, 2, 0})}), Part({Column({3, 2, 0})}),
-                                                 Part({Column({6, 2, 0})})});
+    zePrimitive* primitive =
+        Create(L"Support", {Part({Column({0, 2, 0})}), Part({Column({3, 2, 0})}), Part({Column({6, 2, 0})})});
     zeIInstance* instance = primitive->CreateInstance(L"Bent 1", {10, 0, 0}, {1, 1, 1}, {}, 5);
     ASSERT_EQ(instance->GetGroupCount(), 1);
     zeIGroup* group = instance->GetGroup(0);
@@ -288,10 +288,10 @@ TEST_F(PrimitiveEntityTest, PickHitsTheFrontWallOnlyWhenPickingIsOn) {
         int hit;
     };
     const Case cases[] = {
-        {{0, 2, -10}, {0, 2, 10}, true, 1},    // through the column: the near wall answers
-        {{0, 2, 0}, {0, 2, 10}, true, 0},      // from inside: only back faces ahead
-        {{0, 2, -10}, {0, 2, -9}, true, 0},    // ends short of the wall
-        {{0, 2, -10}, {0, 2, 10}, false, 0},   // primitive picking off
+        {{0, 2, -10}, {0, 2, 10}, true, 1},   // through the column: the near wall answers
+        {{0, 2, 0}, {0, 2, 10}, true, 0},     // from inside: only back faces ahead
+        {{0, 2, -10}, {0, 2, -9}, true, 0},   // ends short of the wall
+        {{0, 2, -10}, {0, 2, 10}, false, 0},  // primitive picking off
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start.z);

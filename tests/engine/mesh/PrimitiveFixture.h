@@ -28,8 +28,8 @@ public:
         indexLists.clear();
         for (std::size_t level = 0; level < Levels().size(); ++level) {
             std::vector<std::uint16_t> list(static_cast<std::size_t>(copies * Levels()[level]->triangleCount * 3));
-            const std::int32_t written = WritePrimitiveIndices(*this, copies, static_cast<std::int32_t>(level),
-                                                               list.data());
+            const std::int32_t written =
+                WritePrimitiveIndices(*this, copies, static_cast<std::int32_t>(level), list.data());
             EXPECT_EQ(static_cast<std::size_t>(written), list.size());
             indexLists.push_back(std::move(list));
         }

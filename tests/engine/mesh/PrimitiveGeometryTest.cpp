@@ -250,9 +250,9 @@ TEST_F(PrimitiveTest, CopiesCarryTheirInstanceSlotAndIndicesTheirPartOffset) {
     const std::vector<std::uint16_t>& indices = data->indexLists[0];
     ASSERT_EQ(indices.size(), 5u * (24 + 16 + 16) * 3);
     EXPECT_EQ(indices[0], 0);
-    EXPECT_EQ(indices[72], 24);             // first index of the second part
-    EXPECT_EQ(indices[72 + 48], 40);        // of the third part
-    EXPECT_EQ(indices[168], perCopy);       // of the second copy's first part
+    EXPECT_EQ(indices[72], 24);        // first index of the second part
+    EXPECT_EQ(indices[72 + 48], 40);   // of the third part
+    EXPECT_EQ(indices[168], perCopy);  // of the second copy's first part
     EXPECT_EQ(indices[168 + 72 + 1], perCopy + 24 + 8);
 }
 

@@ -110,10 +110,9 @@ TEST(StaticMeshFile, SampleCrateIsAClosedBoxFacingOutwards) {
         const zeMeshVertex& b = crate.vertices[crate.indices[t * 3 + 1]];
         const zeMeshVertex& c = crate.vertices[crate.indices[t * 3 + 2]];
         Vec3 n;
-        sys::math::Vec3Cross(&n, Vec3{b.position.x - a.position.x, b.position.y - a.position.y,
-                                      b.position.z - a.position.z},
-                             Vec3{c.position.x - a.position.x, c.position.y - a.position.y,
-                                  c.position.z - a.position.z});
+        sys::math::Vec3Cross(
+            &n, Vec3{b.position.x - a.position.x, b.position.y - a.position.y, b.position.z - a.position.z},
+            Vec3{c.position.x - a.position.x, c.position.y - a.position.y, c.position.z - a.position.z});
         EXPECT_GT(Vec3Dot(n, a.normal), 0.0f) << "triangle " << t;
     }
 }

@@ -29,9 +29,8 @@ protected:
         EngineTest::SetUp();
         previousStart = sys::os::StartFolder();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("zelta_staticmesh_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                  std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() / ("zelta_staticmesh_" + std::string(info->test_suite_name()) +
+                                                           "_" + info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         sys::os::SetStartFolder(folder);

@@ -164,9 +164,8 @@ TEST_F(StaticMeshEntityTest, AFrameDrawsTheQueuedInstancesOnceAndEmptiesTheQueue
 }
 
 TEST_F(StaticMeshEntityTest, TheLevelFollowsTheCameraDistanceExceptInCoarsePasses) {
-    zeStaticMesh* mesh = Make(L"Lod", {{0.0f, L"Models\\Square.stm"},
-                                       {50.0f, L"Models\\Square.stm"},
-                                       {200.0f, L"Models\\Square.stm"}});
+    zeStaticMesh* mesh =
+        Make(L"Lod", {{0.0f, L"Models\\Square.stm"}, {50.0f, L"Models\\Square.stm"}, {200.0f, L"Models\\Square.stm"}});
     auto* counters = &zeMeshManager::GetInstance()->GetStatistics()->m_StaticMeshes;
     struct {
         float z;

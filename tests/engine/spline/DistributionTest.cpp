@@ -23,8 +23,8 @@ public:
     std::int32_t GetInstanceCount() override { return static_cast<std::int32_t>(instances.size()); }
     zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
     zeIInstance* GetInstance(std::int32_t index) override { return instances[static_cast<size_t>(index)].get(); }
-    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                const Vec3& rotation, std::int32_t value) override {
+    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
+                                std::int32_t value) override {
         EXPECT_EQ(name, L"Entity Instance");
         EXPECT_EQ(value, 0);
         scales.push_back(scale);

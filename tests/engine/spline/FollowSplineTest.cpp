@@ -120,8 +120,7 @@ TEST_F(FollowSplineTest, SetFollowersDeletesTheReplacedOnesTheDestructorDoesNot)
     int deleted = 0;
     auto* a = new CountedFollower(&deleted);
     auto* b = new CountedFollower(&deleted);
-    zeIFollowSpline* train =
-        manager->CreateFollowSpline(L"Owned", {first}, {a}, 0, 0.0f, 0.0f, 0, nullptr);
+    zeIFollowSpline* train = manager->CreateFollowSpline(L"Owned", {first}, {a}, 0, 0.0f, 0.0f, 0, nullptr);
     train->SetFollowers({b});
     EXPECT_EQ(deleted, 1);
     manager->DeleteFollowSpline(train, 0);

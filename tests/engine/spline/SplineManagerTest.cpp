@@ -38,9 +38,8 @@ protected:
         w.WriteI32(1);
         w.WriteF32(2.5f);
         w.WriteI32(3);
-        const float points[3][9] = {{0, 0, 0, 0, -2, 0, 0, 4, 0},
-                                    {10, 0, 0, 8, 0, 0, 12, 0, 0},
-                                    {20, 5, 0, 20, 3, 0, 20, 7, 0}};
+        const float points[3][9] = {
+            {0, 0, 0, 0, -2, 0, 0, 4, 0}, {10, 0, 0, 8, 0, 0, 12, 0, 0}, {20, 5, 0, 20, 3, 0, 20, 7, 0}};
         for (const auto& p : points)
             for (float f : p) w.WriteF32(f);
         return w.Take();

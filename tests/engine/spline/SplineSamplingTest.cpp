@@ -94,9 +94,12 @@ TEST_F(SamplingTest, RollCorrectionSpreadsTheTwistAndEases) {
         for (int i = 0; i <= n - 2; ++i) {
             const float x = static_cast<float>(i) / n;
             float angle = i * (kHalfPi / n);
-            if (c.easeOut && c.easeIn) angle = (1 - (std::cos(kPi * x) + 1) / 2) * kHalfPi;
-            else if (c.easeOut) angle = (1 - std::cos(kHalfPi * x)) * kHalfPi;
-            else if (c.easeIn) angle = std::sin(kHalfPi * x) * kHalfPi;
+            if (c.easeOut && c.easeIn)
+                angle = (1 - (std::cos(kPi * x) + 1) / 2) * kHalfPi;
+            else if (c.easeOut)
+                angle = (1 - std::cos(kHalfPi * x)) * kHalfPi;
+            else if (c.easeIn)
+                angle = std::sin(kHalfPi * x) * kHalfPi;
             const zeSplineStep& s = *a->GetStep(i);
             // Turned from +y toward the node's up (+x) about the forward axis.
             ExpectNear(s.up, {std::sin(angle), std::cos(angle), 0}, 1e-4f);
@@ -184,8 +187,8 @@ TEST_F(SamplingTest, StepCountGrowsByDoublingAndBeyond) {
 }
 
 TEST_F(SamplingTest, SplineCountsStepsAndFindsThemByGlobalIndex) {
-    zeISpline* spline = MakeSpline(
-        L"Three", {{{0, 0, 0}, {0, 0, 0}, 100}, {{0, 0, 30}, {0, 0, 0}, 100}, {{0, 0, 60}, {0, 0, 0}, 100}});
+    zeISpline* spline =
+        MakeSpline(L"Three", {{{0, 0, 0}, {0, 0, 0}, 100}, {{0, 0, 30}, {0, 0, 0}, 100}, {{0, 0, 60}, {0, 0, 0}, 100}});
     EXPECT_EQ(spline->GetStepCount(), 200);
     EXPECT_EQ(spline->GetStep(150), spline->GetNode(1)->GetStep(50));
     EXPECT_EQ(spline->GetStep(999), spline->GetNode(1)->GetStep(99));
@@ -212,7 +215,9 @@ TEST_F(SamplingTest, OneNodeBuildsNothingAndKeepsItsBox) {
 
 TEST_F(SamplingTest, NodeIndexAtFraction) {
     // Segments of lengths 30 and 10.
-    zeISpline* spline = MakeSpline(L"Mixed", {{{0, 0, 0}}, {{0, 0, 30}, {0, 0, 0}, 11, 3.333333f, 3.333333f}, {{0, 0, 40}, {0, 0, 0}, 11, 3.333333f, 3.333333f}});
+    zeISpline* spline = MakeSpline(L"Mixed", {{{0, 0, 0}},
+                                              {{0, 0, 30}, {0, 0, 0}, 11, 3.333333f, 3.333333f},
+                                              {{0, 0, 40}, {0, 0, 0}, 11, 3.333333f, 3.333333f}});
     EXPECT_NEAR(spline->GetNode(1)->GetSegmentLength(), 10.0f, 1e-3f);
     EXPECT_EQ(spline->GetNodeIndexAtFraction(0.5f), 0);
     EXPECT_EQ(spline->GetNodeIndexAtFraction(0.8f), 1);
@@ -221,7 +226,8 @@ TEST_F(SamplingTest, NodeIndexAtFraction) {
 
 TEST_F(SamplingTest, MovingANodeResamplesOnlyItsNeighboursAndMatchesAFullBuild) {
     std::vector<NodeSetup> nodes;
-    for (int i = 0; i < 6; ++i) nodes.push_back({{static_cast<float>(i % 2) * 5.0f, 0, 30.0f * i}, {0.2f * i, 0, 0.1f * i}, 20});
+    for (int i = 0; i < 6; ++i)
+        nodes.push_back({{static_cast<float>(i % 2) * 5.0f, 0, 30.0f * i}, {0.2f * i, 0, 0.1f * i}, 20});
     zeISpline* edited = MakeSpline(L"Edited", nodes);
     nodes[3].position = {-7, 2, 95};
     zeISpline* reference = MakeSpline(L"Reference", nodes);

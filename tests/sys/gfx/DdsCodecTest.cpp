@@ -90,7 +90,8 @@ TEST(DdsCodec, DecodesKnownBlocks) {
     DdsCodec::DecodeBlock(D3DFMT_DXT1, dxt1, texels);
     const std::uint8_t expected[4][4] = {{0, 0, 255, 255}, {255, 0, 0, 255}, {85, 0, 170, 255}, {170, 0, 85, 255}};
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(0, std::memcmp(texels + 4 * (y * 4 + x), expected[x], 4)) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(0, std::memcmp(texels + 4 * (y * 4 + x), expected[x], 4)) << x << "," << y;
 
     // DXT1, three-colour mode (c0 <= c1): index 2 is the average, index 3 transparent black.
     const std::uint8_t punch[8] = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0};

@@ -67,8 +67,11 @@ technique Second { pass Only { VertexShader = "a"; } }
     EXPECT_EQ(p0.vertexShader, "HDR\\Quad.vert");
     EXPECT_EQ(p0.pixelShader, "HDR\\DownScale.frag");
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> states = {
-        {D3DRS_ZENABLE, 0}, {D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-        {D3DRS_ALPHAREF, 0x80}, {D3DRS_FOGSTART, std::bit_cast<std::uint32_t>(2.5f)}};
+        {D3DRS_ZENABLE, 0},
+        {D3DRS_CULLMODE, D3DCULL_NONE},
+        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRS_ALPHAREF, 0x80},
+        {D3DRS_FOGSTART, std::bit_cast<std::uint32_t>(2.5f)}};
     ASSERT_EQ(p0.renderStates.size(), states.size());
     for (size_t i = 0; i < states.size(); ++i) {
         EXPECT_EQ(p0.renderStates[i].state, states[i].first);

@@ -74,10 +74,8 @@ TEST(TextLayout, AlignsMeasuresAndClips) {
         std::uint32_t format;
         float left, top;  // where the text block should start
     } cases[] = {
-        {DT_LEFT | DT_TOP, 100, 50},
-        {DT_CENTER, float(100 + (200 - width) / 2), 50},
-        {DT_RIGHT, float(300 - width), 50},
-        {DT_VCENTER, 100, 50 + (100 - 32) / 2},
+        {DT_LEFT | DT_TOP, 100, 50},        {DT_CENTER, float(100 + (200 - width) / 2), 50},
+        {DT_RIGHT, float(300 - width), 50}, {DT_VCENTER, 100, 50 + (100 - 32) / 2},
         {DT_BOTTOM, 100, 150 - 32},
     };
     for (const auto& c : cases) {

@@ -38,8 +38,8 @@ TEST_F(GLDevicePipelineTest, UntexturedGeometryKeepsItsDiffuseColourUnderEverySt
         ASSERT_EQ(device->BeginScene(), S_OK);
         Quad(0, 0, 16, 16, kHalf);
         ASSERT_EQ(device->EndScene(), S_OK);
-        EXPECT_TRUE(Near(At(Read(backBuffer), 8, 8), kHalf)) << "colour op " << c.op << " read "
-                                                               << std::hex << At(Read(backBuffer), 8, 8);
+        EXPECT_TRUE(Near(At(Read(backBuffer), 8, 8), kHalf))
+            << "colour op " << c.op << " read " << std::hex << At(Read(backBuffer), 8, 8);
     }
 }
 
@@ -320,26 +320,30 @@ TEST_F(GLDeviceFillRuleTest, EdgesThroughPixelCentresFollowTheTopLeftRule) {
     std::vector<Shape> shapes;
     // Rectangles [x0, x1) x [y0, y1) cover the columns and rows whose centres lie in them.
     const float rectangles[][4] = {
-        {0, 0, 5, 5},        {20, 10, 24, 11},       {20, 10, 24, 12},       {10, 30, 11, 34},
-        {40, 40, 42, 43},    {2.5f, 20, 4.5f, 21},   {30, 3.25f, 31, 5.75f}, {50.5f, 50.5f, 52.5f, 51.5f},
+        {0, 0, 5, 5},     {20, 10, 24, 11},     {20, 10, 24, 12},       {10, 30, 11, 34},
+        {40, 40, 42, 43}, {2.5f, 20, 4.5f, 21}, {30, 3.25f, 31, 5.75f}, {50.5f, 50.5f, 52.5f, 51.5f},
     };
     for (const auto& r : rectangles) {
         const float x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
         std::ostringstream what;
         what << "rectangle (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
-        shapes.push_back({what.str(),
-                          {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {x0, y1}},
-                          [=](int x, int y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }});
+        shapes.push_back({what.str(), {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {x0, y1}}, [=](int x, int y) {
+                              return x >= x0 && x < x1 && y >= y0 && y < y1;
+                          }});
     }
     // Right triangles at (20, 20) whose 45-degree sides run through pixel centres, both ways.
-    shapes.push_back({"triangle, long side a right edge going up", {{20, 20}, {28, 20}, {20, 28}},
-                      [](int x, int y) { return x >= 20 && y >= 20 && x + y < 48; }});
-    shapes.push_back({"triangle, long side a left edge going up", {{28, 20}, {28, 28}, {20, 28}},
-                      [](int x, int y) { return x < 28 && y < 28 && x + y >= 48; }});
-    shapes.push_back({"triangle, long side a right edge going down", {{20, 20}, {28, 28}, {20, 28}},
-                      [](int x, int y) { return x >= 20 && y < 28 && x < y; }});
-    shapes.push_back({"triangle, long side a left edge going down", {{20, 20}, {28, 20}, {28, 28}},
-                      [](int x, int y) { return y >= 20 && x < 28 && x >= y; }});
+    shapes.push_back({"triangle, long side a right edge going up", {{20, 20}, {28, 20}, {20, 28}}, [](int x, int y) {
+                          return x >= 20 && y >= 20 && x + y < 48;
+                      }});
+    shapes.push_back({"triangle, long side a left edge going up", {{28, 20}, {28, 28}, {20, 28}}, [](int x, int y) {
+                          return x < 28 && y < 28 && x + y >= 48;
+                      }});
+    shapes.push_back({"triangle, long side a right edge going down", {{20, 20}, {28, 28}, {20, 28}}, [](int x, int y) {
+                          return x >= 20 && y < 28 && x < y;
+                      }});
+    shapes.push_back({"triangle, long side a left edge going down", {{20, 20}, {28, 20}, {28, 28}}, [](int x, int y) {
+                          return y >= 20 && x < 28 && x >= y;
+                      }});
 
     const Viewport full{0, 0, kSize, kSize, 0.0f, 1.0f};
     const Viewport inner{8, 16, 48, 40, 0.0f, 1.0f};
@@ -368,7 +372,8 @@ TEST_F(GLDeviceFillRuleTest, EdgesThroughPixelCentresFollowTheTopLeftRule) {
                     const auto px = Read(target);
                     int wrong = 0;
                     for (int y = 0; y < int(kSize); ++y)
-                        for (int x = 0; x < int(kSize); ++x) wrong += At(px, x, y) != (shape.covered(x, y) ? kRed : kBlack);
+                        for (int x = 0; x < int(kSize); ++x)
+                            wrong += At(px, x, y) != (shape.covered(x, y) ? kRed : kBlack);
                     EXPECT_EQ(wrong, 0) << shape.what << ", " << pathNames[int(path)]
                                         << (target == backBuffer ? ", back buffer" : ", texture") << ", viewport at "
                                         << vp.X << ", " << vp.Y;

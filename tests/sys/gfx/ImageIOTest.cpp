@@ -34,8 +34,11 @@ TEST(ImageIO, RoundTripsLosslessFormatsTopRowFirst) {
     const struct {
         ImageFileFormat format;
         bool alpha;
-    } cases[] = {{ImageFileFormat::Png, true}, {ImageFileFormat::Tga, true}, {ImageFileFormat::Bmp, false},
-                 {ImageFileFormat::Png, false}, {ImageFileFormat::Dds, true}};
+    } cases[] = {{ImageFileFormat::Png, true},
+                 {ImageFileFormat::Tga, true},
+                 {ImageFileFormat::Bmp, false},
+                 {ImageFileFormat::Png, false},
+                 {ImageFileFormat::Dds, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.format));
         Image image = Pattern(c.alpha);

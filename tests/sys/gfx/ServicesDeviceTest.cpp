@@ -117,7 +117,8 @@ TEST_F(ServicesDeviceTest, DdsKindsAndCompressedTextures) {
     Image cube;
     ASSERT_TRUE(cube.Allocate(ImageKind::Cube, D3DFMT_A8R8G8B8, 2, 2, 1, 1));
     for (std::uint32_t f = 0; f < 6; ++f)
-        for (std::size_t i = 0; i < cube.Level(f, 0).data.size(); ++i) cube.Level(f, 0).data[i] = std::uint8_t(f * 40 + 1);
+        for (std::size_t i = 0; i < cube.Level(f, 0).data.size(); ++i)
+            cube.Level(f, 0).data[i] = std::uint8_t(f * 40 + 1);
     const auto cubePath = dir.Path() / "cube.dds";
     ASSERT_TRUE(ImageIO::SaveFile(cubePath, cube, ImageFileFormat::Dds));
     ICubeTexture* cubeTexture = nullptr;
@@ -132,7 +133,8 @@ TEST_F(ServicesDeviceTest, DdsKindsAndCompressedTextures) {
 
     Image volume;
     ASSERT_TRUE(volume.Allocate(ImageKind::Volume, D3DFMT_A8R8G8B8, 2, 2, 4, 1));
-    for (std::size_t i = 0; i < volume.Level(0, 0).data.size(); ++i) volume.Level(0, 0).data[i] = std::uint8_t(i / 16 * 50);
+    for (std::size_t i = 0; i < volume.Level(0, 0).data.size(); ++i)
+        volume.Level(0, 0).data[i] = std::uint8_t(i / 16 * 50);
     IVolumeTexture* volumeTexture = nullptr;
     ASSERT_EQ(TextureLoader::CreateVolumeTexture(device, volume, asFile, &volumeTexture), S_OK);
     const auto volumePath = dir.Path() / "imposter0.dds";
@@ -225,7 +227,8 @@ TEST_F(ServicesDeviceTest, TextHasInkInsideItsRectangleAndNoneOutside) {
         for (std::uint32_t y = 0; y < kSize; ++y)
             for (std::uint32_t x = 0; x < kSize; ++x) {
                 const bool ink = (At(pixels, x, y) & 0xFF) > 64;
-                const bool in = int(x) >= rect.left && int(x) < rect.right && int(y) >= rect.top && int(y) < rect.bottom;
+                const bool in =
+                    int(x) >= rect.left && int(x) < rect.right && int(y) >= rect.top && int(y) < rect.bottom;
                 (in ? inside : outside) += ink;
             }
         EXPECT_GT(inside, 40) << withSprite;
@@ -405,7 +408,8 @@ technique Additive {
     // Red, then half of it added: 1.5 saturates; use a dimmer red to see both passes.
     ASSERT_EQ(effect->SetVector("Colour", {0.4f, 0, 0, 1}), S_OK);
     pixels = run("Additive");
-    EXPECT_TRUE(sys::gfx::testing::Near(At(pixels, 32, 32), D3DCOLOR_ARGB(255, 153, 0, 0))) << std::hex << At(pixels, 32, 32);
+    EXPECT_TRUE(sys::gfx::testing::Near(At(pixels, 32, 32), D3DCOLOR_ARGB(255, 153, 0, 0)))
+        << std::hex << At(pixels, 32, 32);
 
     // A matrix parameter moves the quad right by half the target: the left half stays clear.
     Mat4 move;

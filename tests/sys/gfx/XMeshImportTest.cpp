@@ -16,9 +16,7 @@ using sys::math::Vec4;
 
 namespace {
 
-std::filesystem::path DataFile(const char* name) {
-    return std::filesystem::path(ZELTA_GFX_TEST_DATA) / name;
-}
+std::filesystem::path DataFile(const char* name) { return std::filesystem::path(ZELTA_GFX_TEST_DATA) / name; }
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -153,7 +151,8 @@ std::vector<std::uint8_t> BinaryStrip(std::uint32_t triangles) {
 TEST(XMeshImport, TriangleKeepsHandednessWindingAndTextureV) {
     MeshData mesh;
     std::wstring error;
-    ASSERT_TRUE(XMeshImport::LoadMeshFile(DataFile("triangle.x"), mesh, &error)) << std::string(error.begin(), error.end());
+    ASSERT_TRUE(XMeshImport::LoadMeshFile(DataFile("triangle.x"), mesh, &error))
+        << std::string(error.begin(), error.end());
     ASSERT_EQ(mesh.vertexCount, 3u);
     ASSERT_EQ(mesh.FaceCount(), 1u);
     EXPECT_EQ(mesh.layout.fvf, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
@@ -235,7 +234,8 @@ Frame A {
             }
         }
     }
-    const AttributeRange& blue = mesh.attributeTable[0].faceCount == 1 ? mesh.attributeTable[0] : mesh.attributeTable[1];
+    const AttributeRange& blue =
+        mesh.attributeTable[0].faceCount == 1 ? mesh.attributeTable[0] : mesh.attributeTable[1];
     const AttributeRange& green = &blue == &mesh.attributeTable[0] ? mesh.attributeTable[1] : mesh.attributeTable[0];
     EXPECT_EQ(mesh.materials[blue.attribId].textureFileName, L"blue.png");
     EXPECT_EQ(mesh.materials[green.attribId].diffuse, Vec4(0, 1, 0, 1));

@@ -120,10 +120,14 @@ TEST(SdlGameControllerTest, MappingOfAReading) {
         bool up, down, left, right;
         std::uint32_t pov;
     };
-    for (const PovCase c : {PovCase{true, false, false, false, 0}, {true, false, false, true, 4500},
-                            {false, false, false, true, 9000}, {false, true, false, true, 13500},
-                            {false, true, false, false, 18000}, {false, true, true, false, 22500},
-                            {false, false, true, false, 27000}, {true, false, true, false, 31500},
+    for (const PovCase c : {PovCase{true, false, false, false, 0},
+                            {true, false, false, true, 4500},
+                            {false, false, false, true, 9000},
+                            {false, true, false, true, 13500},
+                            {false, true, false, false, 18000},
+                            {false, true, true, false, 22500},
+                            {false, false, true, false, 27000},
+                            {true, false, true, false, 31500},
                             {true, true, false, false, kPovCentred}}) {
         SdlControllerReading r;
         r.up = c.up;
@@ -189,10 +193,16 @@ TEST(SdlKeysTest, ScancodesByPosition) {
     struct Case {
         int scancode, key;
     };
-    for (const Case c : {Case{SDL_SCANCODE_W, 'W'}, {SDL_SCANCODE_0, '0'}, {SDL_SCANCODE_3, '3'},
-                         {SDL_SCANCODE_F5, VK_F1 + 4}, {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
-                         {SDL_SCANCODE_MINUS, VK_OEM_MINUS}, {SDL_SCANCODE_RALT, VK_RMENU},
-                         {SDL_SCANCODE_UP, VK_UP}, {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5}, {SDL_SCANCODE_UNKNOWN, 0}})
+    for (const Case c : {Case{SDL_SCANCODE_W, 'W'},
+                         {SDL_SCANCODE_0, '0'},
+                         {SDL_SCANCODE_3, '3'},
+                         {SDL_SCANCODE_F5, VK_F1 + 4},
+                         {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+                         {SDL_SCANCODE_MINUS, VK_OEM_MINUS},
+                         {SDL_SCANCODE_RALT, VK_RMENU},
+                         {SDL_SCANCODE_UP, VK_UP},
+                         {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5},
+                         {SDL_SCANCODE_UNKNOWN, 0}})
         EXPECT_EQ(VirtualKeyFromSdlScancode(c.scancode), c.key) << c.scancode;
 }
 

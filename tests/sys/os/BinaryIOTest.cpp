@@ -86,14 +86,37 @@ TEST(BinaryIO, ReadsPastTheEndFailAndLeaveOutputsUntouched) {
         bool (*read)(BinaryReader&);
     };
     const Case cases[] = {
-        {"u32", [](BinaryReader& r) { std::uint32_t v = 7; bool ok = r.ReadU32(v); return ok || v != 7; }},
-        {"f64", [](BinaryReader& r) { double v = 7; bool ok = r.ReadF64(v); return ok || v != 7; }},
-        {"utf16", [](BinaryReader& r) { std::wstring s = L"x"; bool ok = r.ReadUtf16(2, s); return ok || s != L"x"; }},
-        {"bytes", [](BinaryReader& r) { std::uint8_t b[4]; return r.ReadBytes(b, 4); }},
+        {"u32",
+         [](BinaryReader& r) {
+             std::uint32_t v = 7;
+             bool ok = r.ReadU32(v);
+             return ok || v != 7;
+         }},
+        {"f64",
+         [](BinaryReader& r) {
+             double v = 7;
+             bool ok = r.ReadF64(v);
+             return ok || v != 7;
+         }},
+        {"utf16",
+         [](BinaryReader& r) {
+             std::wstring s = L"x";
+             bool ok = r.ReadUtf16(2, s);
+             return ok || s != L"x";
+         }},
+        {"bytes",
+         [](BinaryReader& r) {
+             std::uint8_t b[4];
+             return r.ReadBytes(b, 4);
+         }},
         {"span", [](BinaryReader& r) { return !r.ReadSpan(4).empty(); }},
         {"skip", [](BinaryReader& r) { return r.Skip(4); }},
         {"seek", [](BinaryReader& r) { return r.Seek(4); }},
-        {"huge utf16", [](BinaryReader& r) { std::wstring s; return r.ReadUtf16(SIZE_MAX / 2, s); }},
+        {"huge utf16",
+         [](BinaryReader& r) {
+             std::wstring s;
+             return r.ReadUtf16(SIZE_MAX / 2, s);
+         }},
     };
     for (const Case& c : cases) {
         BinaryReader r(bytes, sizeof bytes);
@@ -113,14 +136,46 @@ TEST(BinaryIO, AFailedReaderFailsEveryLaterReadAndKeepsItsOutputs) {
         bool (*read)(BinaryReader&);  // true when the read failed and left its output alone
     };
     const Case cases[] = {
-        {"u8", [](BinaryReader& r) { std::uint8_t v = 7; return !r.ReadU8(v) && v == 7; }},
-        {"u16", [](BinaryReader& r) { std::uint16_t v = 7; return !r.ReadU16(v) && v == 7; }},
-        {"f32", [](BinaryReader& r) { float v = 7; return !r.ReadF32(v) && v == 7; }},
-        {"utf16", [](BinaryReader& r) { std::wstring s = L"x"; return !r.ReadUtf16(2, s) && s == L"x"; }},
-        {"empty utf16", [](BinaryReader& r) { std::wstring s = L"x"; return !r.ReadUtf16(0, s) && s == L"x"; }},
-        {"utf16 field", [](BinaryReader& r) { std::wstring s = L"x"; return !r.ReadUtf16Field(4, s) && s == L"x"; }},
-        {"char field", [](BinaryReader& r) { std::string s = "x"; return !r.ReadCharField(4, s) && s == "x"; }},
-        {"bytes", [](BinaryReader& r) { std::uint8_t b[2] = {7, 7}; return !r.ReadBytes(b, 2) && b[0] == 7; }},
+        {"u8",
+         [](BinaryReader& r) {
+             std::uint8_t v = 7;
+             return !r.ReadU8(v) && v == 7;
+         }},
+        {"u16",
+         [](BinaryReader& r) {
+             std::uint16_t v = 7;
+             return !r.ReadU16(v) && v == 7;
+         }},
+        {"f32",
+         [](BinaryReader& r) {
+             float v = 7;
+             return !r.ReadF32(v) && v == 7;
+         }},
+        {"utf16",
+         [](BinaryReader& r) {
+             std::wstring s = L"x";
+             return !r.ReadUtf16(2, s) && s == L"x";
+         }},
+        {"empty utf16",
+         [](BinaryReader& r) {
+             std::wstring s = L"x";
+             return !r.ReadUtf16(0, s) && s == L"x";
+         }},
+        {"utf16 field",
+         [](BinaryReader& r) {
+             std::wstring s = L"x";
+             return !r.ReadUtf16Field(4, s) && s == L"x";
+         }},
+        {"char field",
+         [](BinaryReader& r) {
+             std::string s = "x";
+             return !r.ReadCharField(4, s) && s == "x";
+         }},
+        {"bytes",
+         [](BinaryReader& r) {
+             std::uint8_t b[2] = {7, 7};
+             return !r.ReadBytes(b, 2) && b[0] == 7;
+         }},
         {"span", [](BinaryReader& r) { return r.ReadSpan(2).empty(); }},
         {"count", [](BinaryReader& r) { return !r.CheckCount(1, 1); }},
     };
@@ -129,8 +184,16 @@ TEST(BinaryIO, AFailedReaderFailsEveryLaterReadAndKeepsItsOutputs) {
         void (*fail)(BinaryReader&);
     } failures[] = {
         {"marked bad", [](BinaryReader& r) { r.Fail(); }},
-        {"read past the end", [](BinaryReader& r) { std::uint8_t b[9]; r.ReadBytes(b, 9); }},
-        {"utf16 past the end", [](BinaryReader& r) { std::wstring s; r.ReadUtf16(5, s); }},
+        {"read past the end",
+         [](BinaryReader& r) {
+             std::uint8_t b[9];
+             r.ReadBytes(b, 9);
+         }},
+        {"utf16 past the end",
+         [](BinaryReader& r) {
+             std::wstring s;
+             r.ReadUtf16(5, s);
+         }},
     };
     for (const auto& f : failures)
         for (const Case& c : cases) {

@@ -19,7 +19,8 @@ TEST(ErrorSink, RecorderSeesExactTextsAndCaptionsAndAnswersByScript) {
     ASSERT_EQ(recorder.messages.size(), 3u);
     EXPECT_EQ(recorder.messages[0].caption, L"Zelta Error");
     EXPECT_EQ(recorder.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(recorder.Texts(), (std::vector<std::wstring>{L"Camera constructor error", L"Delete Selected Mesh?", L"Again?"}));
+    EXPECT_EQ(recorder.Texts(),
+              (std::vector<std::wstring>{L"Camera constructor error", L"Delete Selected Mesh?", L"Again?"}));
     // The scope restored the standard-error sink.
     EXPECT_NE(&GetErrorSink(), static_cast<IErrorSink*>(&recorder));
 }

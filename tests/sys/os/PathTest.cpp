@@ -39,7 +39,10 @@ TEST(Path, NamesThatAreNotUtf8MatchOnlyByteForByte) {
     TempDir dir;
     dir.Write("Tex\xFF.tga", "ff");
     dir.Write("Tex\xFE.tga", "fe");
-    dir.Write("Stra\xC3\x9F" "e/Rock.TGA", "utf-8");
+    dir.Write(
+        "Stra\xC3\x9F"
+        "e/Rock.TGA",
+        "utf-8");
     // What a wide string can say of the odd names: their bytes decode to U+FFFD.
     const std::wstring decoded = PathToWide(fs::path("Tex\xFE.tga"));
     ASSERT_EQ(decoded, L"Tex\uFFFD.tga");
@@ -52,7 +55,9 @@ TEST(Path, NamesThatAreNotUtf8MatchOnlyByteForByte) {
         {decoded, "Tex\xEF\xBF\xBD.tga"},
         {L"TEX\uFFFD.TGA", "TEX\xEF\xBF\xBD.TGA"},
         // UTF-8 names still match ignoring ASCII case.
-        {L"STRA\u00DFE\\rock.tga", "Stra\xC3\x9F" "e/Rock.TGA"},
+        {L"STRA\u00DFE\\rock.tga",
+         "Stra\xC3\x9F"
+         "e/Rock.TGA"},
     };
     for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.asked, dir.Path()), dir.Path() / c.expected) << c.expected;
 }

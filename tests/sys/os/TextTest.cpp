@@ -33,8 +33,14 @@ TEST(Text, NumbersAreParsedAndPrintedInTheCLocale) {
         const char* text;
         std::optional<long long> value;
     };
-    const Case ints[] = {{"42", 42}, {"+7", 7}, {"-3", -3}, {" 12\n", 12}, {"", std::nullopt}, {"12x", std::nullopt},
-                         {"0x10", std::nullopt}, {"99999999999999999999", std::nullopt}};
+    const Case ints[] = {{"42", 42},
+                         {"+7", 7},
+                         {"-3", -3},
+                         {" 12\n", 12},
+                         {"", std::nullopt},
+                         {"12x", std::nullopt},
+                         {"0x10", std::nullopt},
+                         {"99999999999999999999", std::nullopt}};
     for (const Case& c : ints) EXPECT_EQ(ParseInt(std::string_view(c.text)), c.value) << c.text;
     EXPECT_FALSE(ParseDouble("1,5").has_value());
     EXPECT_FALSE(ParseInt(L"\u0661").has_value());  // digits of other scripts are not numbers here
