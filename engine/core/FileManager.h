@@ -1,6 +1,6 @@
 #pragma once
 // Every file the engine reads or writes goes through here: binary files by handle, text files
-// word by word, and one in-memory "file" (memory mode). Paths are the design's ("Media\x.vsh"),
+// word by word, and one in-memory "file" (memory mode). Paths are stored paths ("Media\x.vsh"),
 // resolved under the start folder. Its platform part is zeFileManagerPlatform.
 #include <cstddef>
 #include <cstdint>

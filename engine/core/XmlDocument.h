@@ -10,7 +10,7 @@
 
 namespace Zelta::File {
 
-// Loads `fileName` (the design's path, 8-bit UTF-8) into the document. False with the
+// Loads `fileName` (a stored path, 8-bit UTF-8) into the document. False with the
 // document's error set: "Failed to open file" when it cannot be opened or read or is longer
 // than 16 MiB, "Error document empty." when it is empty, or TinyXML's parse error.
 bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName);

@@ -26,7 +26,7 @@ bool LoadModelPart(const std::wstring& fileName, std::int32_t resourceId, sys::g
         bytes = fileBytes;
     }
     if (bytes.empty() || !sys::gfx::XMeshImport::LoadMesh(bytes, model)) {
-        // The design formats the name into at most 256 characters.
+        // The whole message stays within 256 characters.
         ShowEngineError(sys::os::FormatW(L"Mesh did not load: %s\n", fileName.substr(0, 220)));
         return false;
     }

@@ -32,7 +32,7 @@ bool ContainsX(const std::wstring& name) {
 }
 
 std::wstring LoadFailure(const wchar_t* format, const std::wstring& fileName) {
-    // The design formats the name into at most 256 characters.
+    // The whole message stays within 256 characters.
     return sys::os::FormatW(format, fileName.substr(0, 220));
 }
 

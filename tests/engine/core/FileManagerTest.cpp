@@ -62,7 +62,7 @@ TEST_F(FileManagerTest, ReadsSeeksAndTellsSizes) {
     EXPECT_EQ(files->GetSize(h), 10);
     EXPECT_EQ(files->Close(h), 1);
 
-    // Missing, empty, and the design's casing.
+    // Missing, empty, and the stored casing.
     h = reinterpret_cast<zeFileHandle>(1);
     EXPECT_EQ(files->Open(L"Data\\Missing.bin", &h, true, nullptr), 0);
     EXPECT_EQ(h, nullptr);
