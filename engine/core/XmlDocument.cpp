@@ -105,6 +105,9 @@ bool ParseXmlDocument(TiXmlDocument& document, std::span<const std::uint8_t> byt
         SetDocumentError(document, TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
         return false;
     }
+    // TinyXML steps over a whole UTF-8 sequence from its lead byte, so a lead byte just before the
+    // end takes it up to three bytes past the terminator: those bytes must be ours and zero.
+    text.append(4, '\0');
     document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     return !document.Error();
 }
