@@ -24,24 +24,28 @@ public:
     virtual int SetStartTime(float seconds) = 0;
 };
 
-class zeEventEntry final : public zeIEventEntry {
+class alignas(64) zeEventEntry final : public zeIEventEntry {
 public:
-    // `tracker`: the process as a zeProcess (when it is one), which keeps the entry while it
-    // waits for activation; `life`: its token, expired once the process is destroyed.
+    // `tracker`: the process as a zeProcess (when it is one), which chains the entry for its
+    // life and detaches it when it goes first; `life`: its token, expired once the process is
+    // destroyed.
     zeEventEntry(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process, zeProcess* tracker,
                  std::weak_ptr<const void> life, zeIEventManager* manager, std::uint32_t userValue, float lifetime,
                  float startTime, std::int32_t position, bool owned)
         : m_Mask(mask),
+          m_UserValue(userValue),
           m_Delegate(delegate),
           m_Process(process),
-          m_Tracker(tracker),
-          m_Life(std::move(life)),
           m_Manager(manager),
           m_Lifetime(lifetime),
           m_StartTime(startTime),
-          m_UserValue(userValue),
+          m_Tracker(tracker),
           m_Position(position),
-          m_Owned(owned) {}
+          m_Owned(owned),
+          m_Life(std::move(life)) {}
+
+    // Leaves its tracking process's chain.
+    ~zeEventEntry() override;
 
     zeIEventManager* GetEventManager() const override { return m_Manager; }
     int Detach() override {
@@ -50,10 +54,8 @@ public:
     }
     // Its process is being destroyed.
     void ForgetTracker() { m_Tracker = nullptr; }
-    int SetMask(zeEventMask mask) override {
-        m_Mask = mask;
-        return 1;
-    }
+    // Tells the manager, which skips passes no active registration can answer.
+    int SetMask(zeEventMask mask) override;
     int SetStartTime(float seconds) override {
         m_StartTime = seconds;
         return 1;
@@ -75,27 +77,30 @@ public:
     bool IsExpired(float now) const { return m_Lifetime != kUnlimitedLifetime && m_Lifetime <= now - m_StartTime; }
 
 private:
-    // The manager keeps the active count; the tracking process chains the entries that wait
-    // for activation through them, so that queueing and activating cost no search.
+    // The manager keeps the counts; the tracking process chains its entries through them for
+    // their whole life, so that queueing, activating and retiring touch nothing but the entry.
     friend class zeEventManager;
     friend class zeProcess;
     friend class zePendingEntries;
 
+    // What a dispatch reads comes first: one cache line per entry on the per-frame path.
     zeEventMask m_Mask;
+    std::uint32_t m_UserValue;
     zeDelegate m_Delegate;
     zeIProcess* m_Process;
-    zeProcess* m_Tracker;
-    std::weak_ptr<const void> m_Life;
     zeIEventManager* m_Manager;
     float m_Lifetime;
     float m_StartTime;
-    std::uint32_t m_UserValue;
+    std::int32_t m_ActiveCount = 0;   // places held in the manager's active list
+    std::int32_t m_PendingCount = 0;  // queued activations
+    // Read when an entry joins or leaves the active list.
+    zeProcess* m_Tracker;
+    std::int32_t m_Listed = 0;  // places listed with the tracking process
     std::int32_t m_Position;
     bool m_Owned;
-    std::int32_t m_ActiveCount = 0;   // places held in the manager's active list
-    std::int32_t m_PendingCount = 0;  // queued activations, as the tracking process counts them
-    zeEventEntry* m_PendingPrev = nullptr;
-    zeEventEntry* m_PendingNext = nullptr;
+    std::weak_ptr<const void> m_Life;
+    zeEventEntry* m_ChainPrev = nullptr;
+    zeEventEntry* m_ChainNext = nullptr;
 };
 
 }  // namespace Zelta

@@ -10,24 +10,44 @@ namespace Zelta {
 namespace {
 float Now() { return ::Zelta::Zelta::GetInstance()->GetTime(); }
 
+// The clock as a pass sees it: read once, when the first entry that can run out asks.
+class PassClock {
+public:
+    float operator()() {
+        if (!m_Read) {
+            m_Now = Now();
+            m_Read = true;
+        }
+        return m_Now;
+    }
+
+private:
+    float m_Now = 0.0f;
+    bool m_Read = false;
+};
+
 zeProcess* Tracker(const zeEventEntry* entry) { return entry->GetTracker(); }
 
-// An attached entry's process is its tracker when that is a zeProcess, whose list operations
-// are final: those calls are direct.
-inline __attribute__((always_inline)) void ListWithProcess(zeEventEntry* entry, zeIProcess* process) {
-    if (zeProcess* tracker = Tracker(entry); tracker && static_cast<zeIProcess*>(tracker) == process)
-        tracker->AddEventEntry(entry);
-    else
-        process->AddEventEntry(entry);
+// A walk over thousands of entries waits on memory, not on work: ask for the one a few places
+// ahead while this one runs.
+constexpr size_t kPrefetchAhead = 8;
+inline void PrefetchAhead(const zeEventEntry* const* list, size_t size, size_t i) {
+    if (i + kPrefetchAhead < size) __builtin_prefetch(list[i + kPrefetchAhead]);
 }
 
-inline __attribute__((always_inline)) void UnlistFromProcess(zeEventEntry* entry) {
-    zeIProcess* process = entry->GetProcess();
-    if (!process) return;
-    if (zeProcess* tracker = Tracker(entry); tracker && static_cast<zeIProcess*>(tracker) == process)
-        tracker->RemoveEventEntry(entry);
+// Appends on the per-frame path with the growth kept out of line, so that the callers need no
+// spill of registers for a path a warmed-up list never takes.
+template <class T, class... Args>
+__attribute__((noinline)) void AppendGrowing(std::vector<T>& list, Args... args) {
+    list.emplace_back(args...);
+}
+
+template <class T, class... Args>
+inline __attribute__((always_inline)) void Append(std::vector<T>& list, Args... args) {
+    if (list.size() < list.capacity()) [[likely]]
+        list.emplace_back(args...);
     else
-        process->RemoveEventEntry(entry);
+        AppendGrowing(list, args...);
 }
 
 template <class T>
@@ -39,6 +59,25 @@ bool EraseFirst(std::vector<T*>& list, const T* item) {
 }
 }  // namespace
 
+// An attached entry's process is its tracker when that is a zeProcess, which lists it by the
+// entry's own count: the per-frame path touches nothing but the entry.
+inline __attribute__((always_inline)) void zeEventManager::ListWithProcess(zeEventEntry* entry, zeIProcess* process) {
+    if (zeProcess* tracker = Tracker(entry); tracker && static_cast<zeIProcess*>(tracker) == process)
+        ++entry->m_Listed;
+    else
+        process->AddEventEntry(entry);
+}
+
+inline __attribute__((always_inline)) void zeEventManager::UnlistFromProcess(zeEventEntry* entry) {
+    zeIProcess* process = entry->GetProcess();
+    if (!process) return;
+    if (zeProcess* tracker = Tracker(entry);
+        tracker && static_cast<zeIProcess*>(tracker) == process && entry->m_Listed > 0)
+        --entry->m_Listed;
+    else
+        process->RemoveEventEntry(entry);
+}
+
 zeEventManager::~zeEventManager() { ClearEventManager(); }
 
 zeEventEntry* zeEventManager::Own(zeIEventEntry* entry) const {
@@ -46,6 +85,11 @@ zeEventEntry* zeEventManager::Own(zeIEventEntry* entry) const {
     if (!entry) return nullptr;
     auto* own = static_cast<zeEventEntry*>(entry);
     return own->GetEventManager() == this ? own : nullptr;
+}
+
+inline void zeEventManager::QueueActivation(zeEventEntry* entry) {
+    Append(m_PendingActivations, entry);
+    ++entry->m_PendingCount;
 }
 
 zeIEventEntry* zeEventManager::CreateEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
@@ -56,6 +100,7 @@ zeIEventEntry* zeEventManager::CreateEvent(zeEventMask mask, const zeDelegate& d
                                                 tracker ? tracker->GetLifeToken() : std::weak_ptr<const void>(), this,
                                                 userValue, lifetime, startTime, position, owned);
     zeEventEntry* raw = entry.get();
+    if (tracker) tracker->ChainEntry(raw);
     m_EventEntryList.push_back(std::move(entry));
     return raw;
 }
@@ -75,15 +120,9 @@ int zeEventManager::ActivateEvent(zeIEventEntry* entry) {
     return 1;
 }
 
-void zeEventManager::QueueActivation(zeEventEntry* entry) {
-    m_PendingActivations.push_back(entry);
-    if (zeProcess* process = Tracker(entry)) process->AddPendingEntry(entry);
-}
-
 void zeEventManager::DropActivations(zeEventEntry* entry) {
-    // Only a queued entry is sure to have a live tracker: an active one may outlive its process.
-    if (entry->m_PendingCount > 0)
-        if (zeProcess* process = Tracker(entry)) process->DropPendingEntry(entry);
+    if (entry->m_PendingCount == 0) return;
+    entry->m_PendingCount = 0;
     std::erase(m_PendingActivations, entry);
 }
 
@@ -93,6 +132,7 @@ void zeEventManager::TakeOut(zeEventEntry* entry) {
     const auto listed = entry->m_ActiveCount + std::count_if(m_ExpiredEntries.begin(), m_ExpiredEntries.end(),
                                                              [entry](const Expired& e) { return e.entry == entry; });
     if (entry->m_ActiveCount > 0) std::erase(m_ActiveEntries, entry);
+    if (m_ActiveEntries.empty()) m_ActiveMasks = 0;
     entry->m_ActiveCount = 0;
     ++m_ActiveEdits;
     if (zeIProcess* process = entry->GetProcess())
@@ -200,8 +240,9 @@ void zeEventManager::Housekeeping() {
 
     std::vector<zeEventEntry*> orphans;
     for (size_t i = 0; i < m_PendingActivations.size(); ++i) {
+        PrefetchAhead(m_PendingActivations.data(), m_PendingActivations.size(), i);
         zeEventEntry* entry = m_PendingActivations[i];
-        if (zeProcess* process = Tracker(entry)) process->RemovePendingEntry(entry);
+        if (entry->m_PendingCount > 0) --entry->m_PendingCount;
         zeIProcess* process = entry->GetProcess();
         // Its process went before the entry became active: there is nobody to call.
         if (!process) {
@@ -210,10 +251,11 @@ void zeEventManager::Housekeeping() {
         }
         const std::int32_t position = entry->GetPosition();
         if (position < 0 || static_cast<size_t>(position) >= m_ActiveEntries.size())
-            m_ActiveEntries.push_back(entry);
+            Append(m_ActiveEntries, entry);
         else
             m_ActiveEntries.insert(m_ActiveEntries.begin() + position, entry);
         ++entry->m_ActiveCount;
+        m_ActiveMasks |= entry->GetMask();
         ListWithProcess(entry, process);
     }
     if (!m_PendingActivations.empty()) ++m_ActiveEdits;
@@ -242,11 +284,17 @@ int zeEventManager::Dispatch(zeEventMask mask) {
     // Expired entries are retired after the pass; when every one of them is active only at the
     // place it was called from and the handlers left the list alone, they leave it from there.
     const std::uint64_t editsBefore = m_ActiveEdits;
+    const std::uint64_t notesBefore = m_MaskNotes;
     bool atTheirPlaces = true;
     // Handlers post to the messages, never to the targeted ones: this holds for the whole pass.
     const bool targeted = !m_TargetedMessages.empty();
-    for (size_t i = 0; i < m_ActiveEntries.size(); ++i) {
+    PassClock now;
+    zeEventMask seen = 0;
+    const bool walked = targeted || (mask & m_ActiveMasks) != 0;
+    for (size_t i = 0; walked && i < m_ActiveEntries.size(); ++i) {
+        PrefetchAhead(m_ActiveEntries.data(), m_ActiveEntries.size(), i);
         zeEventEntry* entry = m_ActiveEntries[i];
+        seen |= entry->GetMask();
         bool selected = (entry->GetMask() & mask) != 0;
         for (size_t m = 0; targeted && !selected && m < m_TargetedMessages.size(); ++m) {
             const zeEventMessage* message = m_TargetedMessages[m];
@@ -264,11 +312,13 @@ int zeEventManager::Dispatch(zeEventMask mask) {
             delegate(entry->GetUserValue());
         // The clock is read only for entries that can run out.
         if (const float lifetime = entry->GetLifetime();
-            lifetime != kUnlimitedLifetime && lifetime <= Now() - entry->GetStartTime()) {
-            m_ExpiredEntries.push_back({entry, i});
+            lifetime != kUnlimitedLifetime && lifetime <= now() - entry->GetStartTime()) {
+            Append(m_ExpiredEntries, entry, i);
             atTheirPlaces = atTheirPlaces && entry->m_ActiveCount == 1;
         }
     }
+    // A whole walk over a list nobody changed knows every bit exactly.
+    if (walked && m_ActiveEdits == editsBefore && m_MaskNotes == notesBefore) m_ActiveMasks = seen;
 
     RetireExpired(atTheirPlaces && m_ActiveEdits == editsBefore);
     m_TargetedMessages.clear();
@@ -318,9 +368,12 @@ void zeEventManager::RetireExpired(bool atTheirPlaces) {
         }
     }
     m_ActiveEntries.resize(kept);
+    if (kept == 0) m_ActiveMasks = 0;
     ++m_ActiveEdits;
 
     for (size_t i = 0; i < m_ExpiredEntries.size(); ++i) {
+        if (i + kPrefetchAhead < m_ExpiredEntries.size())
+            if (const zeEventEntry* ahead = m_ExpiredEntries[i + kPrefetchAhead].entry) __builtin_prefetch(ahead);
         zeEventEntry* entry = m_ExpiredEntries[i].entry;
         if (!entry) continue;
         m_ExpiredEntries[i].entry = nullptr;
@@ -351,9 +404,9 @@ int zeEventManager::ClearEventManager() {
         UnlistFromProcess(entry);
     }
     m_ActiveEntries.clear();
+    m_ActiveMasks = 0;
     ++m_ActiveEdits;
-    for (zeEventEntry* entry : m_PendingActivations)
-        if (zeProcess* process = Tracker(entry)) process->RemovePendingEntry(entry);
+    for (zeEventEntry* entry : m_PendingActivations) entry->m_PendingCount = 0;
     m_PendingActivations.clear();
     m_EventEntryList.clear();
     m_PendingProcessAdds.clear();

@@ -71,11 +71,19 @@ public:
     const std::vector<std::unique_ptr<zeEventEntry>>& GetEventEntryList() const { return m_EventEntryList; }
     size_t GetMessageCount() const { return m_Messages.size(); }
 
+    // An active registration now answers these bits too.
+    void NoteActiveMask(zeEventMask mask) {
+        m_ActiveMasks |= mask;
+        ++m_MaskNotes;
+    }
+
 protected:
     // The base Clear, for classes whose Clear is their Reset.
     int ClearEventManager();
 
 private:
+    static void ListWithProcess(zeEventEntry* entry, zeIProcess* process);
+    static void UnlistFromProcess(zeEventEntry* entry);
     void Housekeeping();
     // Takes the entry out of the active list (once) and tells its process; deletes it when
     // owned.
@@ -103,12 +111,17 @@ private:
     std::vector<std::unique_ptr<zeEventEntry>> m_EventEntryList;
     // An entry whose lifetime ran out, and the place in the active list it was called from.
     struct Expired {
+        Expired(zeEventEntry* e, size_t place) : entry(e), at(place) {}
         zeEventEntry* entry;
         size_t at;
     };
     std::vector<Expired> m_ExpiredEntries;
     bool m_Pending = false;
     std::uint64_t m_ActiveEdits = 0;  // counts changes of the active list
+    // Every bit an active registration answers (and perhaps more): a pass that selects none of
+    // them, with no targeted message, walks nothing.
+    zeEventMask m_ActiveMasks = 0;
+    std::uint64_t m_MaskNotes = 0;  // counts masks raised on active registrations
     // Scratch of the retirement walk when an expired entry may be active more than once.
     std::unordered_map<zeEventEntry*, int> m_ExpiredCounts;
 };

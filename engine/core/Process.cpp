@@ -25,12 +25,12 @@ zeProcess::zeProcess(const zeIParameters* descriptor) : zeProcess() {
 
 zeProcess::~zeProcess() {
     ReleaseEventEntries();
-    for (zeEventEntry* entry = m_PendingFirst; entry;) {
-        zeEventEntry* next = entry->m_PendingNext;
+    for (zeEventEntry* entry = m_ChainFirst; entry;) {
+        zeEventEntry* next = entry->m_ChainNext;
         entry->Detach();
         entry->ForgetTracker();
-        entry->m_PendingCount = 0;
-        entry->m_PendingPrev = entry->m_PendingNext = nullptr;
+        entry->m_Listed = 0;
+        entry->m_ChainPrev = entry->m_ChainNext = nullptr;
         entry = next;
     }
 }
@@ -47,11 +47,20 @@ int zeProcess::SetName(const std::wstring& name) {
 
 int zeProcess::RegisterEvents(zeIEventManager*) { return 1; }
 
+std::vector<zeIEventEntry*> zeProcess::GetEventEntries() const {
+    std::vector<zeIEventEntry*> entries;
+    for (zeEventEntry* entry = m_ChainFirst; entry; entry = entry->m_ChainNext)
+        entries.insert(entries.end(), static_cast<size_t>(entry->m_Listed), entry);
+    entries.insert(entries.end(), m_EventEntryList.begin(), m_EventEntryList.end());
+    return entries;
+}
+
 int zeProcess::ReleaseEventEntries() {
     // The managers retire the entries at their next housekeeping pass; until then a dispatch
     // still calls a detached entry while this process exists.
-    std::vector<zeIEventEntry*> entries;
-    entries.swap(m_EventEntryList);
+    std::vector<zeIEventEntry*> entries = GetEventEntries();
+    m_EventEntryList.clear();
+    for (zeEventEntry* entry = m_ChainFirst; entry; entry = entry->m_ChainNext) entry->m_Listed = 0;
     for (zeIEventEntry* entry : entries) {
         entry->Detach();
         if (zeIEventManager* manager = entry->GetEventManager()) manager->UnregisterEvent(entry, 1);

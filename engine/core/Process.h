@@ -30,28 +30,32 @@ public:
 // An ordered list of processes; the root and the managers own the processes in theirs.
 using zeProcessList = std::vector<zeIProcess*>;
 
-// The registrations of a process that wait for activation, each listed once, in the order they
-// were first queued.
+// The registrations of a process that wait for activation, each listed once.
 class zePendingEntries {
 public:
     class iterator {
     public:
-        explicit iterator(zeEventEntry* entry) : m_Entry(entry) {}
+        explicit iterator(zeEventEntry* entry) : m_Entry(Waiting(entry)) {}
         zeEventEntry* operator*() const { return m_Entry; }
         iterator& operator++() {
-            m_Entry = m_Entry->m_PendingNext;
+            m_Entry = Waiting(m_Entry->m_ChainNext);
             return *this;
         }
         bool operator==(const iterator& other) const { return m_Entry == other.m_Entry; }
         bool operator!=(const iterator& other) const { return m_Entry != other.m_Entry; }
 
     private:
+        // The first entry of the chain from `entry` on with a queued activation.
+        static zeEventEntry* Waiting(zeEventEntry* entry) {
+            while (entry && entry->m_PendingCount == 0) entry = entry->m_ChainNext;
+            return entry;
+        }
         zeEventEntry* m_Entry;
     };
     explicit zePendingEntries(zeEventEntry* first) : m_First(first) {}
     iterator begin() const { return iterator(m_First); }
     iterator end() const { return iterator(nullptr); }
-    bool empty() const { return m_First == nullptr; }
+    bool empty() const { return begin() == end(); }
 
 private:
     zeEventEntry* m_First;
@@ -71,9 +75,14 @@ public:
     const std::wstring& GetName() const override { return m_Name; }
     int SetName(const std::wstring& name) override;
     int RegisterEvents(zeIEventManager* manager) override;
-    // Final, so that the event managers' per-frame calls on a zeProcess are direct.
+    // Final, so that the event managers' per-frame calls on a zeProcess are direct. A
+    // registration made for this process is listed by a count on the entry: listing and
+    // unlisting touch nothing else.
     int AddEventEntry(zeIEventEntry* entry) final {
-        m_EventEntryList.push_back(entry);
+        if (zeEventEntry* own = Chained(entry))
+            ++own->m_Listed;
+        else if (entry)
+            m_EventEntryList.push_back(entry);
         return 1;
     }
     int ReleaseEventEntries() override;
@@ -82,23 +91,22 @@ public:
 
     // False when construction reported a missing record.
     bool IsConstructed() const { return !m_ConstructionFailed; }
-    const std::vector<zeIEventEntry*>& GetEventEntries() const { return m_EventEntryList; }
-    zePendingEntries GetPendingEntries() const { return zePendingEntries(m_PendingFirst); }
+    // The registrations active on some event manager, once per place they hold there.
+    std::vector<zeIEventEntry*> GetEventEntries() const;
+    zePendingEntries GetPendingEntries() const { return zePendingEntries(m_ChainFirst); }
 
-    // Kept by the event managers: registrations of this process that wait for activation, once
-    // per queued activation.
-    void AddPendingEntry(zeEventEntry* entry) {
-        if (entry->m_PendingCount++ == 0) LinkPending(entry);
+    // Every registration made for this process, chained from its creation by an event manager
+    // until it is deleted, so that the process can detach them all when it goes first.
+    void ChainEntry(zeEventEntry* entry) {
+        entry->m_ChainPrev = m_ChainLast;
+        entry->m_ChainNext = nullptr;
+        (m_ChainLast ? m_ChainLast->m_ChainNext : m_ChainFirst) = entry;
+        m_ChainLast = entry;
     }
-    void RemovePendingEntry(zeEventEntry* entry) {
-        if (entry->m_PendingCount > 0 && --entry->m_PendingCount == 0) UnlinkPending(entry);
-    }
-    // Every queued activation of the entry at once.
-    void DropPendingEntry(zeEventEntry* entry) {
-        if (entry->m_PendingCount > 0) {
-            entry->m_PendingCount = 0;
-            UnlinkPending(entry);
-        }
+    void UnchainEntry(zeEventEntry* entry) {
+        (entry->m_ChainPrev ? entry->m_ChainPrev->m_ChainNext : m_ChainFirst) = entry->m_ChainNext;
+        (entry->m_ChainNext ? entry->m_ChainNext->m_ChainPrev : m_ChainLast) = entry->m_ChainPrev;
+        entry->m_ChainPrev = entry->m_ChainNext = nullptr;
     }
     // Expires when the process is destroyed: a registration it released while alive may still
     // run until its hub's next housekeeping pass, one of a destroyed process may not.
@@ -113,29 +121,28 @@ protected:
     std::wstring m_Name;
 
 private:
-    void LinkPending(zeEventEntry* entry) {
-        entry->m_PendingPrev = m_PendingLast;
-        entry->m_PendingNext = nullptr;
-        (m_PendingLast ? m_PendingLast->m_PendingNext : m_PendingFirst) = entry;
-        m_PendingLast = entry;
-    }
-    void UnlinkPending(zeEventEntry* entry) {
-        (entry->m_PendingPrev ? entry->m_PendingPrev->m_PendingNext : m_PendingFirst) = entry->m_PendingNext;
-        (entry->m_PendingNext ? entry->m_PendingNext->m_PendingPrev : m_PendingLast) = entry->m_PendingPrev;
-        entry->m_PendingPrev = entry->m_PendingNext = nullptr;
+    // The entry, when it is one chained to this process.
+    zeEventEntry* Chained(zeIEventEntry* entry) const {
+        // Every registration is a zeEventEntry.
+        auto* own = static_cast<zeEventEntry*>(entry);
+        return own && own->m_Tracker == this ? own : nullptr;
     }
 
-    std::vector<zeIEventEntry*> m_EventEntryList;  // not owned
-    // Detached by the destructor, so that no hub activates (and later calls) a process that is
-    // gone before its registrations became active.
-    zeEventEntry* m_PendingFirst = nullptr;
-    zeEventEntry* m_PendingLast = nullptr;
+    std::vector<zeIEventEntry*> m_EventEntryList;  // listed entries of other processes; not owned
+    // Detached by the destructor, so that no hub activates, calls or lists a process that is
+    // gone while its registrations live on.
+    zeEventEntry* m_ChainFirst = nullptr;
+    zeEventEntry* m_ChainLast = nullptr;
     std::shared_ptr<const void> m_Life;  // made when the first registration asks for it
     std::wstring m_WorldName;
     bool m_ConstructionFailed = false;
 };
 
 inline int zeProcess::RemoveEventEntry(zeIEventEntry* entry) {
+    if (zeEventEntry* own = Chained(entry); own && own->m_Listed > 0) {
+        --own->m_Listed;
+        return 1;
+    }
     // Any occurrence leaves the same list as the first: search from the end, where the entry
     // activated last (a one-shot request) is.
     if (!m_EventEntryList.empty() && m_EventEntryList.back() == entry) {
