@@ -53,7 +53,8 @@ std::vector<std::uint8_t> SolidDds(const Rgb& rgb) {
     return testing::MakeDds(4, 4, 1, bgra);
 }
 
-constexpr std::array<Rgb, 6> kFaces = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}}};
+constexpr std::array<Rgb, 6> kFaces = {
+    {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}}};
 
 class MaterialStageProbeTest : public testing::MaterialGLTest {
 protected:
@@ -70,8 +71,8 @@ protected:
 
         // The eye on the -z axis looking at the origin, where the square stands facing it.
         auto* cameras = Camera::zeCameraManager::GetInstance();
-        zeICamera* camera = cameras->CreateCamera(L"Probe", {0, 0, -10}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0,
-                                                  nullptr);
+        zeICamera* camera =
+            cameras->CreateCamera(L"Probe", {0, 0, -10}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
         ASSERT_NE(camera, nullptr);
         cameras->SetCurrentCamera(camera);
         Mat4 view, projection;
@@ -180,8 +181,8 @@ Rgb Quarter(const Rgb& c) { return {(c[0] + 2) / 4, (c[1] + 2) / 4, (c[2] + 2) /
 TEST_F(MaterialStageProbeTest, TheReflectionMapAddsTheFaceTheViewIsReflectedInto) {
     const std::wstring vs = L"CREF Bumped Vertex Shader", ps = L"CREF Bumped Pixel Shader";
     Material(L"Plain Chrome", {L"Textures\\grey.dds", L"Textures\\blank_normal.dds"}, vs, ps);
-    Material(L"Chrome", {L"Textures\\grey.dds", L"Textures\\blank_normal.dds", L"Textures\\Steel\\Cref_track.dds"},
-             vs, ps);
+    Material(L"Chrome", {L"Textures\\grey.dds", L"Textures\\blank_normal.dds", L"Textures\\Steel\\Cref_track.dds"}, vs,
+             ps);
     // A plain 2-D image where the cube map belongs: nothing to reflect.
     Material(L"Flat Chrome", {L"Textures\\grey.dds", L"Textures\\blank_normal.dds", L"Textures\\white.dds"}, vs, ps);
 
