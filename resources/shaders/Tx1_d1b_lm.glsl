@@ -1,6 +1,8 @@
-// "LightMap Pixel Shader": the diffuse map lit by the sun and the light map (stage 1).
+// "LightMap Pixel Shader": the diffuse map (stage 0) lit by the sun through the normal map (stage 1) and by
+// the light map, which the material binds after its two textures (stage 2).
 layout(binding = 0) uniform sampler2D DiffuseMap;
-layout(binding = 1) uniform sampler2D LightMap;
+layout(binding = 1) uniform sampler2D NormalMap;
+layout(binding = 2) uniform sampler2D LightMap;
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec4 vTexCoord0;
 layout(location = 2) in vec4 vTexCoord1;
@@ -12,8 +14,10 @@ layout(location = 0) out vec4 oColor;
 
 void main() {
     vec4 base = texture(DiffuseMap, vTexCoord0.xy);
-    // c0 ambient, c1 light colour; diffuse light from the vertex program.
-    vec3 lit = zAmbientColour.rgb + zLightColour.rgb * vLight.x;
+    // The normal map bends the diffuse term around the interpolated frame, as in the bumped program.
+    vec3 t = texture(NormalMap, vTexCoord0.xy).xyz * 2.0 - 1.0;
+    vec3 n = normalize(vNormal.xyz + t.x * vTangent.xyz + t.y * vBinormal.xyz + vec3(0.0, 0.0, 1e-6));
+    vec3 lit = zAmbientColour.rgb + zLightColour.rgb * mix(vLight.x, max(dot(n, normalize(vNormal.xyz + vec3(0.0, 0.0, 1e-6))), 0.0) * vLight.x, 0.5);
     lit += texture(LightMap, vTexCoord1.xy).rgb;
     oColor = zFinish(vec4(base.rgb * lit * vColour.rgb, base.a * vColour.a));
 }

@@ -1,6 +1,9 @@
-// "CREF Bumped Pixel Shader": lit diffuse with a specular highlight from the view vector (texture coordinate 1).
+// "CREF Bumped Pixel Shader": lit diffuse with a specular highlight from the view vector (texture coordinate 1)
+// and the cube reflection map (stage 2, the third texture of the material's list) seen along the view
+// reflected about the bumped normal.
 layout(binding = 0) uniform sampler2D DiffuseMap;
 layout(binding = 1) uniform sampler2D NormalMap;
+layout(binding = 2) uniform samplerCube ReflectionMap;
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec4 vTexCoord0;
 layout(location = 2) in vec4 vTexCoord1;
@@ -18,5 +21,8 @@ void main() {
     vec3 lit = zAmbientColour.rgb + zLightColour.rgb * mix(vLight.x, max(dot(n, normalize(vNormal.xyz + vec3(0.0, 0.0, 1e-6))), 0.0) * vLight.x, 0.5);
     vec3 h = normalize(vTexCoord1.xyz + vec3(0.0, 1.0, 0.0));
     float specular = pow(max(dot(n, h), 0.0), zSpecular.z * 4.0) * zSpecular.x;
-    oColor = zFinish(vec4(base.rgb * lit * vColour.rgb + zLightColour.rgb * specular, base.a * vColour.a));
+    // World-space lookup: the device's cube faces are Direct3D's, so the vector needs no change. A stage
+    // without a cube map reads black and adds nothing.
+    vec3 reflection = texture(ReflectionMap, reflect(-normalize(vTexCoord1.xyz), n)).rgb * zSpecular.y;
+    oColor = zFinish(vec4(base.rgb * lit * vColour.rgb + zLightColour.rgb * specular + reflection, base.a * vColour.a));
 }

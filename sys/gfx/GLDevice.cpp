@@ -927,11 +927,17 @@ void GLDevice::ApplyState() {
         textureMask_ = 0;
         for (unsigned i = 0; i < kSamplerCount; ++i) {
             GLuint name = 0;
+            unsigned target = 0;
             if (textures_[i]) {
                 name = textures_[i]->Storage().glName;
+                target = name ? textures_[i]->Storage().glTarget : 0;
                 textureMask_ |= 1u << i;
             }
+            // A stage holds one texture. GL keeps one per target on a unit, so a texture of another
+            // kind must clear the unit first, or a sampler of the old kind would still find the old one.
+            if (name && boundTargets_[i] && boundTargets_[i] != target) glBindTextureUnit(i, 0);
             glBindTextureUnit(i, name);
+            boundTargets_[i] = target;
         }
     }
     dirty_ &= kDirtyTargets | kDirtyInput;

@@ -77,6 +77,7 @@ private:
     std::uint32_t upVertexSize_ = 0, upIndexSize_ = 0;
     unsigned boundVao_ = 0;
     unsigned textureMask_ = 0;  // stages with a texture bound
+    unsigned boundTargets_[kSamplerCount] = {};  // the GL target each unit's texture sits on, 0 for none
     bool targetsComplete_ = false;
     float snapStep_ = 1.0f / 256.0f;  // the grid GL snaps window positions to, in pixels
     std::uint64_t draws_ = 0;
