@@ -25,6 +25,7 @@
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshPassConstants.h"
+#include "engine/mesh/MeshPassOptions.h"
 #include "engine/mesh/MeshPicking.h"
 #include "engine/mesh/PartInstances.h"
 
@@ -133,11 +134,12 @@ void zeLoft::QueueVisibleInstance(zeIInstance* instance) {
     m_PassEntries[0]->SetMask(NormalPassMask(m_Groups.front()->GetMaterial()));
     activate(m_PassEntries[0]);
     if (root->IsObjectMapEnabled() && first.GetObjectMap() == 1) activate(m_PassEntries[1]);
-    if (first.GetCastsShadow()) activate(m_PassEntries[2]);
+    if (first.GetCastsShadow() && ShadowsOption()) activate(m_PassEntries[2]);
     if (root->IsWaterEffects()) {
-        if (first.GetReflected() && root->IsReflectMeshes()) activate(m_PassEntries[3]);
-        // The refraction pass also wants the scene's water level above the instance; until the
-        // scene table carries it, refraction is not asked for.
+        if (first.GetReflected() && root->IsReflectMeshes() && ReflectSceneryOption()) activate(m_PassEntries[3]);
+        if (first.GetRefracted() && root->IsRefractMeshes() && RefractSceneryOption() &&
+            WaterAbove(*instance->GetBoundingBox()))
+            activate(m_PassEntries[4]);
     }
     manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
 }

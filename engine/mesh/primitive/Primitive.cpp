@@ -23,6 +23,7 @@
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshPassConstants.h"
+#include "engine/mesh/MeshPassOptions.h"
 #include "engine/mesh/MeshPicking.h"
 #include "engine/mesh/PartInstances.h"
 #include "engine/mesh/primitive/PrimitiveGeometry.h"
@@ -137,11 +138,12 @@ void zePrimitive::OnInstanceRender(zeIInstance* instance) {
     };
     m_PassEntries[0]->SetMask(NormalPassMask(m_Groups.front()->GetMaterial()));
     activate(m_PassEntries[0]);
-    if (first.GetCastsShadow()) activate(m_PassEntries[1]);
+    if (first.GetCastsShadow() && ShadowsOption()) activate(m_PassEntries[1]);
     if (root->IsWaterEffects()) {
-        if (first.GetReflected() && root->IsReflectMeshes()) activate(m_PassEntries[2]);
-        // The refraction pass also wants the scene's water level above the instance; until the
-        // scene table carries it, refraction is not asked for.
+        if (first.GetReflected() && root->IsReflectMeshes() && ReflectSceneryOption()) activate(m_PassEntries[2]);
+        if (first.GetRefracted() && root->IsRefractMeshes() && RefractSceneryOption() &&
+            WaterAbove(*instance->GetBoundingBox()))
+            activate(m_PassEntries[3]);
     }
     manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
 }

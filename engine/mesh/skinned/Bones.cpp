@@ -23,6 +23,7 @@
 #include "engine/mesh/FarPlaneScope.h"
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/MeshPassOptions.h"
 #include "engine/mesh/MeshTeardown.h"
 #include "engine/project/MeshDesc.h"
 
@@ -286,10 +287,13 @@ int zeBones::QueueVisibleInstance(std::uint32_t slot) {
         hub->ActivateEvent(entry);
     };
     activate(m_PassEntries[1]);
-    if (first->GetShadows() == 1) activate(m_PassEntries[2]);
+    if (first->GetShadows() == 1 && ShadowsOption()) activate(m_PassEntries[2]);
     if (root->IsWaterEffects()) {
-        if (first->GetReflection() == 1 && root->IsReflectMeshes()) activate(m_PassEntries[3]);
-        // The refraction pass needs the scene's water height, which the engine does not hold yet.
+        if (first->GetReflection() == 1 && root->IsReflectMeshes() && ReflectSceneryOption())
+            activate(m_PassEntries[3]);
+        if (first->GetRefraction() == 1 && root->IsRefractMeshes() && RefractSceneryOption() &&
+            WaterAbove(*instance->GetBoundingBox()))
+            activate(m_PassEntries[4]);
     }
     hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
     return 1;

@@ -19,6 +19,7 @@
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"
 #include "tests/engine/material/MaterialFixture.h"
+#include "tests/engine/mesh/PassOptionCases.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -164,6 +165,22 @@ TEST_F(LoftEntityTest, BatchesFollowTheVisibleStepLimit) {
     RenderFrame();
     EXPECT_TRUE(device->draws.empty());
     EXPECT_TRUE(Errors().empty());
+}
+
+// A loft's groups are never reflected or refracted, so of the table only the shadow pass shows.
+TEST_F(LoftEntityTest, TheOptionsDecideTheShadowPass) {
+    int serial = 0;
+    for (const PassOptionCase& c : kPassOptionCases) {
+        zeLoft* loft = Create(L"Options" + std::to_wstring(serial++), {Strand(L"Road Material")});
+        ASSERT_NE(loft, nullptr);
+        loft->GetGroup(0)->SetCastsShadow(1);
+        loft->SetDrawDistance(c.drawDistance);
+        zeIInstance* instance = loft->CreateInstance(L"I", {}, {1, 1, 1}, {}, 1);
+        const PassOptionScene scene(c, instance->GetBoundingBox()->min.y);
+        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(PassNames(JoinedPasses(loft)), PassNames(c.joins & kShadow)) << c.what;
+        manager->DeleteLoft(loft, 0);
+    }
 }
 
 TEST_F(LoftEntityTest, RebuildFollowsThePathAndPicksHitTheTopFace) {

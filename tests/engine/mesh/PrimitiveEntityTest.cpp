@@ -15,6 +15,7 @@
 #include "engine/mesh/primitive/Primitive.h"
 #include "engine/mesh/primitive/PrimitiveMeshDataPlatform.h"
 #include "tests/engine/material/MaterialFixture.h"
+#include "tests/engine/mesh/PassOptionCases.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -276,6 +277,24 @@ TEST_F(PrimitiveEntityTest, ShadowPassSkipsInstancesBeyond700) {
     EXPECT_EQ(device->draws.size(), 1u);
     RenderFrame();
     EXPECT_EQ(device->draws.size(), 2u);
+}
+
+// Unlike static meshes, primitives make no exception for the backdrop distance.
+TEST_F(PrimitiveEntityTest, TheOptionsAndTheWaterDecideThePassesAnInstanceJoins) {
+    int serial = 0;
+    for (const PassOptionCase& c : kPassOptionCases) {
+        zePrimitive* primitive = Create(L"Options" + std::to_wstring(serial++), {Part({Column({0, 2, 0})})});
+        ASSERT_NE(primitive, nullptr);
+        primitive->GetGroup(0)->SetCastsShadow(1);
+        primitive->GetGroup(0)->SetReflected(1);
+        primitive->GetGroup(0)->SetRefracted(1);
+        primitive->SetDrawDistance(c.drawDistance);
+        zeIInstance* instance = primitive->CreateInstance(L"I", {0, 3, 0}, {1, 1, 1}, {}, 1);
+        const PassOptionScene scene(c, instance->GetBoundingBox()->min.y);
+        Show(instance);
+        EXPECT_EQ(PassNames(JoinedPasses(primitive)), PassNames(c.joins)) << c.what;
+        EXPECT_EQ(manager->DeletePrimitive(primitive, 0), 1);
+    }
 }
 
 TEST_F(PrimitiveEntityTest, PickHitsTheFrontWallOnlyWhenPickingIsOn) {
