@@ -222,34 +222,46 @@ int zeStaticMesh::QueueVisibleInstance(std::uint32_t slot) {
         if (element && m_DrawDistance < Distance(*element->GetWorldPosition(), camera->GetPosition())) return 1;
     }
     m_DrawQueue.push_back(instance);
-    if (m_Queued == 1) return 1;
-    m_Queued = 1;
-
-    zeMeshGroup* first = m_Groups[0];
-    zeIMaterial* material = first->GetMaterial();
-    m_PassEntries[0]->SetMask(NormalPassMask(material));
-
     IZelta* root = GetZelta();
     zeIEventManager* hub = Manager();
     auto activate = [&](zeIEventEntry* entry) {
         entry->SetStartTime(root->GetTime());
         hub->ActivateEvent(entry);
     };
+    if (m_Queued == 1) {
+        // Any instance of the frame that reaches below the water brings the refraction pass, not
+        // only the first one queued.
+        if (!m_Refracting && JoinsRefraction(*instance)) {
+            m_Refracting = true;
+            activate(m_PassEntries[4]);
+            hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
+        }
+        return 1;
+    }
+    m_Queued = 1;
+
+    zeMeshGroup* first = m_Groups[0];
+    zeIMaterial* material = first->GetMaterial();
+    m_PassEntries[0]->SetMask(NormalPassMask(material));
+
     if (first->GetNormalPass() == 1) activate(m_PassEntries[0]);
     if (root->IsObjectMapEnabled() && first->GetObjectMap() == 1) activate(m_PassEntries[1]);
     if (first->GetShadows() == 1 && ShadowsOption()) activate(m_PassEntries[2]);
-    if (root->IsWaterEffects()) {
-        // Scenery drawn out to the backdrop distance is always mirrored and never seen through
-        // the water.
-        const bool backdrop = m_DrawDistance == kBackdropDistance;
-        if (first->GetReflection() == 1 && root->IsReflectMeshes() && (ReflectSceneryOption() || backdrop))
-            activate(m_PassEntries[3]);
-        if (first->GetRefraction() == 1 && root->IsRefractMeshes() && RefractSceneryOption() && !backdrop &&
-            WaterAbove(*instance->GetBoundingBox()))
-            activate(m_PassEntries[4]);
-    }
+    // Scenery drawn out to the backdrop distance is always mirrored.
+    if (root->IsWaterEffects() && first->GetReflection() == 1 && root->IsReflectMeshes() &&
+        (ReflectSceneryOption() || m_DrawDistance == kBackdropDistance))
+        activate(m_PassEntries[3]);
+    m_Refracting = JoinsRefraction(*instance);
+    if (m_Refracting) activate(m_PassEntries[4]);
     hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
     return 1;
+}
+
+bool zeStaticMesh::JoinsRefraction(zeIInstance& instance) const {
+    IZelta* root = GetZelta();
+    // The backdrop is never seen through the water.
+    return root->IsWaterEffects() && m_Groups[0]->GetRefraction() == 1 && root->IsRefractMeshes() &&
+           RefractSceneryOption() && m_DrawDistance != kBackdropDistance && WaterAbove(*instance.GetBoundingBox());
 }
 
 int zeStaticMesh::OnRenderPass(std::uint32_t) {
@@ -262,6 +274,7 @@ int zeStaticMesh::OnRenderPass(std::uint32_t) {
     if (!keep) {
         m_DrawQueue.clear();
         m_Queued = 0;
+        m_Refracting = false;
     }
     return 1;
 }

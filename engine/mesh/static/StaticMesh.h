@@ -105,6 +105,9 @@ private:
     std::uint32_t SlotOf(zeIInstance* instance);
     zeIInstance* InstanceOfSlot(std::uint32_t slot) const;
     void FlushBatch(zeIStaticMeshData* level, bool wrap);
+    // Whether the instance brings the refraction pass: the options, the engine's switches and the
+    // park's water above its lowest point.
+    bool JoinsRefraction(zeIInstance& instance) const;
     // The first lights of the light map that reach the instance, into the batch's light slots.
     void GatherLights(Light::zeILightMap& lightMap, zeIInstance* instance, const Mat4& view);
 
@@ -113,6 +116,7 @@ private:
     std::vector<zeIInstance*> m_DrawQueue;
     zeInstanceSlots m_Slots;
     std::int32_t m_Queued = 0;
+    bool m_Refracting = false;  // the refraction entry is active for the queued frame
     float m_DrawDistance = 0.0f;
     std::array<zeIEventEntry*, 5> m_PassEntries{};
     bool m_Complete = false;

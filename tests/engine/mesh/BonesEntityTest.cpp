@@ -319,23 +319,28 @@ TEST_F(BonesEntity, TheOptionsAndTheWaterDecideThePassesAnInstanceJoins) {
     MeshDesc desc;  // a described group casts shadows, is reflected and refracted
     desc.shadows = 1;
     int serial = 0;
-    for (const testing::PassOptionCase& c : testing::kPassOptionCases) {
-        auto part = std::make_unique<zeMeshPartDescription>();
-        part->m_Levels.emplace_back(0.0f, std::vector<std::wstring>{L"Left.bnm"});
-        part->m_Material = L"Skin";
-        part->m_UserData = &desc;
-        auto* mesh = dynamic_cast<zeBones*>(
-            manager->CreateBonesParts(L"Options" + std::to_wstring(serial++), {part.get()}, 0, nullptr));
-        ASSERT_NE(mesh, nullptr);
-        mesh->SetDrawDistance(c.drawDistance);
-        zeIInstance* instance = mesh->CreateInstance(L"I", {0, 3, 0}, {1, 1, 1}, {0, 0, 0}, 1);
-        instance->UpdateTransform();
-        instance->UpdateBoundingBox();
-        const testing::PassOptionScene scene(c, instance->GetBoundingBox()->min.y);
-        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
-        EXPECT_EQ(testing::PassNames(testing::JoinedPasses(mesh)), testing::PassNames(c.joins)) << c.what;
-        EXPECT_EQ(manager->DeleteBones(mesh, 0), 1);
-    }
+    for (const testing::PassOptionCase& c : testing::kPassOptionCases)
+        for (const bool lowFirst : {true, false}) {
+            auto part = std::make_unique<zeMeshPartDescription>();
+            part->m_Levels.emplace_back(0.0f, std::vector<std::wstring>{L"Left.bnm"});
+            part->m_Material = L"Skin";
+            part->m_UserData = &desc;
+            auto* mesh = dynamic_cast<zeBones*>(
+                manager->CreateBonesParts(L"Options" + std::to_wstring(serial++), {part.get()}, 0, nullptr));
+            ASSERT_NE(mesh, nullptr);
+            mesh->SetDrawDistance(c.drawDistance);
+            zeIInstance* low = mesh->CreateInstance(L"Low", {0, 3, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+            zeIInstance* high = mesh->CreateInstance(L"High", {0, 3 + testing::kHighAbove, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+            for (zeIInstance* i : {low, high}) {
+                i->UpdateTransform();
+                i->UpdateBoundingBox();
+            }
+            const testing::PassOptionScene scene(c, low->GetBoundingBox()->min.y);
+            testing::ShowInOrder(low, high, lowFirst);
+            EXPECT_EQ(testing::PassNames(testing::JoinedPasses(mesh)), testing::PassNames(c.joins))
+                << c.what << testing::Order(lowFirst);
+            EXPECT_EQ(manager->DeleteBones(mesh, 0), 1);
+        }
 }
 
 TEST_F(BonesEntity, SetMaterialByNameSwapsTheHandlersButKeepsTheGroupsMaterial) {

@@ -1,7 +1,8 @@
 #pragma once
 // Which optional passes (shadow map, water reflection, water refraction) an instance's mesh
 // joins under the editor's options, the engine's water switches and the park's water height:
-// one table for every mesh kind, run by each kind's own fixture.
+// one table for every mesh kind, run by each kind's own fixture. The water is measured against the
+// lower of two instances.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -77,6 +78,19 @@ private:
     SceneRecord m_Scene;
     SceneTable m_Table;
 };
+
+// The tests' second instance stands this far above the first, well clear of the water.
+inline constexpr float kHighAbove = 50.0f;
+
+// What the culling does for two visible instances, in either order: the passes a mesh joins must
+// not depend on which instance the culling reports first.
+inline void ShowInOrder(zeIInstance* low, zeIInstance* high, bool lowFirst) {
+    EXPECT_GT(high->GetBoundingBox()->min.y, low->GetBoundingBox()->max.y);
+    for (zeIInstance* instance : {lowFirst ? low : high, lowFirst ? high : low})
+        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+}
+
+inline const char* Order(bool lowFirst) { return lowFirst ? " (low instance first)" : " (low instance last)"; }
 
 // The optional passes the mesh (a process) has active on the mesh manager.
 inline zeEventMask JoinedPasses(zeIProcess* mesh) {

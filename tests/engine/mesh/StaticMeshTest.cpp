@@ -282,19 +282,23 @@ TEST_F(StaticMeshEntityTest, PickingFindsTheNearestInstanceAndHonoursThePickMode
 
 TEST_F(StaticMeshEntityTest, TheOptionsAndTheWaterDecideThePassesAnInstanceJoins) {
     int serial = 0;
-    for (const PassOptionCase& c : kPassOptionCases) {
-        zeStaticMesh* mesh = Make(L"Options" + std::to_wstring(serial++), {{0.0f, L"Models\\Square.stm"}});
-        ASSERT_NE(mesh, nullptr);
-        dynamic_cast<zeStaticMeshGroup*>(mesh->GetMeshGroup(0))->SetShadows(1);
-        mesh->SetDrawDistance(c.drawDistance);
-        zeIInstance* instance = mesh->CreateInstance(L"I", {0, 3, 0}, {1, 1, 1}, {0, 0, 0}, 1);
-        instance->UpdateTransform();
-        instance->UpdateBoundingBox();
-        const PassOptionScene scene(c, instance->GetBoundingBox()->min.y);
-        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
-        EXPECT_EQ(PassNames(JoinedPasses(mesh)), PassNames(c.staticJoins)) << c.what;
-        EXPECT_EQ(manager->DeleteStaticMesh(mesh, 0), 1);
-    }
+    for (const PassOptionCase& c : kPassOptionCases)
+        for (const bool lowFirst : {true, false}) {
+            zeStaticMesh* mesh = Make(L"Options" + std::to_wstring(serial++), {{0.0f, L"Models\\Square.stm"}});
+            ASSERT_NE(mesh, nullptr);
+            dynamic_cast<zeStaticMeshGroup*>(mesh->GetMeshGroup(0))->SetShadows(1);
+            mesh->SetDrawDistance(c.drawDistance);
+            zeIInstance* low = mesh->CreateInstance(L"Low", {0, 3, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+            zeIInstance* high = mesh->CreateInstance(L"High", {0, 3 + kHighAbove, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+            for (zeIInstance* i : {low, high}) {
+                i->UpdateTransform();
+                i->UpdateBoundingBox();
+            }
+            const PassOptionScene scene(c, low->GetBoundingBox()->min.y);
+            ShowInOrder(low, high, lowFirst);
+            EXPECT_EQ(PassNames(JoinedPasses(mesh)), PassNames(c.staticJoins)) << c.what << Order(lowFirst);
+            EXPECT_EQ(manager->DeleteStaticMesh(mesh, 0), 1);
+        }
 }
 
 TEST_F(StaticMeshEntityTest, SceneryDetailSetsTheFinestLevelOutsideTheCoarsePasses) {
