@@ -126,9 +126,10 @@ public:
     // Whether the shadow-map pass has a target to draw into.
     bool HasShadowTarget() const { return m_HasShadowTarget; }
 
-    // The application's "Shadows" option: with any value but 1 the shadow casters are not drawn.
-    std::int32_t GetShadowsOption() const { return m_ShadowsOption; }
-    void SetShadowsOption(std::int32_t value) { m_ShadowsOption = value; }
+    // The editor's option "Shadows" (the one value in its options record): with any value but 1
+    // the shadow casters are not drawn.
+    std::int32_t GetShadowsOption() const;
+    void SetShadowsOption(std::int32_t value);
     // The shadow geometry of the directional lights, kept for the run of the manager.
     LispsmContext& GetLispsmContext() { return m_Lispsm; }
     Settings* GetShadowSettings() const { return m_ShadowSettings.get(); }
@@ -157,7 +158,6 @@ private:
     zeHDRPlatform* m_HDR = nullptr;
     zeITexture* m_StaticShadowMap = nullptr;
     Mat4 m_LightMatrix;
-    std::int32_t m_ShadowsOption = 1;
     LispsmContext m_Lispsm;
 };
 

@@ -15,6 +15,9 @@ struct SceneRecord {
     std::vector<MeshDesc*> meshDescs;          // not owned here
     std::vector<SceneItem*> items;             // not owned here
     EnvironmentRecord* environment = nullptr;  // not owned here
+    // The water pane's "Height Level". Read from the table's first scene only: meshes whose box
+    // reaches below it draw in the water's refraction pass.
+    float waterHeight = 0.0f;
 
     std::int32_t GetMeshDescCount() const { return static_cast<std::int32_t>(meshDescs.size()); }
     std::int32_t GetItemCount() const { return static_cast<std::int32_t>(items.size()); }

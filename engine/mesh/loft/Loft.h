@@ -129,12 +129,16 @@ protected:
 
     void Flush(zeLoftMeshDataPlatform& data);
     void FitElements(zeIInstance& instance);
+    // Whether the instance brings the refraction pass: the options, the engine's switches and the
+    // park's water above its lowest point.
+    bool JoinsRefraction(zeIInstance& instance) const;
 
     std::vector<std::unique_ptr<zeMeshGroup>> m_Groups;
     std::vector<zeInstance*> m_Instances;  // owned
     std::vector<std::unique_ptr<zeInstanceBinding>> m_Bindings;
     std::vector<zeIInstance*> m_Queue;
     std::int32_t m_Queued = 0;
+    bool m_Refracting = false;  // the refraction entry is active for the queued frame
     std::array<Mat4, kBatchSize + 1> m_Matrices{};
     float m_DrawDistance = 0.0f;
     std::int32_t m_BatchCount = 0, m_Drawn = 0, m_BatchVertices = 0, m_BatchTriangles = 0;

@@ -23,6 +23,7 @@
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshPassConstants.h"
+#include "engine/mesh/MeshPassOptions.h"
 #include "engine/mesh/MeshPicking.h"
 #include "engine/mesh/PartInstances.h"
 #include "engine/mesh/primitive/PrimitiveGeometry.h"
@@ -125,25 +126,38 @@ void zePrimitive::OnInstanceRender(zeIInstance* instance) {
             return;
     }
     m_Visible.push_back(instance);
-    if (m_Scheduled) return;
-    m_Scheduled = 1;
-
     zeMeshManager* manager = zeMeshManager::GetInstance();
     IZelta* root = GetZelta();
-    const zeMeshGroup& first = *m_Groups.front();
     auto activate = [&](zeIEventEntry* entry) {
         entry->SetStartTime(root->GetTime());
         manager->ActivateEvent(entry);
     };
+    if (m_Scheduled) {
+        // Any instance of the frame that reaches below the water brings the refraction pass.
+        if (!m_Refracting && JoinsRefraction(*instance)) {
+            m_Refracting = true;
+            activate(m_PassEntries[3]);
+            manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
+        }
+        return;
+    }
+    m_Scheduled = 1;
+
+    const zeMeshGroup& first = *m_Groups.front();
     m_PassEntries[0]->SetMask(NormalPassMask(m_Groups.front()->GetMaterial()));
     activate(m_PassEntries[0]);
-    if (first.GetCastsShadow()) activate(m_PassEntries[1]);
-    if (root->IsWaterEffects()) {
-        if (first.GetReflected() && root->IsReflectMeshes()) activate(m_PassEntries[2]);
-        // The refraction pass also wants the scene's water level above the instance; until the
-        // scene table carries it, refraction is not asked for.
-    }
+    if (first.GetCastsShadow() && ShadowsOption()) activate(m_PassEntries[1]);
+    if (root->IsWaterEffects() && first.GetReflected() && root->IsReflectMeshes() && ReflectSceneryOption())
+        activate(m_PassEntries[2]);
+    m_Refracting = JoinsRefraction(*instance);
+    if (m_Refracting) activate(m_PassEntries[3]);
     manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
+}
+
+bool zePrimitive::JoinsRefraction(zeIInstance& instance) const {
+    IZelta* root = GetZelta();
+    return root->IsWaterEffects() && m_Groups.front()->GetRefracted() && root->IsRefractMeshes() &&
+           RefractSceneryOption() && WaterAbove(*instance.GetBoundingBox());
 }
 
 void zePrimitive::OnManagerPass(std::uint32_t) {
@@ -154,6 +168,7 @@ void zePrimitive::OnManagerPass(std::uint32_t) {
     if (!root->IsReflectionPass() && !root->IsRefractionPass()) {
         m_Visible.clear();
         m_Scheduled = 0;
+        m_Refracting = false;
     }
 }
 

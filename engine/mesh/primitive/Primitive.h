@@ -117,6 +117,9 @@ protected:
 
     void Flush(std::int32_t limit);
     void FitElements(zeIInstance& instance);
+    // Whether the instance brings the refraction pass: the options, the engine's switches and the
+    // park's water above its lowest point.
+    bool JoinsRefraction(zeIInstance& instance) const;
 
     Vec3 m_Position{};
     Vec3 m_Rotation{};
@@ -126,6 +129,7 @@ protected:
     std::vector<std::unique_ptr<zeInstanceBinding>> m_Bindings;
     std::vector<zeIInstance*> m_Visible;
     std::int32_t m_Scheduled = 0;
+    bool m_Refracting = false;  // the refraction entry is active for the queued frame
     std::array<Mat4, kBatchSize + 1> m_Matrices{};
     float m_DrawDistance = 0.0f;
     // The batch: elements in it, elements of the instance taken, its vertex and triangle span,

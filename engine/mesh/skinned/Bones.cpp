@@ -23,6 +23,7 @@
 #include "engine/mesh/FarPlaneScope.h"
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/MeshPassOptions.h"
 #include "engine/mesh/MeshTeardown.h"
 #include "engine/project/MeshDesc.h"
 
@@ -272,27 +273,41 @@ int zeBones::QueueVisibleInstance(std::uint32_t slot) {
         if (element && m_DrawDistance < Distance(*element->GetWorldPosition(), Eye())) return 1;
     }
     m_DrawQueue.push_back(instance);
-    if (m_Queued == 1) return 1;
-    m_Queued = 1;
-
-    zeMeshGroup* first = m_Groups[0];
-    zeIMaterial* material = first->GetMaterial();
-    m_PassEntries[1]->SetMask(NormalPassMask(material));
-
     IZelta* root = GetZelta();
     zeIEventManager* hub = Manager();
     auto activate = [&](zeIEventEntry* entry) {
         entry->SetStartTime(root->GetTime());
         hub->ActivateEvent(entry);
     };
-    activate(m_PassEntries[1]);
-    if (first->GetShadows() == 1) activate(m_PassEntries[2]);
-    if (root->IsWaterEffects()) {
-        if (first->GetReflection() == 1 && root->IsReflectMeshes()) activate(m_PassEntries[3]);
-        // The refraction pass needs the scene's water height, which the engine does not hold yet.
+    if (m_Queued == 1) {
+        // Any instance of the frame that reaches below the water brings the refraction pass.
+        if (!m_Refracting && JoinsRefraction(*instance)) {
+            m_Refracting = true;
+            activate(m_PassEntries[4]);
+            hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
+        }
+        return 1;
     }
+    m_Queued = 1;
+
+    zeMeshGroup* first = m_Groups[0];
+    zeIMaterial* material = first->GetMaterial();
+    m_PassEntries[1]->SetMask(NormalPassMask(material));
+
+    activate(m_PassEntries[1]);
+    if (first->GetShadows() == 1 && ShadowsOption()) activate(m_PassEntries[2]);
+    if (root->IsWaterEffects() && first->GetReflection() == 1 && root->IsReflectMeshes() && ReflectSceneryOption())
+        activate(m_PassEntries[3]);
+    m_Refracting = JoinsRefraction(*instance);
+    if (m_Refracting) activate(m_PassEntries[4]);
     hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
     return 1;
+}
+
+bool zeBones::JoinsRefraction(zeIInstance& instance) const {
+    IZelta* root = GetZelta();
+    return root->IsWaterEffects() && m_Groups[0]->GetRefraction() == 1 && root->IsRefractMeshes() &&
+           RefractSceneryOption() && WaterAbove(*instance.GetBoundingBox());
 }
 
 int zeBones::OnRenderPass(std::uint32_t) {
@@ -303,6 +318,7 @@ int zeBones::OnRenderPass(std::uint32_t) {
     if (!root->IsReflectionPass() && !root->IsRefractionPass()) {
         m_DrawQueue.clear();
         m_Queued = 0;
+        m_Refracting = false;
     }
     return 1;
 }

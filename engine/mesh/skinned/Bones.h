@@ -107,6 +107,9 @@ private:
     std::uint32_t SlotOf(zeIInstance* instance);
     zeIInstance* InstanceOfSlot(std::uint32_t slot) const;
     void FlushBatch(zeIBonesMeshData* level, bool wrap);
+    // Whether the instance brings the refraction pass: the options, the engine's switches and the
+    // park's water above its lowest point.
+    bool JoinsRefraction(zeIInstance& instance) const;
     // The level for an instance at distance d: the number of levels k = 1, 2, ... whose switch
     // distance is at most d.
     static std::int32_t ChooseLevel(zeMeshGroup* group, float d);
@@ -118,6 +121,7 @@ private:
     std::vector<zeIInstance*> m_DrawQueue;
     zeInstanceSlots m_Slots;
     std::int32_t m_Queued = 0;
+    bool m_Refracting = false;  // the refraction entry is active for the queued frame
     float m_DrawDistance = 0.0f;
     std::array<zeIEventEntry*, 5> m_PassEntries{};
     // The material whose pass handlers the own hub holds for the first group; the group keeps

@@ -13,6 +13,8 @@
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
+#include "engine/light/LightManager.h"
+#include "engine/light/LightMap.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/MeshPassConstants.h"
 #include "engine/material/MaterialManager.h"
@@ -21,6 +23,7 @@
 #include "engine/mesh/FarPlaneScope.h"
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/MeshPassOptions.h"
 #include "engine/mesh/MeshPicking.h"
 #include "engine/mesh/MeshTeardown.h"
 #include "engine/mesh/static/StaticMeshData.h"
@@ -219,28 +222,46 @@ int zeStaticMesh::QueueVisibleInstance(std::uint32_t slot) {
         if (element && m_DrawDistance < Distance(*element->GetWorldPosition(), camera->GetPosition())) return 1;
     }
     m_DrawQueue.push_back(instance);
-    if (m_Queued == 1) return 1;
-    m_Queued = 1;
-
-    zeMeshGroup* first = m_Groups[0];
-    zeIMaterial* material = first->GetMaterial();
-    m_PassEntries[0]->SetMask(NormalPassMask(material));
-
     IZelta* root = GetZelta();
     zeIEventManager* hub = Manager();
     auto activate = [&](zeIEventEntry* entry) {
         entry->SetStartTime(root->GetTime());
         hub->ActivateEvent(entry);
     };
+    if (m_Queued == 1) {
+        // Any instance of the frame that reaches below the water brings the refraction pass, not
+        // only the first one queued.
+        if (!m_Refracting && JoinsRefraction(*instance)) {
+            m_Refracting = true;
+            activate(m_PassEntries[4]);
+            hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
+        }
+        return 1;
+    }
+    m_Queued = 1;
+
+    zeMeshGroup* first = m_Groups[0];
+    zeIMaterial* material = first->GetMaterial();
+    m_PassEntries[0]->SetMask(NormalPassMask(material));
+
     if (first->GetNormalPass() == 1) activate(m_PassEntries[0]);
     if (root->IsObjectMapEnabled() && first->GetObjectMap() == 1) activate(m_PassEntries[1]);
-    if (first->GetShadows() == 1) activate(m_PassEntries[2]);
-    if (root->IsWaterEffects()) {
-        if (first->GetReflection() == 1 && root->IsReflectMeshes()) activate(m_PassEntries[3]);
-        // The refraction pass needs the scene's water height, which the engine does not hold yet.
-    }
+    if (first->GetShadows() == 1 && ShadowsOption()) activate(m_PassEntries[2]);
+    // Scenery drawn out to the backdrop distance is always mirrored.
+    if (root->IsWaterEffects() && first->GetReflection() == 1 && root->IsReflectMeshes() &&
+        (ReflectSceneryOption() || m_DrawDistance == kBackdropDistance))
+        activate(m_PassEntries[3]);
+    m_Refracting = JoinsRefraction(*instance);
+    if (m_Refracting) activate(m_PassEntries[4]);
     hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
     return 1;
+}
+
+bool zeStaticMesh::JoinsRefraction(zeIInstance& instance) const {
+    IZelta* root = GetZelta();
+    // The backdrop is never seen through the water.
+    return root->IsWaterEffects() && m_Groups[0]->GetRefraction() == 1 && root->IsRefractMeshes() &&
+           RefractSceneryOption() && m_DrawDistance != kBackdropDistance && WaterAbove(*instance.GetBoundingBox());
 }
 
 int zeStaticMesh::OnRenderPass(std::uint32_t) {
@@ -253,6 +274,7 @@ int zeStaticMesh::OnRenderPass(std::uint32_t) {
     if (!keep) {
         m_DrawQueue.clear();
         m_Queued = 0;
+        m_Refracting = false;
     }
     return 1;
 }
@@ -274,6 +296,21 @@ int zeStaticMesh::ApplyPartStates(std::uint32_t) {
     states->SetPassFlag(m_DrawDistance < 10000.0f ? 1 : 0);
     states->SetZFunc(objectMap ? 7 : 4);
     return 1;
+}
+
+void zeStaticMesh::GatherLights(Light::zeILightMap& lightMap, zeIInstance* instance, const Mat4& view) {
+    m_LightsFound.clear();
+    lightMap.FindLights(instance, m_LightsFound);
+    const std::size_t count = std::min(m_LightsFound.size(), m_Batch.lightPositions.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Light::zeLightEntry& light = *m_LightsFound[i];
+        Vec3 position;
+        sys::math::Vec3TransformCoord(&position, light.worldPosition, view);
+        // A light's five parameters: its fade, its colour and the inverse of its range.
+        m_Batch.lightPositions[i] = {position.x, position.y, position.z, light.fade};
+        m_Batch.lightColours[i] = {light.colour.x, light.colour.y, light.colour.z, light.attenuation.x};
+    }
+    m_Batch.lightCount = static_cast<std::int32_t>(count);
 }
 
 void zeStaticMesh::FlushBatch(zeIStaticMeshData* level, bool wrap) {
@@ -298,11 +335,15 @@ int zeStaticMesh::UpdateLOD(std::uint32_t part) {
         current = k;
     };
     if (n == 1) makeCurrent(0);
-    // Scenery Detail is taken as "High" until the editor's options reach the engine.
-    const std::int32_t sceneryDetail = 2;
+    const std::int32_t finest = FinestSceneryLevel();
     const bool coarsest =
         root->IsShadowMapPass() || root->IsPreviewPass() || root->IsReflectionPass() || root->IsRefractionPass();
     const bool objectMap = root->IsObjectMapPass() != 0;
+    // The shadow-map, object-map and refraction pictures are drawn without point lights.
+    Light::zeILightManager* lightManager = Light::zeLightManager::PeekInstance();
+    Light::zeILightMap* lightMap = lightManager ? lightManager->GetLightMap() : nullptr;
+    if (root->IsShadowMapPass() || root->IsRefractionPass() || objectMap) lightMap = nullptr;
+    const Mat4* view = camera ? camera->GetViewMatrix() : nullptr;
 
     for (zeIInstance* instance : m_DrawQueue) {
         if (!instance->GetVisible()) continue;
@@ -314,7 +355,7 @@ int zeStaticMesh::UpdateLOD(std::uint32_t part) {
             std::int32_t k = n - 1;
             if (!coarsest) {
                 k = MeshBuild::LevelForDistance(n, d, [group](std::int32_t i) { return Level(group, i); });
-                k = std::min(std::max(k, 2 - sceneryDetail), n - 1);
+                k = std::min(std::max(k, finest), n - 1);
             }
             if (k != current) makeCurrent(k);
         }
@@ -332,6 +373,7 @@ int zeStaticMesh::UpdateLOD(std::uint32_t part) {
         }
         m_Batch.Restart();
         m_Batch.lightCount = 0;
+        if (lightMap && view) GatherLights(*lightMap, instance, *view);
 
         zeIGroup* elements = instance->GetGroup(static_cast<int>(part));
         if (!elements) continue;

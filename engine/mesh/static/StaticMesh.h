@@ -24,6 +24,11 @@ class zeIMaterial;
 class zeIEventEntry;
 }  // namespace Zelta
 
+namespace Zelta::Light {
+class zeILightMap;
+struct zeLightEntry;
+}  // namespace Zelta::Light
+
 namespace Zelta::Mesh {
 
 class zeIStaticMeshData;
@@ -40,6 +45,8 @@ public:
     using zeMeshGroup = zeStaticMeshGroup;
     static constexpr int kBatchSize = 14;  // elements per draw call
     static constexpr float kAbsentY = -100000.0f;
+    // The draw distance of the far backdrop: always reflected in the water, never refracted.
+    static constexpr float kBackdropDistance = 100000.0f;
 
     ~zeStaticMesh() override;
 
@@ -98,15 +105,22 @@ private:
     std::uint32_t SlotOf(zeIInstance* instance);
     zeIInstance* InstanceOfSlot(std::uint32_t slot) const;
     void FlushBatch(zeIStaticMeshData* level, bool wrap);
+    // Whether the instance brings the refraction pass: the options, the engine's switches and the
+    // park's water above its lowest point.
+    bool JoinsRefraction(zeIInstance& instance) const;
+    // The first lights of the light map that reach the instance, into the batch's light slots.
+    void GatherLights(Light::zeILightMap& lightMap, zeIInstance* instance, const Mat4& view);
 
     std::vector<zeMeshGroup*> m_Groups;     // owned
     std::vector<zeIInstance*> m_Instances;  // owned
     std::vector<zeIInstance*> m_DrawQueue;
     zeInstanceSlots m_Slots;
     std::int32_t m_Queued = 0;
+    bool m_Refracting = false;  // the refraction entry is active for the queued frame
     float m_DrawDistance = 0.0f;
     std::array<zeIEventEntry*, 5> m_PassEntries{};
     bool m_Complete = false;
+    std::vector<Light::zeLightEntry*> m_LightsFound;  // scratch of GatherLights, kept to reuse its room
 };
 
 }  // namespace Zelta::Mesh

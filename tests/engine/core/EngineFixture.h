@@ -14,6 +14,7 @@
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/project/EditorOptions.h"
 #include "sys/os/Clock.h"
 #include "sys/os/ErrorSink.h"
 
@@ -59,6 +60,7 @@ protected:
         if (auto* m = ::Zelta::File::zeFileManager::PeekInstance()) m->Shutdown();
         if (auto* m = ::Zelta::Statistics::zeStatisticsManager::PeekInstance()) m->Shutdown();
         if (Root* root = Root::PeekInstance()) root->Shutdown();
+        g_Options = EditorOptions{};
         sys::os::SetClock(nullptr);
     }
     std::vector<std::wstring> Errors() const { return sink.Texts(); }

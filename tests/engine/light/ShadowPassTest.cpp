@@ -9,6 +9,7 @@
 #include "engine/light/LispsmContext.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
+#include "engine/project/EditorOptions.h"
 #include "tests/engine/light/LightFixture.h"
 
 namespace Zelta::testing {
@@ -139,6 +140,30 @@ TEST_F(ShadowPassTest, WithTheOptionOffNothingIsDrawnButTheShadowMatrixIsHandedO
     ASSERT_NE(clip.w, 0.0f);
     EXPECT_LE(std::fabs(clip.x / clip.w), 1.0f + 1e-4f);
     EXPECT_LE(std::fabs(clip.y / clip.w), 1.0f + 1e-4f);
+}
+
+// The manager's setting is the editor's option itself: whichever side writes, the other reads it,
+// and only the value 1 draws the casters.
+TEST_F(ShadowPassTest, TheShadowsSettingIsTheEditorsOption) {
+    zeIInstance* a = sun->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0);
+    struct {
+        std::int32_t editor;  // written into the options record, or -1 to go through the manager
+        std::int32_t manager;
+        int casters;
+    } cases[] = {{0, 0, 0}, {-1, 1, 1}, {2, 2, 0}, {1, 1, 1}, {-1, 0, 0}};
+    int drawn = 0;
+    for (const auto& c : cases) {
+        if (c.editor >= 0)
+            g_Options.shadows = c.editor;
+        else
+            lights->SetShadowsOption(c.manager);
+        EXPECT_EQ(lights->GetShadowsOption(), c.manager);
+        EXPECT_EQ(g_Options.shadows, c.manager);
+        Draw(a);
+        lights->Render();
+        drawn += c.casters;
+        EXPECT_EQ(casters.count, drawn) << c.editor << " " << c.manager;
+    }
 }
 
 TEST_F(ShadowPassTest, TheLightDirectionIsClampedNearTheVertical) {

@@ -30,6 +30,7 @@
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/os/FileIO.h"
 #include "tests/engine/material/MaterialFixture.h"
+#include "tests/engine/mesh/PassOptionCases.h"
 
 namespace Zelta::Mesh {
 namespace {
@@ -111,7 +112,7 @@ protected:
     std::vector<std::unique_ptr<zeMeshPartDescription>> parts;
 };
 
-class BonesEntity : public BonesFixture<testing::MaterialRecordingTest> {
+class BonesEntity : public BonesFixture<::Zelta::testing::MaterialRecordingTest> {
 protected:
     void SetUp() override {
         MaterialRecordingTest::SetUp();
@@ -313,6 +314,35 @@ TEST_F(BonesEntity, GroupStatesCullMirroredPassesTheOtherWay) {
     root->SetRefractionPass(0);
 }
 
+// Unlike static meshes, skinned meshes make no exception for the backdrop distance.
+TEST_F(BonesEntity, TheOptionsAndTheWaterDecideThePassesAnInstanceJoins) {
+    MeshDesc desc;  // a described group casts shadows, is reflected and refracted
+    desc.shadows = 1;
+    int serial = 0;
+    for (const testing::PassOptionCase& c : testing::kPassOptionCases)
+        for (const bool lowFirst : {true, false}) {
+            auto part = std::make_unique<zeMeshPartDescription>();
+            part->m_Levels.emplace_back(0.0f, std::vector<std::wstring>{L"Left.bnm"});
+            part->m_Material = L"Skin";
+            part->m_UserData = &desc;
+            auto* mesh = dynamic_cast<zeBones*>(
+                manager->CreateBonesParts(L"Options" + std::to_wstring(serial++), {part.get()}, 0, nullptr));
+            ASSERT_NE(mesh, nullptr);
+            mesh->SetDrawDistance(c.drawDistance);
+            zeIInstance* low = mesh->CreateInstance(L"Low", {0, 3, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+            zeIInstance* high = mesh->CreateInstance(L"High", {0, 3 + testing::kHighAbove, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+            for (zeIInstance* i : {low, high}) {
+                i->UpdateTransform();
+                i->UpdateBoundingBox();
+            }
+            const testing::PassOptionScene scene(c, low->GetBoundingBox()->min.y);
+            testing::ShowInOrder(low, high, lowFirst);
+            EXPECT_EQ(testing::PassNames(testing::JoinedPasses(mesh)), testing::PassNames(c.joins))
+                << c.what << testing::Order(lowFirst);
+            EXPECT_EQ(manager->DeleteBones(mesh, 0), 1);
+        }
+}
+
 TEST_F(BonesEntity, SetMaterialByNameSwapsTheHandlersButKeepsTheGroupsMaterial) {
     ASSERT_NE(GetMaterialManager()->CreateMaterial(L"Cloth", zeMaterialDescription{}, 0, 0, 0, nullptr), nullptr);
     zeIMaterial* skin = GetMaterialManager()->FindMaterial(L"Skin");
@@ -338,7 +368,7 @@ TEST_F(BonesEntity, SetMaterialByNameSwapsTheHandlersButKeepsTheGroupsMaterial) 
     EXPECT_EQ(mesh->GetMeshGroup(0)->GetMaterial(), skin);
 }
 
-class BonesGL : public BonesFixture<testing::MaterialGLTest> {
+class BonesGL : public BonesFixture<::Zelta::testing::MaterialGLTest> {
 protected:
     void SetUp() override {
         MaterialGLTest::SetUp();

@@ -19,6 +19,7 @@
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"
 #include "tests/engine/material/MaterialFixture.h"
+#include "tests/engine/mesh/PassOptionCases.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -164,6 +165,24 @@ TEST_F(LoftEntityTest, BatchesFollowTheVisibleStepLimit) {
     RenderFrame();
     EXPECT_TRUE(device->draws.empty());
     EXPECT_TRUE(Errors().empty());
+}
+
+// A loft's groups are never reflected or refracted, so of the table only the shadow pass shows.
+TEST_F(LoftEntityTest, TheOptionsDecideTheShadowPass) {
+    int serial = 0;
+    for (const PassOptionCase& c : kPassOptionCases)
+        for (const bool lowFirst : {true, false}) {
+            zeLoft* loft = Create(L"Options" + std::to_wstring(serial++), {Strand(L"Road Material")});
+            ASSERT_NE(loft, nullptr);
+            loft->GetGroup(0)->SetCastsShadow(1);
+            loft->SetDrawDistance(c.drawDistance);
+            zeIInstance* low = loft->CreateInstance(L"Low", {}, {1, 1, 1}, {}, 1);
+            zeIInstance* high = loft->CreateInstance(L"High", {0, kHighAbove, 0}, {1, 1, 1}, {}, 1);
+            const PassOptionScene scene(c, low->GetBoundingBox()->min.y);
+            ShowInOrder(low, high, lowFirst);
+            EXPECT_EQ(PassNames(JoinedPasses(loft)), PassNames(c.joins & kShadow)) << c.what << Order(lowFirst);
+            manager->DeleteLoft(loft, 0);
+        }
 }
 
 TEST_F(LoftEntityTest, RebuildFollowsThePathAndPicksHitTheTopFace) {

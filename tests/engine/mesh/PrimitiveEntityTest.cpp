@@ -15,6 +15,7 @@
 #include "engine/mesh/primitive/Primitive.h"
 #include "engine/mesh/primitive/PrimitiveMeshDataPlatform.h"
 #include "tests/engine/material/MaterialFixture.h"
+#include "tests/engine/mesh/PassOptionCases.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -276,6 +277,26 @@ TEST_F(PrimitiveEntityTest, ShadowPassSkipsInstancesBeyond700) {
     EXPECT_EQ(device->draws.size(), 1u);
     RenderFrame();
     EXPECT_EQ(device->draws.size(), 2u);
+}
+
+// Unlike static meshes, primitives make no exception for the backdrop distance.
+TEST_F(PrimitiveEntityTest, TheOptionsAndTheWaterDecideThePassesAnInstanceJoins) {
+    int serial = 0;
+    for (const PassOptionCase& c : kPassOptionCases)
+        for (const bool lowFirst : {true, false}) {
+            zePrimitive* primitive = Create(L"Options" + std::to_wstring(serial++), {Part({Column({0, 2, 0})})});
+            ASSERT_NE(primitive, nullptr);
+            primitive->GetGroup(0)->SetCastsShadow(1);
+            primitive->GetGroup(0)->SetReflected(1);
+            primitive->GetGroup(0)->SetRefracted(1);
+            primitive->SetDrawDistance(c.drawDistance);
+            zeIInstance* low = primitive->CreateInstance(L"Low", {0, 3, 0}, {1, 1, 1}, {}, 1);
+            zeIInstance* high = primitive->CreateInstance(L"High", {0, 3 + kHighAbove, 0}, {1, 1, 1}, {}, 1);
+            const PassOptionScene scene(c, low->GetBoundingBox()->min.y);
+            ShowInOrder(low, high, lowFirst);
+            EXPECT_EQ(PassNames(JoinedPasses(primitive)), PassNames(c.joins)) << c.what << Order(lowFirst);
+            EXPECT_EQ(manager->DeletePrimitive(primitive, 0), 1);
+        }
 }
 
 TEST_F(PrimitiveEntityTest, PickHitsTheFrontWallOnlyWhenPickingIsOn) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
@@ -7,10 +8,15 @@
 #include "engine/core/EventBits.h"
 #include "engine/core/Group.h"
 #include "engine/core/MaterialDescription.h"
+#include "engine/core/ShaderRegisters.h"
+#include "engine/light/LightManagerPlatform.h"
+#include "engine/light/LightMap.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/MeshLODDescription.h"
 #include "engine/mesh/MeshPartDescription.h"
 #include "engine/mesh/static/StaticMeshPlatform.h"
+#include "sys/gfx/ImageIO.h"
+#include "tests/engine/mesh/PassOptionCases.h"
 #include "tests/engine/mesh/StaticMeshFixture.h"
 
 namespace Zelta::Mesh::testing {
@@ -36,6 +42,7 @@ protected:
         sink.Clear();
     }
     void TearDown() override {
+        if (auto* lights = Light::zeLightManager::PeekInstance()) lights->Shutdown();
         parts.clear();
         StaticMeshTest::TearDown();
     }
@@ -271,6 +278,149 @@ TEST_F(StaticMeshEntityTest, PickingFindsTheNearestInstanceAndHonoursThePickMode
     root->SetPickResult(zePickResult{});
     low->GetEventManager()->Dispatch(ZE_EVENT_PICK);
     EXPECT_EQ(root->GetPickResult()->hit, 0);
+}
+
+TEST_F(StaticMeshEntityTest, TheOptionsAndTheWaterDecideThePassesAnInstanceJoins) {
+    int serial = 0;
+    for (const PassOptionCase& c : kPassOptionCases)
+        for (const bool lowFirst : {true, false}) {
+            zeStaticMesh* mesh = Make(L"Options" + std::to_wstring(serial++), {{0.0f, L"Models\\Square.stm"}});
+            ASSERT_NE(mesh, nullptr);
+            dynamic_cast<zeStaticMeshGroup*>(mesh->GetMeshGroup(0))->SetShadows(1);
+            mesh->SetDrawDistance(c.drawDistance);
+            zeIInstance* low = mesh->CreateInstance(L"Low", {0, 3, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+            zeIInstance* high = mesh->CreateInstance(L"High", {0, 3 + kHighAbove, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+            for (zeIInstance* i : {low, high}) {
+                i->UpdateTransform();
+                i->UpdateBoundingBox();
+            }
+            const PassOptionScene scene(c, low->GetBoundingBox()->min.y);
+            ShowInOrder(low, high, lowFirst);
+            EXPECT_EQ(PassNames(JoinedPasses(mesh)), PassNames(c.staticJoins)) << c.what << Order(lowFirst);
+            EXPECT_EQ(manager->DeleteStaticMesh(mesh, 0), 1);
+        }
+}
+
+TEST_F(StaticMeshEntityTest, SceneryDetailSetsTheFinestLevelOutsideTheCoarsePasses) {
+    zeStaticMesh* three = Make(
+        L"Three", {{0.0f, L"Models\\Square.stm"}, {50.0f, L"Models\\Square.stm"}, {200.0f, L"Models\\Square.stm"}});
+    zeStaticMesh* two = Make(L"Two", {{0.0f, L"Models\\Square.stm"}, {50.0f, L"Models\\Square.stm"}});
+    auto* counters = &zeMeshManager::GetInstance()->GetStatistics()->m_StaticMeshes;
+    struct {
+        zeStaticMesh* mesh;
+        std::int32_t detail;
+        float z;
+        bool reflection;
+        int level;
+    } cases[] = {
+        {three, 2, 10.0f, false, 0},  {three, 2, 60.0f, false, 1}, {three, 1, 10.0f, false, 1},
+        {three, 1, 250.0f, false, 2}, {three, 0, 10.0f, false, 2}, {two, 0, 10.0f, false, 1},
+        {three, 2, 10.0f, true, 2},  // the reflection takes the coarsest level whatever the detail
+        {three, -4, 10.0f, false, 2}, {three, 9, 10.0f, false, 0},  // outside the list: its nearer end
+    };
+    for (const auto& c : cases) {
+        g_Options.sceneryDetail = c.detail;
+        GetZelta()->SetReflectionPass(c.reflection ? 1 : 0);
+        zeIInstance* instance = c.mesh->CreateInstance(L"I", {0, 0, c.z}, {1, 1, 1}, {0, 0, 0}, 1);
+        instance->UpdateTransform();
+        instance->UpdateBoundingBox();
+        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        for (auto& n : counters->lodCount) n = 0;
+        device->BeginScene();
+        c.mesh->UpdateLOD(0);
+        device->EndScene();
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(counters->lodCount[k], k == c.level ? 1 : 0) << c.detail << " at " << c.z << ", level " << k;
+        GetZelta()->SetReflectionPass(0);
+        c.mesh->OnRenderPass(0);
+        c.mesh->DeleteInstance(instance);
+    }
+}
+
+// Point lights of the light map near an instance reach the pixel shader, at most five, as
+// view-space position and fade, then colour and inverse range; the shadow-map, object-map and
+// refraction passes draw without them.
+TEST_F(StaticMeshEntityTest, TheLightsNearAnInstanceReachThePixelShader) {
+    {
+        sys::gfx::Image white;
+        ASSERT_TRUE(white.Allocate(sys::gfx::ImageKind::Texture2D, sys::gfx::D3DFMT_A8R8G8B8, 4, 4, 1, 1));
+        for (auto& byte : white.levels[0].data) byte = 255;
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(sys::gfx::ImageIO::Save(white, sys::gfx::ImageFileFormat::Tga, bytes));
+        std::filesystem::create_directories(folder / "Textures");
+        std::ofstream(folder / "Textures" / "attenuation.tga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ::Zelta::Zelta::GetInstance()->Initialise();
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    zeICamera* camera = cameras->CreateCamera(L"Eye", {0, 0, -10}, {0, 0, 0}, 1.0f, 1000.0f, 1.0f, 1.0f, 0, nullptr);
+    ASSERT_NE(camera, nullptr);
+    cameras->SetCurrentCamera(camera);
+    Light::zeLightManagerPlatform* lights = Light::GetLightManager();
+    lights->Init();
+    Light::zeILightMap* map = lights->GetLightMap();
+    ASSERT_NE(map, nullptr);
+    // Lights found for meshes: per-object ones, each with its colour and range.
+    std::vector<std::unique_ptr<Light::zeLightDescription>> records;
+    auto add = [&](Vec3 position, Vec3 colour, float range) {
+        records.push_back(std::make_unique<Light::zeLightDescription>());
+        records.back()->perObject = 1;
+        records.back()->colour = colour;
+        records.back()->attenuation = {1.0f / range, 1, 1};
+        map->AddLight(nullptr, records.back().get(), nullptr, position, {0, 0, 1}, {0, 1, 0});
+    };
+    add({3, 1, 0}, {1.0f, 0.5f, 0.25f}, 10.0f);
+    add({0, 2, -4}, {0.2f, 0.4f, 0.6f}, 20.0f);
+    add({60, 0, 0}, {1, 1, 1}, 10.0f);  // in a neighbouring cell, out of its reach
+    lights->Update();
+
+    zeStaticMesh* mesh = Make(L"Lit", {{0.0f, L"Models\\Square.stm"}});
+    zeIInstance* instance = mesh->CreateInstance(L"I", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    instance->UpdateTransform();
+    instance->UpdateBoundingBox();
+    instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    auto draw = [&] {
+        device->draws.clear();
+        device->BeginScene();
+        mesh->UpdateLOD(0);
+        device->EndScene();
+        EXPECT_EQ(device->draws.size(), 1u);
+    };
+    auto pixel = [&](std::uint32_t reg, std::uint32_t count) {
+        std::vector<float> values(4 * count);
+        device->GetPixelShaderConstantF(reg, values.data(), count);
+        return values;
+    };
+    draw();
+    EXPECT_EQ(pixel(kRegPointLightCount, 1), (std::vector<float>{2, 0, 0, 0}));
+    // The camera looks along +z from 10 units before the origin.
+    EXPECT_EQ(pixel(kRegPointLightPositions, 2), (std::vector<float>{3, 1, 10, 1, 0, 2, 6, 1}));
+    EXPECT_EQ(pixel(kRegPointLightColours, 2), (std::vector<float>{1.0f, 0.5f, 0.25f, 0.1f, 0.2f, 0.4f, 0.6f, 0.05f}));
+
+    IZelta* root = GetZelta();
+    const std::pair<const char*, int (IZelta::*)(std::int32_t)> skipping[] = {
+        {"shadow map", &IZelta::SetShadowMapPass},
+        {"object map", &IZelta::SetObjectMapPass},
+        {"refraction", &IZelta::SetRefractionPass},
+    };
+    for (const auto& [pass, set] : skipping) {
+        (root->*set)(1);
+        draw();
+        (root->*set)(0);
+        EXPECT_EQ(pixel(kRegPointLightCount, 1)[0], 0.0f) << pass;
+    }
+    root->SetReflectionPass(1);
+    draw();
+    root->SetReflectionPass(0);
+    EXPECT_EQ(pixel(kRegPointLightCount, 1)[0], 2.0f) << "reflection";
+
+    // Of six lights in reach the first five found are taken.
+    for (int i = 0; i < 4; ++i) add({-2.0f - static_cast<float>(i), 0, 0}, {0, 0, 1}, 10.0f);
+    lights->Update();
+    draw();
+    EXPECT_EQ(pixel(kRegPointLightCount, 1)[0], 5.0f);
+    EXPECT_EQ(pixel(kRegPointLightPositions + 4, 1), (std::vector<float>{-4, 0, 10, 1}));
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

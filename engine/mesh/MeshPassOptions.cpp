@@ -1,0 +1,24 @@
+#include "engine/mesh/MeshPassOptions.h"
+
+#include <algorithm>
+
+#include "engine/project/EditorOptions.h"
+#include "engine/project/SceneTable.h"
+
+namespace Zelta::Mesh {
+
+bool ShadowsOption() { return g_Options.shadows != 0; }
+
+bool ReflectSceneryOption() { return g_Options.reflectScenery != 0; }
+
+bool RefractSceneryOption() { return g_Options.refractScenery != 0; }
+
+std::int32_t FinestSceneryLevel() { return 2 - std::clamp(g_Options.sceneryDetail, 0, 2); }
+
+bool WaterAbove(const BoundingBox& box) {
+    const SceneTable* table = g_SceneTable;
+    const SceneRecord* first = table ? table->scenes[0] : nullptr;
+    return first && first->waterHeight > box.min.y;
+}
+
+}  // namespace Zelta::Mesh
