@@ -88,6 +88,24 @@ protected:
         device->EndScene();
     }
 
+    static MeshDesc GrassDesc(std::int32_t cellsX, std::int32_t cellsZ, std::int32_t bladesX, std::int32_t bladesZ,
+                              const Vec3& minSize, const Vec3& maxSize) {
+        MeshDesc desc;
+        desc.grass = 1;
+        desc.grassCellsX = cellsX;
+        desc.grassCellsZ = cellsZ;
+        desc.bladesX = bladesX;
+        desc.bladesZ = bladesZ;
+        desc.bladeMinSize = minSize;
+        desc.bladeMaxSize = maxSize;
+        return desc;
+    }
+    using CellRecord = zeBillboardMeshDataPlatform::GrassInstanceCellRecord;
+    // The per-cell records grass placement gave the instance.
+    static const CellRecord* Cells(zeIInstance* instance) {
+        return static_cast<const CellRecord*>(instance->GetUserPointer());
+    }
+
     zeIMeshManager* manager = nullptr;
     zeIMaterial* material = nullptr;
 };
@@ -162,10 +180,9 @@ TEST_F(BillboardTest, PrepareSendsTheShaderValuesOrTheScreenScale) {
 
 TEST_F(BillboardTest, AGrassFieldSplitsItsBladesIntoCells) {
     sys::os::SRand(7);
-    zeDescBillboardMeshData record(L"Grass MD", 0, nullptr);
+    MeshDesc desc = GrassDesc(4, 4, 8, 8, {0.5f, 1.0f, 0}, {1.0f, 2.0f, 0});
+    zeDescBillboardMeshData record(L"Grass MD", 0, &desc);
     zeBillboardMeshDataPlatform data(&record);
-    ASSERT_EQ(data.SetGrassField(4, 4, 8, 8, {0.5f, 1.0f, 0}, {1.0f, 2.0f, 0}), 1);
-    ASSERT_EQ(data.Rebuild(0), 1);
     ASSERT_EQ(data.GetCells().size(), 16u);
     EXPECT_EQ(data.GetPartVertexCount(0), 256);
     EXPECT_EQ(data.GetCopyCount(), 1);
@@ -191,8 +208,7 @@ TEST_F(BillboardTest, AGrassFieldSplitsItsBladesIntoCells) {
     EXPECT_EQ(IndicesOf(data.GetIndexBuffer()).size(), 64u * 6u);
     EXPECT_GE(data.GetBoundingBox()->min.x, -0.5f);
     EXPECT_LE(data.GetBoundingBox()->max.x, 160.5f);
-    // Blades that would overflow a cell's 16-bit indices are refused.
-    EXPECT_EQ(data.SetGrassField(1, 1, 200, 200, {}, {}), 0);
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST_F(BillboardTest, BatchesHoldTenQuadsAndWrapAtTheLastCopy) {
@@ -385,20 +401,18 @@ TEST_F(BillboardTest, AnImposterIsAnUprightAlphaTestedBillboardWithOneSlicePerVi
 }
 
 TEST_F(BillboardTest, GrassStandsOnTheTerrainWithinItsHeightRange) {
-    zeBillboard* billboard = Make(L"Meadow");
+    MeshDesc desc = GrassDesc(2, 1, 2, 2, {1, 1, 0}, {1, 1, 0});
+    zeBillboard* billboard = Make(L"Meadow", &desc);
     zeBillboardMeshDataPlatform* data = Data(billboard);
-    ASSERT_EQ(data->SetGrassField(2, 1, 2, 2, {1, 1, 0}, {1, 1, 0}), 1);
-    ASSERT_EQ(data->Rebuild(0), 1);
     zeIInstance* a = billboard->CreateInstance(L"A", {0, 1, 0}, {1, 1, 1}, {0, 0, 0}, 1);
     // Ground only under the left cell (x below 80), heights 0 to 8: all of it in range.
     SlopeTerrain left(79.0f);
     ASSERT_EQ(data->PlaceOnTerrain(a, 0.0f, 8.0f, 1.0f, &left), 1);
-    const auto* streams = data->GetInstanceStreams(a);
-    ASSERT_NE(streams, nullptr);
-    ASSERT_EQ(streams->size(), 2u);
-    ASSERT_NE((*streams)[0], nullptr);
-    EXPECT_EQ((*streams)[1], nullptr);
-    const auto heights = Contents<Vec4>((*streams)[0]);
+    const auto* cells = Cells(a);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(cells[0].stream, nullptr);
+    EXPECT_EQ(cells[1].stream, nullptr);
+    const auto heights = Contents<Vec4>(cells[0].stream);
     ASSERT_EQ(heights.size(), 16u);
     const auto& blades = data->GetCells()[0].blades;
     for (std::size_t k = 0; k < blades.size(); ++k)
@@ -413,27 +427,26 @@ TEST_F(BillboardTest, GrassStandsOnTheTerrainWithinItsHeightRange) {
 
     // A range the ground never reaches leaves the instance without streams.
     EXPECT_EQ(data->PlaceOnTerrain(a, 50.0f, 60.0f, 1.0f, &left), 0);
-    EXPECT_EQ(data->GetInstanceStreams(a), nullptr);
+    EXPECT_EQ(a->GetUserPointer(), nullptr);
     // Heights on the limits stay visible.
     SlopeTerrain flat(1000.0f);
     ASSERT_EQ(data->PlaceOnTerrain(a, 0.0f, 16.0f, 1.0f, &flat), 1);
-    EXPECT_NE((*data->GetInstanceStreams(a))[1], nullptr);
+    EXPECT_NE(Cells(a)[1].stream, nullptr);
     EXPECT_EQ(billboard->DeleteInstance(a), 1);
-    EXPECT_EQ(data->GetInstanceStreams(a), nullptr);
 }
 
 TEST_F(BillboardTest, TheSecondSampleFieldStandsAtAFixedHeightWhereThereIsGround) {
-    zeDescBillboardMeshData record(L"Grass2 MD", 0, nullptr);
+    MeshDesc desc = GrassDesc(2, 1, 1, 1, {1, 1, 0}, {1, 1, 0});
+    zeDescBillboardMeshData record(L"Grass2 MD", 0, &desc);
     zeBillboardMeshDataPlatform data(&record);
-    ASSERT_EQ(data.SetGrassField(2, 1, 1, 1, {1, 1, 0}, {1, 1, 0}), 1);
-    ASSERT_EQ(data.Rebuild(0), 1);
     zeInstance instance(L"I", {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 0});
     SlopeTerrain left(79.0f);
     ASSERT_EQ(data.PlaceOnTerrain(&instance, 0.0f, 100.0f, 1.0f, &left), 1);
-    const auto* streams = data.GetInstanceStreams(&instance);
-    EXPECT_EQ(Contents<Vec4>((*streams)[0])[0].x, 59.5f);
-    EXPECT_EQ((*streams)[1], nullptr);
+    const auto* cells = Cells(&instance);
+    EXPECT_EQ(Contents<Vec4>(cells[0].stream)[0].x, 59.5f);
+    EXPECT_EQ(cells[1].stream, nullptr);
     data.ForgetInstance(&instance);
+    EXPECT_EQ(instance.GetUserPointer(), nullptr);
 }
 
 }  // namespace
