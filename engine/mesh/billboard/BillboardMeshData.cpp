@@ -129,10 +129,10 @@ void zeBillboardMeshData::LimitGrassField() {
     const std::int32_t cellsX = limited(m_CellsX, kMaxGrassCells), cellsZ = limited(m_CellsZ, kMaxGrassCells);
     const std::int32_t bladesX = limited(m_BladesX, kMaxGrassBlades), bladesZ = limited(m_BladesZ, kMaxGrassBlades);
     if (cellsX == m_CellsX && cellsZ == m_CellsZ && bladesX == m_BladesX && bladesZ == m_BladesZ) return;
-    ShowEngineError(sys::os::FormatW(L"Grass field %s: %d x %d cells of %d x %d blades cannot be built; using %d x %d "
-                                     L"cells of %d x %d blades",
-                                     m_Name, m_CellsX, m_CellsZ, m_BladesX, m_BladesZ, cellsX, cellsZ, bladesX,
-                                     bladesZ));
+    ShowEngineError(
+        sys::os::FormatW(L"Grass field %s: %d x %d cells of %d x %d blades cannot be built; using %d x %d "
+                         L"cells of %d x %d blades",
+                         m_Name, m_CellsX, m_CellsZ, m_BladesX, m_BladesZ, cellsX, cellsZ, bladesX, bladesZ));
     m_CellsX = cellsX;
     m_CellsZ = cellsZ;
     m_BladesX = bladesX;
@@ -205,11 +205,25 @@ int zeBillboardMeshData::BuildGeometry() {
                     const float* uv = kCornerPresets[grass ? static_cast<int>(Unit() * 1.99f) : preset];
                     const auto slotValue = static_cast<float>(slot);
                     if (++slot == kMaxSlots) slot = 0;
-                    const float offsets[4][2] = {
-                        {-halfWidth, -halfHeight}, {-halfWidth, halfHeight}, {halfWidth, halfHeight}, {halfWidth, -halfHeight}};
+                    const float offsets[4][2] = {{-halfWidth, -halfHeight},
+                                                 {-halfWidth, halfHeight},
+                                                 {halfWidth, halfHeight},
+                                                 {halfWidth, -halfHeight}};
                     for (int k = 0; k < 4; ++k)
-                        *out++ = {x,   y,         z,         wind,          1.0f, 1.0f, 1.0f, slotValue,
-                                  uv[2 * k], uv[2 * k + 1], 0.0f, 1.0f, offsets[k][0], offsets[k][1]};
+                        *out++ = {x,
+                                  y,
+                                  z,
+                                  wind,
+                                  1.0f,
+                                  1.0f,
+                                  1.0f,
+                                  slotValue,
+                                  uv[2 * k],
+                                  uv[2 * k + 1],
+                                  0.0f,
+                                  1.0f,
+                                  offsets[k][0],
+                                  offsets[k][1]};
                     if (i == 0) std::copy(out - 4, out, m_Parts[static_cast<std::size_t>(p)].corners.begin());
                     BoundingBox& box = reached[static_cast<std::size_t>(p)];
                     Grow(box, low);

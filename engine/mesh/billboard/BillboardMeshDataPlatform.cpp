@@ -247,8 +247,8 @@ struct TerrainMaps {
         const float row = std::trunc(pz / (10.0f * m.gridZ / static_cast<float>(m.colourZ)));
         if (!(column >= 0.0f && row >= 0.0f && column < 16777216.0f && row < 16777216.0f)) return nullptr;
         const auto c = static_cast<std::int64_t>(column) % m.colourX, r = static_cast<std::int64_t>(row) % m.colourZ;
-        return m.colours + 4 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(m.colourX) +
-                                static_cast<std::size_t>(c));
+        return m.colours +
+               4 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(m.colourX) + static_cast<std::size_t>(c));
     }
 
 private:
@@ -259,8 +259,8 @@ private:
 
 }  // namespace
 
-int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float minHeight, float maxHeight,
-                                                float maxSlope, zeITerrain* terrain) {
+int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float minHeight, float maxHeight, float maxSlope,
+                                                zeITerrain* terrain) {
     if (!instance) return 0;
     ForgetInstance(instance);
     instance->SetUserPointer(nullptr);
@@ -273,8 +273,8 @@ int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float min
     const bool painted = m_MeshDescription && m_MeshDescription->terrainMaps == 1;
     TerrainMaps maps;
     if (painted && !maps.Read(terrain->GetTerrainMeshData())) return ShowEngineErrorAt(__FILE__, __LINE__);
-    const std::array<std::int32_t, 3> mask = m_MeshDescription ? m_MeshDescription->maskColour
-                                                                : std::array<std::int32_t, 3>{};
+    const std::array<std::int32_t, 3> mask =
+        m_MeshDescription ? m_MeshDescription->maskColour : std::array<std::int32_t, 3>{};
     const Vec3 origin = instance->GetPosition();
     const std::size_t parts = m_Parts.size();
 

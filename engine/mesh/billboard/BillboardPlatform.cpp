@@ -34,9 +34,10 @@ int zeBillboardPlatform::Draw(zeIBillboardMeshData* data, zeIInstance* instance)
     // terrain has none and draws nothing.
     if (auto* grass = dynamic_cast<zeBillboardMeshDataPlatform*>(data); grass && grass->IsGrass() == 1) {
         // Placement gave the instance its array of one record per cell.
-        const auto* cells = instance ? static_cast<const zeBillboardMeshDataPlatform::GrassInstanceCellRecord*>(
-                                           instance->GetUserPointer())
-                                     : nullptr;
+        const auto* cells =
+            instance
+                ? static_cast<const zeBillboardMeshDataPlatform::GrassInstanceCellRecord*>(instance->GetUserPointer())
+                : nullptr;
         const auto count = static_cast<std::int32_t>(grass->GetCells().size());
         for (std::int32_t cell = 0; cells && cell < count; ++cell) {
             if (!cells[cell].stream) continue;
