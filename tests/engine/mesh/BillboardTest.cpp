@@ -342,8 +342,13 @@ TEST_F(BillboardTest, GrassPlacementFollowsSlopeMaskAndColourMaps) {
     } cases[] = {
         {"steep blade hidden", 1.0f, 0, {}, {}, {true, false}, {1, 1, 1}},
         {"slope on the limit", 2.0f, 0, {}, {}, {true, true}, {1, 1, 1}},
-        {"mask matches west only", 2.0f, 1, {10, 20, 30},
-         {byteOf30, byteOf20, byteOf10, 1, byteOf10, byteOf20, byteOf30, 1}, {true, false}, {0.25f, 0.5f, 0.75f}},
+        {"mask matches west only",
+         2.0f,
+         1,
+         {10, 20, 30},
+         {byteOf30, byteOf20, byteOf10, 1, byteOf10, byteOf20, byteOf30, 1},
+         {true, false},
+         {0.25f, 0.5f, 0.75f}},
         {"black mask hides even a black colour", 2.0f, 1, {0, 0, 0}, {0, 0, 0, 1, 0, 0, 0, 1}, {false, false}, {}},
     };
     for (const Case& c : cases) {

@@ -177,8 +177,8 @@ TEST_F(BonesEntity, GroupsTakeTheirWaterPassFlagsFromTheDescription) {
         part->m_Material = L"Skin";
         part->m_UserData = c.described ? &desc : nullptr;
         std::vector<zeMeshPartDescription*> list{part.get()};
-        auto* mesh = dynamic_cast<zeBones*>(
-            manager->CreateBonesParts(L"Flags" + std::to_wstring(serial++), list, 0, nullptr));
+        auto* mesh =
+            dynamic_cast<zeBones*>(manager->CreateBonesParts(L"Flags" + std::to_wstring(serial++), list, 0, nullptr));
         ASSERT_NE(mesh, nullptr);
         auto* group = dynamic_cast<zeBonesMeshGroup*>(mesh->GetMeshGroup(0));
         ASSERT_NE(group, nullptr);
