@@ -8,6 +8,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
 #include "engine/mesh/billboard/DescBillboardMeshData.h"
+#include "engine/project/MeshDesc.h"
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/os/Random.h"
 
@@ -21,9 +22,14 @@ void BM_BuildGrassField(benchmark::State& state) {
     auto* device = new sys::gfx::RecordingDevice();
     device->logCalls = false;
     Zelta::GetZeltaPlatform()->SetDevice(device);
-    const Zelta::Mesh::zeDescBillboardMeshData record(L"Grass MD", 0, nullptr);
+    Zelta::MeshDesc desc;
+    desc.grass = 1;
+    desc.grassCellsX = desc.grassCellsZ = kCells;
+    desc.bladesX = desc.bladesZ = kBlades;
+    desc.bladeMinSize = {0.5f, 1.0f, 0};
+    desc.bladeMaxSize = {1.0f, 2.0f, 0};
+    const Zelta::Mesh::zeDescBillboardMeshData record(L"Grass MD", 0, &desc);
     Zelta::Mesh::zeBillboardMeshDataPlatform data(&record);
-    data.SetGrassField(kCells, kCells, kBlades, kBlades, {0.5f, 1.0f, 0}, {1.0f, 2.0f, 0});
     for (auto _ : state) benchmark::DoNotOptimize(data.Rebuild(0));
     state.counters["triangles"] = static_cast<double>(data.GetTotalTriangles() * kCells * kCells);
     Zelta::GetZelta()->Shutdown();

@@ -54,6 +54,9 @@ public:
     virtual int SetCentre(float x, float y, float z) = 0;
     // Detaches a child without deleting it; nothing happens when it is not attached here.
     virtual int RemoveChildInstance(zeIInstance* child) = 0;
+    // One pointer the instance keeps for its owner (null at first); the instance never reads it.
+    virtual void* GetUserPointer() = 0;
+    virtual int SetUserPointer(void* pointer) = 0;
 };
 
 class zeInstance : public zeIInstance, public zeProcess, public zeEventManager {
@@ -119,6 +122,8 @@ public:
     Vec3 GetCentre() override { return m_Centre; }
     int SetCentre(float x, float y, float z) override { return Store(m_Centre, {x, y, z}); }
     int RemoveChildInstance(zeIInstance* child) override;
+    void* GetUserPointer() override { return m_UserPointer; }
+    int SetUserPointer(void* pointer) override { return Store(m_UserPointer, pointer); }
 
     // zeInstance
     virtual int Update();
@@ -173,6 +178,7 @@ private:
     Mat4 m_WorldMatrix;
     Vec3 m_Centre;
     std::vector<zeInstance*> m_ListedBy;
+    void* m_UserPointer = nullptr;  // not owned
 };
 
 }  // namespace Zelta

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/core/EngineError.h"
 #include "engine/core/FrameDevice.h"
@@ -113,7 +114,32 @@ int zeTexturePlatform::Load(const std::wstring& fileName, std::int32_t resourceI
     }
 
     const TextureLoadOptions options = DefaultOptions();
-    if (!failed) {
+    // Several 2-D images from files make a volume of one slice per name, at the first one's size.
+    const bool stacked = !failed && !imageData && resourceId < 0 && m_FileNames.size() > 1 &&
+                         fileName == m_FileNames.front() && image.info.kind == ImageKind::Texture2D;
+    if (stacked) {
+        std::vector<Image> slices(m_FileNames.size());
+        slices[0] = std::move(image);
+        for (std::size_t z = 1; z < m_FileNames.size(); ++z) {
+            const std::wstring name = DeviceVariant(m_FileNames[z], manager ? manager->GetInputDeviceKind() : 0);
+            std::wstring sliceDds = name;
+            ChangeFileExtension(sliceDds, L".dds");
+            if (FAILED(TextureLoader::LoadImageFile(sys::os::ResolvePath(sliceDds), slices[z])) &&
+                FAILED(TextureLoader::LoadImageFile(sys::os::ResolvePath(name), slices[z]))) {
+                // The slice keeps its place (the depth is the count of names) with the first picture.
+                ShowEngineError(sys::os::FormatW(L"Texture did not load: %s\n", name));
+                slices[z] = slices[0];
+            }
+        }
+        if (FAILED(TextureLoader::CreateVolumeTexture(device, std::span<const Image>(slices), options,
+                                                      &m_VolumeTexture))) {
+            ShowEngineError(sys::os::FormatW(L"Texture did not load: %s\n", file));
+            m_Width = m_Height = m_Depth = 0;
+            return E_FAIL;
+        }
+        m_MipFilter = D3DTEXF_NONE;
+        image.info = slices[0].info;
+    } else if (!failed) {
         switch (image.info.kind) {
             case ImageKind::Cube:
                 if (FAILED(TextureLoader::CreateCubeTexture(device, image, options, &m_CubeTexture))) {

@@ -36,6 +36,19 @@ struct MeshDesc {
     std::vector<RenderPass> renderPasses;
     std::vector<MeshPart> parts;
 
+    // Water passes: drawn into the reflection and the refraction.
+    std::int32_t reflect = 0, refract = 0;
+
+    // Billboards and grass fields.
+    std::int32_t upright = 0;                       // quads turn about the vertical axis only
+    float textureLayout = 0.0f;                     // 2.0: the quads show the texture's 0.2 x 0.2 corner
+    Vec3 bladeMinSize{}, bladeMaxSize{};            // width, height, unused
+    std::int32_t grass = 0;                         // 1: a field of blades over a 160 x 160 area
+    std::int32_t grassCellsX = 1, grassCellsZ = 1;  // cells across and along the area
+    std::int32_t bladesX = 1, bladesZ = 1;          // blades per cell across and along
+    std::int32_t terrainMaps = 0;                   // 1: the terrain's mask and colour maps shape the field
+    std::array<std::int32_t, 3> maskColour{};       // 0 to 255 each; blades grow where the mask shows it
+
     std::int32_t GetLevelCount() const { return static_cast<std::int32_t>(levels.size()); }
 };
 

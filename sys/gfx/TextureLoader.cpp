@@ -235,6 +235,46 @@ HRESULT TextureLoader::CreateVolumeTexture(IDevice* device, const Image& image, 
     return hr;
 }
 
+HRESULT TextureLoader::CreateVolumeTexture(IDevice* device, std::span<const Image> slices,
+                                           const TextureLoadOptions& options, IVolumeTexture** texture) {
+    if (texture) *texture = nullptr;
+    if (!device || !texture || slices.empty()) return D3DERR_INVALIDCALL;
+    if (slices.size() > Image::kMaxVolumeDepth) return D3DERR_INVALIDCALL;
+    Image stacked;
+    for (std::size_t z = 0; z < slices.size(); ++z) {
+        const Image& source = slices[z];
+        if (source.levels.empty() || source.levels[0].data.size() < source.levels[0].slicePitch)
+            return D3DERR_INVALIDCALL;
+        // The top level of the first face, its first slice.
+        Image slice = FaceOf(source, 0);
+        TruncateLevels(slice, 1);
+        slice.levels[0].data.resize(slice.levels[0].slicePitch);
+        slice.levels[0].depth = 1;
+        slice.info.depth = 1;
+        if (IsCompressed(slice.format)) {
+            Image decoded;
+            if (!DdsCodec::Decompress(slice, decoded)) return D3DXERR_INVALIDDATA;
+            slice = std::move(decoded);
+        }
+        if (z == 0 && !stacked.Allocate(ImageKind::Volume, slice.format, slice.info.width, slice.info.height,
+                                        static_cast<std::uint32_t>(slices.size()), 1))
+            return D3DERR_INVALIDCALL;
+        if (slice.format != stacked.format) {
+            Image converted;
+            if (!slice.ConvertTo(stacked.format, converted)) return D3DXERR_INVALIDDATA;
+            slice = std::move(converted);
+        }
+        if ((slice.info.width != stacked.info.width || slice.info.height != stacked.info.height) &&
+            !slice.Resize(stacked.info.width, stacked.info.height, 1))
+            return D3DXERR_INVALIDDATA;
+        ImageLevel& level = stacked.levels[0];
+        const ImageLevel& from = slice.levels[0];
+        if (from.slicePitch != level.slicePitch || from.data.size() < from.slicePitch) return D3DXERR_INVALIDDATA;
+        std::memcpy(level.data.data() + z * level.slicePitch, from.data.data(), level.slicePitch);
+    }
+    return CreateVolumeTexture(device, stacked, options, texture);
+}
+
 HRESULT TextureLoader::LoadImageMemory(std::span<const std::uint8_t> bytes, Image& image, std::wstring* error,
                                        std::wstring_view nameHint) {
     std::wstring why;

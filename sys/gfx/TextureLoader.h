@@ -45,6 +45,12 @@ public:
                                      ICubeTexture** texture);
     static HRESULT CreateVolumeTexture(IDevice* device, const Image& image, const TextureLoadOptions& options,
                                        IVolumeTexture** texture);
+    // A volume of one slice per image, in order: each image's top level (a cube's first face, a
+    // volume's first slice) scaled to the first image's width and height (nearest texel) and
+    // brought to the first image's format. D3DXERR_INVALIDDATA when an image cannot be brought
+    // to it.
+    static HRESULT CreateVolumeTexture(IDevice* device, std::span<const Image> slices,
+                                       const TextureLoadOptions& options, IVolumeTexture** texture);
 
     // Reads the image of a file, of bytes or of a resource ("Textures" and an id, say), keeping
     // DXT blocks so that a compressed texture can take them as they are.

@@ -71,9 +71,8 @@ void zeBillboard::Construct(const zeIParameters* parameters) {
                   dynamic_cast<zeIProcess*>(states), 0, kUnlimited, 0.0f, -1, true);
     AttachEvents(this, 0);
 
-    // The description's reflect and refract switches are not part of our scene record yet.
-    const std::int32_t shadows = desc ? desc->shadows : 0;
-    m_Groups.push_back(new zeMeshGroup(material, data, desc, shadows, 0, 0));
+    m_Groups.push_back(new zeMeshGroup(material, data, desc, desc ? desc->shadows : 0, desc ? desc->reflect : 0,
+                                       desc ? desc->refract : 0));
 
     zeIEventManager* hub = Manager();
     const float now = GetZelta()->GetTime();

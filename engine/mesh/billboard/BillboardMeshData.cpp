@@ -7,6 +7,7 @@
 #include "engine/mesh/billboard/DescBillboardMeshData.h"
 #include "engine/project/MeshDesc.h"
 #include "sys/os/Random.h"
+#include "sys/os/Text.h"
 
 namespace Zelta::Mesh {
 namespace {
@@ -49,6 +50,20 @@ zeBillboardMeshData::zeBillboardMeshData(const zeIParameters* parameters) {
         m_ShaderValues = desc->f;
         m_Hidden = desc->hidden;
         m_Copies = std::clamp(desc->copies, 1, 65536 / 4);
+        m_Upright = desc->upright;
+        m_TextureLayout = desc->textureLayout;
+        m_Grass = desc->grass;
+        if (m_Grass == 1) {
+            m_Copies = 1;
+            m_CellsX = desc->grassCellsX;
+            m_CellsZ = desc->grassCellsZ;
+            m_BladesX = desc->bladesX;
+            m_BladesZ = desc->bladesZ;
+            m_BladeMinSize = desc->bladeMinSize;
+            m_BladeMaxSize = desc->bladeMaxSize;
+            LimitGrassField();
+            AllocateGrassCells();
+        }
         m_DescValue4 = 1;
         if (!desc->renderPasses.empty()) {
             const MeshDesc::RenderPass& first = desc->renderPasses[0];
@@ -108,23 +123,20 @@ int zeBillboardMeshData::SetPartValue2(std::int32_t part, float value) {
     return 1;
 }
 
-int zeBillboardMeshData::SetGrassField(std::int32_t cellsX, std::int32_t cellsZ, std::int32_t bladesX,
-                                       std::int32_t bladesZ, const Vec3& bladeMinSize, const Vec3& bladeMaxSize) {
-    const std::int64_t perCell = std::int64_t{bladesX} * bladesZ * GetPartCount() * 4;
-    // A cell's blades share one buffer of 16-bit indices.
-    if (cellsX < 1 || cellsZ < 1 || bladesX < 1 || bladesZ < 1 || perCell > 65536 ||
-        std::int64_t{cellsX} * cellsZ > 4096)
-        return 0;
-    m_Grass = 1;
-    m_Copies = 1;
+void zeBillboardMeshData::LimitGrassField() {
+    // A cell's blades share one buffer of 16-bit indices, and the cells one table of buffers.
+    const auto limited = [](std::int32_t value, std::int32_t most) { return std::clamp(value, 1, most); };
+    const std::int32_t cellsX = limited(m_CellsX, kMaxGrassCells), cellsZ = limited(m_CellsZ, kMaxGrassCells);
+    const std::int32_t bladesX = limited(m_BladesX, kMaxGrassBlades), bladesZ = limited(m_BladesZ, kMaxGrassBlades);
+    if (cellsX == m_CellsX && cellsZ == m_CellsZ && bladesX == m_BladesX && bladesZ == m_BladesZ) return;
+    ShowEngineError(
+        sys::os::FormatW(L"Grass field %s: %d x %d cells of %d x %d blades cannot be built; using %d x %d "
+                         L"cells of %d x %d blades",
+                         m_Name, m_CellsX, m_CellsZ, m_BladesX, m_BladesZ, cellsX, cellsZ, bladesX, bladesZ));
     m_CellsX = cellsX;
     m_CellsZ = cellsZ;
     m_BladesX = bladesX;
     m_BladesZ = bladesZ;
-    m_BladeMinSize = bladeMinSize;
-    m_BladeMaxSize = bladeMaxSize;
-    AllocateGrassCells();
-    return 1;
 }
 
 void zeBillboardMeshData::AllocateGrassCells() {
@@ -155,59 +167,78 @@ int zeBillboardMeshData::BuildGeometry() {
 
     const std::int32_t preset = (m_TextureLayout == 2.0f) ? 3 : 2;
     const std::int32_t rows = grass ? m_CellsZ : 1, columns = grass ? m_CellsX : 1;
+    // The points each part's quads reach, kept apart from the part boxes (a billboard part's box
+    // starts at its fixed size, the mesh data's box does not).
+    std::vector<BoundingBox> reached(m_Parts.size(), empty);
     for (std::int32_t r = 0; r < rows; ++r) {
         for (std::int32_t c = 0; c < columns; ++c) {
             const std::int32_t cell = grass ? c + m_CellsX * r : -1;
             zeBillboardVertex* out = CreateVertexBuffer(m_Copies, cell);
             if (!out) return 0;
-            std::size_t v = 0;
+            std::array<float, 2>* blades = grass ? m_Cells[static_cast<std::size_t>(cell)].blades.data() : nullptr;
+            const float left = static_cast<float>(c) * cellX, near = static_cast<float>(r) * cellZ;
+            std::int32_t column = 0, row = 0;  // of the blade in its cell
+            std::int32_t slot = 0;             // (i * parts + p) mod 10, kept running
             for (std::int32_t i = 0; i < g; ++i) {
                 float x = 0.0f, z = 0.0f, width = 1.0f, height = 1.0f;
                 if (grass) {
                     const float jx = (spacingX - 1.0f) * Unit();
                     const float jz = (spacingZ - 1.0f) * Unit();
-                    x = static_cast<float>(i % m_BladesX) * spacingX + jx + static_cast<float>(c) * cellX;
-                    z = static_cast<float>(i / m_BladesX) * spacingZ + jz + static_cast<float>(r) * cellZ;
-                    m_Cells[static_cast<std::size_t>(cell)].blades[static_cast<std::size_t>(i)] = {x, z};
+                    x = static_cast<float>(column) * spacingX + jx + left;
+                    z = static_cast<float>(row) * spacingZ + jz + near;
+                    blades[i] = {x, z};
                     width = m_BladeMinSize.x + (m_BladeMaxSize.x - m_BladeMinSize.x) * Unit();
                     height = m_BladeMinSize.y + (m_BladeMaxSize.y - m_BladeMinSize.y) * Unit();
                     for (int k = 0; k < 4; ++k) sys::os::Rand();
+                    if (++column == m_BladesX) column = 0, ++row;
                 }
                 const float y = grass ? height * 0.5f : 0.0f;
                 const float wind = std::fmod(0.5f * z, 18.0f);
+                const float halfWidth = width / 2, halfHeight = height / 2;
+                // Corner k sits at (x + w_k, y + h_k, z + w_k): the quad reaches from the smaller
+                // to the larger of the two offsets on each axis.
+                const Vec3 low{x + std::min(-halfWidth, halfWidth), y + std::min(-halfHeight, halfHeight),
+                               z + std::min(-halfWidth, halfWidth)};
+                const Vec3 high{x + std::max(-halfWidth, halfWidth), y + std::max(-halfHeight, halfHeight),
+                                z + std::max(-halfWidth, halfWidth)};
                 for (std::int32_t p = 0; p < parts; ++p) {
                     const float* uv = kCornerPresets[grass ? static_cast<int>(Unit() * 1.99f) : preset];
-                    const float slot = std::trunc(std::fmod(static_cast<float>(i * parts + p), 10.0f));
-                    const float offsets[4][2] = {{-width / 2, -height / 2},
-                                                 {-width / 2, height / 2},
-                                                 {width / 2, height / 2},
-                                                 {width / 2, -height / 2}};
-                    zeBillboardMeshDataPart& part = m_Parts[static_cast<std::size_t>(p)];
-                    for (int k = 0; k < 4; ++k) {
-                        const zeBillboardVertex corner{x,
-                                                       y,
-                                                       z,
-                                                       wind,
-                                                       1.0f,
-                                                       1.0f,
-                                                       1.0f,
-                                                       slot,
-                                                       uv[2 * k],
-                                                       uv[2 * k + 1],
-                                                       0.0f,
-                                                       1.0f,
-                                                       offsets[k][0],
-                                                       offsets[k][1]};
-                        out[v++] = corner;
-                        if (i == 0) part.corners[static_cast<std::size_t>(k)] = corner;
-                        const Vec3 point{x + offsets[k][0], y + offsets[k][1], z + offsets[k][0]};
-                        Grow(m_Box, point);
-                        Grow(part.box, point);
-                    }
+                    const auto slotValue = static_cast<float>(slot);
+                    if (++slot == kMaxSlots) slot = 0;
+                    const float offsets[4][2] = {{-halfWidth, -halfHeight},
+                                                 {-halfWidth, halfHeight},
+                                                 {halfWidth, halfHeight},
+                                                 {halfWidth, -halfHeight}};
+                    for (int k = 0; k < 4; ++k)
+                        *out++ = {x,
+                                  y,
+                                  z,
+                                  wind,
+                                  1.0f,
+                                  1.0f,
+                                  1.0f,
+                                  slotValue,
+                                  uv[2 * k],
+                                  uv[2 * k + 1],
+                                  0.0f,
+                                  1.0f,
+                                  offsets[k][0],
+                                  offsets[k][1]};
+                    if (i == 0) std::copy(out - 4, out, m_Parts[static_cast<std::size_t>(p)].corners.begin());
+                    BoundingBox& box = reached[static_cast<std::size_t>(p)];
+                    Grow(box, low);
+                    Grow(box, high);
                 }
             }
             UnlockVertexBuffer(cell);
         }
+    }
+    for (std::size_t p = 0; p < m_Parts.size(); ++p) {
+        if (reached[p].min.x > reached[p].max.x) continue;  // no quad
+        Grow(m_Box, reached[p].min);
+        Grow(m_Box, reached[p].max);
+        Grow(m_Parts[p].box, reached[p].min);
+        Grow(m_Parts[p].box, reached[p].max);
     }
     return 1;
 }

@@ -38,6 +38,9 @@ class zeBillboardMeshData : public zeIBillboardMeshData, public zeProcess, publi
 public:
     static constexpr float kFieldSize = 160.0f;
     static constexpr int kMaxSlots = 10;
+    // 128 x 128 blades of one part fill a cell's 65,536 16-bit indices.
+    static constexpr std::int32_t kMaxGrassBlades = 128;
+    static constexpr std::int32_t kMaxGrassCells = 64;
 
     struct zeBillboardMeshDataPart {
         std::wstring name = L"NA";
@@ -114,9 +117,9 @@ public:
     std::int32_t GetHidden() const { return m_Hidden; }
     const zeBillboardMeshDataPart& GetPart(std::int32_t part) const { return PartOrFirst(part); }
     const std::vector<GrassCellRecord>& GetCells() const { return m_Cells; }
-    // Grass settings, taken before Build (the scene's description carries none of them yet).
-    int SetGrassField(std::int32_t cellsX, std::int32_t cellsZ, std::int32_t bladesX, std::int32_t bladesZ,
-                      const Vec3& bladeMinSize, const Vec3& bladeMaxSize);
+    const Vec3& GetBladeMinSize() const { return m_BladeMinSize; }
+    const Vec3& GetBladeMaxSize() const { return m_BladeMaxSize; }
+    float GetTextureLayout() const { return m_TextureLayout; }
 
 protected:
     explicit zeBillboardMeshData(const zeIParameters* descriptor);
@@ -130,6 +133,9 @@ protected:
     virtual int UnlockVertexBuffer(std::int32_t cell) = 0;
     virtual void ReleaseBuffers() = 0;
     void AllocateGrassCells();
+    // Brings the description's cell and blade counts within what the buffers can hold, saying so
+    // when they were not.
+    void LimitGrassField();
     const zeBillboardMeshDataPart& PartOrFirst(std::int32_t part) const;
     bool HasPart(std::int32_t part) const { return part >= 0 && part < GetPartCount(); }
 

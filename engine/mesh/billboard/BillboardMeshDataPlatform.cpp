@@ -4,6 +4,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/FrameDevice.h"
 #include "engine/core/Instance.h"
@@ -14,6 +15,7 @@
 #include "engine/mesh/billboard/DescBillboardMeshData.h"
 #include "engine/mesh/MeshBuffers.h"
 #include "engine/mesh/MeshBuild.h"
+#include "engine/project/MeshDesc.h"
 #include "sys/gfx/Object.h"
 
 namespace Zelta::Mesh {
@@ -58,8 +60,10 @@ int zeBillboardMeshDataPlatform::RegisterEvents(zeIEventManager* manager) {
 }
 
 void zeBillboardMeshDataPlatform::ReleaseBuffers() {
-    for (zeGrassInstance& record : m_InstanceRecords)
-        for (IVertexBuffer*& stream : record.streams) SafeRelease(stream);
+    for (zeGrassInstance& record : m_InstanceRecords) {
+        if (record.instance->GetUserPointer() == record.cells.data()) record.instance->SetUserPointer(nullptr);
+        for (GrassInstanceCellRecord& cell : record.cells) SafeRelease(cell.stream);
+    }
     m_InstanceRecords.clear();
     SafeRelease(m_Declaration);
     SafeRelease(m_GrassDeclaration);
@@ -188,38 +192,96 @@ int zeBillboardMeshDataPlatform::Prepare(std::uint32_t) {
     return 1;
 }
 
-const std::vector<IVertexBuffer*>* zeBillboardMeshDataPlatform::GetInstanceStreams(zeIInstance* instance) const {
-    for (const zeGrassInstance& record : m_InstanceRecords)
-        if (record.instance == instance) return &record.streams;
-    return nullptr;
-}
-
 void zeBillboardMeshDataPlatform::ForgetInstance(zeIInstance* instance) {
     for (auto it = m_InstanceRecords.begin(); it != m_InstanceRecords.end(); ++it)
         if (it->instance == instance) {
-            for (IVertexBuffer*& stream : it->streams) SafeRelease(stream);
+            if (instance && instance->GetUserPointer() == it->cells.data()) instance->SetUserPointer(nullptr);
+            for (GrassInstanceCellRecord& cell : it->cells) SafeRelease(cell.stream);
             m_InstanceRecords.erase(it);
             return;
         }
 }
 
-int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float minHeight, float maxHeight, float,
+namespace {
+
+// The terrain's painted maps as grass placement samples them. Sizes are in texels (the grid in
+// points, 10 units apart), the texels four floats each.
+struct TerrainMaps {
+    float gridX = 0, gridZ = 0;
+    std::int32_t colourX = 0, colourZ = 0, maskX = 0, maskZ = 0;
+    const float* colours = nullptr;
+    const float* mask = nullptr;
+
+    // False when a size or a map cannot be read, or a size gives no texel.
+    bool Read(zeITerrainMeshData* data) {
+        float grid[2] = {}, colourSize[2] = {}, maskSize[2] = {};
+        if (!data || data->GetGridSize(grid) != 1 || data->GetColourMapSize(colourSize) != 1 ||
+            data->GetMaskMapSize(maskSize) != 1 || data->GetColourMap(&colours) != 1 || data->GetMaskMap(&mask) != 1)
+            return false;
+        gridX = grid[0];
+        gridZ = grid[1];
+        colourX = Texels(colourSize[0]);
+        colourZ = Texels(colourSize[1]);
+        maskX = Texels(maskSize[0]);
+        maskZ = Texels(maskSize[1]);
+        return colours && mask && gridX >= 1.0f && gridZ >= 1.0f && colourX > 0 && colourZ > 0 && maskX > 0 &&
+               maskZ > 0;
+    }
+    // The texel of a map of size x by z under a point of the terrain (texel size 10 x grid / map
+    // size, the map's origin at the terrain's corner); null off the map.
+    static const float* MaskTexel(const TerrainMaps& m, float x, float z) {
+        const float px = x + (m.gridX - 1.0f) * 10.0f / 2.0f, pz = z + (m.gridZ - 1.0f) * 10.0f / 2.0f;
+        const float column = std::trunc(px / (10.0f * m.gridX / static_cast<float>(m.maskX)));
+        const float row = std::trunc(pz / (10.0f * m.gridZ / static_cast<float>(m.maskZ)));
+        // Each axis on its own: a point past one edge must not read the next row's texel.
+        if (!(column >= 0.0f && column < static_cast<float>(m.maskX) && row >= 0.0f &&
+              row < static_cast<float>(m.maskZ)))
+            return nullptr;
+        return m.mask + 4 * (static_cast<std::size_t>(row) * static_cast<std::size_t>(m.maskX) +
+                             static_cast<std::size_t>(column));
+    }
+    // The colour map repeats over the terrain.
+    static const float* ColourTexel(const TerrainMaps& m, float x, float z) {
+        const float px = x + (m.gridX - 1.0f) * 10.0f / 2.0f, pz = z + (m.gridZ - 1.0f) * 10.0f / 2.0f;
+        const float column = std::trunc(px / (10.0f * m.gridX / static_cast<float>(m.colourX)));
+        const float row = std::trunc(pz / (10.0f * m.gridZ / static_cast<float>(m.colourZ)));
+        if (!(column >= 0.0f && row >= 0.0f && column < 16777216.0f && row < 16777216.0f)) return nullptr;
+        const auto c = static_cast<std::int64_t>(column) % m.colourX, r = static_cast<std::int64_t>(row) % m.colourZ;
+        return m.colours +
+               4 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(m.colourX) + static_cast<std::size_t>(c));
+    }
+
+private:
+    static std::int32_t Texels(float size) {
+        return size >= 1.0f && size <= 65536.0f ? static_cast<std::int32_t>(size) : 0;
+    }
+};
+
+}  // namespace
+
+int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float minHeight, float maxHeight, float maxSlope,
                                                 zeITerrain* terrain) {
-    if (!instance || !terrain || m_Grass != 1) return m_Grass == 1 ? 0 : 1;
+    if (!instance) return 0;
+    ForgetInstance(instance);
+    instance->SetUserPointer(nullptr);
+    if (m_Grass != 1) return 1;
+    if (!terrain) return 0;
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
-    ForgetInstance(instance);
     // One sample field places every blade at this height, wherever the ground is.
     const float fixedHeight = m_Name == L"Grass2 MD" ? 59.5f : -1.0f;
+    const bool painted = m_MeshDescription && m_MeshDescription->terrainMaps == 1;
+    TerrainMaps maps;
+    if (painted && !maps.Read(terrain->GetTerrainMeshData())) return ShowEngineErrorAt(__FILE__, __LINE__);
+    const std::array<std::int32_t, 3> mask =
+        m_MeshDescription ? m_MeshDescription->maskColour : std::array<std::int32_t, 3>{};
     const Vec3 origin = instance->GetPosition();
     const std::size_t parts = m_Parts.size();
 
-    zeGrassInstance record{instance, {}, {}, {}};
-    record.streams.assign(m_Cells.size(), nullptr);
-    record.minHeights.assign(m_Cells.size(), 0.0f);
-    record.maxHeights.assign(m_Cells.size(), 0.0f);
+    zeGrassInstance record{instance, std::vector<GrassInstanceCellRecord>(m_Cells.size())};
     bool anyVisible = false;
     for (std::size_t cell = 0; cell < m_Cells.size(); ++cell) {
+        GrassInstanceCellRecord& cellRecord = record.cells[cell];
         IVertexBuffer* stream = nullptr;
         const auto bytes = static_cast<std::uint32_t>(m_Copies * m_TotalVertices) * 16u;
         void* memory = nullptr;
@@ -232,31 +294,42 @@ int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float min
         bool cellVisible = false;
         for (const auto& blade : m_Cells[cell].blades) {
             const float x = blade[0] + origin.x, z = blade[1] + origin.z;
-            float y = kAbsent, height = 0.0f, unused = 0.0f;
-            if (terrain->GetHeight(&height, &unused, x, z, 0) == 1) {
+            float y = kAbsent;
+            bool masked = false;
+            if (painted) {
+                if (const float* texel = TerrainMaps::MaskTexel(maps, x, z))
+                    masked = (texel[0] == 0.0f && texel[1] == 0.0f && texel[2] == 0.0f) ||
+                             texel[0] * 255.0f != static_cast<float>(mask[2]) ||
+                             texel[1] * 255.0f != static_cast<float>(mask[1]) ||
+                             texel[2] * 255.0f != static_cast<float>(mask[0]);
+            }
+            float height = 0.0f, slope = 0.0f;
+            if (!masked && terrain->GetHeight(&height, &slope, x, z, 0) == 1) {
                 if (fixedHeight != -1.0f) height = fixedHeight;
-                if (height >= minHeight && height <= maxHeight) {
+                if (height >= minHeight && height <= maxHeight && slope <= maxSlope) {
                     y = height;
-                    const float above = y - origin.y;
-                    if (!cellVisible) record.minHeights[cell] = record.maxHeights[cell] = above;
-                    record.minHeights[cell] = std::min(record.minHeights[cell], above);
-                    record.maxHeights[cell] = std::max(record.maxHeights[cell], above);
                     cellVisible = true;
+                    cellRecord.minHeight = std::min(cellRecord.minHeight, y - origin.y);
+                    cellRecord.maxHeight = std::max(cellRecord.maxHeight, y - origin.y);
                 }
             }
+            const float* colour = painted ? TerrainMaps::ColourTexel(maps, x, z) : nullptr;
+            const float white[3] = {1.0f, 1.0f, 1.0f};
+            if (!colour) colour = white;
             for (std::size_t k = 0; k < 4 * parts; ++k) {
                 *out++ = y - origin.y;
-                *out++ = 1.0f;
-                *out++ = 1.0f;
-                *out++ = 1.0f;
+                *out++ = colour[0];
+                *out++ = colour[1];
+                *out++ = colour[2];
             }
         }
         stream->Unlock();
         if (!cellVisible) SafeRelease(stream);
-        record.streams[cell] = stream;
+        cellRecord.stream = stream;
         anyVisible = anyVisible || cellVisible;
     }
     if (!anyVisible) return 0;
+    instance->SetUserPointer(record.cells.data());
     m_InstanceRecords.push_back(std::move(record));
     return 1;
 }

@@ -26,13 +26,19 @@ public:
     int Prepare(std::uint32_t unused);
     int SetCellStream(std::int32_t cell);
 
+    // What grass placement keeps per cell for an instance; the instance's user pointer leads to
+    // its array of cellsX x cellsZ records.
+    struct GrassInstanceCellRecord {
+        sys::gfx::IVertexBuffer* stream = nullptr;  // owned; null when no blade of the cell is visible
+        float minHeight = 0.0f, maxHeight = 0.0f;   // of the visible blades, above the instance
+    };
+
     // Grass: samples the terrain under every blade for one instance and keeps a stream per cell
-    // of (height above the instance, red, green, blue) per blade corner; blades without ground,
-    // or outside [minHeight, maxHeight], are sunk out of sight. 0 when no blade is visible (the
-    // instance then keeps no streams) or the data is no grass field.
+    // of (height above the instance, red, green, blue) per blade corner. Blades without ground,
+    // outside [minHeight, maxHeight], steeper than maxSlope or off the painted mask are sunk out
+    // of sight. 0 when no blade is visible or the terrain's maps cannot be read (the instance
+    // then keeps no records); 1 with a null user pointer when the data is no grass field.
     int PlaceOnTerrain(zeIInstance* instance, float minHeight, float maxHeight, float maxSlope, zeITerrain* terrain);
-    // The instance's per-cell streams (null entries for cells with no visible blade), or null.
-    const std::vector<sys::gfx::IVertexBuffer*>* GetInstanceStreams(zeIInstance* instance) const;
     // Releases what PlaceOnTerrain kept for an instance that is going away.
     void ForgetInstance(zeIInstance* instance);
 
@@ -54,8 +60,7 @@ private:
     sys::gfx::IVertexDeclaration* m_GrassDeclaration = nullptr;
     struct zeGrassInstance {
         zeIInstance* instance;
-        std::vector<sys::gfx::IVertexBuffer*> streams;  // owned
-        std::vector<float> minHeights, maxHeights;
+        std::vector<GrassInstanceCellRecord> cells;  // the instance's user pointer holds cells.data()
     };
     std::vector<zeGrassInstance> m_InstanceRecords;
     sys::os::RepeatGuard m_NoDevice;

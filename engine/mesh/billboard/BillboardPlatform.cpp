@@ -1,6 +1,7 @@
 #include "engine/mesh/billboard/BillboardPlatform.h"
 
 #include "engine/core/FrameDevice.h"
+#include "engine/core/Instance.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
 #include "sys/gfx/Device.h"
@@ -32,11 +33,16 @@ int zeBillboardPlatform::Draw(zeIBillboardMeshData* data, zeIInstance* instance)
     // Grass draws each cell with the instance's own heights; an instance never placed on the
     // terrain has none and draws nothing.
     if (auto* grass = dynamic_cast<zeBillboardMeshDataPlatform*>(data); grass && grass->IsGrass() == 1) {
-        const auto* streams = grass->GetInstanceStreams(instance);
-        for (std::size_t cell = 0; streams && cell < streams->size(); ++cell) {
-            if (!(*streams)[cell]) continue;
-            grass->SetCellStream(static_cast<std::int32_t>(cell));
-            device->SetStreamSource(1, (*streams)[cell], 0, 16);
+        // Placement gave the instance its array of one record per cell.
+        const auto* cells =
+            instance
+                ? static_cast<const zeBillboardMeshDataPlatform::GrassInstanceCellRecord*>(instance->GetUserPointer())
+                : nullptr;
+        const auto count = static_cast<std::int32_t>(grass->GetCells().size());
+        for (std::int32_t cell = 0; cells && cell < count; ++cell) {
+            if (!cells[cell].stream) continue;
+            grass->SetCellStream(cell);
+            device->SetStreamSource(1, cells[cell].stream, 0, 16);
             draw();
         }
         return 1;

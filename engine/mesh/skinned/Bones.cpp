@@ -109,9 +109,8 @@ void zeBones::Construct(const zeIParameters* parameters) {
                           kUnlimited, 0.0f, -1, true);
         AttachEvents(this, groupValue);
 
-        // The description holds no reflection or refraction switch: a described group takes both.
-        const std::int32_t described = desc ? 1 : 0;
-        m_Groups.push_back(new zeMeshGroup(material, levels, desc, desc ? desc->shadows : 0, described, described));
+        m_Groups.push_back(new zeMeshGroup(material, levels, desc, desc ? desc->shadows : 0, desc ? desc->reflect : 0,
+                                           desc ? desc->refract : 0));
     }
 
     zeIEventManager* hub = Manager();

@@ -169,6 +169,57 @@ TEST_F(TextureTest, AVolumeOfThreeNamesHasDepthThreeAndNoMipFilter) {
     EXPECT_EQ(Bound(0), texture->GetVolumeTexture());
 }
 
+TEST_F(TextureTest, SeveralImageNamesStackIntoAVolumeAtTheFirstImagesSize) {
+    UseOwnFolder();
+    // Image n: texel (x, y) has blue x, green y, red 10 n.
+    const auto picture = [](std::uint32_t width, std::uint32_t height, std::uint8_t n) {
+        Image image;
+        EXPECT_TRUE(image.Allocate(ImageKind::Texture2D, D3DFMT_A8R8G8B8, width, height, 1, 1));
+        for (std::uint32_t y = 0; y < height; ++y)
+            for (std::uint32_t x = 0; x < width; ++x) {
+                std::uint8_t* texel = image.levels[0].data.data() + y * image.levels[0].rowPitch + 4 * x;
+                texel[0] = static_cast<std::uint8_t>(x);
+                texel[1] = static_cast<std::uint8_t>(y);
+                texel[2] = static_cast<std::uint8_t>(10 * n);
+                texel[3] = 255;
+            }
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(ImageIO::Save(image, ImageFileFormat::Tga, bytes));
+        return bytes;
+    };
+    Write("Textures/View0.tga", picture(4, 2, 1));
+    Write("Textures/View1.tga", picture(4, 2, 2));
+    Write("Textures/View2.tga", picture(2, 1, 3));  // scaled up to 4 x 2
+    auto* manager = Start(device);
+    sink.Clear();
+    auto* texture = AsPlatform(manager->CreateTexture(
+        L"Views", {L"Textures/View0.tga", L"Textures/View1.tga", L"Textures/View2.tga", L"Textures/Gone.tga"}, -1,
+        nullptr, 0, 0, nullptr));
+    ASSERT_NE(texture, nullptr);
+    // A missing slice is said and takes the first picture; the depth stays the count of names.
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Texture did not load: Textures/Gone.tga\n"});
+    ASSERT_NE(texture->GetVolumeTexture(), nullptr);
+    EXPECT_EQ(texture->GetTexture2D(), nullptr);
+    EXPECT_EQ(texture->GetWidth(), 4u);
+    EXPECT_EQ(texture->GetHeight(), 2u);
+    EXPECT_EQ(texture->GetDepth(), 4u);
+
+    LockedBox box;
+    ASSERT_TRUE(SUCCEEDED(texture->GetVolumeTexture()->LockBox(0, &box, nullptr, D3DLOCK_READONLY)));
+    const auto texel = [&](std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+        const auto* p = static_cast<const std::uint8_t*>(box.pBits) + z * static_cast<std::uint32_t>(box.SlicePitch) +
+                        y * static_cast<std::uint32_t>(box.RowPitch) + 4 * x;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    for (std::uint32_t y = 0; y < 2; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x) {
+            EXPECT_EQ(texel(x, y, 1), (std::vector<int>{int(x), int(y), 20})) << x << " " << y;
+            EXPECT_EQ(texel(x, y, 2), (std::vector<int>{int(x / 2), 0, 30})) << x << " " << y;  // nearest texel
+            EXPECT_EQ(texel(x, y, 3), (std::vector<int>{int(x), int(y), 10})) << x << " " << y;
+        }
+    texture->GetVolumeTexture()->UnlockBox(0);
+}
+
 TEST_F(TextureTest, ApplyTakesTheCountersStage) {
     auto* manager = Start(device);
     auto* texture =

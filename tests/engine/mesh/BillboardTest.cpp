@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
 #include "engine/mesh/billboard/BillboardPlatform.h"
 #include "engine/mesh/billboard/DescBillboardMeshData.h"
+#include "engine/project/MeshDesc.h"
 #include "engine/terrain/Terrain.h"
 #include "sys/gfx/ImageIO.h"
 #include "sys/gfx/VertexDeclarationObject.h"
@@ -38,6 +40,42 @@ public:
 
 private:
     float m_Edge;
+};
+
+// Ground of one height whose slope is 0 west of x = 5 and 2 from there on, with a mesh data of
+// 16 x 16 grid points (150 units square) carrying 2 x 1 texel mask and colour maps.
+class PaintedTerrain : public zeITerrain, public zeITerrainMeshData {
+public:
+    zePickResult* RayTest(zePickResult* result, const Vec3&, const Vec3&) override { return result; }
+    int GetHeight(float* h, float* slope, float x, float, int) override {
+        *h = height;
+        *slope = x < 5.0f ? 0.0f : 2.0f;
+        return 1;
+    }
+    zeITerrainMeshData* GetTerrainMeshData() override { return hasData ? this : nullptr; }
+    int GetGridSize(float size[2]) override { return Size(size, 16, 16); }
+    int GetColourMapSize(float size[2]) override { return Size(size, 2, 1); }
+    int GetColourMap(const float** texels) override {
+        *texels = colours.data();
+        return 1;
+    }
+    int GetMaskMapSize(float size[2]) override { return Size(size, 2, 1); }
+    int GetMaskMap(const float** texels) override {
+        *texels = mask.data();
+        return maskReadable ? 1 : 0;
+    }
+
+    float height = 3.0f;
+    bool hasData = true, maskReadable = true;
+    std::vector<float> mask = std::vector<float>(8, 1.0f);
+    std::vector<float> colours{0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+
+private:
+    static int Size(float size[2], float x, float z) {
+        size[0] = x;
+        size[1] = z;
+        return 1;
+    }
 };
 
 class BillboardTest : public StaticMeshTest {
@@ -86,6 +124,24 @@ protected:
         billboard->Dispatch(ZE_EVENT_HOUSEKEEPING);
         billboard->Dispatch(ZE_EVENT_RENDER);
         device->EndScene();
+    }
+
+    static MeshDesc GrassDesc(std::int32_t cellsX, std::int32_t cellsZ, std::int32_t bladesX, std::int32_t bladesZ,
+                              const Vec3& minSize, const Vec3& maxSize) {
+        MeshDesc desc;
+        desc.grass = 1;
+        desc.grassCellsX = cellsX;
+        desc.grassCellsZ = cellsZ;
+        desc.bladesX = bladesX;
+        desc.bladesZ = bladesZ;
+        desc.bladeMinSize = minSize;
+        desc.bladeMaxSize = maxSize;
+        return desc;
+    }
+    using CellRecord = zeBillboardMeshDataPlatform::GrassInstanceCellRecord;
+    // The per-cell records grass placement gave the instance.
+    static const CellRecord* Cells(zeIInstance* instance) {
+        return static_cast<const CellRecord*>(instance->GetUserPointer());
     }
 
     zeIMeshManager* manager = nullptr;
@@ -162,10 +218,9 @@ TEST_F(BillboardTest, PrepareSendsTheShaderValuesOrTheScreenScale) {
 
 TEST_F(BillboardTest, AGrassFieldSplitsItsBladesIntoCells) {
     sys::os::SRand(7);
-    zeDescBillboardMeshData record(L"Grass MD", 0, nullptr);
+    MeshDesc desc = GrassDesc(4, 4, 8, 8, {0.5f, 1.0f, 0}, {1.0f, 2.0f, 0});
+    zeDescBillboardMeshData record(L"Grass MD", 0, &desc);
     zeBillboardMeshDataPlatform data(&record);
-    ASSERT_EQ(data.SetGrassField(4, 4, 8, 8, {0.5f, 1.0f, 0}, {1.0f, 2.0f, 0}), 1);
-    ASSERT_EQ(data.Rebuild(0), 1);
     ASSERT_EQ(data.GetCells().size(), 16u);
     EXPECT_EQ(data.GetPartVertexCount(0), 256);
     EXPECT_EQ(data.GetCopyCount(), 1);
@@ -191,8 +246,176 @@ TEST_F(BillboardTest, AGrassFieldSplitsItsBladesIntoCells) {
     EXPECT_EQ(IndicesOf(data.GetIndexBuffer()).size(), 64u * 6u);
     EXPECT_GE(data.GetBoundingBox()->min.x, -0.5f);
     EXPECT_LE(data.GetBoundingBox()->max.x, 160.5f);
-    // Blades that would overflow a cell's 16-bit indices are refused.
-    EXPECT_EQ(data.SetGrassField(1, 1, 200, 200, {}, {}), 0);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(BillboardTest, TheDescriptionShapesTheMeshDataAndTheGroup) {
+    struct Case {
+        const wchar_t* name;
+        bool described;
+        std::int32_t upright;
+        float layout;
+        std::int32_t reflect, refract;
+        float cornerV;  // v of the first corner: 1 on the whole texture, 0.2 on its corner
+    } cases[] = {
+        {L"Plain", false, 0, 0.0f, 0, 0, 1.0f},
+        {L"Defaults", true, 0, 0.0f, 0, 0, 1.0f},
+        {L"Upright", true, 1, 1.0f, 1, 0, 1.0f},
+        {L"Corner", true, 0, 2.0f, 0, 1, 0.2f},
+    };
+    for (const Case& c : cases) {
+        MeshDesc desc;
+        desc.upright = c.upright;
+        desc.textureLayout = c.layout;
+        desc.reflect = c.reflect;
+        desc.refract = c.refract;
+        desc.shadows = 1;
+        zeBillboard* billboard = Make(c.name, c.described ? &desc : nullptr);
+        ASSERT_NE(billboard, nullptr) << c.name;
+        auto* group = dynamic_cast<zeBillboardGroup*>(billboard->GetMeshGroup(0));
+        EXPECT_EQ(group->GetReflection(), c.reflect) << c.name;
+        EXPECT_EQ(group->GetRefraction(), c.refract) << c.name;
+        EXPECT_EQ(group->GetShadows(), c.described ? 1 : 0) << c.name;
+        zeBillboardMeshDataPlatform* data = Data(billboard);
+        EXPECT_EQ(data->GetUpright(), c.upright) << c.name;
+        EXPECT_EQ(data->IsGrass(), 0) << c.name;
+        EXPECT_EQ(Contents<zeBillboardVertex>(data->GetVertexBuffer())[0].v, c.cornerV) << c.name;
+        manager->DeleteBillboard(billboard, 0);
+    }
+
+    // A grass description makes a field of one copy, whatever its copy count.
+    MeshDesc grass = GrassDesc(3, 2, 4, 5, {1, 2, 0}, {3, 4, 0});
+    grass.copies = 10;
+    zeDescBillboardMeshData record(L"Field MD", 0, &grass);
+    zeBillboardMeshDataPlatform data(&record);
+    EXPECT_EQ(data.GetGridMode(), 1);
+    EXPECT_EQ(data.GetCopyCount(), 1);
+    EXPECT_EQ(data.GetSectionsX(), 3);
+    EXPECT_EQ(data.GetSectionsY(), 2);
+    EXPECT_EQ(data.GetCopiesX(), 4);
+    EXPECT_EQ(data.GetCopiesY(), 5);
+    EXPECT_EQ(data.GetBladeMinSize().y, 2.0f);
+    EXPECT_EQ(data.GetBladeMaxSize().x, 3.0f);
+    EXPECT_EQ(data.GetCells().size(), 6u);
+    EXPECT_EQ(data.GetPartVertexCount(0), 4 * 20);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(BillboardTest, GrassCountsBeyondTheBuffersAreLimitedAndReported) {
+    struct Case {
+        std::int32_t cellsX, cellsZ, bladesX, bladesZ;
+        std::int32_t wantCellsX, wantCellsZ, wantBladesX, wantBladesZ;
+    } cases[] = {
+        {0, 2, 3, -4, 1, 2, 3, 1},
+        {1, 1, 200, 128, 1, 1, 128, 128},
+        {65, 1, 1, 1, 64, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        sink.Clear();
+        MeshDesc desc = GrassDesc(c.cellsX, c.cellsZ, c.bladesX, c.bladesZ, {1, 1, 0}, {1, 1, 0});
+        zeDescBillboardMeshData record(L"Wide MD", 0, &desc);
+        zeBillboardMeshDataPlatform data(&record);
+        EXPECT_EQ(data.GetSectionsX(), c.wantCellsX);
+        EXPECT_EQ(data.GetSectionsY(), c.wantCellsZ);
+        EXPECT_EQ(data.GetCopiesX(), c.wantBladesX);
+        EXPECT_EQ(data.GetCopiesY(), c.wantBladesZ);
+        ASSERT_EQ(sink.messages.size(), 1u) << c.cellsX << " " << c.bladesX;
+        EXPECT_EQ(sink.messages[0].text.rfind(L"Grass field Wide MD: ", 0), 0u) << c.cellsX;
+        // The buffers were built at the limited size: every cell has its blades.
+        EXPECT_NE(data.GetVertexBuffer(c.wantCellsX * c.wantCellsZ - 1), nullptr);
+        EXPECT_EQ(desc.bladesX, c.bladesX);  // the description itself is left as it was
+    }
+}
+
+TEST_F(BillboardTest, GrassPlacementFollowsSlopeMaskAndColourMaps) {
+    // Two blades in one cell: blade 0 west (x -75 to 4 once placed), blade 1 east (5 to 84).
+    constexpr float kHidden = -100000.0f;
+    const float byteOf10 = 10.0f / 255.0f, byteOf20 = 20.0f / 255.0f, byteOf30 = 30.0f / 255.0f;
+    struct Case {
+        const char* name;
+        float maxSlope;
+        std::int32_t maps;
+        std::array<std::int32_t, 3> maskColour;
+        std::array<float, 8> mask;
+        bool visible[2];
+        std::array<float, 3> colour0;
+    } cases[] = {
+        {"steep blade hidden", 1.0f, 0, {}, {}, {true, false}, {1, 1, 1}},
+        {"slope on the limit", 2.0f, 0, {}, {}, {true, true}, {1, 1, 1}},
+        {"mask matches west only",
+         2.0f,
+         1,
+         {10, 20, 30},
+         {byteOf30, byteOf20, byteOf10, 1, byteOf10, byteOf20, byteOf30, 1},
+         {true, false},
+         {0.25f, 0.5f, 0.75f}},
+        {"black mask hides even a black colour", 2.0f, 1, {0, 0, 0}, {0, 0, 0, 1, 0, 0, 0, 1}, {false, false}, {}},
+    };
+    for (const Case& c : cases) {
+        MeshDesc desc = GrassDesc(1, 1, 2, 1, {1, 1, 0}, {1, 1, 0});
+        desc.terrainMaps = c.maps;
+        desc.maskColour = c.maskColour;
+        zeDescBillboardMeshData record(L"Painted MD", 0, &desc);
+        zeBillboardMeshDataPlatform data(&record);
+        PaintedTerrain terrain;
+        terrain.mask.assign(c.mask.begin(), c.mask.end());
+        zeInstance instance(L"I", {1, 1, 1}, {0, 0, 0}, 1, {-75, 1, -75});
+        const int placed = data.PlaceOnTerrain(&instance, 0.0f, 10.0f, c.maxSlope, &terrain);
+        const bool any = c.visible[0] || c.visible[1];
+        ASSERT_EQ(placed, any ? 1 : 0) << c.name;
+        if (!any) {
+            EXPECT_EQ(instance.GetUserPointer(), nullptr) << c.name;
+            continue;
+        }
+        const CellRecord* cells = Cells(&instance);
+        ASSERT_NE(cells, nullptr) << c.name;
+        // Heights above the instance; the range starts at 0, so the lowest is 0 here.
+        EXPECT_EQ(cells[0].minHeight, 0.0f) << c.name;
+        EXPECT_EQ(cells[0].maxHeight, 2.0f) << c.name;
+        const auto corners = Contents<Vec4>(cells[0].stream);
+        ASSERT_EQ(corners.size(), 8u) << c.name;
+        for (int blade = 0; blade < 2; ++blade)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(corners[static_cast<std::size_t>(4 * blade + k)].x, c.visible[blade] ? 2.0f : kHidden - 1.0f)
+                    << c.name << " blade " << blade;
+        EXPECT_EQ(corners[0].y, c.colour0[0]) << c.name;
+        EXPECT_EQ(corners[0].z, c.colour0[1]) << c.name;
+        EXPECT_EQ(corners[0].w, c.colour0[2]) << c.name;
+        data.ForgetInstance(&instance);
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(BillboardTest, UnreadableTerrainMapsLeaveTheInstanceWithoutRecords) {
+    MeshDesc desc = GrassDesc(1, 1, 2, 1, {1, 1, 0}, {1, 1, 0});
+    desc.terrainMaps = 1;
+    zeDescBillboardMeshData record(L"Painted MD", 0, &desc);
+    zeBillboardMeshDataPlatform data(&record);
+    PaintedTerrain noData, noMask;
+    noData.hasData = false;
+    noMask.maskReadable = false;
+    for (PaintedTerrain* terrain : {&noData, &noMask}) {
+        sink.Clear();
+        zeInstance instance(L"I", {1, 1, 1}, {0, 0, 0}, 1, {-75, 0, -75});
+        int marker = 0;
+        instance.SetUserPointer(&marker);
+        EXPECT_EQ(data.PlaceOnTerrain(&instance, 0.0f, 10.0f, 5.0f, terrain), 0);
+        EXPECT_EQ(instance.GetUserPointer(), nullptr);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        const std::wstring& text = sink.messages[0].text;
+        EXPECT_EQ(text.rfind(L"Error In File ", 0), 0u) << text;
+        EXPECT_NE(text.find(L"BillboardMeshDataPlatform.cpp At Line # "), std::wstring::npos) << text;
+        EXPECT_EQ(sink.messages[0].caption, L"Zelta Error");
+    }
+
+    // Mesh data that is no grass field leaves nothing with the instance and succeeds.
+    zeDescBillboardMeshData plain(L"Plain MD", 0, nullptr);
+    zeBillboardMeshDataPlatform billboardData(&plain);
+    zeInstance instance(L"J", {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 0});
+    int marker = 0;
+    instance.SetUserPointer(&marker);
+    EXPECT_EQ(billboardData.PlaceOnTerrain(&instance, 0.0f, 10.0f, 5.0f, &noData), 1);
+    EXPECT_EQ(instance.GetUserPointer(), nullptr);
 }
 
 TEST_F(BillboardTest, BatchesHoldTenQuadsAndWrapAtTheLastCopy) {
@@ -356,6 +579,9 @@ TEST_F(BillboardTest, AnImposterIsAnUprightAlphaTestedBillboardWithOneSlicePerVi
     // The image sets the pictures' resolution.
     EXPECT_EQ(texture->GetWidth(), 32u);
     EXPECT_EQ(texture->GetHeight(), 16u);
+    // One slice per view, ready for the capture.
+    ASSERT_NE(texture->GetVolumeTexture(), nullptr);
+    EXPECT_EQ(texture->GetDepth(), 8u);
 
     zeIMaterial* mat = GetMaterialManager()->FindMaterial(L"Oak Material");
     ASSERT_NE(mat, nullptr);
@@ -385,20 +611,18 @@ TEST_F(BillboardTest, AnImposterIsAnUprightAlphaTestedBillboardWithOneSlicePerVi
 }
 
 TEST_F(BillboardTest, GrassStandsOnTheTerrainWithinItsHeightRange) {
-    zeBillboard* billboard = Make(L"Meadow");
+    MeshDesc desc = GrassDesc(2, 1, 2, 2, {1, 1, 0}, {1, 1, 0});
+    zeBillboard* billboard = Make(L"Meadow", &desc);
     zeBillboardMeshDataPlatform* data = Data(billboard);
-    ASSERT_EQ(data->SetGrassField(2, 1, 2, 2, {1, 1, 0}, {1, 1, 0}), 1);
-    ASSERT_EQ(data->Rebuild(0), 1);
     zeIInstance* a = billboard->CreateInstance(L"A", {0, 1, 0}, {1, 1, 1}, {0, 0, 0}, 1);
     // Ground only under the left cell (x below 80), heights 0 to 8: all of it in range.
     SlopeTerrain left(79.0f);
     ASSERT_EQ(data->PlaceOnTerrain(a, 0.0f, 8.0f, 1.0f, &left), 1);
-    const auto* streams = data->GetInstanceStreams(a);
-    ASSERT_NE(streams, nullptr);
-    ASSERT_EQ(streams->size(), 2u);
-    ASSERT_NE((*streams)[0], nullptr);
-    EXPECT_EQ((*streams)[1], nullptr);
-    const auto heights = Contents<Vec4>((*streams)[0]);
+    const auto* cells = Cells(a);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(cells[0].stream, nullptr);
+    EXPECT_EQ(cells[1].stream, nullptr);
+    const auto heights = Contents<Vec4>(cells[0].stream);
     ASSERT_EQ(heights.size(), 16u);
     const auto& blades = data->GetCells()[0].blades;
     for (std::size_t k = 0; k < blades.size(); ++k)
@@ -413,27 +637,26 @@ TEST_F(BillboardTest, GrassStandsOnTheTerrainWithinItsHeightRange) {
 
     // A range the ground never reaches leaves the instance without streams.
     EXPECT_EQ(data->PlaceOnTerrain(a, 50.0f, 60.0f, 1.0f, &left), 0);
-    EXPECT_EQ(data->GetInstanceStreams(a), nullptr);
+    EXPECT_EQ(a->GetUserPointer(), nullptr);
     // Heights on the limits stay visible.
     SlopeTerrain flat(1000.0f);
     ASSERT_EQ(data->PlaceOnTerrain(a, 0.0f, 16.0f, 1.0f, &flat), 1);
-    EXPECT_NE((*data->GetInstanceStreams(a))[1], nullptr);
+    EXPECT_NE(Cells(a)[1].stream, nullptr);
     EXPECT_EQ(billboard->DeleteInstance(a), 1);
-    EXPECT_EQ(data->GetInstanceStreams(a), nullptr);
 }
 
 TEST_F(BillboardTest, TheSecondSampleFieldStandsAtAFixedHeightWhereThereIsGround) {
-    zeDescBillboardMeshData record(L"Grass2 MD", 0, nullptr);
+    MeshDesc desc = GrassDesc(2, 1, 1, 1, {1, 1, 0}, {1, 1, 0});
+    zeDescBillboardMeshData record(L"Grass2 MD", 0, &desc);
     zeBillboardMeshDataPlatform data(&record);
-    ASSERT_EQ(data.SetGrassField(2, 1, 1, 1, {1, 1, 0}, {1, 1, 0}), 1);
-    ASSERT_EQ(data.Rebuild(0), 1);
     zeInstance instance(L"I", {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 0});
     SlopeTerrain left(79.0f);
     ASSERT_EQ(data.PlaceOnTerrain(&instance, 0.0f, 100.0f, 1.0f, &left), 1);
-    const auto* streams = data.GetInstanceStreams(&instance);
-    EXPECT_EQ(Contents<Vec4>((*streams)[0])[0].x, 59.5f);
-    EXPECT_EQ((*streams)[1], nullptr);
+    const auto* cells = Cells(&instance);
+    EXPECT_EQ(Contents<Vec4>(cells[0].stream)[0].x, 59.5f);
+    EXPECT_EQ(cells[1].stream, nullptr);
     data.ForgetInstance(&instance);
+    EXPECT_EQ(instance.GetUserPointer(), nullptr);
 }
 
 }  // namespace

@@ -162,6 +162,34 @@ TEST_F(BonesEntity, InstancesHoldRiggedElementsAndAreCounted) {
     EXPECT_EQ(manager->FindBonesMeshData(L"Guest0 MD"), nullptr);
 }
 
+TEST_F(BonesEntity, GroupsTakeTheirWaterPassFlagsFromTheDescription) {
+    struct Case {
+        bool described;
+        std::int32_t shadows, reflect, refract;
+    } cases[] = {{false, 0, 0, 0}, {true, 0, 0, 0}, {true, 1, 1, 0}, {true, 0, 0, 1}, {true, 1, 1, 1}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        MeshDesc desc;
+        desc.shadows = c.shadows;
+        desc.reflect = c.reflect;
+        desc.refract = c.refract;
+        auto part = std::make_unique<zeMeshPartDescription>();
+        part->m_Levels.emplace_back(0.0f, std::vector<std::wstring>{L"Left.bnm"});
+        part->m_Material = L"Skin";
+        part->m_UserData = c.described ? &desc : nullptr;
+        std::vector<zeMeshPartDescription*> list{part.get()};
+        auto* mesh =
+            dynamic_cast<zeBones*>(manager->CreateBonesParts(L"Flags" + std::to_wstring(serial++), list, 0, nullptr));
+        ASSERT_NE(mesh, nullptr);
+        auto* group = dynamic_cast<zeBonesMeshGroup*>(mesh->GetMeshGroup(0));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetShadows(), c.shadows) << serial;
+        EXPECT_EQ(group->GetReflection(), c.reflect) << serial;
+        EXPECT_EQ(group->GetRefraction(), c.refract) << serial;
+        EXPECT_EQ(manager->DeleteBones(mesh, 0), 1);
+    }
+}
+
 TEST_F(BonesEntity, AMissingMaterialLeavesAnEmptyMesh) {
     zeBones* mesh = Make(L"Lost", {{0.0f, {L"Left.bnm"}}}, L"NoSuchMaterial");
     ASSERT_NE(mesh, nullptr);
