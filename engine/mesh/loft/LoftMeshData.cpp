@@ -9,6 +9,7 @@
 #include "engine/mesh/loft/LoftGeometry.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/spline/Spline.h"
+#include "engine/terrain/TerrainManager.h"
 
 namespace Zelta::Mesh {
 
@@ -56,8 +57,12 @@ int zeLoftMeshData::BuildLoftMesh(std::int32_t flags, std::int32_t step) {
             m_Levels.clear();
             m_TotalVertices = 0;
         }
+        // Looked up on every build, so that a terrain made or deleted since the last one counts.
+        zeITerrain* terrain = nullptr;
+        if (std::any_of(m_Strands.begin(), m_Strands.end(), [](const auto& s) { return s->desc.FollowTerrain != 0; }))
+            terrain = Terrain::FindSceneTerrain();
         for (auto& strand : m_Strands)
-            BuildLoftStrand(*m_Path, *strand, m_Levels, flags, step, m_Terrain, m_TotalVertices);
+            BuildLoftStrand(*m_Path, *strand, m_Levels, flags, step, terrain, m_TotalVertices);
     }
     FillVertexBuffers(flags);
     return 1;

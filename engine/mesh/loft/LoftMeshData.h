@@ -15,10 +15,6 @@
 #include "engine/mesh/MeshData.h"
 #include "engine/mesh/MeshVertex.h"
 
-namespace Zelta {
-class zeITerrain;
-}  // namespace Zelta
-
 namespace Zelta::Spline {
 class zeISpline;
 }  // namespace Zelta::Spline
@@ -123,7 +119,6 @@ public:
     std::int32_t WriteLoftIndices(std::int32_t copies, std::int32_t level, std::uint16_t* out) const;
 
     Spline::zeISpline* GetPath() const { return m_Path; }
-    void SetTerrain(zeITerrain* terrain) { m_Terrain = terrain; }
     std::vector<std::unique_ptr<zeLoftMeshDataBasePart>>& Strands() { return m_Strands; }
     const std::vector<zeLOD>& Levels() const { return m_Levels; }
     std::int32_t GetTotalVertices() const { return m_TotalVertices; }
@@ -147,7 +142,6 @@ private:
     std::int32_t m_VisibleStepLimit = -1;
     std::int32_t m_MaxLevel = -1;
     std::uint8_t m_ObjectMap = 0;
-    zeITerrain* m_Terrain = nullptr;
 };
 
 }  // namespace Zelta::Mesh

@@ -8,6 +8,7 @@
 #include "engine/mesh/primitive/DescPrimitiveMeshData.h"
 #include "engine/mesh/primitive/PrimitiveGeometry.h"
 #include "engine/project/MeshDesc.h"
+#include "engine/terrain/TerrainManager.h"
 
 namespace Zelta::Mesh {
 
@@ -80,6 +81,13 @@ zePrimitiveMeshData::zePrimitiveMeshData(const zeDescPrimitiveMeshData* descript
 zePrimitiveMeshData::~zePrimitiveMeshData() { Dispatch(ZE_EVENT_SHUTDOWN); }
 
 int zePrimitiveMeshData::Build(std::int32_t flag) {
+    // Looked up on every build, so that a terrain made or deleted since the last one counts.
+    bool reachesGround = false;
+    for (const auto& part : m_Parts)
+        for (const zePrimitiveDataDesc* shape : part->description.shapes)
+            if (const auto* cylinder = dynamic_cast<const zeCylinderDesc*>(shape); cylinder && cylinder->reachesGround)
+                reachesGround = true;
+    m_Terrain = reachesGround ? Terrain::FindSceneTerrain() : nullptr;
     for (auto& part : m_Parts) {
         if (part->description.shapes.empty()) continue;
         if (!dynamic_cast<const zeCylinderDesc*>(part->description.shapes.front())) continue;

@@ -14,6 +14,7 @@
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"
 #include "tests/engine/mesh/MeshManagerFixture.h"
+#include "tests/engine/mesh/SceneTerrain.h"
 
 namespace Zelta::testing {
 namespace {
@@ -44,6 +45,7 @@ protected:
         sink.Clear();  // the manager's start-up on a device without shader files
     }
     void TearDown() override {
+        ShutDownTerrainManager();
         if (auto* m = Spline::zeSplineManager::PeekInstance()) m->Shutdown();
         MeshManagerTest::TearDown();
     }
@@ -136,6 +138,44 @@ TEST_F(LoftMeshDataTest, RebuildAndStepLimitKeepTheBuffers) {
     EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.Texts());
     EXPECT_EQ(manager->DeleteLoftMeshData(data, 0), 1);
     EXPECT_EQ(manager->FindLoftMeshData(L"Road 0 MD"), nullptr);
+}
+
+TEST_F(LoftMeshDataTest, StrandsThatFollowTheTerrainStandOnTheSceneTerrain) {
+    zeLoftDesc grounded(*road);
+    grounded.FollowTerrain = 1;
+    // Without a terrain the strand keeps the path's heights.
+    zeLoftMeshDataPlatform* data = Create({&grounded, road.get()});
+    ASSERT_NE(data, nullptr);
+    for (int v = 0; v < 15; ++v) EXPECT_EQ(data->GetPartVertices(0)[v].position.y, 0.0f) << v;
+
+    // The ramp stands at 2 + 0.1 z up to z = 20: a following strand rises 1 above it there and
+    // stays where the path is beyond it; the other strand never moves.
+    RampTerrain* terrain = MakeSceneTerrain();
+    ASSERT_NE(terrain, nullptr);
+    terrain->extent = 20.0f;
+    data->BuildLoftMesh(Mesh::kLoftRebuild, -1);
+    EXPECT_GT(terrain->heightQueries, 0);
+    for (int v = 0; v < 15; ++v) {
+        const Vec3& p = data->GetPartVertices(0)[v].position;
+        SCOPED_TRACE(p.z);
+        EXPECT_NEAR(p.y, p.z <= 20.0f ? 3.0f + 0.1f * p.z : 0.0f, 1e-4f);
+        EXPECT_EQ(data->GetPartVertices(1)[v].position.y, 0.0f);
+    }
+    Mesh::zeMeshVertex* buffer = data->LockVertexBuffer(-1);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_NEAR(buffer[0].position.y, 3.0f, 1e-4f);
+    data->UnlockVertexBuffer(-1);
+
+    // A new mesh data finds the terrain when it is built; once the terrain is deleted a rebuild
+    // lays the strand back on the path.
+    zeLoftMeshDataPlatform* later = dynamic_cast<zeLoftMeshDataPlatform*>(
+        manager->CreateLoftMeshData(L"Road 1 MD", path, {&grounded}, nullptr, 0, nullptr));
+    ASSERT_NE(later, nullptr);
+    EXPECT_NEAR(later->GetPartVertices(0)[0].position.y, 3.0f, 1e-4f);
+    ASSERT_EQ(GetZelta()->DeleteProcess(terrain, 0, Terrain::zeTerrainManager::GetInstance()->GetTerrainList()), 1);
+    later->BuildLoftMesh(Mesh::kLoftRebuild, -1);
+    EXPECT_EQ(later->GetPartVertices(0)[0].position.y, 0.0f);
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.Texts());
 }
 
 }  // namespace
