@@ -68,8 +68,10 @@ zePrimitiveMeshData::zePrimitiveMeshData(const zeDescPrimitiveMeshData* descript
     }
     for (const zePrimitiveDesc* description : descriptor->parts) {
         if (!description) continue;
-        // The mesh description's per-part value goes to every part alike.
-        m_Parts.push_back(std::make_unique<zePrimitiveMeshDataBasePart>(*description, 0));
+        // Each part takes the value of the mesh description's part of the same index.
+        const std::size_t index = m_Parts.size();
+        const std::int32_t value0 = m_MeshDesc && index < m_MeshDesc->parts.size() ? m_MeshDesc->parts[index].value : 0;
+        m_Parts.push_back(std::make_unique<zePrimitiveMeshDataBasePart>(*description, value0));
     }
     if (m_GridMode == 1) {
         m_GridCells.resize(static_cast<std::size_t>(m_SectionsX) * static_cast<std::size_t>(m_SectionsY));

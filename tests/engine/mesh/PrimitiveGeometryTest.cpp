@@ -227,6 +227,30 @@ TEST_F(PrimitiveTest, GroundReachingEndDropsToThePickedGround) {
     }
 }
 
+TEST_F(PrimitiveTest, EachPartTakesItsValueFromTheMeshDescriptionPartOfTheSameIndex) {
+    MeshDesc desc;
+    desc.parts.resize(2);
+    desc.parts[0].value = 7;
+    desc.parts[1].value = 9;
+    const zePrimitiveDesc* a = Part({Cylinder(0.5f, 4.0f, 12, {0, 2, 0}, {0, 1, 0})});
+    const zePrimitiveDesc* b = Part({Cylinder(0.5f, 4.0f, 12, {3, 2, 0}, {0, 1, 0})});
+    const zePrimitiveDesc* c = Part({Cylinder(0.5f, 4.0f, 12, {6, 2, 0}, {0, 1, 0})});
+    const struct {
+        MeshDesc* desc;
+        std::int32_t values[3];
+    } cases[] = {{&desc, {7, 9, 0}}, {nullptr, {0, 0, 0}}};
+    for (const auto& k : cases) {
+        auto data = Make({a, b, c}, {}, {}, k.desc);
+        for (std::int32_t p = 0; p < 3; ++p) EXPECT_EQ(data->GetPartValue0(p), k.values[p]) << p;
+    }
+    auto data = Make({a, b}, {}, {}, &desc);
+    EXPECT_EQ(data->SetPartValue0(1, 4), 1);
+    EXPECT_EQ(data->GetPartValue0(1), 4);
+    EXPECT_EQ(data->GetPartValue0(0), 7);
+    EXPECT_EQ(data->SetPartValue0(2, 4), 0);
+    EXPECT_EQ(data->GetPartValue0(2), 0);
+}
+
 class PrimitiveTerrainTest : public PrimitiveTest {
 protected:
     void TearDown() override {
