@@ -12,6 +12,7 @@
 #include "engine/core/Process.h"
 #include "engine/mesh/LOD.h"
 #include "engine/mesh/loft/LoftMeshDataBasePart.h"
+#include "engine/mesh/MeshCopies.h"
 #include "engine/mesh/MeshData.h"
 #include "engine/mesh/MeshVertex.h"
 
@@ -46,7 +47,7 @@ class zeDescLoftMeshData;
 inline constexpr std::int32_t kLoftSlotsCompact = 14;
 inline constexpr std::int32_t kLoftSlotsWide = 30;
 
-class zeLoftMeshData : public zeILoftMeshData, public zeProcess, public zeEventManager {
+class zeLoftMeshData : public zeILoftMeshData, public zeProcess, public zeEventManager, protected zeMeshCopies {
 public:
     explicit zeLoftMeshData(const zeDescLoftMeshData* descriptor);
     ~zeLoftMeshData() override;
@@ -60,11 +61,11 @@ public:
     std::int32_t GetCopyCount() const override { return m_CopyCount; }
     const BoundingBox* GetBoundingBox() const override { return &m_Box; }
     const BoundingBox* GetPartBoundingBox(std::int32_t part) const override;
-    std::int32_t GetGridMode() const override { return 0; }
-    std::int32_t GetCopiesX() const override { return 1; }
-    std::int32_t GetCopiesY() const override { return 1; }
-    std::int32_t GetSectionsX() const override { return 1; }
-    std::int32_t GetSectionsY() const override { return 1; }
+    std::int32_t GetGridMode() const override { return m_GridMode; }
+    std::int32_t GetCopiesX() const override { return m_CopiesX; }
+    std::int32_t GetCopiesY() const override { return m_CopiesY; }
+    std::int32_t GetSectionsX() const override { return m_SectionsX; }
+    std::int32_t GetSectionsY() const override { return m_SectionsY; }
     const Vec3* GetPartCentre(std::int32_t part) const override;
     Vec3* GetPartPosition(Vec3* out, std::int32_t) const override {
         *out = Vec3{};
@@ -111,8 +112,12 @@ public:
     virtual int UnlockVertexBuffer(std::int32_t cell) = 0;
     // After the sweep: copies the strands into the buffers (flags 0 creates them).
     virtual int FillVertexBuffers(std::int32_t flags) = 0;
+    // Scatter mode: a record per cell for the places of its copies. 0 when it cannot be had.
+    virtual int AllocateCells() = 0;
 
     // Boxes, then every copy of every strand with its slot; creates the buffers when flags is 0.
+    // In scatter mode each cell's buffer holds its copies placed at random over its part of the
+    // scatter area, and the boxes are those of the placed copies.
     int FillLoftVertices(std::int32_t flags);
     // One level's index list for `copies` copies of every strand, offset by each strand's first
     // vertex. `out` holds copies x the level's triangle count x 3 entries. Returns the count written.
@@ -123,7 +128,14 @@ public:
     const std::vector<zeLOD>& Levels() const { return m_Levels; }
     std::int32_t GetTotalVertices() const { return m_TotalVertices; }
     // 2: 14 slots per draw; otherwise 30.
-    std::int32_t GetVertexFormat() const { return m_VertexFormat; }
+    std::int32_t GetVertexFormat() const { return m_Settings.tagKind; }
+    // Scatter mode: the copies of every strand are spread over a grid of cells, a vertex buffer
+    // each; otherwise one buffer holds the copy count of copies in place.
+    bool IsScatter() const { return IsGrid(); }
+    // The copies one vertex buffer holds, and how many buffers there are.
+    std::int32_t GetCopiesPerBuffer() const { return CopiesPerBuffer(); }
+    std::int32_t GetBufferCount() const { return BufferCount(); }
+    const std::vector<zeStaticMeshGridCell>& GetCells() const { return m_GridCells; }
 
 protected:
     zeLoftMeshDataBasePart* StrandOrFirst(std::int32_t index) const;
@@ -132,8 +144,6 @@ protected:
 private:
     Spline::zeISpline* m_Path = nullptr;
     std::vector<std::unique_ptr<zeLoftMeshDataBasePart>> m_Strands;
-    std::int32_t m_CopyCount = 1;
-    std::int32_t m_VertexFormat = 2;
     BoundingBox m_Box{};
     std::int32_t m_Ready = 0;
     MeshDesc* m_MeshDesc = nullptr;
