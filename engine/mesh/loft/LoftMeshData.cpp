@@ -89,9 +89,9 @@ int zeLoftMeshData::FillLoftVertices(std::int32_t flags) {
     const auto strandCount = static_cast<std::int32_t>(m_Strands.size());
     for (std::int32_t c = 0; c < BufferCount(); ++c) {
         const std::int32_t cell = scatter ? c : -1;
-        zeStaticMeshGridCell* gridCell =
-            scatter && c < static_cast<std::int32_t>(m_GridCells.size()) ? &m_GridCells[static_cast<std::size_t>(c)]
-                                                                          : nullptr;
+        zeStaticMeshGridCell* gridCell = scatter && c < static_cast<std::int32_t>(m_GridCells.size())
+                                             ? &m_GridCells[static_cast<std::size_t>(c)]
+                                             : nullptr;
         if (scatter && !gridCell) break;  // cells that were never allocated hold nothing
         if (gridCell) gridCell->box = kEmptyBox;
         // Without a buffer the copies are still placed, so the boxes hold and the random
