@@ -43,10 +43,6 @@ public:
 
 class zeDescLoftMeshData;
 
-// Copies in one buffer share one draw; each copy's vertices carry their slot (1 ..) in w.
-inline constexpr std::int32_t kLoftSlotsCompact = 14;
-inline constexpr std::int32_t kLoftSlotsWide = 30;
-
 class zeLoftMeshData : public zeILoftMeshData, public zeProcess, public zeEventManager, protected zeMeshCopies {
 public:
     explicit zeLoftMeshData(const zeDescLoftMeshData* descriptor);
