@@ -219,7 +219,8 @@ int zeController::AimPicking() {
         pad.m_AimHitPosition[0] = result.position.x;
         pad.m_AimHitPosition[1] = result.position.y;
         pad.m_AimHitPosition[2] = result.position.z;
-        pad.m_AimHitValue = static_cast<std::int32_t>(result.value);
+        // The pad carries a 32-bit value: the part of the mesh hit, not a pointer to anything.
+        pad.m_AimHitValue = result.part;
     }
     if (hit && result.type == 1)
         m_AimMarker->SetColour(1, 0, 0, 1);

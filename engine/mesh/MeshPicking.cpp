@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Instance.h"
+#include "engine/core/Zelta.h"
+
 namespace Zelta::Mesh {
 namespace {
 
@@ -52,8 +55,8 @@ zeMeshPickQuery zeMeshPicking::MakeQuery(const Vec3& start, const Vec3& end, con
 
 std::int32_t zeMeshPicking::TestTriangles(const zeMeshPickQuery& query, const Mat4& world, const zeMeshVertex* vertices,
                                           std::int32_t vertexCount, const std::uint16_t* indices,
-                                          std::int32_t triangleCount, std::int32_t part, const void* element,
-                                          float& best, zeMeshPickHit& hit) {
+                                          std::int32_t triangleCount, const zeMeshPickSource& source, float& best,
+                                          zeMeshPickHit& hit) {
     if (!vertices || !indices) return 0;
     std::int32_t tested = 0;
     for (std::int32_t t = 0; t < triangleCount; ++t) {
@@ -88,28 +91,41 @@ std::int32_t zeMeshPicking::TestTriangles(const zeMeshPickQuery& query, const Ma
             hit.normal = n;
             hit.distance = height;
         }
-        hit.part = part;
-        hit.element = element;
+        hit.source = source;
     }
     return tested;
 }
 
-bool zeMeshPicking::ShouldStore(const zePickResult& current, bool currentHasObject, const zeMeshPickHit& local) {
+bool zeMeshPicking::ShouldStore(const zePickResult& current, const zeMeshPickHit& local) {
     if (current.hit != 1) return true;
     if (local.hit != 1) return false;
     if (local.distance <= current.distance) return true;
-    return !currentHasObject;
+    return current.object == nullptr;
 }
 
-zePickResult zeMeshPicking::ToPickResult(const zeMeshPickHit& local, std::int32_t mode) {
+zePickResult zeMeshPicking::ToPickResult(const zeMeshPickHit& local, zeIEntity* object, zeIInstance* instance,
+                                         std::int32_t mode) {
     zePickResult result;
+    result.type = mode;
+    if (local.hit != 1) return result;
     result.hit = local.hit;
     result.position = local.point;
     result.normal = local.normal;
-    result.type = mode;
-    result.value = static_cast<std::uint32_t>(local.part);
+    result.object = object;
+    result.instance = instance;
+    result.element = local.source.element;
+    result.part = local.source.part;
+    result.group = local.source.group;
     result.distance = local.distance;
     return result;
+}
+
+int zeMeshPicking::Offer(const zeMeshPickHit& local, zeIEntity* object, zeIInstance* instance) {
+    IZelta* root = GetZelta();
+    if (!root) return 1;
+    if (ShouldStore(*root->GetPickResult(), local))
+        root->SetPickResult(ToPickResult(local, object, instance, instance ? instance->GetMode() : 0));
+    return 1;
 }
 
 }  // namespace Zelta::Mesh

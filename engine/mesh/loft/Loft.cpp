@@ -287,14 +287,11 @@ int zeLoft::IntersectRay(zeIInstance* instance) {
             const std::int32_t p = e % data->GetPartCount();
             const std::int32_t tested = zeMeshPicking::TestTriangles(
                 query, *element->GetWorldMatrix(), data->GetPartVertices(p), data->GetPartVertexCount(p),
-                data->GetPartLODIndices(p, level), data->GetPartTriangleCount(p, level), p, element, best, hit);
+                data->GetPartLODIndices(p, level), data->GetPartTriangleCount(p, level), {element, p, g}, best, hit);
             if (stats) stats->rayTriangleTests += tested;
         }
     }
-    const zePickResult* current = root->GetPickResult();
-    if (current->hit == 1 && (hit.hit != 1 || hit.distance > current->distance)) return 1;
-    root->SetPickResult(zeMeshPicking::ToPickResult(hit, instance->GetMode()));
-    return 1;
+    return zeMeshPicking::Offer(hit, this, instance);
 }
 
 }  // namespace Zelta::Mesh

@@ -9,6 +9,7 @@
 #include "engine/mesh/loft/LoftGeometry.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/spline/Spline.h"
+#include "engine/terrain/TerrainManager.h"
 
 namespace Zelta::Mesh {
 
@@ -34,11 +35,8 @@ zeLoftMeshData::zeLoftMeshData(const zeDescLoftMeshData* descriptor) {
     zeProcess::m_Name = descriptor->name;
     m_Path = descriptor->path;
     m_MeshDesc = descriptor->meshDesc;
-    if (const MeshDesc* desc = m_MeshDesc) {
-        // Lofts place copies only; a scattering description still gets one copy.
-        m_CopyCount = desc->gridAligned == 1 ? 1 : std::max(desc->copies, 1);
-        m_VertexFormat = desc->tagKind;
-    }
+    // Copies, scatter layout and render settings as the static mesh data reads them.
+    if (const MeshDesc* desc = m_MeshDesc) ReadCopySettings(*desc);
     for (const zeLoftDesc* strand : descriptor->strands) {
         if (!strand) continue;
         m_Strands.push_back(std::make_unique<zeLoftMeshDataBasePart>(*strand));
@@ -56,8 +54,12 @@ int zeLoftMeshData::BuildLoftMesh(std::int32_t flags, std::int32_t step) {
             m_Levels.clear();
             m_TotalVertices = 0;
         }
+        // Looked up on every build, so that a terrain made or deleted since the last one counts.
+        zeITerrain* terrain = nullptr;
+        if (std::any_of(m_Strands.begin(), m_Strands.end(), [](const auto& s) { return s->desc.FollowTerrain != 0; }))
+            terrain = Terrain::FindSceneTerrain();
         for (auto& strand : m_Strands)
-            BuildLoftStrand(*m_Path, *strand, m_Levels, flags, step, m_Terrain, m_TotalVertices);
+            BuildLoftStrand(*m_Path, *strand, m_Levels, flags, step, terrain, m_TotalVertices);
     }
     FillVertexBuffers(flags);
     return 1;
@@ -72,7 +74,8 @@ int zeLoftMeshData::SetVisibleStepLimit(std::int32_t limit) {
 
 int zeLoftMeshData::FillLoftVertices(std::int32_t flags) {
     const bool creating = flags == 0;
-    const std::int32_t copies = m_CopyCount;
+    const bool scatter = IsGrid();
+    const std::int32_t copies = CopiesPerBuffer();
     if (creating) CreateIndexBuffers(copies);
     m_Box = kEmptyBox;
     for (auto& strand : m_Strands) {
@@ -82,22 +85,40 @@ int zeLoftMeshData::FillLoftVertices(std::int32_t flags) {
             Grow(strand->box, v.position);
         }
     }
-    zeMeshVertex* out = creating ? CreateVertexBuffer(copies, -1) : LockVertexBuffer(-1);
-    if (!out) return 0;
-    const std::int32_t slots = m_VertexFormat == 2 ? kLoftSlotsCompact : kLoftSlotsWide;
+    if (scatter) m_Box = kEmptyBox;
     const auto strandCount = static_cast<std::int32_t>(m_Strands.size());
-    for (std::int32_t w = 0; w < copies; ++w) {
-        for (std::int32_t j = 0; j < strandCount; ++j) {
-            const float slot = static_cast<float>(1 + (w * strandCount + j) % slots);
-            // Copies stand where the strand stands: the copy transform is the identity.
-            for (const zeMeshVertex& v : m_Strands[static_cast<std::size_t>(j)]->vertices) {
-                *out = v;
-                out->w = slot;
-                ++out;
+    for (std::int32_t c = 0; c < BufferCount(); ++c) {
+        const std::int32_t cell = scatter ? c : -1;
+        zeStaticMeshGridCell* gridCell = scatter && c < static_cast<std::int32_t>(m_GridCells.size())
+                                             ? &m_GridCells[static_cast<std::size_t>(c)]
+                                             : nullptr;
+        if (scatter && !gridCell) break;  // cells that were never allocated hold nothing
+        if (gridCell) gridCell->box = kEmptyBox;
+        // Without a buffer the copies are still placed, so the boxes hold and the random
+        // sequence moves on as it would.
+        zeMeshVertex* out = creating ? CreateVertexBuffer(copies, cell) : LockVertexBuffer(cell);
+        for (std::int32_t w = 0; w < copies; ++w) {
+            // Strands are never re-centred, so the strand centre adds nothing to the placement.
+            const Mat4 placement = scatter ? PlaceGridCopy(c, w) : Mat4();
+            for (std::int32_t j = 0; j < strandCount; ++j) {
+                const float slot = CopyTag(j, w, strandCount);
+                for (const zeMeshVertex& v : m_Strands[static_cast<std::size_t>(j)]->vertices) {
+                    zeMeshVertex placed = v;
+                    placed.w = slot;
+                    if (scatter) {
+                        sys::math::Vec3TransformCoord(&placed.position, v.position, placement);
+                        sys::math::Vec3TransformNormal(&placed.normal, v.normal, placement);
+                        sys::math::Vec3TransformNormal(&placed.tangent, v.tangent, placement);
+                        sys::math::Vec3TransformNormal(&placed.binormal, v.binormal, placement);
+                        Grow(m_Box, placed.position);
+                        Grow(gridCell->box, placed.position);
+                    }
+                    if (out) *out++ = placed;
+                }
             }
         }
+        UnlockVertexBuffer(cell);
     }
-    UnlockVertexBuffer(-1);
     return 1;
 }
 

@@ -12,12 +12,9 @@
 #include "engine/core/Process.h"
 #include "engine/mesh/LOD.h"
 #include "engine/mesh/loft/LoftMeshDataBasePart.h"
+#include "engine/mesh/MeshCopies.h"
 #include "engine/mesh/MeshData.h"
 #include "engine/mesh/MeshVertex.h"
-
-namespace Zelta {
-class zeITerrain;
-}  // namespace Zelta
 
 namespace Zelta::Spline {
 class zeISpline;
@@ -46,11 +43,7 @@ public:
 
 class zeDescLoftMeshData;
 
-// Copies in one buffer share one draw; each copy's vertices carry their slot (1 ..) in w.
-inline constexpr std::int32_t kLoftSlotsCompact = 14;
-inline constexpr std::int32_t kLoftSlotsWide = 30;
-
-class zeLoftMeshData : public zeILoftMeshData, public zeProcess, public zeEventManager {
+class zeLoftMeshData : public zeILoftMeshData, public zeProcess, public zeEventManager, protected zeMeshCopies {
 public:
     explicit zeLoftMeshData(const zeDescLoftMeshData* descriptor);
     ~zeLoftMeshData() override;
@@ -64,11 +57,11 @@ public:
     std::int32_t GetCopyCount() const override { return m_CopyCount; }
     const BoundingBox* GetBoundingBox() const override { return &m_Box; }
     const BoundingBox* GetPartBoundingBox(std::int32_t part) const override;
-    std::int32_t GetGridMode() const override { return 0; }
-    std::int32_t GetCopiesX() const override { return 1; }
-    std::int32_t GetCopiesY() const override { return 1; }
-    std::int32_t GetSectionsX() const override { return 1; }
-    std::int32_t GetSectionsY() const override { return 1; }
+    std::int32_t GetGridMode() const override { return m_GridMode; }
+    std::int32_t GetCopiesX() const override { return m_CopiesX; }
+    std::int32_t GetCopiesY() const override { return m_CopiesY; }
+    std::int32_t GetSectionsX() const override { return m_SectionsX; }
+    std::int32_t GetSectionsY() const override { return m_SectionsY; }
     const Vec3* GetPartCentre(std::int32_t part) const override;
     Vec3* GetPartPosition(Vec3* out, std::int32_t) const override {
         *out = Vec3{};
@@ -115,20 +108,30 @@ public:
     virtual int UnlockVertexBuffer(std::int32_t cell) = 0;
     // After the sweep: copies the strands into the buffers (flags 0 creates them).
     virtual int FillVertexBuffers(std::int32_t flags) = 0;
+    // Scatter mode: a record per cell for the places of its copies. 0 when it cannot be had.
+    virtual int AllocateCells() = 0;
 
     // Boxes, then every copy of every strand with its slot; creates the buffers when flags is 0.
+    // In scatter mode each cell's buffer holds its copies placed at random over its part of the
+    // scatter area, and the boxes are those of the placed copies.
     int FillLoftVertices(std::int32_t flags);
     // One level's index list for `copies` copies of every strand, offset by each strand's first
     // vertex. `out` holds copies x the level's triangle count x 3 entries. Returns the count written.
     std::int32_t WriteLoftIndices(std::int32_t copies, std::int32_t level, std::uint16_t* out) const;
 
     Spline::zeISpline* GetPath() const { return m_Path; }
-    void SetTerrain(zeITerrain* terrain) { m_Terrain = terrain; }
     std::vector<std::unique_ptr<zeLoftMeshDataBasePart>>& Strands() { return m_Strands; }
     const std::vector<zeLOD>& Levels() const { return m_Levels; }
     std::int32_t GetTotalVertices() const { return m_TotalVertices; }
     // 2: 14 slots per draw; otherwise 30.
-    std::int32_t GetVertexFormat() const { return m_VertexFormat; }
+    std::int32_t GetVertexFormat() const { return m_Settings.tagKind; }
+    // Scatter mode: the copies of every strand are spread over a grid of cells, a vertex buffer
+    // each; otherwise one buffer holds the copy count of copies in place.
+    bool IsScatter() const { return IsGrid(); }
+    // The copies one vertex buffer holds, and how many buffers there are.
+    std::int32_t GetCopiesPerBuffer() const { return CopiesPerBuffer(); }
+    std::int32_t GetBufferCount() const { return BufferCount(); }
+    const std::vector<zeStaticMeshGridCell>& GetCells() const { return m_GridCells; }
 
 protected:
     zeLoftMeshDataBasePart* StrandOrFirst(std::int32_t index) const;
@@ -137,8 +140,6 @@ protected:
 private:
     Spline::zeISpline* m_Path = nullptr;
     std::vector<std::unique_ptr<zeLoftMeshDataBasePart>> m_Strands;
-    std::int32_t m_CopyCount = 1;
-    std::int32_t m_VertexFormat = 2;
     BoundingBox m_Box{};
     std::int32_t m_Ready = 0;
     MeshDesc* m_MeshDesc = nullptr;
@@ -147,7 +148,6 @@ private:
     std::int32_t m_VisibleStepLimit = -1;
     std::int32_t m_MaxLevel = -1;
     std::uint8_t m_ObjectMap = 0;
-    zeITerrain* m_Terrain = nullptr;
 };
 
 }  // namespace Zelta::Mesh

@@ -1,8 +1,11 @@
 #include "engine/mesh/loft/LoftMeshDataPlatform.h"
 
+#include <new>
+
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/FrameDevice.h"
 #include "engine/core/RenderStateManager.h"
@@ -25,10 +28,31 @@ using namespace sys::gfx;
 zeLoftMeshDataPlatform::zeLoftMeshDataPlatform(const zeIParameters* descriptor)
     : zeLoftMeshData(dynamic_cast<const zeDescLoftMeshData*>(descriptor)) {
     if (!IsConstructed()) return;
+    if (IsScatter() && !AllocateCells()) ShowEngineErrorAt(__FILE__, __LINE__);
     BuildLoftMesh(0, -1);
 }
 
 zeLoftMeshDataPlatform::~zeLoftMeshDataPlatform() { ReleaseDeviceObjects(); }
+
+IVertexBuffer** zeLoftMeshDataPlatform::BufferSlot(std::int32_t cell) {
+    return MeshBuffers::CellSlot(m_VertexBuffer, m_CellBuffers, cell);
+}
+
+IVertexBuffer* zeLoftMeshDataPlatform::GetCellVertexBuffer(std::int32_t cell) const {
+    return MeshBuffers::CellBuffer(m_VertexBuffer, m_CellBuffers, cell);
+}
+
+int zeLoftMeshDataPlatform::AllocateCells() {
+    try {
+        AllocateGridArrays(BoundingBox{});
+        m_CellBuffers.assign(m_GridCells.size(), nullptr);
+    } catch (const std::bad_alloc&) {
+        m_GridCells.clear();
+        m_CellBuffers.clear();
+        return 0;
+    }
+    return 1;
+}
 
 IIndexBuffer* zeLoftMeshDataPlatform::GetIndexBuffer(std::int32_t level) const {
     if (level < 0 || static_cast<std::size_t>(level) >= m_LevelBuffers.size()) return nullptr;
@@ -56,26 +80,28 @@ int zeLoftMeshDataPlatform::CreateIndexBuffers(std::int32_t copies) {
 
 zeMeshVertex* zeLoftMeshDataPlatform::CreateVertexBuffer(std::int32_t copies, std::int32_t cell) {
     IDevice* device = FrameDevice(NoDeviceReport::Silent);  // FillVertexBuffers reports its absence
-    if (!device || cell != -1) return nullptr;
-    SafeRelease(m_VertexBuffer);
+    IVertexBuffer** slot = BufferSlot(cell);
+    if (!device || !slot) return nullptr;
+    SafeRelease(*slot);
     const std::int64_t bytes =
         static_cast<std::int64_t>(copies) * GetTotalVertices() * static_cast<std::int64_t>(sizeof(zeMeshVertex));
     if (bytes <= 0 || bytes > 0x7FFFFFFF) return nullptr;
     if (FAILED(device->CreateVertexBuffer(static_cast<std::uint32_t>(bytes), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
-                                          &m_VertexBuffer)))
+                                          slot)))
         return nullptr;
     return LockVertexBuffer(cell);
 }
 
 zeMeshVertex* zeLoftMeshDataPlatform::LockVertexBuffer(std::int32_t cell) {
-    if (cell != -1 || !m_VertexBuffer) return nullptr;
+    IVertexBuffer** slot = BufferSlot(cell);
+    if (!slot || !*slot) return nullptr;
     void* memory = nullptr;
-    if (FAILED(m_VertexBuffer->Lock(0, 0, &memory, 0))) return nullptr;
+    if (FAILED((*slot)->Lock(0, 0, &memory, 0))) return nullptr;
     return static_cast<zeMeshVertex*>(memory);
 }
 
 int zeLoftMeshDataPlatform::UnlockVertexBuffer(std::int32_t cell) {
-    if (cell == -1 && m_VertexBuffer) m_VertexBuffer->Unlock();
+    if (IVertexBuffer** slot = BufferSlot(cell); slot && *slot) (*slot)->Unlock();
     return 1;
 }
 
@@ -86,10 +112,10 @@ int zeLoftMeshDataPlatform::SelectLOD(std::int32_t level) {
     return 1;
 }
 
-int zeLoftMeshDataPlatform::SetCellStream(std::int32_t) {
+int zeLoftMeshDataPlatform::SetCellStream(std::int32_t cell) {
     IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
-    device->SetStreamSource(0, m_VertexBuffer, 0, sizeof(zeMeshVertex));
+    device->SetStreamSource(0, GetCellVertexBuffer(cell), 0, sizeof(zeMeshVertex));
     return 1;
 }
 
@@ -113,6 +139,8 @@ void zeLoftMeshDataPlatform::BindForDrawing(std::uint32_t) {
 int zeLoftMeshDataPlatform::ReleaseDeviceObjects() {
     SafeRelease(m_Declaration);
     SafeRelease(m_ColourDeclaration);
+    for (IVertexBuffer*& buffer : m_CellBuffers) SafeRelease(buffer);
+    m_CellBuffers.clear();
     for (IIndexBuffer*& buffer : m_LevelBuffers) SafeRelease(buffer);
     m_LevelBuffers.clear();
     SafeRelease(m_VertexBuffer);

@@ -1,6 +1,6 @@
 #pragma once
-// The device part of a loft mesh data: the vertex buffer holding the copies of the strands, one
-// index buffer per level and the vertex declarations.
+// The device part of a loft mesh data: the vertex buffer holding the copies of the strands (one
+// per cell in scatter mode), one index buffer per level and the vertex declarations.
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +27,7 @@ public:
     zeMeshVertex* LockVertexBuffer(std::int32_t cell) override;
     int UnlockVertexBuffer(std::int32_t cell) override;
     int FillVertexBuffers(std::int32_t flags) override;
+    int AllocateCells() override;
     // Subscribes BindForDrawing for the normal and shadow-map passes of the loft.
     int RegisterEvents(zeIEventManager* manager) override;
     // Declaration, stream and the camera and lighting constants of the pass.
@@ -37,11 +38,16 @@ public:
     int ReleaseDeviceObjects();
 
     sys::gfx::IVertexBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
+    // Cell -1: the main buffer; null past the cells.
+    sys::gfx::IVertexBuffer* GetCellVertexBuffer(std::int32_t cell) const;
     sys::gfx::IIndexBuffer* GetIndexBuffer(std::int32_t level) const;
     sys::gfx::IVertexDeclaration* GetDeclaration() const { return m_Declaration; }
 
 private:
+    sys::gfx::IVertexBuffer** BufferSlot(std::int32_t cell);
+
     sys::gfx::IVertexBuffer* m_VertexBuffer = nullptr;
+    std::vector<sys::gfx::IVertexBuffer*> m_CellBuffers;
     sys::gfx::IVertexDeclaration* m_Declaration = nullptr;
     sys::gfx::IVertexDeclaration* m_ColourDeclaration = nullptr;  // a colour stream; nothing in lofts sets it
     std::vector<sys::gfx::IIndexBuffer*> m_LevelBuffers;

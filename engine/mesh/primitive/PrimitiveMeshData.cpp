@@ -8,6 +8,7 @@
 #include "engine/mesh/primitive/DescPrimitiveMeshData.h"
 #include "engine/mesh/primitive/PrimitiveGeometry.h"
 #include "engine/project/MeshDesc.h"
+#include "engine/terrain/TerrainManager.h"
 
 namespace Zelta::Mesh {
 
@@ -67,8 +68,10 @@ zePrimitiveMeshData::zePrimitiveMeshData(const zeDescPrimitiveMeshData* descript
     }
     for (const zePrimitiveDesc* description : descriptor->parts) {
         if (!description) continue;
-        // The mesh description's per-part value goes to every part alike.
-        m_Parts.push_back(std::make_unique<zePrimitiveMeshDataBasePart>(*description, 0));
+        // Each part takes the value of the mesh description's part of the same index.
+        const std::size_t index = m_Parts.size();
+        const std::int32_t value0 = m_MeshDesc && index < m_MeshDesc->parts.size() ? m_MeshDesc->parts[index].value : 0;
+        m_Parts.push_back(std::make_unique<zePrimitiveMeshDataBasePart>(*description, value0));
     }
     if (m_GridMode == 1) {
         m_GridCells.resize(static_cast<std::size_t>(m_SectionsX) * static_cast<std::size_t>(m_SectionsY));
@@ -80,6 +83,13 @@ zePrimitiveMeshData::zePrimitiveMeshData(const zeDescPrimitiveMeshData* descript
 zePrimitiveMeshData::~zePrimitiveMeshData() { Dispatch(ZE_EVENT_SHUTDOWN); }
 
 int zePrimitiveMeshData::Build(std::int32_t flag) {
+    // Looked up on every build, so that a terrain made or deleted since the last one counts.
+    bool reachesGround = false;
+    for (const auto& part : m_Parts)
+        for (const zePrimitiveDataDesc* shape : part->description.shapes)
+            if (const auto* cylinder = dynamic_cast<const zeCylinderDesc*>(shape); cylinder && cylinder->reachesGround)
+                reachesGround = true;
+    m_Terrain = reachesGround ? Terrain::FindSceneTerrain() : nullptr;
     for (auto& part : m_Parts) {
         if (part->description.shapes.empty()) continue;
         if (!dynamic_cast<const zeCylinderDesc*>(part->description.shapes.front())) continue;

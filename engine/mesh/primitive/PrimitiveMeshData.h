@@ -105,9 +105,9 @@ public:
     const Vec3& GetPosition() const { return m_Position; }
     const Vec3& GetRotation() const { return m_Rotation; }
     zeIEventManager* GetSceneEventManager() const { return m_SceneEventManager; }
+    // The scene's terrain as the current build found it, which ground projection asks before
+    // falling back to the scene's pick query; null when there is none.
     zeITerrain* GetTerrain() const { return m_Terrain; }
-    // The terrain ground projection asks before falling back to the scene's pick query.
-    void SetTerrain(zeITerrain* terrain) { m_Terrain = terrain; }
     std::vector<std::unique_ptr<zePrimitiveMeshDataBasePart>>& Parts() { return m_Parts; }
     std::vector<std::unique_ptr<zeLOD>>& Levels() { return m_Levels; }
     std::vector<zeGridCell>& GridCells() { return m_GridCells; }

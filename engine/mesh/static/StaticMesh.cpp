@@ -439,15 +439,11 @@ int zeStaticMesh::IntersectRay(zeIInstance* instance) {
             const std::int32_t p = e % data->GetPartCount();
             const std::int32_t tested = zeMeshPicking::TestTriangles(
                 query, *element->GetWorldMatrix(), data->GetPartVertices(p), data->GetPartVertexCount(p),
-                data->GetPartIndices(p), data->GetPartTriangleCount(p), p, element, best, hit);
+                data->GetPartIndices(p), data->GetPartTriangleCount(p), {element, p, g}, best, hit);
             if (counters && !boxMode) counters->rayTriangleTests += tested;
         }
     }
-    const zePickResult* current = root->GetPickResult();
-    // The engine's record keeps no object pointer: a stored hit always names an object.
-    if (zeMeshPicking::ShouldStore(*current, current->hit == 1, hit))
-        root->SetPickResult(zeMeshPicking::ToPickResult(hit, instance->GetMode()));
-    return 1;
+    return zeMeshPicking::Offer(hit, this, instance);
 }
 
 int zeStaticMesh::SetMaterial(zeIMaterial* material, std::uint8_t replace) {

@@ -183,13 +183,13 @@ public:
 };
 
 inline zePickResult Hit(const Vec3& position, const Vec3& normal = {0, 1, 0}, std::int32_t type = 0,
-                        std::uint32_t value = 0) {
+                        std::int32_t part = 0) {
     zePickResult r;
     r.hit = 1;
     r.position = position;
     r.normal = normal;
     r.type = type;
-    r.value = value;
+    r.part = part;
     return r;
 }
 

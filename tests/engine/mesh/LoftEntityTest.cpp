@@ -63,10 +63,10 @@ protected:
         spline->Build();
         return spline;
     }
-    zeLoftDesc* Strand(const std::wstring& material) {
+    zeLoftDesc* Strand(const std::wstring& material, float start = 0.0f, float end = 1.0f) {
         strands.push_back(std::make_unique<zeLoftDesc>(L"Strand", std::vector<zeCrossSectionDesc*>{section.get()},
-                                                       std::vector<zeLoftLODDesc*>{level.get()}, material, 2, 0.0f,
-                                                       1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0));
+                                                       std::vector<zeLoftLODDesc*>{level.get()}, material, 2, start,
+                                                       end, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0, 0));
         return strands.back().get();
     }
     zeLoft* Create(const std::wstring& name, std::vector<zeLoftDesc*> list, const std::wstring& spline = L"Track") {
@@ -217,6 +217,82 @@ TEST_F(LoftEntityTest, RebuildFollowsThePathAndPicksHitTheTopFace) {
     manager->SetLoftPicking(0);
     EXPECT_EQ(pick({0.25f, 10, 15}, {0.25f, -10, 15}).hit, 0);
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LoftEntityTest, PickNamesTheGroupElementAndStrandHit) {
+    // Three stretches of one path (z 0 to 1.8, 6.1 to 11.9 and 18.1 to 30): road, fence, road.
+    // Group 0 holds strands 0 and 2, group 1 strand 1.
+    Make(L"Long", {{0, 0, 0}, {0, 0, 30}}, 8);
+    zeLoft* loft = Create(L"Road",
+                          {Strand(L"Road Material", 0.0f, 0.25f), Strand(L"Fence Material", 0.25f, 0.5f),
+                           Strand(L"Road Material", 0.5f, 1.0f)},
+                          L"Long");
+    ASSERT_NE(loft, nullptr);
+    ASSERT_EQ(loft->GetMeshGroupCount(), 2);
+    zeIInstance* instance = loft->CreateInstance(L"A", {}, {1, 1, 1}, {}, 1);
+    IZelta* root = GetZelta();
+    manager->SetLoftPicking(1);
+    root->SetPickMode(3);
+    const struct {
+        float z;
+        int hit, group, element, part;
+    } cases[] = {{1.0f, 1, 0, 0, 0}, {9.0f, 1, 1, 0, 0}, {25.0f, 1, 0, 1, 1}, {15.0f, 0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        root->SetPickResult(zePickResult{});
+        root->SetPickRay({{0.25f, 10, c.z}, {0.25f, -10, c.z}});
+        instance->GetEventManager()->Dispatch(ZE_EVENT_PICK);
+        const zePickResult& result = *root->GetPickResult();
+        ASSERT_EQ(result.hit, c.hit);
+        if (!c.hit) {
+            EXPECT_EQ(result.object, nullptr);
+            continue;
+        }
+        EXPECT_EQ(result.object, static_cast<zeIEntity*>(loft));
+        EXPECT_EQ(result.instance, instance);
+        EXPECT_EQ(result.group, c.group);
+        EXPECT_EQ(result.element, instance->GetGroup(c.group)->GetElement(c.element));
+        EXPECT_EQ(result.part, c.part);
+        EXPECT_NEAR(result.distance, 10.0f, 1e-3f);
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LoftEntityTest, PickReplacesAStoredHitByDistanceUnlessItNamesNoEntity) {
+    zeLoft* loft = Create(L"Road", {Strand(L"Road Material")});
+    zeIInstance* instance = loft->CreateInstance(L"A", {}, {1, 1, 1}, {}, 1);
+    int other = 0;  // stands for another mesh; only its address is stored
+    auto* otherMesh = reinterpret_cast<zeIEntity*>(&other);
+    IZelta* root = GetZelta();
+    manager->SetLoftPicking(1);
+    root->SetPickMode(3);
+    root->SetPickRay({{0.25f, 10, 15}, {0.25f, -10, 15}});  // the road is 10 below
+    const struct {
+        const char* name;
+        int storedHit;
+        float storedDistance;
+        zeIEntity* storedObject;
+        bool replaced;
+    } cases[] = {
+        {"no stored hit", 0, 0.0f, nullptr, true},
+        {"a nearer mesh hit stays", 1, 4.0f, otherMesh, false},
+        {"an equally near hit gives way to the later test", 1, 10.0f, otherMesh, true},
+        {"a farther mesh hit is replaced", 1, 12.0f, otherMesh, true},
+        {"a nearer hit without object (the terrain's) is replaced", 1, 4.0f, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zePickResult stored;
+        stored.hit = c.storedHit;
+        stored.distance = c.storedDistance;
+        stored.object = c.storedObject;
+        root->SetPickResult(stored);
+        instance->GetEventManager()->Dispatch(ZE_EVENT_PICK);
+        const zePickResult& result = *root->GetPickResult();
+        EXPECT_EQ(result.hit, 1);
+        EXPECT_EQ(result.object, c.replaced ? static_cast<zeIEntity*>(loft) : otherMesh);
+        EXPECT_NEAR(result.distance, c.replaced ? 10.0f : c.storedDistance, 1e-3f);
+    }
 }
 
 }  // namespace

@@ -19,9 +19,11 @@ struct Square {
         }
         if (!facingUp) indices = {0, 2, 1, 0, 3, 2};
     }
+    // The square stands for the element `part` of instance group `part + 10`.
     std::int32_t Test(const zeMeshPickQuery& q, float& best, zeMeshPickHit& hit, const Mat4& world = Mat4{},
                       std::int32_t part = 0) const {
-        return zeMeshPicking::TestTriangles(q, world, vertices.data(), 4, indices.data(), 2, part, this, best, hit);
+        return zeMeshPicking::TestTriangles(q, world, vertices.data(), 4, indices.data(), 2, {nullptr, part, part + 10},
+                                            best, hit);
     }
 };
 
@@ -38,8 +40,8 @@ TEST(MeshPicking, RayFindsTheNearestFrontFacingTriangleWithinReach) {
     low.Test(down, best, hit, moved, 1);
     high.Test(down, best, hit, Mat4{}, 2);
     ASSERT_EQ(hit.hit, 1);
-    EXPECT_EQ(hit.element, &high);
-    EXPECT_EQ(hit.part, 2);
+    EXPECT_EQ(hit.source.part, 2);
+    EXPECT_EQ(hit.source.group, 12);
     EXPECT_NEAR(hit.distance, 8.0f, 1e-5f);
     EXPECT_NEAR(hit.point.x, 0.5f, 1e-5f);
     EXPECT_NEAR(hit.point.y, 2.0f, 1e-5f);
@@ -63,14 +65,14 @@ TEST(MeshPicking, BoxFindsTheHighestOverlappingTriangle) {
     float best = zeMeshPicking::StartingBest(q);
     EXPECT_EQ(best, -100000.0f);
     zeMeshPickHit hit;
-    two.Test(q, best, hit);
-    threeAndAHalf.Test(q, best, hit);
-    back.Test(q, best, hit);       // outside the box and facing away
-    away.Test(q, best, hit, far);  // beyond the box
+    two.Test(q, best, hit, Mat4{}, 1);
+    threeAndAHalf.Test(q, best, hit, Mat4{}, 2);
+    back.Test(q, best, hit, Mat4{}, 3);  // outside the box and facing away
+    away.Test(q, best, hit, far, 4);     // beyond the box
     ASSERT_EQ(hit.hit, 1);
     EXPECT_EQ(hit.distance, 3.5f);
     EXPECT_EQ(hit.point.y, 3.5f);
-    EXPECT_EQ(hit.element, &threeAndAHalf);
+    EXPECT_EQ(hit.source.part, 2);
 
     // A triangle touching the box's top face counts.
     const Square touching(4.0f);
@@ -78,33 +80,71 @@ TEST(MeshPicking, BoxFindsTheHighestOverlappingTriangle) {
     EXPECT_EQ(hit.distance, 4.0f);
 }
 
+// Stand-ins for what a stored hit names; only their addresses are compared.
+struct NamedThings {
+    int mesh = 0, instance = 0, element = 0;
+    zeIEntity* Mesh() { return reinterpret_cast<zeIEntity*>(&mesh); }
+    zeIInstance* Instance() { return reinterpret_cast<zeIInstance*>(&instance); }
+    zeIElement* Element() { return reinterpret_cast<zeIElement*>(&element); }
+};
+
 TEST(MeshPicking, OfferReplacesTheEngineResultByTheRules) {
+    NamedThings held;
     zeMeshPickHit miss, near, far;
     near.hit = far.hit = 1;
     near.distance = 2.0f;
     far.distance = 5.0f;
-    zePickResult empty, held;
-    held.hit = 1;
-    held.distance = 2.0f;
+    zePickResult empty, meshHit, terrainHit;
+    meshHit.hit = terrainHit.hit = 1;
+    meshHit.distance = terrainHit.distance = 2.0f;
+    meshHit.object = held.Mesh();
+    // A stored result with an object but a failed hit flag counts as no hit at all.
+    zePickResult failed = meshHit;
+    failed.hit = 2;
     const struct {
         const char* name;
         const zePickResult* current;
-        bool hasObject;
         const zeMeshPickHit* local;
         bool store;
     } cases[] = {
-        {"empty engine result takes even a miss", &empty, true, &miss, true},
-        {"a miss never replaces a hit", &held, true, &miss, false},
-        {"equal distance: the later instance wins", &held, true, &near, true},
-        {"farther hit loses to a hit with an object", &held, true, &far, false},
-        {"farther hit replaces a hit without object", &held, false, &far, true},
+        {"empty engine result takes even a miss", &empty, &miss, true},
+        {"a failed test's record takes a miss", &failed, &miss, true},
+        {"a miss never replaces a mesh hit", &meshHit, &miss, false},
+        {"a miss never replaces a hit without object", &terrainHit, &miss, false},
+        {"nearer hit replaces a mesh hit", &meshHit, &near, true},
+        {"equal distance: the later instance wins", &meshHit, &near, true},
+        {"farther hit loses to a hit that names an entity", &meshHit, &far, false},
+        {"farther hit replaces a hit without object", &terrainHit, &far, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(zeMeshPicking::ShouldStore(*c.current, c.hasObject, *c.local), c.store) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(zeMeshPicking::ShouldStore(*c.current, *c.local), c.store) << c.name;
+}
 
-    const zePickResult stored = zeMeshPicking::ToPickResult(near, 3);
+TEST(MeshPicking, TheStoredRecordNamesWhatWasHit) {
+    NamedThings hitThings;
+    zeMeshPickHit near;
+    near.hit = 1;
+    near.point = {1, 2, 3};
+    near.normal = {0, 1, 0};
+    near.distance = 2.0f;
+    near.source = {hitThings.Element(), 4, 5};
+    const zePickResult stored = zeMeshPicking::ToPickResult(near, hitThings.Mesh(), hitThings.Instance(), 3);
+    EXPECT_EQ(stored.hit, 1);
     EXPECT_EQ(stored.type, 3);
+    EXPECT_EQ(stored.object, hitThings.Mesh());
+    EXPECT_EQ(stored.instance, hitThings.Instance());
+    EXPECT_EQ(stored.element, hitThings.Element());
+    EXPECT_EQ(stored.part, 4);
+    EXPECT_EQ(stored.group, 5);
     EXPECT_EQ(stored.distance, 2.0f);
+    EXPECT_EQ(stored.position.z, 3.0f);
+
+    // A miss keeps the mode and names nothing, so a later farther hit still replaces it.
+    const zePickResult missed = zeMeshPicking::ToPickResult(zeMeshPickHit{}, hitThings.Mesh(), hitThings.Instance(), 1);
+    EXPECT_EQ(missed.hit, 0);
+    EXPECT_EQ(missed.type, 1);
+    EXPECT_EQ(missed.object, nullptr);
+    EXPECT_EQ(missed.instance, nullptr);
+    EXPECT_EQ(missed.element, nullptr);
 }
 
 TEST(MeshPicking, IndicesOutsideTheVerticesAreSkipped) {

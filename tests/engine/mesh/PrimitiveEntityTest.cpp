@@ -333,5 +333,70 @@ TEST_F(PrimitiveEntityTest, PickHitsTheFrontWallOnlyWhenPickingIsOn) {
     }
 }
 
+TEST_F(PrimitiveEntityTest, PickNamesTheGroupElementAndPartHit) {
+    // Group 0 holds the columns at x 0 and 6 (parts 0 and 1), group 1 the one at x 3.
+    zePrimitive* primitive = Create(
+        L"Support",
+        {Part({Column({0, 2, 0})}), Part({Column({3, 2, 0})}, L"Wood Support Material"), Part({Column({6, 2, 0})})});
+    zeIInstance* instance = primitive->CreateInstance(L"I", {}, {1, 1, 1}, {}, 1);
+    IZelta* root = GetZelta();
+    manager->SetPrimitivePicking(1);
+    root->SetPickMode(3);
+    const struct {
+        float x;
+        int group, element, part;
+    } cases[] = {{0, 0, 0, 0}, {6, 0, 1, 1}, {3, 1, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        root->SetPickResult(zePickResult{});
+        root->SetPickRay({{c.x, 2, -10}, {c.x, 2, 10}});
+        instance->GetEventManager()->Dispatch(ZE_EVENT_PICK);
+        const zePickResult& result = *root->GetPickResult();
+        ASSERT_EQ(result.hit, 1);
+        EXPECT_EQ(result.object, static_cast<zeIEntity*>(primitive));
+        EXPECT_EQ(result.instance, instance);
+        EXPECT_EQ(result.group, c.group);
+        EXPECT_EQ(result.element, instance->GetGroup(c.group)->GetElement(c.element));
+        EXPECT_EQ(result.part, c.part);
+        EXPECT_NEAR(result.distance, 9.5f, 0.02f);
+    }
+}
+
+TEST_F(PrimitiveEntityTest, PickReplacesAStoredHitByDistanceUnlessItNamesNoEntity) {
+    zePrimitive* primitive = Create(L"Support", {Part({Column({0, 2, 0}, 0.5f, 24)})});
+    zeIInstance* instance = primitive->CreateInstance(L"I", {}, {1, 1, 1}, {}, 1);
+    int other = 0;  // stands for another mesh; only its address is stored
+    auto* otherMesh = reinterpret_cast<zeIEntity*>(&other);
+    IZelta* root = GetZelta();
+    manager->SetPrimitivePicking(1);
+    root->SetPickMode(3);
+    root->SetPickRay({{0, 2, -10}, {0, 2, 10}});  // the near wall is 9.5 away
+    const struct {
+        const char* name;
+        int storedHit;
+        float storedDistance;
+        zeIEntity* storedObject;
+        bool replaced;
+    } cases[] = {
+        {"no stored hit", 0, 0.0f, nullptr, true},
+        {"a nearer mesh hit stays", 1, 5.0f, otherMesh, false},
+        {"a farther mesh hit is replaced", 1, 12.0f, otherMesh, true},
+        {"a nearer hit without object (the terrain's) is replaced", 1, 5.0f, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zePickResult stored;
+        stored.hit = c.storedHit;
+        stored.distance = c.storedDistance;
+        stored.object = c.storedObject;
+        root->SetPickResult(stored);
+        instance->GetEventManager()->Dispatch(ZE_EVENT_PICK);
+        const zePickResult& result = *root->GetPickResult();
+        EXPECT_EQ(result.hit, 1);
+        EXPECT_EQ(result.object, c.replaced ? static_cast<zeIEntity*>(primitive) : otherMesh);
+        EXPECT_NEAR(result.distance, c.replaced ? 9.5f : c.storedDistance, 0.02f);
+    }
+}
+
 }  // namespace
 }  // namespace Zelta::Mesh::testing

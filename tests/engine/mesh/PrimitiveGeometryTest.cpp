@@ -7,6 +7,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/project/MeshDesc.h"
 #include "tests/engine/mesh/PrimitiveFixture.h"
+#include "tests/engine/mesh/SceneTerrain.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -224,6 +225,69 @@ TEST_F(PrimitiveTest, GroundReachingEndDropsToThePickedGround) {
         ExpectVec3Near(probe.ray.end, {0, 5.0f - kGroundProbeLength, 0});
         ExpectVec3Near(leg->computedEnd, answer ? Vec3{0, 0.25f, 0} : Vec3{0, 4, 0});
     }
+}
+
+TEST_F(PrimitiveTest, EachPartTakesItsValueFromTheMeshDescriptionPartOfTheSameIndex) {
+    MeshDesc desc;
+    desc.parts.resize(2);
+    desc.parts[0].value = 7;
+    desc.parts[1].value = 9;
+    const zePrimitiveDesc* a = Part({Cylinder(0.5f, 4.0f, 12, {0, 2, 0}, {0, 1, 0})});
+    const zePrimitiveDesc* b = Part({Cylinder(0.5f, 4.0f, 12, {3, 2, 0}, {0, 1, 0})});
+    const zePrimitiveDesc* c = Part({Cylinder(0.5f, 4.0f, 12, {6, 2, 0}, {0, 1, 0})});
+    const struct {
+        MeshDesc* desc;
+        std::int32_t values[3];
+    } cases[] = {{&desc, {7, 9, 0}}, {nullptr, {0, 0, 0}}};
+    for (const auto& k : cases) {
+        auto data = Make({a, b, c}, {}, {}, k.desc);
+        for (std::int32_t p = 0; p < 3; ++p) EXPECT_EQ(data->GetPartValue0(p), k.values[p]) << p;
+    }
+    auto data = Make({a, b}, {}, {}, &desc);
+    EXPECT_EQ(data->SetPartValue0(1, 4), 1);
+    EXPECT_EQ(data->GetPartValue0(1), 4);
+    EXPECT_EQ(data->GetPartValue0(0), 7);
+    EXPECT_EQ(data->SetPartValue0(2, 4), 0);
+    EXPECT_EQ(data->GetPartValue0(2), 0);
+}
+
+class PrimitiveTerrainTest : public PrimitiveTest {
+protected:
+    void TearDown() override {
+        ::Zelta::testing::ShutDownTerrainManager();
+        PrimitiveTest::TearDown();
+    }
+};
+
+TEST_F(PrimitiveTerrainTest, GroundReachingEndDropsOntoTheSceneTerrainBeforeAnyPickedGround) {
+    // The picked ground (y = 0.25) answers only when the scene has no terrain.
+    zeEventManager scene;
+    GroundProbe probe;
+    scene.RegisterEvent(ZE_EVENT_PICK, zeDelegate::Make<&GroundProbe::OnPick>(&probe), &probe, 0, -1.0f, 0.0f, -1,
+                        true);
+    scene.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    auto* terrain = ::Zelta::testing::MakeSceneTerrain();
+    ASSERT_NE(terrain, nullptr);
+    zeCylinderDesc* leg = Cylinder(0.5f, 2.0f, 12, {0, 5, 10}, {0, -1, 0});
+    leg->reachesGround = 1;
+    zeCylinderDesc* outside = Cylinder(0.5f, 2.0f, 12, {200, 5, 0}, {0, -1, 0});
+    outside->reachesGround = 1;
+    auto data = Make({Part({leg})}, {}, {}, nullptr, &scene);
+    ExpectVec3Near(leg->computedEnd, {0, 3, 10});  // the ramp's height at z = 10
+    EXPECT_EQ(probe.mode, -1) << "the terrain answered; no pick query";
+    ExpectVec3Near(data->GetPart(0)->centre, {0, 4.5f, 10});
+
+    // Off the terrain the end stays where the cylinder ends; the pick query is not asked either.
+    Make({Part({outside})}, {}, {}, nullptr, &scene);
+    ExpectVec3Near(outside->computedEnd, {200, 4, 0});
+    EXPECT_EQ(probe.mode, -1);
+
+    // Once the terrain is gone a rebuild asks the scene instead.
+    ASSERT_EQ(GetZelta()->DeleteProcess(terrain, 0, Terrain::zeTerrainManager::GetInstance()->GetTerrainList()), 1);
+    data->Build(kPrimitiveRebuild);
+    ExpectVec3Near(leg->computedEnd, {0, 0.25f, 10});
+    EXPECT_EQ(probe.mode, 1);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(PrimitiveTest, CopiesCarryTheirInstanceSlotAndIndicesTheirPartOffset) {
