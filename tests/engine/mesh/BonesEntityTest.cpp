@@ -344,8 +344,10 @@ TEST_F(BonesEntity, GroupStatesCullMirroredPassesTheOtherWay) {
 
 // Unlike static meshes, skinned meshes make no exception for the backdrop distance.
 TEST_F(BonesEntity, TheOptionsAndTheWaterDecideThePassesAnInstanceJoins) {
-    MeshDesc desc;  // a described group casts shadows, is reflected and refracted
+    MeshDesc desc;  // a group that casts shadows, is reflected and refracted
     desc.shadows = 1;
+    desc.reflect = 1;
+    desc.refract = 1;
     int serial = 0;
     for (const testing::PassOptionCase& c : testing::kPassOptionCases)
         for (const bool lowFirst : {true, false}) {
