@@ -92,7 +92,20 @@ zeStaticMeshData::zeStaticMeshData(const zeIParameters* parameters) {
     if (m_GridMode) AllocateGridArrays(EmptyBox());
 }
 
-zeStaticMeshData::~zeStaticMeshData() { ReleasePartGeometry(); }
+zeStaticMeshData::~zeStaticMeshData() {
+    ReleasePartGeometry();
+    m_Attached.clear();
+}
+
+int zeStaticMeshData::AttachObject(std::unique_ptr<zeIProcess> object) {
+    if (!object) return 0;
+    m_Attached.push_back(std::move(object));
+    return 1;
+}
+
+std::int64_t zeStaticMeshData::OpenMeshFile(const std::wstring& fileName, zeFileHandle* handle) const {
+    return OpenMeshPartFile(fileName, handle);
+}
 
 // ---- Per-part accessors ---------------------------------------------------------------------
 
@@ -266,7 +279,7 @@ int zeStaticMeshData::ReadMeshFile(zeStaticMeshDataBasePart& part) {
     const std::wstring failed = LoadFailure(L"Static Mesh did not load: %s\n", part.fileName);
     std::vector<std::uint8_t> bytes;
     const zeReadFailureTexts texts{
-        .notOpened = L"Unable to open mesh file", .failed = failed, .notRead = L"the file could not be read"};
+        .notOpened = kUnableToOpenMeshFile, .failed = failed, .notRead = L"the file could not be read"};
     if (ReadMeshPartFile(part.fileName, bytes, texts) != zeReadResult::Read) return 0;
     auto file = std::make_unique<zeStaticMeshFile>();
     std::wstring reason;
@@ -297,6 +310,7 @@ void zeStaticMeshData::ReleasePartGeometry() {
                     part.vertices[v].position.z += part.centre.z;
                 }
         }
+        part.centre = {};
         part.fileData.reset();
         part.modelVertices = {};
         part.modelIndices = {};
@@ -362,7 +376,6 @@ int zeStaticMeshData::BuildStaticMeshData() {
     if (static_cast<std::int64_t>(copies) * m_TotalVertices > kMaxTaggedVertices) {
         ShowEngineError(sys::os::FormatW(L"Static Mesh has too many vertices: %s (%d copies of %d)\n", m_Name, copies,
                                          m_TotalVertices));
-        m_Valid = 0;
         return 0;
     }
     if (!CreateIndexBuffer(copies)) return 0;

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/project/GameTheme.h"
 #include "sys/os/FileIO.h"
 #include "tests/engine/mesh/StaticMeshFixture.h"
 
@@ -197,8 +198,14 @@ TEST_F(StaticMeshDataTest, UnreadablePartsAreReportedAndTheBuildFails) {
     for (const auto& c : cases) {
         sink.Clear();
         auto data = Build({c.file, L"Models\\Good.stm"});
-        EXPECT_EQ(data->IsValid(), 0) << std::string(c.file.begin(), c.file.end());
+        // The level stays a valid, empty one: no part keeps geometry, nothing is there to draw.
+        EXPECT_EQ(data->IsValid(), 1) << std::string(c.file.begin(), c.file.end());
+        EXPECT_FALSE(HasTriangles(*data));
+        EXPECT_EQ(data->GetTotalVertices(), 0);
+        EXPECT_EQ(data->GetPartVertexCount(1), 0);
         EXPECT_EQ(data->GetVertexBuffer(), nullptr);
+        EXPECT_EQ(data->GetIndexBuffer(), nullptr);
+        EXPECT_EQ(data->GetDeclarationA(), nullptr);
         const auto errors = Errors();
         ASSERT_GE(errors.size(), c.errors.size());
         for (std::size_t i = 0; i < c.errors.size(); ++i)
@@ -223,7 +230,8 @@ TEST_F(StaticMeshDataTest, CopiesBeyondSixteenBitIndicesAreRefused) {
     MeshDesc desc;
     desc.copies = 3;  // 90,000 tagged vertices
     auto data = Build({L"Models\\Big.stm"}, &desc);
-    EXPECT_EQ(data->IsValid(), 0);
+    EXPECT_EQ(data->IsValid(), 1);
+    EXPECT_FALSE(HasTriangles(*data));
     EXPECT_EQ(data->GetIndexBuffer(), nullptr);
     EXPECT_EQ(data->GetVertexBuffer(), nullptr);
     ASSERT_EQ(Errors().size(), 1u);
@@ -284,6 +292,68 @@ TEST_F(StaticMeshDataTest, PrepareSetsTheLevelAndItsConstants) {
     EXPECT_EQ(three, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
+TEST_F(StaticMeshDataTest, PresetFourteenTakesTheChildrensColoursInTheKidsTheme) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    MeshDesc desc;
+    desc.renderPasses.resize(1);
+    desc.renderPasses[0].preset = 14;
+    auto data = Build({L"Models\\Tri.stm"}, &desc);
+    struct {
+        std::uint8_t kids;
+        std::vector<float> c4;
+    } cases[] = {{0, {0.9f, 0.3f, 0.1f, 0}}, {1, {0.9f, 0.7f, 0.5f, 0}}};
+    for (const auto& c : cases) {
+        g_KidsTheme = c.kids;
+        ASSERT_EQ(data->Prepare(0), 1);
+        std::vector<float> c4(4);
+        device->GetPixelShaderConstantF(4, c4.data(), 1);
+        EXPECT_EQ(c4, c.c4) << int(c.kids);
+    }
+    g_KidsTheme = 0;
+}
+
+TEST_F(StaticMeshDataTest, AttachedObjectsAreListedAndDestroyedWithTheData) {
+    struct Probe : zeProcess {
+        explicit Probe(int& destroyed) : destroyed(destroyed) {}
+        ~Probe() override { ++destroyed; }
+        int& destroyed;
+    };
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    int destroyed = 0;
+    {
+        auto data = Build({L"Models\\Tri.stm"});
+        EXPECT_EQ(data->GetListCount(), 0);
+        auto first = std::make_unique<Probe>(destroyed);
+        Probe* firstPointer = first.get();
+        EXPECT_EQ(data->AttachObject(std::move(first)), 1);
+        EXPECT_EQ(data->AttachObject(std::make_unique<Probe>(destroyed)), 1);
+        EXPECT_EQ(data->AttachObject(nullptr), 0);
+        EXPECT_EQ(data->GetListCount(), 2);
+        EXPECT_EQ(data->GetListEntry(0), static_cast<zeIProcess*>(firstPointer));
+        EXPECT_EQ(data->Rebuild(), 1);  // a rebuild keeps them
+        EXPECT_EQ(data->GetListCount(), 2);
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(StaticMeshDataTest, OpenMeshFileGivesTheLengthAndAnOpenHandle) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    auto data = Build({L"Models\\Tri.stm"});
+    zeFileHandle handle = nullptr;
+    EXPECT_EQ(data->OpenMeshFile(L"Models\\Tri.stm", &handle), 8 + 3 * 60 + 6);
+    ASSERT_NE(handle, nullptr);
+    std::uint32_t vertexCount = 0;
+    EXPECT_EQ(File::zeFileManager::GetInstance()->Read(handle, &vertexCount, 4, 1), 1u);
+    EXPECT_EQ(vertexCount, 3u);
+    File::zeFileManager::GetInstance()->Close(handle);
+    EXPECT_TRUE(Errors().empty());
+
+    handle = reinterpret_cast<zeFileHandle>(&vertexCount);
+    EXPECT_EQ(data->OpenMeshFile(L"Models\\Missing.stm", &handle), 0);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Unable to open mesh file"});
+}
 
 TEST_F(StaticMeshDataTest, TheMeshManagerCreatesAndSharesDataByName) {
     WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
