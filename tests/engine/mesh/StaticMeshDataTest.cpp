@@ -123,6 +123,59 @@ TEST_F(StaticMeshDataTest, FlatModeWritesFaceNormalsAndTheBufferTangentIsNormalC
     }
 }
 
+// The build handles several triangles at a time; every vertex must still end with exactly what the
+// one-triangle arithmetic gives the last triangle that uses it, degenerate triangles included.
+TEST_F(StaticMeshDataTest, FlatFramesEqualTheOneTriangleArithmeticOfTheLastTriangleUsingEachVertex) {
+    zeStaticMeshFile file;
+    const float positions[][5] = {
+        {0, 0, 0, 0, 0},    {1, 0, 0, 1, 0},     {0, 1, 0, 0, 1},      {1, 1, 0.5f, 1, 1}, {2, 0, 1, 0.3f, 0.7f},
+        {2, 0, 1, 0.3f, 0.7f}, {-1, 3, 2, 5, -2}, {1e-20f, 0, 0, 0, 0}, {0, 0, 4, 0.0001f, 0}, {3, 3, 3, 2, 2},
+    };
+    for (const auto& p : positions) {
+        zeMeshVertex v;
+        v.position = {p[0], p[1], p[2]};
+        v.u = p[3];
+        v.v = p[4];
+        file.vertices.push_back(v);
+    }
+    // Thirteen triangles (not a multiple of four): shared vertices, a repeated corner, two equal
+    // corners, a sliver with |d| <= 0.0001, all-equal texture coordinates.
+    file.indices = {0, 1, 2, 1, 3, 2, 3, 4, 1, 4, 5, 1, 0, 0, 2, 6, 7, 8, 7, 8, 9, 0, 8, 1,
+                    2, 9, 6, 5, 4, 3, 9, 3, 0, 1, 7, 0, 8, 6, 4};
+    WriteStm(L"Models\\Mixed.stm", file);
+    auto data = Build({L"Models\\Mixed.stm"});
+    ASSERT_EQ(data->GetTangentMode(), 0);
+    const zeMeshVertex* built = data->GetPartVertices(0);
+    ASSERT_NE(built, nullptr);
+
+    std::vector<Vec3> normals(file.vertices.size()), binormals(file.vertices.size());
+    auto normalised = [](Vec3 v) {
+        Vec3 out;
+        sys::math::Vec3Normalize(&out, v);
+        return out;
+    };
+    for (std::size_t t = 0; t < file.indices.size(); t += 3) {
+        const zeMeshVertex& a = built[file.indices[t]];
+        const zeMeshVertex& b = built[file.indices[t + 1]];
+        const zeMeshVertex& c = built[file.indices[t + 2]];
+        const Vec3 e = normalised({a.position.x - b.position.x, a.position.y - b.position.y, a.position.z - b.position.z});
+        const Vec3 f = normalised({a.position.x - c.position.x, a.position.y - c.position.y, a.position.z - c.position.z});
+        Vec3 n;
+        sys::math::Vec3Cross(&n, e, f);
+        Vec3 tangent, binormal;
+        ComputeTriangleTangents(a.position, b.position, c.position, {a.u, a.v}, {b.u, b.v}, {c.u, c.v}, tangent,
+                                binormal);
+        for (std::size_t j = 0; j < 3; ++j) {
+            normals[file.indices[t + j]] = normalised(n);
+            binormals[file.indices[t + j]] = normalised(binormal);
+        }
+    }
+    for (std::size_t i = 0; i < file.vertices.size(); ++i) {
+        EXPECT_EQ(built[i].normal, normals[i]) << "vertex " << i;
+        EXPECT_EQ(built[i].binormal, binormals[i]) << "vertex " << i;
+    }
+}
+
 TEST_F(StaticMeshDataTest, SpecialModelsDeriveTheBinormalFromTheNormal) {
     zeStaticMeshFile file = Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     file.vertices[0].normal = {0, 1, 0};
