@@ -31,10 +31,10 @@ inline Vec3 Cross(const Vec3& a, const Vec3& b) {
 }
 
 inline void Grow(BoundingBox& box, const Vec3& p) {
-    box.min = Vec3(box.min.x < p.x ? box.min.x : p.x, box.min.y < p.y ? box.min.y : p.y,
-                   box.min.z < p.z ? box.min.z : p.z);
-    box.max = Vec3(box.max.x > p.x ? box.max.x : p.x, box.max.y > p.y ? box.max.y : p.y,
-                   box.max.z > p.z ? box.max.z : p.z);
+    box.min =
+        Vec3(box.min.x < p.x ? box.min.x : p.x, box.min.y < p.y ? box.min.y : p.y, box.min.z < p.z ? box.min.z : p.z);
+    box.max =
+        Vec3(box.max.x > p.x ? box.max.x : p.x, box.max.y > p.y ? box.max.y : p.y, box.max.z > p.z ? box.max.z : p.z);
 }
 
 // Mode 0 for one triangle: its face normal and its normalised texture-space binormal on its three

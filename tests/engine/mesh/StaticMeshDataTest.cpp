@@ -128,7 +128,7 @@ TEST_F(StaticMeshDataTest, FlatModeWritesFaceNormalsAndTheBufferTangentIsNormalC
 TEST_F(StaticMeshDataTest, FlatFramesEqualTheOneTriangleArithmeticOfTheLastTriangleUsingEachVertex) {
     zeStaticMeshFile file;
     const float positions[][5] = {
-        {0, 0, 0, 0, 0},    {1, 0, 0, 1, 0},     {0, 1, 0, 0, 1},      {1, 1, 0.5f, 1, 1}, {2, 0, 1, 0.3f, 0.7f},
+        {0, 0, 0, 0, 0},       {1, 0, 0, 1, 0},   {0, 1, 0, 0, 1},      {1, 1, 0.5f, 1, 1},    {2, 0, 1, 0.3f, 0.7f},
         {2, 0, 1, 0.3f, 0.7f}, {-1, 3, 2, 5, -2}, {1e-20f, 0, 0, 0, 0}, {0, 0, 4, 0.0001f, 0}, {3, 3, 3, 2, 2},
     };
     for (const auto& p : positions) {
@@ -140,8 +140,8 @@ TEST_F(StaticMeshDataTest, FlatFramesEqualTheOneTriangleArithmeticOfTheLastTrian
     }
     // Thirteen triangles (not a multiple of four): shared vertices, a repeated corner, two equal
     // corners, a sliver with |d| <= 0.0001, all-equal texture coordinates.
-    file.indices = {0, 1, 2, 1, 3, 2, 3, 4, 1, 4, 5, 1, 0, 0, 2, 6, 7, 8, 7, 8, 9, 0, 8, 1,
-                    2, 9, 6, 5, 4, 3, 9, 3, 0, 1, 7, 0, 8, 6, 4};
+    file.indices = {0, 1, 2, 1, 3, 2, 3, 4, 1, 4, 5, 1, 0, 0, 2, 6, 7, 8, 7, 8,
+                    9, 0, 8, 1, 2, 9, 6, 5, 4, 3, 9, 3, 0, 1, 7, 0, 8, 6, 4};
     WriteStm(L"Models\\Mixed.stm", file);
     auto data = Build({L"Models\\Mixed.stm"});
     ASSERT_EQ(data->GetTangentMode(), 0);
@@ -158,8 +158,10 @@ TEST_F(StaticMeshDataTest, FlatFramesEqualTheOneTriangleArithmeticOfTheLastTrian
         const zeMeshVertex& a = built[file.indices[t]];
         const zeMeshVertex& b = built[file.indices[t + 1]];
         const zeMeshVertex& c = built[file.indices[t + 2]];
-        const Vec3 e = normalised({a.position.x - b.position.x, a.position.y - b.position.y, a.position.z - b.position.z});
-        const Vec3 f = normalised({a.position.x - c.position.x, a.position.y - c.position.y, a.position.z - c.position.z});
+        const Vec3 e =
+            normalised({a.position.x - b.position.x, a.position.y - b.position.y, a.position.z - b.position.z});
+        const Vec3 f =
+            normalised({a.position.x - c.position.x, a.position.y - c.position.y, a.position.z - c.position.z});
         Vec3 n;
         sys::math::Vec3Cross(&n, e, f);
         Vec3 tangent, binormal;
