@@ -1,8 +1,10 @@
 #include "engine/mesh/static/StaticMeshData.h"
 #include "engine/mesh/MeshBuild.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,17 +67,37 @@ inline void Normalise4(__m128& x, __m128& y, __m128& z) {
 #endif
 
 // Mode 0 for every triangle in index order, so that a shared vertex keeps the last triangle's
-// values. The square roots and divisions dominate the build; four triangles share each of them.
-void WriteFlatFrames(zeMeshVertex* vertices, const std::uint16_t* indices, std::int32_t triangleCount) {
-    std::int32_t tri = 0;
+// values. The square roots and divisions dominate the build, so only the triangles that are the
+// last of one of their corners are worked out, in index order, four at a time.
+void WriteFlatFrames(zeMeshVertex* vertices, std::int32_t vertexCount, const std::uint16_t* indices,
+                     std::int32_t triangleCount) {
+    // A triangle naming a vertex the part does not hold (geometry handed over by a mesh
+    // description is not checked on reading) is left out.
+    auto inRange = [&](const std::uint16_t* corner) {
+        return corner[0] < vertexCount && corner[1] < vertexCount && corner[2] < vertexCount;
+    };
+    std::vector<std::int32_t> lastUse(static_cast<std::size_t>(vertexCount), -1);
+    for (std::int32_t tri = 0; tri < triangleCount; ++tri) {
+        const std::uint16_t* corner = indices + tri * 3;
+        if (inRange(corner)) lastUse[corner[0]] = lastUse[corner[1]] = lastUse[corner[2]] = tri;
+    }
+    std::vector<std::int32_t> deciding;
+    deciding.reserve(static_cast<std::size_t>(std::min(triangleCount, vertexCount)));
+    for (std::int32_t tri = 0; tri < triangleCount; ++tri) {
+        const std::uint16_t* corner = indices + tri * 3;
+        if (inRange(corner) && (lastUse[corner[0]] == tri || lastUse[corner[1]] == tri || lastUse[corner[2]] == tri))
+            deciding.push_back(tri);
+    }
+    const auto count = static_cast<std::int32_t>(deciding.size());
+    std::int32_t next = 0;
 #if defined(__SSE2__)
-    for (; tri + 4 <= triangleCount; tri += 4) {
+    for (; next + 4 <= count; next += 4) {
         // Corner fields by lane: a, b, c positions, then a, b, c texture coordinates.
         alignas(16) float in[15][4];
         zeMeshVertex* corners[4][3];
         for (int k = 0; k < 4; ++k) {
             for (int j = 0; j < 3; ++j) {
-                zeMeshVertex& v = vertices[indices[(tri + k) * 3 + j]];
+                zeMeshVertex& v = vertices[indices[deciding[static_cast<std::size_t>(next + k)] * 3 + j]];
                 corners[k][j] = &v;
                 in[j * 3][k] = v.position.x;
                 in[j * 3 + 1][k] = v.position.y;
@@ -129,8 +151,10 @@ void WriteFlatFrames(zeMeshVertex* vertices, const std::uint16_t* indices, std::
             }
     }
 #endif
-    for (; tri < triangleCount; ++tri)
-        WriteFlatFrame(vertices[indices[tri * 3]], vertices[indices[tri * 3 + 1]], vertices[indices[tri * 3 + 2]]);
+    for (; next < count; ++next) {
+        const std::uint16_t* corner = indices + deciding[static_cast<std::size_t>(next)] * 3;
+        WriteFlatFrame(vertices[corner[0]], vertices[corner[1]], vertices[corner[2]]);
+    }
 }
 
 bool ContainsX(const std::wstring& name) {
@@ -541,7 +565,7 @@ int zeStaticMeshData::BuildStaticMeshData() {
                 vertex.binormal = {1.0f, 0.0f, 0.0f};
             }
         }
-        if (m_TangentMode == 0) WriteFlatFrames(part.vertices, part.indices, part.triangleCount);
+        if (m_TangentMode == 0) WriteFlatFrames(part.vertices, part.vertexCount, part.indices, part.triangleCount);
     }
 
     if (m_TotalVertices == 0) return 1;

@@ -66,13 +66,18 @@ bool zeStaticMeshFile::Parse(std::span<const std::uint8_t> bytes, zeStaticMeshFi
         }
     }
     file.indices.resize(std::size_t(triangleCount) * 3);
-    const std::uint8_t* in = r.ReadSpan(file.indices.size() * 2).data();
-    std::uint16_t largest = 0;
-    for (std::uint16_t& index : file.indices) {
-        index = static_cast<std::uint16_t>(in[0] | (in[1] << 8));
-        in += 2;
-        largest = std::max(largest, index);
+    const std::span<const std::uint8_t> indexBytes = r.ReadSpan(file.indices.size() * 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!indexBytes.empty()) std::memcpy(file.indices.data(), indexBytes.data(), indexBytes.size());
+    } else {
+        const std::uint8_t* in = indexBytes.data();
+        for (std::uint16_t& index : file.indices) {
+            index = static_cast<std::uint16_t>(in[0] | (in[1] << 8));
+            in += 2;
+        }
     }
+    std::uint16_t largest = 0;
+    for (std::uint16_t index : file.indices) largest = index > largest ? index : largest;
     if (!file.indices.empty() && largest >= vertexCount) {
         const std::uint16_t bad = *std::find_if(file.indices.begin(), file.indices.end(),
                                                 [&](std::uint16_t index) { return index >= vertexCount; });
