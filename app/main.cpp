@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/core/EngineError.h"
+#include "sys/os/Heap.h"
 #include "sys/os/Resources.h"
 #include "sys/os/StartFolder.h"
 #include "sys/os/Text.h"
 
 int main(int argc, char** argv) {
+    sys::os::RetainFreedHeapMemory();
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::filesystem::path data = sys::os::FindDataFolder(args);
     if (data.empty()) {

@@ -156,4 +156,29 @@ void RigUpdate(benchmark::State& state) {
 }
 BENCHMARK(RigUpdate);
 
+// Reading a ".bnm" whose skeleton has `bones` frames under one root and a bone on each, listed in
+// the reverse of the frames' order: binding every bone to its frame must stay linear, so 4 times
+// the bones cost about 4 times as much.
+void ReadBoneMeshFile(benchmark::State& state) {
+    const auto bones = static_cast<int>(state.range(0));
+    zeBonesMeshFile::Image image;
+    image.vertices.resize(3);
+    image.indices = {0, 1, 2};
+    image.frames.push_back({"Root", -1, Mat4{}});
+    for (int b = 1; b < bones; ++b) image.frames.push_back({"Bone" + std::to_string(b), 0, Mat4{}});
+    for (int b = bones - 1; b >= 0; --b) image.bones.push_back({image.frames[static_cast<size_t>(b)].name, Mat4{}});
+    image.palette.assign(static_cast<size_t>(bones), -1);
+    const std::vector<std::uint8_t> bytes = zeBonesMeshFile::Write(image);
+    for (auto _ : state) {
+        zeBonesMeshPart part;
+        if (!zeBonesMeshFile::Read(bytes, part) || zeBonesMeshFile::UnboundBoneCount(part) != 0) {
+            state.SkipWithError("the skeleton did not load");
+            return;
+        }
+        benchmark::DoNotOptimize(part.bones.data());
+    }
+    state.SetItemsProcessed(state.iterations() * bones);
+}
+BENCHMARK(ReadBoneMeshFile)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

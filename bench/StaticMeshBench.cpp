@@ -12,6 +12,7 @@
 #include "engine/mesh/static/StaticMeshDataPlatform.h"
 #include "engine/mesh/static/StaticMeshFile.h"
 #include "sys/gfx/RecordingDevice.h"
+#include "sys/os/Heap.h"
 #include "sys/os/StartFolder.h"
 
 namespace {
@@ -20,6 +21,9 @@ using Zelta::Mesh::zeMeshVertex;
 using Zelta::Mesh::zeStaticMeshFile;
 
 constexpr int kSide = 72;  // 72 × 72 vertices, 10,082 triangles
+
+// The program's own heap policy (app/main.cpp), so that a build is measured as the editor runs it.
+[[maybe_unused]] const bool kHeapPolicy = (sys::os::RetainFreedHeapMemory(), true);
 
 zeStaticMeshFile Terrain() {
     zeStaticMeshFile file;

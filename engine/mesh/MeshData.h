@@ -58,4 +58,11 @@ public:
     virtual std::int32_t GetIntValue() const = 0;
 };
 
+// False for a level whose part files did not load: it holds no triangles and draws nothing.
+inline bool HasTriangles(const zeIMeshData& data) {
+    for (std::int32_t part = 0; part < data.GetPartCount(); ++part)
+        if (data.GetPartTriangleCount(part) > 0) return true;
+    return false;
+}
+
 }  // namespace Zelta::Mesh

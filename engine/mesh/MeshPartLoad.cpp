@@ -9,6 +9,14 @@
 
 namespace Zelta::Mesh {
 
+std::int64_t OpenMeshPartFile(const std::wstring& fileName, zeFileHandle* handle) {
+    *handle = nullptr;
+    const std::int64_t length = File::zeFileManager::GetInstance()->Open(fileName, handle, true, nullptr);
+    if (*handle) return length;
+    ShowEngineError(kUnableToOpenMeshFile);
+    return 0;
+}
+
 zeReadResult ReadMeshPartFile(const std::wstring& fileName, std::vector<std::uint8_t>& bytes,
                               const zeReadFailureTexts& texts) {
     return File::zeFileManager::GetInstance()->ReadWholeFile(fileName, kMaxMeshFileBytes, bytes, texts);

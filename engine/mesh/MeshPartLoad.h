@@ -16,6 +16,13 @@ namespace Zelta::Mesh {
 // file is refused before it is read.
 inline constexpr std::uint64_t kMaxMeshFileBytes = std::uint64_t(64) << 20;
 
+// What a mesh data shows when a part file cannot be opened.
+inline constexpr const wchar_t* kUnableToOpenMeshFile = L"Unable to open mesh file";
+
+// Opens a part file for reading through the file manager: its length, the handle left in `handle`
+// for the caller to read and close. Without a handle it shows kUnableToOpenMeshFile and gives 0.
+std::int64_t OpenMeshPartFile(const std::wstring& fileName, zeFileHandle* handle);
+
 // The whole part file through the file manager, under kMaxMeshFileBytes.
 zeReadResult ReadMeshPartFile(const std::wstring& fileName, std::vector<std::uint8_t>& bytes,
                               const zeReadFailureTexts& texts);

@@ -9,6 +9,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/mesh/primitive/DescPrimitiveMeshData.h"
 #include "engine/mesh/MeshBuffers.h"
+#include "engine/mesh/MeshPartLoad.h"
 #include "engine/mesh/MeshPassConstants.h"
 #include "engine/mesh/primitive/PrimitiveGeometry.h"
 #include "sys/gfx/Device.h"
@@ -125,6 +126,10 @@ int zePrimitiveMeshDataPlatform::ReleaseDeviceObjects() {
     m_LevelBuffers.clear();
     SafeRelease(m_VertexBuffer);
     return 1;
+}
+
+std::int64_t zePrimitiveMeshDataPlatform::OpenMeshFile(const std::wstring& fileName, zeFileHandle* handle) const {
+    return OpenMeshPartFile(fileName, handle);
 }
 
 }  // namespace Zelta::Mesh

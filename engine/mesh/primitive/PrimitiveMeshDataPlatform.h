@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/FileManager.h"
 #include "engine/mesh/primitive/PrimitiveMeshData.h"
 #include "sys/os/ErrorSink.h"
 
@@ -38,6 +39,10 @@ public:
     void SetPassConstants(std::uint32_t unused);
     int SetCellStream(std::int32_t cell);
     int ReleaseDeviceObjects();
+    // Opens a file for reading through the file manager: its length, the handle left for the caller
+    // to read and close; 0 and "Unable to open mesh file" without a handle. The primitive's own
+    // geometry never reads a file.
+    std::int64_t OpenMeshFile(const std::wstring& fileName, zeFileHandle* handle) const;
 
     sys::gfx::IVertexBuffer* GetVertexBuffer(std::int32_t cell) const;
     sys::gfx::IIndexBuffer* GetIndexBuffer(std::int32_t level) const;

@@ -243,8 +243,8 @@ int zeBones::AnimateGroup(std::uint32_t g) {
         if (!instance->GetVisible()) continue;
         if (n > 1) current = ChooseLevel(group, Distance(eye, sys::math::BoxCentre(*instance->GetBoundingBox())));
         auto* level = dynamic_cast<zeBonesMeshData*>(Level(group, current));
-        // A level without data, or one whose load failed, ends the group's animation.
-        if (!level || level->IsValid() == 0) return 1;
+        // A level without data, or one whose files did not load, has nothing to animate.
+        if (!level || level->IsValid() == 0 || !HasTriangles(*level)) continue;
         auto* elements = dynamic_cast<zeBonesGroup*>(instance->GetGroup(static_cast<int>(g)));
         if (!elements) continue;
         const std::int32_t parts = std::max(1, level->GetPartCount());
@@ -367,8 +367,9 @@ int zeBones::DrawGroup(std::uint32_t g) {
             if (k != current) makeCurrent(k);
         }
         zeIBonesMeshData* level = Level(group, current);
-        // A level without data, or one whose load failed, ends the group's drawing.
-        if (!level || level->IsValid() == 0) return 1;
+        // A level without data, or one whose files did not load, draws nothing; instances that take
+        // another level still draw.
+        if (!level || level->IsValid() == 0 || !HasTriangles(*level)) continue;
         if (counters) {
             ++counters->rendered;
             ++counters->instancesRendered;

@@ -134,7 +134,7 @@ bool zeBonesAnimation::Parse(std::span<const std::uint8_t> bytes, Image& image, 
         read.tracks.push_back(std::move(track));
         if (another != 1) break;
     }
-    if (!r.AtEnd()) return Fail(reason, L"the file is longer than its tracks");
+    // Bytes after the last track record are not part of the file and are left unread.
     image = std::move(read);
     return true;
 }

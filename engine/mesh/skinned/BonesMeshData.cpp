@@ -43,6 +43,10 @@ zeBonesMeshData::zeBonesMeshData(const zeIParameters* parameters) {
 
 zeBonesMeshData::~zeBonesMeshData() = default;
 
+std::int64_t zeBonesMeshData::OpenMeshFile(const std::wstring& fileName, zeFileHandle* handle) const {
+    return OpenMeshPartFile(fileName, handle);
+}
+
 const zeBonesMeshPart* zeBonesMeshData::PartAt(std::int32_t part) const {
     return part >= 0 && part < GetPartCount() ? m_Parts[static_cast<std::size_t>(part)].get() : nullptr;
 }
@@ -215,7 +219,6 @@ int zeBonesMeshData::LoadSkinnedMesh() {
         // Index offsets are 16-bit: copies beyond that would point at the wrong vertices.
         ShowEngineError(sys::os::FormatW(L"Bones Mesh has too many vertices: %s (%d copies of %d)\n", m_Name, copies,
                                          m_TotalVertices));
-        m_Valid = 0;
         return 0;
     }
     if (!CreateIndexBuffer(copies)) return 0;

@@ -101,6 +101,9 @@ public:
     virtual int UnlockVertexBuffer(std::int32_t cell) = 0;
     virtual int LoadMeshParts() = 0;
     virtual int ReleaseParts() = 0;
+    // Opens a part file for reading through the file manager: its length, with the handle left in
+    // `handle` for the caller to read and close; 0 and "Unable to open mesh file" without a handle.
+    std::int64_t OpenMeshFile(const std::wstring& fileName, zeFileHandle* handle) const;
 
 protected:
     explicit zeBonesMeshData(const zeIParameters* descriptor);

@@ -34,9 +34,13 @@ int zeBonesMeshDataPlatform::LoadMeshParts() {
     if (!device) return 0;
     // A second load starts from nothing: totals and buffers of the last one would pile up.
     ReleaseParts();
-    if (!m_Parts.empty() && ContainsX(m_Parts.front()->fileName) && !LoadModelParts()) return 0;
-    // An unreadable bone mesh file leaves the level without buffers; it still gets its declaration.
-    LoadSkinnedMesh();
+    if (!m_Parts.empty() && ContainsX(m_Parts.front()->fileName) && !LoadModelParts()) {
+        ReleaseParts();  // the models loaded before the failed one do not make the level drawable
+        return 0;
+    }
+    // An unreadable bone mesh file leaves the level empty, so that it draws nothing while the mesh's
+    // other levels and instances still draw; it still gets its declaration.
+    if (!LoadSkinnedMesh()) ReleaseParts();
     device->CreateVertexDeclaration(kSkinnedVertexDeclaration, &m_Declaration);
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/EngineError.h"
@@ -138,16 +140,21 @@ bool zeBonesMeshFile::Read(std::span<const std::uint8_t> bytes, zeBonesMeshPart&
 
     std::deque<BoneFrame> frames;
     if (!ReadFrames(r, frames, reason)) return false;
-    if (!r.AtEnd()) return Fail(reason, L"the file is longer than its counts");
+    // Bytes after the last frame record are not part of the file and are left unread.
 
     // Bones look for their frame in the root's own hierarchy: the root and what follows it in
-    // file order up to the root's next sibling, if any.
-    const auto rootEnd = std::find_if(frames.begin(), frames.end(),
-                                      [&](const BoneFrame& f) { return &f == frames.front().nextSibling; });
+    // file order up to the root's next sibling, if any. File order is depth first, so the first
+    // frame of a name is the one a depth-first search finds; the index keeps it and makes binding
+    // linear in the bones and frames.
+    std::unordered_map<std::string_view, BoneFrame*> byName;
+    byName.reserve(frames.size());
+    for (BoneFrame& frame : frames) {
+        if (&frame == frames.front().nextSibling) break;
+        byName.try_emplace(frame.name, &frame);
+    }
     for (BoneBinding& bone : bones) {
-        const auto found =
-            std::find_if(frames.begin(), rootEnd, [&](const BoneFrame& f) { return f.name == bone.name; });
-        bone.frame = found == rootEnd ? nullptr : &*found;
+        const auto found = byName.find(bone.name);
+        bone.frame = found == byName.end() ? nullptr : found->second;
     }
 
     part.boneCount = boneCount;

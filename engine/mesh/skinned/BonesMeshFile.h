@@ -1,7 +1,7 @@
 #pragma once
 // The bone mesh file (".bnm"): little-endian, no header. Bone count, vertex count, 56-byte
 // vertices, a 16-bit triangle list, 320-byte bones, the palette map and the frame hierarchy as
-// 328-byte records in depth-first order.
+// 328-byte records in depth-first order. Bytes after the last frame record are not read.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -360,8 +360,9 @@ int zeStaticMesh::UpdateLOD(std::uint32_t part) {
             if (k != current) makeCurrent(k);
         }
         zeIStaticMeshData* level = Level(group, current);
-        // A level without data, or one whose load failed, ends the part's drawing.
-        if (!level || level->IsValid() == 0) return 1;
+        // A level without data, or one whose files did not load, draws nothing; instances that take
+        // another level still draw.
+        if (!level || level->IsValid() == 0 || !HasTriangles(*level)) continue;
 
         const Vec4* tint = instance->GetColour();
         if (tint && tint->x != -1.0f)

@@ -1,8 +1,14 @@
 #include "engine/mesh/static/StaticMeshData.h"
 #include "engine/mesh/MeshBuild.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/EngineError.h"
 #include "engine/mesh/MeshPartLoad.h"
@@ -15,16 +21,140 @@ namespace {
 
 using namespace MeshBuild;
 
-Vec3 Normalised(const Vec3& v) {
-    Vec3 out;
-    sys::math::Vec3Normalize(&out, v);
-    return out;
+// The arithmetic of sys::math's Vec3Normalize, Vec3Cross, Vec3Minimize and Vec3Maximize, inline in
+// the build's per-vertex and per-triangle loops.
+inline Vec3 Normalised(const Vec3& v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return len > 0 ? Vec3(v.x / len, v.y / len, v.z / len) : Vec3(0, 0, 0);
 }
 
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-    Vec3 out;
-    sys::math::Vec3Cross(&out, a, b);
-    return out;
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+inline void Grow(BoundingBox& box, const Vec3& p) {
+    box.min =
+        Vec3(box.min.x < p.x ? box.min.x : p.x, box.min.y < p.y ? box.min.y : p.y, box.min.z < p.z ? box.min.z : p.z);
+    box.max =
+        Vec3(box.max.x > p.x ? box.max.x : p.x, box.max.y > p.y ? box.max.y : p.y, box.max.z > p.z ? box.max.z : p.z);
+}
+
+// Mode 0 for one triangle: its face normal and its normalised texture-space binormal on its three
+// corners.
+void WriteFlatFrame(zeMeshVertex& a, zeMeshVertex& b, zeMeshVertex& c) {
+    const Vec3 e = Normalised({a.position.x - b.position.x, a.position.y - b.position.y, a.position.z - b.position.z});
+    const Vec3 f = Normalised({a.position.x - c.position.x, a.position.y - c.position.y, a.position.z - c.position.z});
+    const Vec3 normal = Normalised(Cross(e, f));
+    Vec3 tangent, binormal;
+    ComputeTriangleTangents(a.position, b.position, c.position, {a.u, a.v}, {b.u, b.v}, {c.u, c.v}, tangent, binormal);
+    binormal = Normalised(binormal);
+    for (zeMeshVertex* corner : {&a, &b, &c}) {
+        corner->normal = normal;
+        corner->binormal = binormal;
+    }
+}
+
+#if defined(__SSE2__)
+// Normalised(v) on four vectors at once: the same operations in the same order, each correctly
+// rounded, so every lane equals the one-at-a-time result.
+inline void Normalise4(__m128& x, __m128& y, __m128& z) {
+    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    const __m128 positive = _mm_cmpgt_ps(len, _mm_setzero_ps());
+    x = _mm_and_ps(positive, _mm_div_ps(x, len));
+    y = _mm_and_ps(positive, _mm_div_ps(y, len));
+    z = _mm_and_ps(positive, _mm_div_ps(z, len));
+}
+#endif
+
+// Mode 0 for every triangle in index order, so that a shared vertex keeps the last triangle's
+// values. The square roots and divisions dominate the build, so only the triangles that are the
+// last of one of their corners are worked out, in index order, four at a time.
+void WriteFlatFrames(zeMeshVertex* vertices, std::int32_t vertexCount, const std::uint16_t* indices,
+                     std::int32_t triangleCount) {
+    // A triangle naming a vertex the part does not hold (geometry handed over by a mesh
+    // description is not checked on reading) is left out.
+    auto inRange = [&](const std::uint16_t* corner) {
+        return corner[0] < vertexCount && corner[1] < vertexCount && corner[2] < vertexCount;
+    };
+    std::vector<std::int32_t> lastUse(static_cast<std::size_t>(vertexCount), -1);
+    for (std::int32_t tri = 0; tri < triangleCount; ++tri) {
+        const std::uint16_t* corner = indices + tri * 3;
+        if (inRange(corner)) lastUse[corner[0]] = lastUse[corner[1]] = lastUse[corner[2]] = tri;
+    }
+    std::vector<std::int32_t> deciding;
+    deciding.reserve(static_cast<std::size_t>(std::min(triangleCount, vertexCount)));
+    for (std::int32_t tri = 0; tri < triangleCount; ++tri) {
+        const std::uint16_t* corner = indices + tri * 3;
+        if (inRange(corner) && (lastUse[corner[0]] == tri || lastUse[corner[1]] == tri || lastUse[corner[2]] == tri))
+            deciding.push_back(tri);
+    }
+    const auto count = static_cast<std::int32_t>(deciding.size());
+    std::int32_t next = 0;
+#if defined(__SSE2__)
+    for (; next + 4 <= count; next += 4) {
+        // Corner fields by lane: a, b, c positions, then a, b, c texture coordinates.
+        alignas(16) float in[15][4];
+        zeMeshVertex* corners[4][3];
+        for (int k = 0; k < 4; ++k) {
+            for (int j = 0; j < 3; ++j) {
+                zeMeshVertex& v = vertices[indices[deciding[static_cast<std::size_t>(next + k)] * 3 + j]];
+                corners[k][j] = &v;
+                in[j * 3][k] = v.position.x;
+                in[j * 3 + 1][k] = v.position.y;
+                in[j * 3 + 2][k] = v.position.z;
+                in[9 + j * 2][k] = v.u;
+                in[9 + j * 2 + 1][k] = v.v;
+            }
+        }
+        const __m128 ax = _mm_load_ps(in[0]), ay = _mm_load_ps(in[1]), az = _mm_load_ps(in[2]);
+        const __m128 bx = _mm_load_ps(in[3]), by = _mm_load_ps(in[4]), bz = _mm_load_ps(in[5]);
+        const __m128 cx = _mm_load_ps(in[6]), cy = _mm_load_ps(in[7]), cz = _mm_load_ps(in[8]);
+        const __m128 ua = _mm_load_ps(in[9]), va = _mm_load_ps(in[10]);
+        const __m128 ubAbs = _mm_load_ps(in[11]), vbAbs = _mm_load_ps(in[12]);
+        const __m128 ucAbs = _mm_load_ps(in[13]), vcAbs = _mm_load_ps(in[14]);
+
+        __m128 ex = _mm_sub_ps(ax, bx), ey = _mm_sub_ps(ay, by), ez = _mm_sub_ps(az, bz);
+        __m128 fx = _mm_sub_ps(ax, cx), fy = _mm_sub_ps(ay, cy), fz = _mm_sub_ps(az, cz);
+        Normalise4(ex, ey, ez);
+        Normalise4(fx, fy, fz);
+        __m128 nx = _mm_sub_ps(_mm_mul_ps(ey, fz), _mm_mul_ps(ez, fy));
+        __m128 ny = _mm_sub_ps(_mm_mul_ps(ez, fx), _mm_mul_ps(ex, fz));
+        __m128 nz = _mm_sub_ps(_mm_mul_ps(ex, fy), _mm_mul_ps(ey, fx));
+        Normalise4(nx, ny, nz);
+
+        // ComputeTriangleTangents' binormal.
+        const __m128 dbx = _mm_sub_ps(bx, ax), dby = _mm_sub_ps(by, ay), dbz = _mm_sub_ps(bz, az);
+        const __m128 dcx = _mm_sub_ps(cx, ax), dcy = _mm_sub_ps(cy, ay), dcz = _mm_sub_ps(cz, az);
+        const __m128 ub = _mm_sub_ps(ubAbs, ua), vb = _mm_sub_ps(vbAbs, va);
+        const __m128 uc = _mm_sub_ps(ucAbs, ua), vc = _mm_sub_ps(vcAbs, va);
+        const __m128 d = _mm_sub_ps(_mm_mul_ps(vc, ub), _mm_mul_ps(uc, vb));
+        const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
+        const __m128 degenerate = _mm_cmple_ps(magnitude, _mm_set1_ps(0.0001f));
+        const __m128 r = _mm_or_ps(_mm_and_ps(degenerate, _mm_set1_ps(1.0f)),
+                                   _mm_andnot_ps(degenerate, _mm_div_ps(_mm_set1_ps(1.0f), d)));
+        __m128 bnx = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(ub, dcx), _mm_mul_ps(uc, dbx)), r);
+        __m128 bny = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(ub, dcy), _mm_mul_ps(uc, dby)), r);
+        __m128 bnz = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(ub, dcz), _mm_mul_ps(uc, dbz)), r);
+        Normalise4(bnx, bny, bnz);
+
+        alignas(16) float out[6][4];
+        _mm_store_ps(out[0], nx);
+        _mm_store_ps(out[1], ny);
+        _mm_store_ps(out[2], nz);
+        _mm_store_ps(out[3], bnx);
+        _mm_store_ps(out[4], bny);
+        _mm_store_ps(out[5], bnz);
+        for (int k = 0; k < 4; ++k)
+            for (zeMeshVertex* corner : corners[k]) {
+                corner->normal = Vec3(out[0][k], out[1][k], out[2][k]);
+                corner->binormal = Vec3(out[3][k], out[4][k], out[5][k]);
+            }
+    }
+#endif
+    for (; next < count; ++next) {
+        const std::uint16_t* corner = indices + deciding[static_cast<std::size_t>(next)] * 3;
+        WriteFlatFrame(vertices[corner[0]], vertices[corner[1]], vertices[corner[2]]);
+    }
 }
 
 bool ContainsX(const std::wstring& name) {
@@ -92,7 +222,20 @@ zeStaticMeshData::zeStaticMeshData(const zeIParameters* parameters) {
     if (m_GridMode) AllocateGridArrays(EmptyBox());
 }
 
-zeStaticMeshData::~zeStaticMeshData() { ReleasePartGeometry(); }
+zeStaticMeshData::~zeStaticMeshData() {
+    ReleasePartGeometry();
+    m_Attached.clear();
+}
+
+int zeStaticMeshData::AttachObject(std::unique_ptr<zeIProcess> object) {
+    if (!object) return 0;
+    m_Attached.push_back(std::move(object));
+    return 1;
+}
+
+std::int64_t zeStaticMeshData::OpenMeshFile(const std::wstring& fileName, zeFileHandle* handle) const {
+    return OpenMeshPartFile(fileName, handle);
+}
 
 // ---- Per-part accessors ---------------------------------------------------------------------
 
@@ -266,7 +409,7 @@ int zeStaticMeshData::ReadMeshFile(zeStaticMeshDataBasePart& part) {
     const std::wstring failed = LoadFailure(L"Static Mesh did not load: %s\n", part.fileName);
     std::vector<std::uint8_t> bytes;
     const zeReadFailureTexts texts{
-        .notOpened = L"Unable to open mesh file", .failed = failed, .notRead = L"the file could not be read"};
+        .notOpened = kUnableToOpenMeshFile, .failed = failed, .notRead = L"the file could not be read"};
     if (ReadMeshPartFile(part.fileName, bytes, texts) != zeReadResult::Read) return 0;
     auto file = std::make_unique<zeStaticMeshFile>();
     std::wstring reason;
@@ -297,6 +440,7 @@ void zeStaticMeshData::ReleasePartGeometry() {
                     part.vertices[v].position.z += part.centre.z;
                 }
         }
+        part.centre = {};
         part.fileData.reset();
         part.modelVertices = {};
         part.modelIndices = {};
@@ -362,7 +506,6 @@ int zeStaticMeshData::BuildStaticMeshData() {
     if (static_cast<std::int64_t>(copies) * m_TotalVertices > kMaxTaggedVertices) {
         ShowEngineError(sys::os::FormatW(L"Static Mesh has too many vertices: %s (%d copies of %d)\n", m_Name, copies,
                                          m_TotalVertices));
-        m_Valid = 0;
         return 0;
     }
     if (!CreateIndexBuffer(copies)) return 0;
@@ -372,11 +515,19 @@ int zeStaticMeshData::BuildStaticMeshData() {
     for (auto& partPointer : m_Parts) {
         zeStaticMeshDataBasePart& part = *partPointer;
         part.box = EmptyBox();
-        for (std::int32_t v = 0; v < part.vertexCount; ++v) {
-            GrowBox(m_Box, part.vertices[v].position);
-            GrowBox(part.box, part.vertices[v].position);
+        for (std::int32_t v = 0; v < part.vertexCount; ++v) Grow(part.box, part.vertices[v].position);
+        if (part.vertexCount == 0) {
+            part.box = {};
+        } else {
+            // The data box grows by every vertex of the part, so by the part's extremes.
+            const BoundingBox grown{m_Box.min, m_Box.max};
+            m_Box.min = Vec3(grown.min.x < part.box.min.x ? grown.min.x : part.box.min.x,
+                             grown.min.y < part.box.min.y ? grown.min.y : part.box.min.y,
+                             grown.min.z < part.box.min.z ? grown.min.z : part.box.min.z);
+            m_Box.max = Vec3(grown.max.x > part.box.max.x ? grown.max.x : part.box.max.x,
+                             grown.max.y > part.box.max.y ? grown.max.y : part.box.max.y,
+                             grown.max.z > part.box.max.z ? grown.max.z : part.box.max.z);
         }
-        if (part.vertexCount == 0) part.box = {};
         const BoundingBox& b = part.box;
         part.centre = {b.min.x + (b.max.x - b.min.x) * 0.5f, b.min.y + (b.max.y - b.min.y) * 0.5f,
                        b.min.z + (b.max.z - b.min.z) * 0.5f};
@@ -414,25 +565,7 @@ int zeStaticMeshData::BuildStaticMeshData() {
                 vertex.binormal = {1.0f, 0.0f, 0.0f};
             }
         }
-        if (m_TangentMode != 0) continue;
-        for (std::int32_t tri = 0; tri < part.triangleCount; ++tri) {
-            zeMeshVertex& a = part.vertices[part.indices[tri * 3]];
-            zeMeshVertex& b = part.vertices[part.indices[tri * 3 + 1]];
-            zeMeshVertex& c = part.vertices[part.indices[tri * 3 + 2]];
-            const Vec3 e =
-                Normalised({a.position.x - b.position.x, a.position.y - b.position.y, a.position.z - b.position.z});
-            const Vec3 f =
-                Normalised({a.position.x - c.position.x, a.position.y - c.position.y, a.position.z - c.position.z});
-            const Vec3 normal = Normalised(Cross(e, f));
-            Vec3 tangent, binormal;
-            ComputeTriangleTangents(a.position, b.position, c.position, {a.u, a.v}, {b.u, b.v}, {c.u, c.v}, tangent,
-                                    binormal);
-            binormal = Normalised(binormal);
-            for (zeMeshVertex* corner : {&a, &b, &c}) {
-                corner->normal = normal;
-                corner->binormal = binormal;
-            }
-        }
+        if (m_TangentMode == 0) WriteFlatFrames(part.vertices, part.vertexCount, part.indices, part.triangleCount);
     }
 
     if (m_TotalVertices == 0) return 1;

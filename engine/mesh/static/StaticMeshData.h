@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/EventManager.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
 #include "engine/mesh/static/DescStaticMeshData.h"
@@ -98,9 +99,10 @@ public:
     int SetPartValue1(std::int32_t part, float value) override;
     float GetPartValue2(std::int32_t part) const override;
     int SetPartValue2(std::int32_t part, float value) override;
-    std::int32_t GetListCount() const override { return 0; }
+    // The attached objects.
+    std::int32_t GetListCount() const override { return static_cast<std::int32_t>(m_Attached.size()); }
     int UpdateList() override { return 1; }
-    void* GetListEntry(std::int32_t) const override { return nullptr; }
+    void* GetListEntry(std::int32_t index) const override { return m_Attached[static_cast<std::size_t>(index)].get(); }
     int SetIntValue(std::int32_t value) override;
     std::int32_t GetIntValue() const override { return m_IntValue; }
 
@@ -121,6 +123,12 @@ public:
     std::int32_t GetTotalTriangles() const { return m_TotalTriangles; }
     std::int32_t GetLevel() const { return m_Level; }
     std::int32_t GetTangentMode() const { return m_TangentMode; }
+
+    // Hands an object to the data, which destroys it with itself.
+    int AttachObject(std::unique_ptr<zeIProcess> object);
+    // Opens a part file for reading through the file manager: its length, with the handle left in
+    // `handle` for the caller to read and close; 0 and "Unable to open mesh file" without a handle.
+    std::int64_t OpenMeshFile(const std::wstring& fileName, zeFileHandle* handle) const;
 
     // Reads the parts, centres them, derives their tangent frames and fills the buffers; 0 when
     // a ".stm" part could not be read or the copies do not fit 16-bit indices.
@@ -167,6 +175,7 @@ protected:
     std::int32_t m_TangentMode = -1;
     std::uint8_t m_Mark = 0;
     std::int32_t m_Level = 1;
+    std::vector<std::unique_ptr<zeIProcess>> m_Attached;
 };
 
 // The texture-space tangent and binormal of one triangle; a degenerate mapping (|d| <= 0.0001)

@@ -8,7 +8,9 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
 #include "engine/mesh/MeshBuffers.h"
+#include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshPassConstants.h"
+#include "engine/project/GameTheme.h"
 #include "engine/project/MeshDesc.h"
 #include "sys/gfx/Object.h"
 
@@ -48,14 +50,16 @@ zeStaticMeshDataPlatform::~zeStaticMeshDataPlatform() {
 
 int zeStaticMeshDataPlatform::LoadMeshParts() {
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
-    m_Valid = 0;
     if (!device) return 0;
     // A second load starts from nothing: totals and buffers of the last one would pile up.
     ReleaseParts();
     const int loaded = LoadPartGeometry();
-    if (loaded != 1) return loaded;
-    if (!BuildStaticMeshData()) return 0;
-    m_Valid = 1;
+    if (loaded != 1 || !BuildStaticMeshData()) {
+        // The level stays empty and draws nothing; the mesh's other levels and instances still draw.
+        ReleaseParts();
+        m_Box = MeshBuild::EmptyBox();
+        return loaded != 1 ? loaded : 0;
+    }
     SafeRelease(m_DeclarationA);
     SafeRelease(m_DeclarationB);
     device->CreateVertexDeclaration(m_TwoTexCoords ? kDeclaration68 : kDeclaration60, &m_DeclarationA);
@@ -135,8 +139,7 @@ int zeStaticMeshDataPlatform::Prepare(std::int32_t) {
         const MeshDesc::RenderPass& pass = m_MeshDesc->renderPasses.front();
         if (pass.preset == 26) device->SetPixelShaderConstantF(kRegMaterialColour, &pass.colours[0].x, 3);
         if (pass.preset == 14) {
-            // The children's theme (0.9, 0.7, 0.5) waits for the game's theme flag to reach the engine.
-            const float tint[4] = {0.9f, 0.3f, 0.1f, markValue};
+            const float tint[4] = {0.9f, g_KidsTheme ? 0.7f : 0.3f, g_KidsTheme ? 0.5f : 0.1f, markValue};
             device->SetPixelShaderConstantF(kRegOptions, tint, 1);
         }
     }

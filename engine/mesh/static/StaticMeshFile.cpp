@@ -1,6 +1,8 @@
 #include "engine/mesh/static/StaticMeshFile.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "engine/mesh/MeshPartLoad.h"
 #include "sys/os/BinaryReader.h"
@@ -45,26 +47,41 @@ bool zeStaticMeshFile::Parse(std::span<const std::uint8_t> bytes, zeStaticMeshFi
                                             static_cast<unsigned long long>(r.Remaining())));
 
     zeStaticMeshFile file;
-    file.vertices.reserve(vertexCount);
-    const std::uint8_t* in = r.ReadSpan(std::size_t(vertexCount) * kVertexSize).data();
-    for (std::uint32_t i = 0; i < vertexCount; ++i) {
-        zeMeshVertex& v = file.vertices.emplace_back();
-        float* field[15] = {&v.position.x, &v.position.y, &v.position.z, &v.w,          &v.normal.x,
-                            &v.normal.y,   &v.normal.z,   &v.u,          &v.v,          &v.tangent.x,
-                            &v.tangent.y,  &v.tangent.z,  &v.binormal.x, &v.binormal.y, &v.binormal.z};
-        for (float* f : field) {
-            *f = LoadF32(in);
-            in += 4;
+    file.vertices.resize(vertexCount);
+    const std::span<const std::uint8_t> vertexBytes = r.ReadSpan(std::size_t(vertexCount) * kVertexSize);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The stored vertex is the in-memory one, fifteen little-endian floats: one copy.
+        static_assert(sizeof(zeMeshVertex) == kVertexSize);
+        if (!vertexBytes.empty()) std::memcpy(file.vertices.data(), vertexBytes.data(), vertexBytes.size());
+    } else {
+        const std::uint8_t* in = vertexBytes.data();
+        for (zeMeshVertex& v : file.vertices) {
+            float* field[15] = {&v.position.x, &v.position.y, &v.position.z, &v.w,          &v.normal.x,
+                                &v.normal.y,   &v.normal.z,   &v.u,          &v.v,          &v.tangent.x,
+                                &v.tangent.y,  &v.tangent.z,  &v.binormal.x, &v.binormal.y, &v.binormal.z};
+            for (float* f : field) {
+                *f = LoadF32(in);
+                in += 4;
+            }
         }
     }
     file.indices.resize(std::size_t(triangleCount) * 3);
-    in = r.ReadSpan(file.indices.size() * 2).data();
-    for (std::uint16_t& index : file.indices) {
-        index = static_cast<std::uint16_t>(in[0] | (in[1] << 8));
-        in += 2;
-        if (index >= vertexCount)
-            return Fail(error,
-                        sys::os::FormatW(L"index %u is not below the vertex count %u", unsigned(index), vertexCount));
+    const std::span<const std::uint8_t> indexBytes = r.ReadSpan(file.indices.size() * 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!indexBytes.empty()) std::memcpy(file.indices.data(), indexBytes.data(), indexBytes.size());
+    } else {
+        const std::uint8_t* in = indexBytes.data();
+        for (std::uint16_t& index : file.indices) {
+            index = static_cast<std::uint16_t>(in[0] | (in[1] << 8));
+            in += 2;
+        }
+    }
+    std::uint16_t largest = 0;
+    for (std::uint16_t index : file.indices) largest = index > largest ? index : largest;
+    if (!file.indices.empty() && largest >= vertexCount) {
+        const std::uint16_t bad = *std::find_if(file.indices.begin(), file.indices.end(),
+                                                [&](std::uint16_t index) { return index >= vertexCount; });
+        return Fail(error, sys::os::FormatW(L"index %u is not below the vertex count %u", unsigned(bad), vertexCount));
     }
     if (!r.Ok()) return Fail(error, L"the file is shorter than its counts");
     out = std::move(file);

@@ -72,14 +72,26 @@ TEST(BonesAnimationFile, FirstTrackWithoutFlagIsTheOnlyOneAndNegativeCountsMeanN
     EXPECT_FALSE(read.tracks[0].HasKeys());
 }
 
-TEST(BonesAnimationFile, RefusesCutAndOverlongFiles) {
+TEST(BonesAnimationFile, BytesAfterTheLastTrackAreNotRead) {
+    const std::vector<std::uint8_t> good = zeBonesAnimation::Write(Walk());
+    for (std::size_t extra : {1u, 272u, 5000u}) {
+        std::vector<std::uint8_t> bytes = good;
+        bytes.resize(good.size() + extra, 0x01);  // would read as another track's flag 1 and counts
+        zeBonesAnimation::Image read;
+        std::wstring reason;
+        ASSERT_TRUE(zeBonesAnimation::Parse(bytes, read, &reason)) << extra;
+        ASSERT_EQ(read.tracks.size(), 2u);
+        EXPECT_EQ(read.tracks[0].positionKeys.size(), 3u);
+        EXPECT_EQ(read.duration, 480.0f);
+    }
+}
+
+TEST(BonesAnimationFile, RefusesCutFilesAndCountsBeyondTheFile) {
     const std::vector<std::uint8_t> good = zeBonesAnimation::Write(Walk());
     std::vector<std::vector<std::uint8_t>> bad;
     for (size_t length = 0; length < good.size(); length += 5)
         bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
     bad.emplace_back(good.begin(), good.end() - 1);
-    bad.push_back(good);
-    bad.back().push_back(0);
     std::vector<std::uint8_t> huge = good;
     huge[8 + 260 + 3] = 0x7F;  // the first scale count near 2^31
     bad.push_back(huge);

@@ -311,6 +311,31 @@ TEST_F(BonesEntity, LevelsFollowTheCameraDistanceAndHiddenElementsEndTheirInstan
     EXPECT_EQ(statistics.renderCalls, 5);
 }
 
+// A level whose file is missing stays empty: the instance that takes it draws nothing, and the
+// instance after it, at a level that loaded, still draws.
+TEST_F(BonesEntity, ALevelWhoseFileIsMissingDrawsNothingAndHidesNoOtherInstance) {
+    zeBones* mesh = Make(L"Holey", {{0.0f, {L"Missing.bnm"}}, {10.0f, {L"Left.bnm"}}});
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Bones Mesh did not load: Missing.bnm\n"});
+    zeBonesInstance* near = mesh->AddInstance(L"N", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 2);
+    zeBonesInstance* far = mesh->AddInstance(L"F", {0, 0, 50}, {1, 1, 1}, {0, 0, 0}, 2);
+    ::Zelta::Zelta::GetInstance()->Initialise();
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    zeICamera* eye = cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
+    ASSERT_NE(eye, nullptr);
+    cameras->SetCurrentCamera(eye);
+    for (zeIInstance* i : {static_cast<zeIInstance*>(near), static_cast<zeIInstance*>(far)}) {
+        i->UpdateTransform();
+        i->UpdateBoundingBox();
+        i->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    }
+    device->draws.clear();
+    device->BeginScene();
+    manager->Render(L"");
+    device->EndScene();
+    EXPECT_EQ(device->draws.size(), 2u);  // the far instance's two elements
+}
+
 TEST_F(BonesEntity, GroupStatesCullMirroredPassesTheOtherWay) {
     zeBones* mesh = Make(L"States", {{0.0f, {L"Left.bnm"}}});
     ASSERT_NE(mesh, nullptr);

@@ -156,6 +156,17 @@ TEST_F(BonesMeshDataTest, UnreadablePartLeavesALevelWithoutBuffers) {
     EXPECT_EQ(data->GetVertexBuffer(), nullptr);
     EXPECT_NE(data->GetDeclaration(), nullptr);
     EXPECT_EQ(data->GetPartBoneCount(0), 0);
+
+    // A readable part before the missing one does not keep the level drawable.
+    sink.Clear();
+    WriteBnm(L"Guest.bnm", Lifted());
+    data = Build({L"Guest.bnm", L"Missing.bnm"});
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Bones Mesh did not load: Missing.bnm\n"});
+    EXPECT_EQ(data->IsValid(), 1);
+    EXPECT_FALSE(HasTriangles(*data));
+    EXPECT_EQ(data->GetPartVertexCount(0), 0);
+    EXPECT_EQ(data->GetIndexBuffer(), nullptr);
+    EXPECT_NE(data->GetDeclaration(), nullptr);
 }
 
 TEST_F(BonesMeshDataTest, TooManyCopiesForSixteenBitIndicesAreRefused) {
@@ -165,7 +176,8 @@ TEST_F(BonesMeshDataTest, TooManyCopiesForSixteenBitIndicesAreRefused) {
     MeshDesc desc;
     desc.copies = 2;
     auto data = Build({L"Big.bnm"}, &desc);
-    EXPECT_EQ(data->IsValid(), 0);
+    EXPECT_EQ(data->IsValid(), 1);
+    EXPECT_FALSE(HasTriangles(*data));
     EXPECT_EQ(data->GetVertexBuffer(), nullptr);
     ASSERT_EQ(Errors().size(), 1u);
 }

@@ -149,9 +149,6 @@ TEST(BonesMeshFile, RefusesInconsistentFilesAndLeavesThePartAlone) {
         std::vector<std::uint8_t> bytes = good;
         bytes[indexCount + 4] = 9;  // index 9 of 3 vertices
         bad.push_back(bytes);
-        bytes = good;
-        bytes.push_back(0);  // longer than its counts
-        bad.push_back(bytes);
     }
     for (size_t length = 0; length < good.size(); length += 7)
         bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
@@ -166,6 +163,43 @@ TEST(BonesMeshFile, RefusesInconsistentFilesAndLeavesThePartAlone) {
         EXPECT_TRUE(part.frames.empty());
         EXPECT_EQ(part.rootFrame, nullptr);
     }
+}
+
+TEST(BonesMeshFile, BytesAfterTheFrameRecordsAreNotRead) {
+    const std::vector<std::uint8_t> good = zeBonesMeshFile::Write(Skeleton());
+    for (const std::vector<std::uint8_t>& tail :
+         {std::vector<std::uint8_t>{0}, std::vector<std::uint8_t>(328, 0xAB), std::vector<std::uint8_t>(4096, 0xFF)}) {
+        std::vector<std::uint8_t> bytes = good;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        zeBonesMeshPart part;
+        std::wstring reason;
+        ASSERT_TRUE(zeBonesMeshFile::Read(bytes, part, &reason))
+            << tail.size() << ": " << std::string(reason.begin(), reason.end());
+        EXPECT_EQ(part.frames.size(), 6u);
+        EXPECT_EQ(part.frames.back().name, "LegR");
+        EXPECT_EQ(part.paletteMap, (std::vector<std::int32_t>{2, -1, 0}));
+        EXPECT_EQ(zeBonesMeshFile::UnboundBoneCount(part), 0u);
+    }
+}
+
+// The first frame of a name in depth-first order is the one a bone binds to, and frames beyond the
+// root's own hierarchy are not searched.
+TEST(BonesMeshFile, BonesBindToTheFirstFrameOfTheirNameWithinTheRootsHierarchy) {
+    Image image = Triangle();
+    image.frames = {
+        {"Root", -1, Mat4{}},  {"Arm", 0, Translation(1, 0, 0)},
+        {"Hand", 1, Mat4{}},   {"Hand", 0, Translation(0, 5, 0)},  // a later frame of the same name
+        {"Other", -1, Mat4{}},                                     // the root's sibling
+        {"Tail", 4, Mat4{}},
+    };
+    image.bones = {{"Hand", Mat4{}}, {"Tail", Mat4{}}, {"Root", Mat4{}}};
+    image.palette = {0, 1, 2};
+    zeBonesMeshPart part;
+    ASSERT_TRUE(zeBonesMeshFile::Read(zeBonesMeshFile::Write(image), part));
+    ASSERT_EQ(part.frames.size(), 6u);
+    EXPECT_EQ(part.bones[0].frame, &part.frames[2]);
+    EXPECT_EQ(part.bones[1].frame, nullptr);
+    EXPECT_EQ(part.bones[2].frame, part.rootFrame);
 }
 
 TEST(BonesMeshFile, RefusesAHierarchyTooDeepToEvaluate) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/project/GameTheme.h"
 #include "sys/os/FileIO.h"
 #include "tests/engine/mesh/StaticMeshFixture.h"
 
@@ -122,6 +123,61 @@ TEST_F(StaticMeshDataTest, FlatModeWritesFaceNormalsAndTheBufferTangentIsNormalC
     }
 }
 
+// The build handles several triangles at a time; every vertex must still end with exactly what the
+// one-triangle arithmetic gives the last triangle that uses it, degenerate triangles included.
+TEST_F(StaticMeshDataTest, FlatFramesEqualTheOneTriangleArithmeticOfTheLastTriangleUsingEachVertex) {
+    zeStaticMeshFile file;
+    const float positions[][5] = {
+        {0, 0, 0, 0, 0},       {1, 0, 0, 1, 0},   {0, 1, 0, 0, 1},      {1, 1, 0.5f, 1, 1},    {2, 0, 1, 0.3f, 0.7f},
+        {2, 0, 1, 0.3f, 0.7f}, {-1, 3, 2, 5, -2}, {1e-20f, 0, 0, 0, 0}, {0, 0, 4, 0.0001f, 0}, {3, 3, 3, 2, 2},
+    };
+    for (const auto& p : positions) {
+        zeMeshVertex v;
+        v.position = {p[0], p[1], p[2]};
+        v.u = p[3];
+        v.v = p[4];
+        file.vertices.push_back(v);
+    }
+    // Thirteen triangles (not a multiple of four): shared vertices, a repeated corner, two equal
+    // corners, a sliver with |d| <= 0.0001, all-equal texture coordinates.
+    file.indices = {0, 1, 2, 1, 3, 2, 3, 4, 1, 4, 5, 1, 0, 0, 2, 6, 7, 8, 7, 8,
+                    9, 0, 8, 1, 2, 9, 6, 5, 4, 3, 9, 3, 0, 1, 7, 0, 8, 6, 4};
+    WriteStm(L"Models\\Mixed.stm", file);
+    auto data = Build({L"Models\\Mixed.stm"});
+    ASSERT_EQ(data->GetTangentMode(), 0);
+    const zeMeshVertex* built = data->GetPartVertices(0);
+    ASSERT_NE(built, nullptr);
+
+    std::vector<Vec3> normals(file.vertices.size()), binormals(file.vertices.size());
+    auto normalised = [](Vec3 v) {
+        Vec3 out;
+        sys::math::Vec3Normalize(&out, v);
+        return out;
+    };
+    for (std::size_t t = 0; t < file.indices.size(); t += 3) {
+        const zeMeshVertex& a = built[file.indices[t]];
+        const zeMeshVertex& b = built[file.indices[t + 1]];
+        const zeMeshVertex& c = built[file.indices[t + 2]];
+        const Vec3 e =
+            normalised({a.position.x - b.position.x, a.position.y - b.position.y, a.position.z - b.position.z});
+        const Vec3 f =
+            normalised({a.position.x - c.position.x, a.position.y - c.position.y, a.position.z - c.position.z});
+        Vec3 n;
+        sys::math::Vec3Cross(&n, e, f);
+        Vec3 tangent, binormal;
+        ComputeTriangleTangents(a.position, b.position, c.position, {a.u, a.v}, {b.u, b.v}, {c.u, c.v}, tangent,
+                                binormal);
+        for (std::size_t j = 0; j < 3; ++j) {
+            normals[file.indices[t + j]] = normalised(n);
+            binormals[file.indices[t + j]] = normalised(binormal);
+        }
+    }
+    for (std::size_t i = 0; i < file.vertices.size(); ++i) {
+        EXPECT_EQ(built[i].normal, normals[i]) << "vertex " << i;
+        EXPECT_EQ(built[i].binormal, binormals[i]) << "vertex " << i;
+    }
+}
+
 TEST_F(StaticMeshDataTest, SpecialModelsDeriveTheBinormalFromTheNormal) {
     zeStaticMeshFile file = Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     file.vertices[0].normal = {0, 1, 0};
@@ -197,8 +253,14 @@ TEST_F(StaticMeshDataTest, UnreadablePartsAreReportedAndTheBuildFails) {
     for (const auto& c : cases) {
         sink.Clear();
         auto data = Build({c.file, L"Models\\Good.stm"});
-        EXPECT_EQ(data->IsValid(), 0) << std::string(c.file.begin(), c.file.end());
+        // The level stays a valid, empty one: no part keeps geometry, nothing is there to draw.
+        EXPECT_EQ(data->IsValid(), 1) << std::string(c.file.begin(), c.file.end());
+        EXPECT_FALSE(HasTriangles(*data));
+        EXPECT_EQ(data->GetTotalVertices(), 0);
+        EXPECT_EQ(data->GetPartVertexCount(1), 0);
         EXPECT_EQ(data->GetVertexBuffer(), nullptr);
+        EXPECT_EQ(data->GetIndexBuffer(), nullptr);
+        EXPECT_EQ(data->GetDeclarationA(), nullptr);
         const auto errors = Errors();
         ASSERT_GE(errors.size(), c.errors.size());
         for (std::size_t i = 0; i < c.errors.size(); ++i)
@@ -223,7 +285,8 @@ TEST_F(StaticMeshDataTest, CopiesBeyondSixteenBitIndicesAreRefused) {
     MeshDesc desc;
     desc.copies = 3;  // 90,000 tagged vertices
     auto data = Build({L"Models\\Big.stm"}, &desc);
-    EXPECT_EQ(data->IsValid(), 0);
+    EXPECT_EQ(data->IsValid(), 1);
+    EXPECT_FALSE(HasTriangles(*data));
     EXPECT_EQ(data->GetIndexBuffer(), nullptr);
     EXPECT_EQ(data->GetVertexBuffer(), nullptr);
     ASSERT_EQ(Errors().size(), 1u);
@@ -284,6 +347,68 @@ TEST_F(StaticMeshDataTest, PrepareSetsTheLevelAndItsConstants) {
     EXPECT_EQ(three, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
+TEST_F(StaticMeshDataTest, PresetFourteenTakesTheChildrensColoursInTheKidsTheme) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    MeshDesc desc;
+    desc.renderPasses.resize(1);
+    desc.renderPasses[0].preset = 14;
+    auto data = Build({L"Models\\Tri.stm"}, &desc);
+    struct {
+        std::uint8_t kids;
+        std::vector<float> c4;
+    } cases[] = {{0, {0.9f, 0.3f, 0.1f, 0}}, {1, {0.9f, 0.7f, 0.5f, 0}}};
+    for (const auto& c : cases) {
+        g_KidsTheme = c.kids;
+        ASSERT_EQ(data->Prepare(0), 1);
+        std::vector<float> c4(4);
+        device->GetPixelShaderConstantF(4, c4.data(), 1);
+        EXPECT_EQ(c4, c.c4) << int(c.kids);
+    }
+    g_KidsTheme = 0;
+}
+
+TEST_F(StaticMeshDataTest, AttachedObjectsAreListedAndDestroyedWithTheData) {
+    struct Probe : zeProcess {
+        explicit Probe(int& destroyed) : destroyed(destroyed) {}
+        ~Probe() override { ++destroyed; }
+        int& destroyed;
+    };
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    int destroyed = 0;
+    {
+        auto data = Build({L"Models\\Tri.stm"});
+        EXPECT_EQ(data->GetListCount(), 0);
+        auto first = std::make_unique<Probe>(destroyed);
+        Probe* firstPointer = first.get();
+        EXPECT_EQ(data->AttachObject(std::move(first)), 1);
+        EXPECT_EQ(data->AttachObject(std::make_unique<Probe>(destroyed)), 1);
+        EXPECT_EQ(data->AttachObject(nullptr), 0);
+        EXPECT_EQ(data->GetListCount(), 2);
+        EXPECT_EQ(data->GetListEntry(0), static_cast<zeIProcess*>(firstPointer));
+        EXPECT_EQ(data->Rebuild(), 1);  // a rebuild keeps them
+        EXPECT_EQ(data->GetListCount(), 2);
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(StaticMeshDataTest, OpenMeshFileGivesTheLengthAndAnOpenHandle) {
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    auto data = Build({L"Models\\Tri.stm"});
+    zeFileHandle handle = nullptr;
+    EXPECT_EQ(data->OpenMeshFile(L"Models\\Tri.stm", &handle), 8 + 3 * 60 + 6);
+    ASSERT_NE(handle, nullptr);
+    std::uint32_t vertexCount = 0;
+    EXPECT_EQ(File::zeFileManager::GetInstance()->Read(handle, &vertexCount, 4, 1), 1u);
+    EXPECT_EQ(vertexCount, 3u);
+    File::zeFileManager::GetInstance()->Close(handle);
+    EXPECT_TRUE(Errors().empty());
+
+    handle = reinterpret_cast<zeFileHandle>(&vertexCount);
+    EXPECT_EQ(data->OpenMeshFile(L"Models\\Missing.stm", &handle), 0);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Unable to open mesh file"});
+}
 
 TEST_F(StaticMeshDataTest, TheMeshManagerCreatesAndSharesDataByName) {
     WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));

@@ -196,6 +196,49 @@ TEST_F(StaticMeshEntityTest, TheLevelFollowsTheCameraDistanceExceptInCoarsePasse
     GetZelta()->SetShadowMapPass(0);
 }
 
+// A level whose file is missing stays empty: instances that take it draw nothing, while the
+// instances queued after them, at other levels, still draw.
+TEST_F(StaticMeshEntityTest, ALevelWhoseFileIsMissingDrawsNothingAndHidesNoOtherInstance) {
+    zeStaticMesh* mesh = Make(
+        L"Holey", {{0.0f, L"Models\\Square.stm"}, {50.0f, L"Models\\Missing.stm"}, {200.0f, L"Models\\Square.stm"}});
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Errors(), (std::vector<std::wstring>{L"Unable to open mesh file",
+                                                   L"Static Mesh did not load: Models\\Missing.stm\n"}));
+    zeIStaticMeshData* empty = manager->FindStaticMeshData(L"Holey1 MD");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetPartVertexCount(0), 0);
+
+    struct {
+        bool shadowPass;
+        std::size_t draws;
+    } cases[] = {
+        {false, 3},  // near, missing, far, near: the missing level's instance alone is not drawn
+        {true, 4},   // the shadow pass draws every instance at the coarsest level
+    };
+    for (const auto& c : cases) {
+        std::vector<zeIInstance*> instances;
+        for (float z : {10.0f, 60.0f, 250.0f, 20.0f}) {
+            zeIInstance* instance = mesh->CreateInstance(L"I", {0, 0, z}, {1, 1, 1}, {0, 0, 0}, 1);
+            instance->UpdateTransform();
+            instance->UpdateBoundingBox();
+            instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+            instances.push_back(instance);
+        }
+        ASSERT_EQ(mesh->GetDrawQueue().size(), 4u);
+        GetZelta()->SetShadowMapPass(c.shadowPass ? 1 : 0);
+        device->draws.clear();
+        device->BeginScene();
+        mesh->UpdateLOD(0);
+        device->EndScene();
+        const auto draws = Draws();
+        EXPECT_EQ(draws.size(), c.draws) << c.shadowPass;
+        for (const auto& d : draws) EXPECT_EQ(d.primitiveCount, 2u);
+        mesh->OnRenderPass(0);
+        for (zeIInstance* instance : instances) mesh->DeleteInstance(instance);
+    }
+    GetZelta()->SetShadowMapPass(0);
+}
+
 TEST_F(StaticMeshEntityTest, SetMaterialTakesTheFirstPartsHandlerSlots) {
     ASSERT_NE(GetMaterialManager()->CreateMaterial(L"Stone", zeMaterialDescription{}, 0, 0, 0, nullptr), nullptr);
     auto* wood = dynamic_cast<zeIProcess*>(GetMaterialManager()->FindMaterial(L"Wood"));
