@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/EventManager.h"
+#include "engine/core/Zelta.h"
 #include "engine/project/EditorOptions.h"
 #include "engine/project/SceneTable.h"
 
@@ -19,6 +21,18 @@ bool WaterAbove(const BoundingBox& box) {
     const SceneTable* table = g_SceneTable;
     const SceneRecord* first = table ? table->scenes[0] : nullptr;
     return first && first->waterHeight > box.min.y;
+}
+
+void ActivatePass(IZelta* root, zeIEventManager* hub, zeIEventEntry* entry) {
+    entry->SetStartTime(root->GetTime());
+    hub->ActivateEvent(entry);
+}
+
+void JoinRefractionLater(bool& refracting, bool joins, IZelta* root, zeIEventManager* hub, zeIEventEntry* refraction) {
+    if (refracting || !joins) return;
+    refracting = true;
+    ActivatePass(root, hub, refraction);
+    hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
 }
 
 }  // namespace Zelta::Mesh

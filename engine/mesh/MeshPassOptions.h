@@ -5,6 +5,12 @@
 
 #include "engine/core/MathHelpers.h"
 
+namespace Zelta {
+class IZelta;
+class zeIEventEntry;
+class zeIEventManager;
+}  // namespace Zelta
+
 namespace Zelta::Mesh {
 
 // The editor's option switches (non-zero is on).
@@ -20,5 +26,12 @@ std::int32_t FinestSceneryLevel();
 // lowest point of the box, so that the box shows through the water. Without an open scene
 // there is no water to look through.
 bool WaterAbove(const BoundingBox& box);
+
+// Activates a one-shot pass entry, timed from now.
+void ActivatePass(IZelta* root, zeIEventManager* hub, zeIEventEntry* entry);
+
+// An instance queued after the frame's first that reaches below the water brings the refraction
+// pass too, not only the first one queued; the entry becomes active at once, for this frame.
+void JoinRefractionLater(bool& refracting, bool joins, IZelta* root, zeIEventManager* hub, zeIEventEntry* refraction);
 
 }  // namespace Zelta::Mesh

@@ -123,17 +123,9 @@ void zeLoft::QueueVisibleInstance(zeIInstance* instance) {
     m_Queue.push_back(instance);
     zeMeshManager* manager = zeMeshManager::GetInstance();
     IZelta* root = GetZelta();
-    auto activate = [&](zeIEventEntry* entry) {
-        entry->SetStartTime(root->GetTime());
-        manager->ActivateEvent(entry);
-    };
+    auto activate = [&](zeIEventEntry* entry) { ActivatePass(root, manager, entry); };
     if (m_Queued) {
-        // Any instance of the frame that reaches below the water brings the refraction pass.
-        if (!m_Refracting && JoinsRefraction(*instance)) {
-            m_Refracting = true;
-            activate(m_PassEntries[4]);
-            manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
-        }
+        JoinRefractionLater(m_Refracting, JoinsRefraction(*instance), root, manager, m_PassEntries[4]);
         return;
     }
     m_Queued = 1;

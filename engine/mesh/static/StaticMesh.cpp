@@ -224,18 +224,9 @@ int zeStaticMesh::QueueVisibleInstance(std::uint32_t slot) {
     m_DrawQueue.push_back(instance);
     IZelta* root = GetZelta();
     zeIEventManager* hub = Manager();
-    auto activate = [&](zeIEventEntry* entry) {
-        entry->SetStartTime(root->GetTime());
-        hub->ActivateEvent(entry);
-    };
+    auto activate = [&](zeIEventEntry* entry) { ActivatePass(root, hub, entry); };
     if (m_Queued == 1) {
-        // Any instance of the frame that reaches below the water brings the refraction pass, not
-        // only the first one queued.
-        if (!m_Refracting && JoinsRefraction(*instance)) {
-            m_Refracting = true;
-            activate(m_PassEntries[4]);
-            hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
-        }
+        JoinRefractionLater(m_Refracting, JoinsRefraction(*instance), root, hub, m_PassEntries[4]);
         return 1;
     }
     m_Queued = 1;
