@@ -20,6 +20,7 @@
 #include "engine/spline/SplineNode.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/engine/mesh/PassOptionCases.h"
+#include "tests/engine/mesh/StoredHitCases.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -261,38 +262,19 @@ TEST_F(LoftEntityTest, PickNamesTheGroupElementAndStrandHit) {
 TEST_F(LoftEntityTest, PickReplacesAStoredHitByDistanceUnlessItNamesNoEntity) {
     zeLoft* loft = Create(L"Road", {Strand(L"Road Material")});
     zeIInstance* instance = loft->CreateInstance(L"A", {}, {1, 1, 1}, {}, 1);
-    int other = 0;  // stands for another mesh; only its address is stored
-    auto* otherMesh = reinterpret_cast<zeIEntity*>(&other);
-    IZelta* root = GetZelta();
     manager->SetLoftPicking(1);
-    root->SetPickMode(3);
-    root->SetPickRay({{0.25f, 10, 15}, {0.25f, -10, 15}});  // the road is 10 below
-    const struct {
-        const char* name;
-        int storedHit;
-        float storedDistance;
-        zeIEntity* storedObject;
-        bool replaced;
-    } cases[] = {
-        {"no stored hit", 0, 0.0f, nullptr, true},
-        {"a nearer mesh hit stays", 1, 4.0f, otherMesh, false},
-        {"an equally near hit gives way to the later test", 1, 10.0f, otherMesh, true},
-        {"a farther mesh hit is replaced", 1, 12.0f, otherMesh, true},
-        {"a nearer hit without object (the terrain's) is replaced", 1, 4.0f, nullptr, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        zePickResult stored;
-        stored.hit = c.storedHit;
-        stored.distance = c.storedDistance;
-        stored.object = c.storedObject;
-        root->SetPickResult(stored);
-        instance->GetEventManager()->Dispatch(ZE_EVENT_PICK);
-        const zePickResult& result = *root->GetPickResult();
-        EXPECT_EQ(result.hit, 1);
-        EXPECT_EQ(result.object, c.replaced ? static_cast<zeIEntity*>(loft) : otherMesh);
-        EXPECT_NEAR(result.distance, c.replaced ? 10.0f : c.storedDistance, 1e-3f);
-    }
+    GetZelta()->SetPickMode(3);
+    GetZelta()->SetPickRay({{0.25f, 10, 15}, {0.25f, -10, 15}});  // the road is 10 below
+    testing::ExpectStoredHitsGiveWay(loft, instance, 10.0f, 1e-3f);
+    // An equally near stored hit gives way to the later test.
+    int other = 0;
+    zePickResult stored;
+    stored.hit = 1;
+    stored.distance = 10.0f;
+    stored.object = reinterpret_cast<zeIEntity*>(&other);
+    GetZelta()->SetPickResult(stored);
+    instance->GetEventManager()->Dispatch(ZE_EVENT_PICK);
+    EXPECT_EQ(GetZelta()->GetPickResult()->object, static_cast<zeIEntity*>(loft));
 }
 
 }  // namespace

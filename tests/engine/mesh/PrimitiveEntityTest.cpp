@@ -16,6 +16,7 @@
 #include "engine/mesh/primitive/PrimitiveMeshDataPlatform.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/engine/mesh/PassOptionCases.h"
+#include "tests/engine/mesh/StoredHitCases.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -365,37 +366,10 @@ TEST_F(PrimitiveEntityTest, PickNamesTheGroupElementAndPartHit) {
 TEST_F(PrimitiveEntityTest, PickReplacesAStoredHitByDistanceUnlessItNamesNoEntity) {
     zePrimitive* primitive = Create(L"Support", {Part({Column({0, 2, 0}, 0.5f, 24)})});
     zeIInstance* instance = primitive->CreateInstance(L"I", {}, {1, 1, 1}, {}, 1);
-    int other = 0;  // stands for another mesh; only its address is stored
-    auto* otherMesh = reinterpret_cast<zeIEntity*>(&other);
-    IZelta* root = GetZelta();
     manager->SetPrimitivePicking(1);
-    root->SetPickMode(3);
-    root->SetPickRay({{0, 2, -10}, {0, 2, 10}});  // the near wall is 9.5 away
-    const struct {
-        const char* name;
-        int storedHit;
-        float storedDistance;
-        zeIEntity* storedObject;
-        bool replaced;
-    } cases[] = {
-        {"no stored hit", 0, 0.0f, nullptr, true},
-        {"a nearer mesh hit stays", 1, 5.0f, otherMesh, false},
-        {"a farther mesh hit is replaced", 1, 12.0f, otherMesh, true},
-        {"a nearer hit without object (the terrain's) is replaced", 1, 5.0f, nullptr, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        zePickResult stored;
-        stored.hit = c.storedHit;
-        stored.distance = c.storedDistance;
-        stored.object = c.storedObject;
-        root->SetPickResult(stored);
-        instance->GetEventManager()->Dispatch(ZE_EVENT_PICK);
-        const zePickResult& result = *root->GetPickResult();
-        EXPECT_EQ(result.hit, 1);
-        EXPECT_EQ(result.object, c.replaced ? static_cast<zeIEntity*>(primitive) : otherMesh);
-        EXPECT_NEAR(result.distance, c.replaced ? 9.5f : c.storedDistance, 0.02f);
-    }
+    GetZelta()->SetPickMode(3);
+    GetZelta()->SetPickRay({{0, 2, -10}, {0, 2, 10}});  // the near wall is 9.5 away
+    testing::ExpectStoredHitsGiveWay(primitive, instance, 9.5f, 0.02f);
 }
 
 }  // namespace
