@@ -17,19 +17,19 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
-Vec3 Normalized(const Vec3& v) {
+inline Vec3 Normalized(const Vec3& v) {
     Vec3 out;
     sm::Vec3Normalize(&out, v);
     return out;
 }
 
-Vec3 Cross(const Vec3& a, const Vec3& b) {
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
     Vec3 out;
     sm::Vec3Cross(&out, a, b);
     return out;
 }
 
-Vec3 TurnDirection(const Vec3& v, const Mat4& m) {
+inline Vec3 TurnDirection(const Vec3& v, const Mat4& m) {
     Vec3 out;
     sm::Vec3TransformNormal(&out, v, m);
     return out;
@@ -190,6 +190,7 @@ int zeSplineNode::SampleSplineSegment(zeISplineNode* next, const Vec3* centre) {
 
     Mat4 quarterTurn;
     sm::MatrixRotationAxis(&quarterTurn, {0, 1, 0}, kQuarterTurn);
+    Vec3 carriedUp;  // the previous step's up, kept out of memory in this serial chain
     for (int i = 0; i < n; ++i) {
         zeSplineStep& s = steps[i];
         if (i == 0) {
@@ -207,10 +208,11 @@ int zeSplineNode::SampleSplineSegment(zeISplineNode* next, const Vec3* centre) {
                 s.up = Cross(s.forward, s.right);
             } else {
                 // Carried from the previous step without turning about the curve.
-                s.right = Normalized(Cross(steps[i - 1].up, s.forward));
+                s.right = Normalized(Cross(carriedUp, s.forward));
                 s.up = Normalized(Cross(s.forward, s.right));
             }
         }
+        carriedUp = s.up;
     }
     // The roll pass below recomputes the matrices of every other step.
     steps[n - 1].ComputeMatrix();
@@ -249,9 +251,10 @@ int zeSplineNode::SampleSplineSegment(zeISplineNode* next, const Vec3* centre) {
         sm::MatrixRotationAxis(&turn, s.forward, angle);
         s.up = TurnDirection(s.up, turn);
         s.right = Cross(s.up, s.forward);
-        s.ComputeMatrix();
         accumulated += increment;
     }
+    // Apart from the turns so that the processor overlaps the matrices of neighbouring steps.
+    for (int i = 0; i <= n - 2; ++i) steps[i].ComputeMatrix();
     return 1;
 }
 

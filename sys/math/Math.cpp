@@ -28,20 +28,7 @@ Vec2* Vec2Normalize(Vec2* out, const Vec2& v) {
     return out;
 }
 
-float Vec3Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 float Vec3LengthSq(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3* Vec3Cross(Vec3* out, const Vec3& a, const Vec3& b) {
-    *out = Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-    return out;
-}
-
-Vec3* Vec3Normalize(Vec3* out, const Vec3& v) {
-    float len = Vec3Length(v);
-    *out = len > 0 ? Vec3(v.x / len, v.y / len, v.z / len) : Vec3(0, 0, 0);
-    return out;
-}
 
 Vec3* Vec3Lerp(Vec3* out, const Vec3& a, const Vec3& b, float t) {
     *out = Vec3(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
@@ -77,13 +64,6 @@ Vec3* Vec3TransformCoord(Vec3* out, const Vec3& v, const Mat4& m) {
     return out;
 }
 
-Vec3* Vec3TransformNormal(Vec3* out, const Vec3& v, const Mat4& m) {
-    Vec3 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-           v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]);
-    *out = r;
-    return out;
-}
-
 Vec3* Vec3Project(Vec3* out, const Vec3& v, float vpX, float vpY, float vpWidth, float vpHeight, float vpMinZ,
                   float vpMaxZ, const Mat4& projection, const Mat4& view, const Mat4& world) {
     Mat4 m = world * view * projection;
@@ -116,15 +96,6 @@ Vec4* Vec4Normalize(Vec4* out, const Vec4& v) {
 
 Vec4* Vec4Lerp(Vec4* out, const Vec4& a, const Vec4& b, float t) {
     *out = Vec4(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w));
-    return out;
-}
-
-Vec4* Vec4Transform(Vec4* out, const Vec4& v, const Mat4& m) {
-    Vec4 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
-           v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
-           v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
-           v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]);
-    *out = r;
     return out;
 }
 
@@ -293,14 +264,90 @@ Mat4* MatrixRotationYawPitchRoll(Mat4* out, float yaw, float pitch, float roll) 
     return out;
 }
 
-Mat4* MatrixLookAtLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up) {
+namespace {
+[[gnu::always_inline]] inline Mat4 LookAtLH(const Vec3& eye, const Vec3& at, const Vec3& up) {
     Vec3 z, x, y;
     Vec3Normalize(&z, at - eye);
     Vec3Cross(&x, up, z);
     Vec3Normalize(&x, x);
     Vec3Cross(&y, z, x);
-    *out = Mat4(x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -Vec3Dot(x, eye), -Vec3Dot(y, eye),
+    return Mat4(x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -Vec3Dot(x, eye), -Vec3Dot(y, eye),
                 -Vec3Dot(z, eye), 1);
+}
+}  // namespace
+
+Mat4* MatrixLookAtLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up) {
+    *out = LookAtLH(eye, at, up);
+    return out;
+}
+
+Mat4* MatrixLookAtInverseLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up) {
+    const Mat4 view = LookAtLH(eye, at, up);
+    // The cofactor expansion of MatrixInverse with the look-at's constant column (0, 0, 0, 1)
+    // folded in. Dropping a term that is an exact zero leaves a sum unchanged unless the sum is
+    // itself zero, where only its sign could differ, and a product with an infinite or NaN entry
+    // is no zero: those rare cases take the general expansion, so the result stays the same bit
+    // for bit.
+    const float* f = view.Data();
+    std::uint32_t bits[16];
+    std::memcpy(bits, f, sizeof(bits));
+    std::uint32_t nonFinite = 0;
+    for (std::uint32_t b : bits) nonFinite |= (b & 0x7F800000u) == 0x7F800000u;
+    const double m0 = f[0], m1 = f[1], m2 = f[2], m4 = f[4], m5 = f[5], m6 = f[6], m8 = f[8], m9 = f[9], m10 = f[10],
+                 m12 = f[12], m13 = f[13], m14 = f[14];
+    double inv[16];
+    inv[0] = m5 * m10 - m9 * m6;
+    inv[4] = -m4 * m10 + m8 * m6;
+    inv[8] = m4 * m9 - m8 * m5;
+    inv[1] = -m1 * m10 + m9 * m2;
+    inv[5] = m0 * m10 - m8 * m2;
+    inv[9] = -m0 * m9 + m8 * m1;
+    inv[2] = m1 * m6 - m5 * m2;
+    inv[6] = -m0 * m6 + m4 * m2;
+    inv[10] = m0 * m5 - m4 * m1;
+    const double det = m0 * inv[0] + m1 * inv[4] + m2 * inv[8];
+    bool folded = !nonFinite && det != 0 && std::isfinite(det);
+    for (int i : {0, 4, 8, 1, 5, 9, 2, 6, 10}) folded &= inv[i] != 0;
+    if (!folded) {
+        MatrixInverse(out, nullptr, view);
+        return out;
+    }
+    inv[12] = -m4 * m9 * m14 + m4 * m10 * m13 + m8 * m5 * m14 - m8 * m6 * m13 - m12 * m5 * m10 + m12 * m6 * m9;
+    inv[13] = m0 * m9 * m14 - m0 * m10 * m13 - m8 * m1 * m14 + m8 * m2 * m13 + m12 * m1 * m10 - m12 * m2 * m9;
+    inv[14] = -m0 * m5 * m14 + m0 * m6 * m13 + m4 * m1 * m14 - m4 * m2 * m13 - m12 * m1 * m6 + m12 * m2 * m5;
+    inv[15] = m0 * m5 * m10 - m0 * m6 * m9 - m4 * m1 * m10 + m4 * m2 * m9 + m8 * m1 * m6 - m8 * m2 * m5;
+    // The last column's cofactors are sums of six zero products (each with a factor m3, m7 or
+    // m11, all +0). Such a sum is −0 only when every term it adds is −0; a term's sign is that
+    // of the product of its other two factors, flipped where the expansion subtracts it.
+    auto negative = [&bits](int i) { return bits[i] >> 31; };
+    auto product = [&negative](int a, int b) { return negative(a) ^ negative(b); };
+    const std::uint32_t n3 = (1 ^ product(1, 6)) & product(1, 10) & product(5, 2) & (1 ^ product(5, 10)) &
+                             (1 ^ product(9, 2)) & product(9, 6);
+    const std::uint32_t n7 = product(0, 6) & (1 ^ product(0, 10)) & (1 ^ product(4, 2)) & product(4, 10) &
+                             product(8, 2) & (1 ^ product(8, 6));
+    const std::uint32_t n11 = (1 ^ product(0, 5)) & product(0, 9) & product(4, 1) & (1 ^ product(4, 9)) &
+                              (1 ^ product(8, 1)) & product(8, 5);
+    inv[3] = n3 ? -0.0 : 0.0;
+    inv[7] = n7 ? -0.0 : 0.0;
+    inv[11] = n11 ? -0.0 : 0.0;
+    // Multiplying by the reciprocal lands within a few units in the last place of the quotient,
+    // so it rounds to the same float unless it lies next to a midpoint between two floats (or
+    // outside the normal float range); only those entries divide.
+    const double reciprocal = 1.0 / det;
+    Mat4 r;
+    for (int i = 0; i < 16; ++i) {
+        const double q = inv[i] * reciprocal;
+        std::uint64_t b;
+        std::memcpy(&b, &q, sizeof(b));
+        const std::uint64_t magnitude = b & 0x7FFFFFFFFFFFFFFFu;
+        const std::uint64_t exponent = magnitude >> 52;
+        const std::uint64_t low = magnitude & ((std::uint64_t{1} << 29) - 1);
+        constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
+        const bool clear = magnitude == 0 || (exponent >= 1023 - 126 && exponent <= 1023 + 126 &&
+                                              (low + 16 < kMidpoint || low > kMidpoint + 16));
+        r.Data()[i] = static_cast<float>(clear ? q : inv[i] / det);
+    }
+    *out = r;
     return out;
 }
 

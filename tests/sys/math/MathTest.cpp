@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "sys/math/Math.h"
 
@@ -103,6 +106,47 @@ TEST(Math, LookAtRowsAndWhereItPutsTheEye) {
     ExpectVec(r, Vec3(0, 0, 1));
     Vec3TransformNormal(&r, Vec3(0, 0, 1), v);
     ExpectVec(r, Vec3(-1, 0, 0));
+}
+
+// The look-at's inverse without the general expansion must give the very bits of
+// MatrixInverse(MatrixLookAtLH): stored spline steps carry these matrices.
+TEST(Math, LookAtInverseMatchesTheGeneralInverseBitForBit) {
+    struct Case {
+        Vec3 eye, at, up;
+    };
+    const float inf = INFINITY, nan = NAN;
+    std::vector<Case> cases = {
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},             // axis frame: cofactors that are exact zeros
+        {{-0.0f, 0, -0.0f}, {0, 0, -1}, {0, 1, 0}},    // signed zeros in the eye and the frame
+        {{3, 4, 5}, {3, 4, 6}, {0, -1, 0}},            // upside down
+        {{1, 2, 3}, {1, 2, 3}, {0, 1, 0}},             // no direction: singular
+        {{1, 2, 3}, {1, 12, 3}, {0, 1, 0}},            // looking along up: singular
+        {{1e30f, 0, 0}, {-1e30f, 1, 0}, {0, 1, 0}},    // far out
+        {{inf, 0, 0}, {0, 0, 1}, {0, 1, 0}},           // infinite eye
+        {{0, 0, 0}, {nan, 0, 1}, {0, 1, 0}},           // NaN direction
+        {{7, -2, 4}, {8, -2.5f, 4.25f}, {0.1f, 1, 0}}, // general
+    };
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<std::int32_t>(state >> 8) - (1 << 23)) / 65536.0f;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        Case c{{next(), next(), next()}, {}, {next(), next(), next()}};
+        c.at = c.eye + Vec3(next(), next(), next()) * (i % 3 == 0 ? 1e-3f : 1.0f);
+        // Some on the axes, where cofactors vanish.
+        if (i % 5 == 0) c.up = Vec3(0, 1, 0);
+        if (i % 7 == 0) c.at = c.eye + Vec3(0, 0, next());
+        cases.push_back(c);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        Mat4 view, expected, actual;
+        MatrixLookAtLH(&view, c.eye, c.at, c.up);
+        MatrixInverse(&expected, nullptr, view);
+        EXPECT_EQ(MatrixLookAtInverseLH(&actual, c.eye, c.at, c.up), &actual);
+        ASSERT_EQ(std::memcmp(&actual, &expected, sizeof(Mat4)), 0) << "case " << i;
+    }
 }
 
 TEST(Math, ProjectionsMapDepthToZeroOne) {
