@@ -283,71 +283,21 @@ Mat4* MatrixLookAtLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up)
 
 Mat4* MatrixLookAtInverseLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up) {
     const Mat4 view = LookAtLH(eye, at, up);
-    // The cofactor expansion of MatrixInverse with the look-at's constant column (0, 0, 0, 1)
-    // folded in. Dropping a term that is an exact zero leaves a sum unchanged unless the sum is
-    // itself zero, where only its sign could differ, and a product with an infinite or NaN entry
-    // is no zero: those rare cases take the general expansion, so the result stays the same bit
-    // for bit.
+    // The look-at turns by its orthonormal axes x, y, z (its columns) and moves by −eye, so its
+    // inverse has the axes as rows and the eye as its last row. Without a direction, with a
+    // direction along up, or with a value that is not finite the look-at has no such frame;
+    // MatrixInverse decides those (the identity for a singular matrix).
     const float* f = view.Data();
     std::uint32_t bits[16];
     std::memcpy(bits, f, sizeof(bits));
     std::uint32_t nonFinite = 0;
     for (std::uint32_t b : bits) nonFinite |= (b & 0x7F800000u) == 0x7F800000u;
-    const double m0 = f[0], m1 = f[1], m2 = f[2], m4 = f[4], m5 = f[5], m6 = f[6], m8 = f[8], m9 = f[9], m10 = f[10],
-                 m12 = f[12], m13 = f[13], m14 = f[14];
-    double inv[16];
-    inv[0] = m5 * m10 - m9 * m6;
-    inv[4] = -m4 * m10 + m8 * m6;
-    inv[8] = m4 * m9 - m8 * m5;
-    inv[1] = -m1 * m10 + m9 * m2;
-    inv[5] = m0 * m10 - m8 * m2;
-    inv[9] = -m0 * m9 + m8 * m1;
-    inv[2] = m1 * m6 - m5 * m2;
-    inv[6] = -m0 * m6 + m4 * m2;
-    inv[10] = m0 * m5 - m4 * m1;
-    const double det = m0 * inv[0] + m1 * inv[4] + m2 * inv[8];
-    bool folded = !nonFinite && det != 0 && std::isfinite(det);
-    for (int i : {0, 4, 8, 1, 5, 9, 2, 6, 10}) folded &= inv[i] != 0;
-    if (!folded) {
+    const Vec3 x(f[0], f[4], f[8]), y(f[1], f[5], f[9]), z(f[2], f[6], f[10]);
+    if (nonFinite || x == Vec3(0, 0, 0) || z == Vec3(0, 0, 0)) {
         MatrixInverse(out, nullptr, view);
         return out;
     }
-    inv[12] = -m4 * m9 * m14 + m4 * m10 * m13 + m8 * m5 * m14 - m8 * m6 * m13 - m12 * m5 * m10 + m12 * m6 * m9;
-    inv[13] = m0 * m9 * m14 - m0 * m10 * m13 - m8 * m1 * m14 + m8 * m2 * m13 + m12 * m1 * m10 - m12 * m2 * m9;
-    inv[14] = -m0 * m5 * m14 + m0 * m6 * m13 + m4 * m1 * m14 - m4 * m2 * m13 - m12 * m1 * m6 + m12 * m2 * m5;
-    inv[15] = m0 * m5 * m10 - m0 * m6 * m9 - m4 * m1 * m10 + m4 * m2 * m9 + m8 * m1 * m6 - m8 * m2 * m5;
-    // The last column's cofactors are sums of six zero products (each with a factor m3, m7 or
-    // m11, all +0). Such a sum is −0 only when every term it adds is −0; a term's sign is that
-    // of the product of its other two factors, flipped where the expansion subtracts it.
-    auto negative = [&bits](int i) { return bits[i] >> 31; };
-    auto product = [&negative](int a, int b) { return negative(a) ^ negative(b); };
-    const std::uint32_t n3 = (1 ^ product(1, 6)) & product(1, 10) & product(5, 2) & (1 ^ product(5, 10)) &
-                             (1 ^ product(9, 2)) & product(9, 6);
-    const std::uint32_t n7 = product(0, 6) & (1 ^ product(0, 10)) & (1 ^ product(4, 2)) & product(4, 10) &
-                             product(8, 2) & (1 ^ product(8, 6));
-    const std::uint32_t n11 = (1 ^ product(0, 5)) & product(0, 9) & product(4, 1) & (1 ^ product(4, 9)) &
-                              (1 ^ product(8, 1)) & product(8, 5);
-    inv[3] = n3 ? -0.0 : 0.0;
-    inv[7] = n7 ? -0.0 : 0.0;
-    inv[11] = n11 ? -0.0 : 0.0;
-    // Multiplying by the reciprocal lands within a few units in the last place of the quotient,
-    // so it rounds to the same float unless it lies next to a midpoint between two floats (or
-    // outside the normal float range); only those entries divide.
-    const double reciprocal = 1.0 / det;
-    Mat4 r;
-    for (int i = 0; i < 16; ++i) {
-        const double q = inv[i] * reciprocal;
-        std::uint64_t b;
-        std::memcpy(&b, &q, sizeof(b));
-        const std::uint64_t magnitude = b & 0x7FFFFFFFFFFFFFFFu;
-        const std::uint64_t exponent = magnitude >> 52;
-        const std::uint64_t low = magnitude & ((std::uint64_t{1} << 29) - 1);
-        constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
-        const bool clear = magnitude == 0 || (exponent >= 1023 - 126 && exponent <= 1023 + 126 &&
-                                              (low + 16 < kMidpoint || low > kMidpoint + 16));
-        r.Data()[i] = static_cast<float>(clear ? q : inv[i] / det);
-    }
-    *out = r;
+    *out = Mat4(x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, eye.x, eye.y, eye.z, 1);
     return out;
 }
 

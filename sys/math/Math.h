@@ -214,8 +214,10 @@ Mat4* MatrixRotationYawPitchRoll(Mat4* out, float yaw, float pitch, float roll);
 // Left-handed look-at: rows (x.x, y.x, z.x, 0), (x.y, y.y, z.y, 0), (x.z, y.z, z.z, 0),
 // (-x·eye, -y·eye, -z·eye, 1) with z = normalize(at - eye), x = normalize(up × z), y = z × x.
 Mat4* MatrixLookAtLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up);
-// The inverse of that look-at (the camera's world matrix), bit for bit what MatrixInverse of
-// MatrixLookAtLH gives, without the work a general matrix needs.
+// The inverse of that look-at (the camera's world matrix): rows x, y, z and eye, which is what
+// MatrixInverse of MatrixLookAtLH gives up to rounding, without a general inversion. Where the
+// look-at has no frame (at = eye, a direction along up, values that are not finite) the same
+// as MatrixInverse.
 Mat4* MatrixLookAtInverseLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up);
 // Left-handed perspective, depth 0..1: yScale = cot(fovY/2), xScale = yScale / aspect,
 // m33 = zf / (zf - zn), m34 = 1, m43 = -zn * zf / (zf - zn).
