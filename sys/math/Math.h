@@ -164,7 +164,8 @@ Vec3* Vec3Maximize(Vec3* out, const Vec3& a, const Vec3& b);
 Vec3* Vec3TransformCoord(Vec3* out, const Vec3& v, const Mat4& m);
 // (x, y, z, 0) * M: no translation.
 inline Vec3* Vec3TransformNormal(Vec3* out, const Vec3& v, const Mat4& m) {
-    const Vec3 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+    const Vec3 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+                 v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
                  v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]);
     *out = r;
     return out;

@@ -116,11 +116,11 @@ TEST(Math, LookAtInverseIsTheAxesAndTheEye) {
     };
     const float inf = INFINITY, nan = NAN;
     const std::vector<Case> degenerate = {
-        {{1, 2, 3}, {1, 2, 3}, {0, 1, 0}},   // no direction: singular
-        {{1, 2, 3}, {1, 12, 3}, {0, 1, 0}},  // looking along up: singular
-        {{1, 2, 3}, {1, 2, 4}, {0, 0, 0}},   // no up
-        {{inf, 0, 0}, {0, 0, 1}, {0, 1, 0}}, // infinite eye
-        {{0, 0, 0}, {nan, 0, 1}, {0, 1, 0}}, // NaN direction
+        {{1, 2, 3}, {1, 2, 3}, {0, 1, 0}},    // no direction: singular
+        {{1, 2, 3}, {1, 12, 3}, {0, 1, 0}},   // looking along up: singular
+        {{1, 2, 3}, {1, 2, 4}, {0, 0, 0}},    // no up
+        {{inf, 0, 0}, {0, 0, 1}, {0, 1, 0}},  // infinite eye
+        {{0, 0, 0}, {nan, 0, 1}, {0, 1, 0}},  // NaN direction
     };
     for (size_t i = 0; i < degenerate.size(); ++i) {
         const Case& c = degenerate[i];
