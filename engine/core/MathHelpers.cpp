@@ -150,15 +150,6 @@ int DirectionToAnglesDegrees(const Vec3& direction, const Vec3& up, Vec3& angles
     return 1;
 }
 
-int BezierPoint(Vec3& out, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
-    const Vec4 tv(t * t * t, t * t, t, 1.0f);
-    Vec4 w;
-    sm::Vec4Transform(&w, tv, kBezierBasis);
-    out = Vec3(w.x * p0.x + w.y * p1.x + w.z * p2.x + w.w * p3.x, w.x * p0.y + w.y * p1.y + w.z * p2.y + w.w * p3.y,
-               w.x * p0.z + w.y * p1.z + w.z * p2.z + w.w * p3.z);
-    return 1;
-}
-
 int ApproachValue(float& current, float& speed, float target, float acceleration, float maximumSpeed) {
     const float diff = current - target;
     if (diff >= 0) {

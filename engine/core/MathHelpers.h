@@ -54,7 +54,16 @@ int DirectionToAngles(const Vec3& direction, const Vec3& up, Vec3& angles);
 // is moved 0.05 away from zero and wrapped once into (−360, 360].
 int DirectionToAnglesDegrees(const Vec3& direction, const Vec3& up, Vec3& angles);
 
-int BezierPoint(Vec3& out, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t);
+// The cubic Bezier point at t through the weights (t³, t², t, 1) × kBezierBasis. Inline: spline
+// sampling evaluates it for every step.
+inline int BezierPoint(Vec3& out, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
+    const Vec4 tv(t * t * t, t * t, t, 1.0f);
+    Vec4 w;
+    sys::math::Vec4Transform(&w, tv, kBezierBasis);
+    out = Vec3(w.x * p0.x + w.y * p1.x + w.z * p2.x + w.w * p3.x, w.x * p0.y + w.y * p1.y + w.z * p2.y + w.w * p3.y,
+               w.x * p0.z + w.y * p1.z + w.z * p2.z + w.w * p3.z);
+    return 1;
+}
 // One step of `current` toward `target` with constant acceleration, braking so that it stops
 // on the target.
 int ApproachValue(float& current, float& speed, float target, float acceleration, float maximumSpeed);

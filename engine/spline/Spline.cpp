@@ -69,7 +69,15 @@ int zeSpline::SetLength(float length) {
 }
 
 zeISplineNode* zeSpline::NodeAt(size_t index) const {
-    return index < m_Nodes.size() ? dynamic_cast<zeISplineNode*>(m_Nodes[index]) : nullptr;
+    if (index >= m_Nodes.size() || !m_Nodes[index]) return nullptr;
+    const zeIProcess* process = m_Nodes[index];
+    if (m_NodeCasts.size() < m_Nodes.size()) m_NodeCasts.resize(m_Nodes.size());
+    NodeCast& cast = m_NodeCasts[index];
+    // The same address and dynamic type give the same cast, even for a node made anew there.
+    const std::type_info* type = &typeid(*process);
+    if (cast.process != process || cast.type != type)
+        cast = {process, type, dynamic_cast<zeISplineNode*>(m_Nodes[index])};
+    return cast.node;
 }
 
 zeISplineNode* zeSpline::GetNode(std::int32_t index) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/EventManager.h"
@@ -131,6 +132,14 @@ private:
     std::array<Vec3, 8> m_PositionRing{};
     std::array<Vec3, 8> m_UpRing{};
     Vec3 m_Centre{0, 0, 0};
+    // NodeAt's cross-casts, kept per index while the same object sits there: sampling asks for
+    // every node on each build.
+    struct NodeCast {
+        const zeIProcess* process = nullptr;
+        const std::type_info* type = nullptr;
+        zeISplineNode* node = nullptr;
+    };
+    mutable std::vector<NodeCast> m_NodeCasts;
 };
 
 }  // namespace Zelta::Spline

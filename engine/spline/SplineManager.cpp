@@ -84,6 +84,8 @@ int zeSplineManager::Reset(std::uint32_t) {
 
 int zeSplineManager::Shutdown() {
     Dispatch(ZE_EVENT_SHUTDOWN);
+    // Deletions queued by a world unload name this manager's registries, which go with it.
+    if (::Zelta::Zelta* root = ::Zelta::Zelta::PeekInstance()) root->ProcessDeleteQueue();
     DeleteObjectsOfWorld(L"", 0);
     delete this;
     return 1;

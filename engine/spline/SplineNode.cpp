@@ -17,19 +17,19 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
-Vec3 Normalized(const Vec3& v) {
+inline Vec3 Normalized(const Vec3& v) {
     Vec3 out;
     sm::Vec3Normalize(&out, v);
     return out;
 }
 
-Vec3 Cross(const Vec3& a, const Vec3& b) {
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
     Vec3 out;
     sm::Vec3Cross(&out, a, b);
     return out;
 }
 
-Vec3 TurnDirection(const Vec3& v, const Mat4& m) {
+inline Vec3 TurnDirection(const Vec3& v, const Mat4& m) {
     Vec3 out;
     sm::Vec3TransformNormal(&out, v, m);
     return out;
@@ -190,6 +190,7 @@ int zeSplineNode::SampleSplineSegment(zeISplineNode* next, const Vec3* centre) {
 
     Mat4 quarterTurn;
     sm::MatrixRotationAxis(&quarterTurn, {0, 1, 0}, kQuarterTurn);
+    Vec3 carriedUp;  // the previous step's up, kept out of memory in this serial chain
     for (int i = 0; i < n; ++i) {
         zeSplineStep& s = steps[i];
         if (i == 0) {
@@ -207,10 +208,11 @@ int zeSplineNode::SampleSplineSegment(zeISplineNode* next, const Vec3* centre) {
                 s.up = Cross(s.forward, s.right);
             } else {
                 // Carried from the previous step without turning about the curve.
-                s.right = Normalized(Cross(steps[i - 1].up, s.forward));
+                s.right = Normalized(Cross(carriedUp, s.forward));
                 s.up = Normalized(Cross(s.forward, s.right));
             }
         }
+        carriedUp = s.up;
     }
     // The roll pass below recomputes the matrices of every other step.
     steps[n - 1].ComputeMatrix();
@@ -249,9 +251,10 @@ int zeSplineNode::SampleSplineSegment(zeISplineNode* next, const Vec3* centre) {
         sm::MatrixRotationAxis(&turn, s.forward, angle);
         s.up = TurnDirection(s.up, turn);
         s.right = Cross(s.up, s.forward);
-        s.ComputeMatrix();
         accumulated += increment;
     }
+    // Apart from the turns so that the processor overlaps the matrices of neighbouring steps.
+    for (int i = 0; i <= n - 2; ++i) steps[i].ComputeMatrix();
     return 1;
 }
 
@@ -300,17 +303,40 @@ zeSplineStep* zeSplineNode::GetStepAtDistance(zeSplineStep* out, float distance)
 int zeSplineNode::SampleCatmullRomSegment(zeISplineNode* previous, zeINode* next, zeINode* afterNext) {
     if (!previous || !next || !afterNext) return 0;
     const int n = m_StepCount;
-    // The first segment of a spline has itself as previous node: it starts from zero instead of
-    // from its own samples of an earlier build, so building twice gives the same steps.
+    // A segment starts where the previous one ended: its first step takes the frame and the
+    // distance of the previous node's last step. The first segment of a spline has itself as
+    // previous node; it starts at distance 0 with a level frame instead of taking its own last
+    // step of an earlier build, so building twice gives the same steps. A previous node without
+    // steps still carries the distance reached in its segment length.
     const bool first = previous == this;
-    zeSplineStep start;
-    if (!first && previous->GetStepCount() > 0) start = *previous->GetStep(previous->GetStepCount() - 1);
-    m_SegmentLength = first ? 0.0f : start.distance;
+    const std::int32_t previousCount = first ? 0 : previous->GetStepCount();
+    const zeSplineStep* start = previousCount > 0 ? previous->GetStep(previousCount - 1) : nullptr;
+    const bool startFrame = start && !(start->forward == Vec3{0, 0, 0});
+    m_SegmentLength = first ? 0.0f : start ? start->distance : previous->GetSegmentLength();
+
+    Mat4 quarterTurn;
+    sm::MatrixRotationAxis(&quarterTurn, {0, 1, 0}, kQuarterTurn);
+    auto levelFrame = [&](zeSplineStep& s, const Vec3& target) {
+        s.forward = Normalized(target - s.position);
+        s.right = TurnDirection(Normalized({s.forward.x, 0.0f, s.forward.z}), quarterTurn);
+        s.up = Cross(s.forward, s.right);
+        s.ComputeMatrix(target);
+    };
+    auto startStep = [&](zeSplineStep& s, const Vec3& target) {
+        if (!startFrame) {
+            levelFrame(s, target);
+            return;
+        }
+        s.forward = start->forward;
+        s.right = start->right;
+        s.up = start->up;
+        s.ComputeMatrix();
+    };
     if (n < 2) {
         if (n == 1) {
-            m_Steps[0] = start;
             m_Steps[0].position = m_Position;
             m_Steps[0].distance = m_SegmentLength;
+            startStep(m_Steps[0], next->GetPosition());
         }
         return 1;
     }
@@ -329,24 +355,8 @@ int zeSplineNode::SampleCatmullRomSegment(zeISplineNode* previous, zeINode* next
         steps[i].distance = m_SegmentLength;
     }
 
-    Mat4 quarterTurn;
-    sm::MatrixRotationAxis(&quarterTurn, {0, 1, 0}, kQuarterTurn);
-    auto levelFrame = [&](int i) {
-        zeSplineStep& s = steps[i];
-        s.forward = Normalized(steps[i + 1].position - s.position);
-        s.right = TurnDirection(Normalized({s.forward.x, 0.0f, s.forward.z}), quarterTurn);
-        s.up = Cross(s.forward, s.right);
-        s.ComputeMatrix(steps[i + 1].position);
-    };
-    for (int i = 1; i < n - 1; ++i) levelFrame(i);
-    if (first) {
-        levelFrame(0);
-    } else {
-        steps[0].forward = start.forward;
-        steps[0].right = start.right;
-        steps[0].up = start.up;
-        steps[0].ComputeMatrix();
-    }
+    for (int i = 1; i < n - 1; ++i) levelFrame(steps[i], steps[i + 1].position);
+    startStep(steps[0], steps[1].position);
     zeSplineStep& end = steps[n - 1];
     const zeSplineStep& before = steps[n - 2];
     end.forward = before.forward;

@@ -7,11 +7,7 @@ namespace Zelta::Spline {
 
 namespace sm = sys::math;
 
-void zeSplineStep::ComputeMatrix(const Vec3& target) {
-    Mat4 view;
-    sm::MatrixLookAtLH(&view, position, target, up);
-    sm::MatrixInverse(&matrix, nullptr, view);
-}
+void zeSplineStep::ComputeMatrix(const Vec3& target) { sm::MatrixLookAtInverseLH(&matrix, position, target, up); }
 
 namespace {
 

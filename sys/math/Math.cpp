@@ -28,20 +28,7 @@ Vec2* Vec2Normalize(Vec2* out, const Vec2& v) {
     return out;
 }
 
-float Vec3Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 float Vec3LengthSq(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3* Vec3Cross(Vec3* out, const Vec3& a, const Vec3& b) {
-    *out = Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-    return out;
-}
-
-Vec3* Vec3Normalize(Vec3* out, const Vec3& v) {
-    float len = Vec3Length(v);
-    *out = len > 0 ? Vec3(v.x / len, v.y / len, v.z / len) : Vec3(0, 0, 0);
-    return out;
-}
 
 Vec3* Vec3Lerp(Vec3* out, const Vec3& a, const Vec3& b, float t) {
     *out = Vec3(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
@@ -77,13 +64,6 @@ Vec3* Vec3TransformCoord(Vec3* out, const Vec3& v, const Mat4& m) {
     return out;
 }
 
-Vec3* Vec3TransformNormal(Vec3* out, const Vec3& v, const Mat4& m) {
-    Vec3 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-           v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]);
-    *out = r;
-    return out;
-}
-
 Vec3* Vec3Project(Vec3* out, const Vec3& v, float vpX, float vpY, float vpWidth, float vpHeight, float vpMinZ,
                   float vpMaxZ, const Mat4& projection, const Mat4& view, const Mat4& world) {
     Mat4 m = world * view * projection;
@@ -116,15 +96,6 @@ Vec4* Vec4Normalize(Vec4* out, const Vec4& v) {
 
 Vec4* Vec4Lerp(Vec4* out, const Vec4& a, const Vec4& b, float t) {
     *out = Vec4(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w));
-    return out;
-}
-
-Vec4* Vec4Transform(Vec4* out, const Vec4& v, const Mat4& m) {
-    Vec4 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
-           v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
-           v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
-           v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]);
-    *out = r;
     return out;
 }
 
@@ -293,14 +264,40 @@ Mat4* MatrixRotationYawPitchRoll(Mat4* out, float yaw, float pitch, float roll) 
     return out;
 }
 
-Mat4* MatrixLookAtLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up) {
+namespace {
+[[gnu::always_inline]] inline Mat4 LookAtLH(const Vec3& eye, const Vec3& at, const Vec3& up) {
     Vec3 z, x, y;
     Vec3Normalize(&z, at - eye);
     Vec3Cross(&x, up, z);
     Vec3Normalize(&x, x);
     Vec3Cross(&y, z, x);
-    *out = Mat4(x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -Vec3Dot(x, eye), -Vec3Dot(y, eye),
+    return Mat4(x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -Vec3Dot(x, eye), -Vec3Dot(y, eye),
                 -Vec3Dot(z, eye), 1);
+}
+}  // namespace
+
+Mat4* MatrixLookAtLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up) {
+    *out = LookAtLH(eye, at, up);
+    return out;
+}
+
+Mat4* MatrixLookAtInverseLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up) {
+    const Mat4 view = LookAtLH(eye, at, up);
+    // The look-at turns by its orthonormal axes x, y, z (its columns) and moves by −eye, so its
+    // inverse has the axes as rows and the eye as its last row. Without a direction, with a
+    // direction along up, or with a value that is not finite the look-at has no such frame;
+    // MatrixInverse decides those (the identity for a singular matrix).
+    const float* f = view.Data();
+    std::uint32_t bits[16];
+    std::memcpy(bits, f, sizeof(bits));
+    std::uint32_t nonFinite = 0;
+    for (std::uint32_t b : bits) nonFinite |= (b & 0x7F800000u) == 0x7F800000u;
+    const Vec3 x(f[0], f[4], f[8]), y(f[1], f[5], f[9]), z(f[2], f[6], f[10]);
+    if (nonFinite || x == Vec3(0, 0, 0) || z == Vec3(0, 0, 0)) {
+        MatrixInverse(out, nullptr, view);
+        return out;
+    }
+    *out = Mat4(x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, eye.x, eye.y, eye.z, 1);
     return out;
 }
 

@@ -4,6 +4,7 @@
 // left-handed coordinates with y up and +z forward, projection depth 0..1. Functions write their
 // output through the first argument (which may alias an input) and return it, like the library
 // they stand in for.
+#include <cmath>
 #include <cstdint>
 
 namespace sys::math {
@@ -136,19 +137,39 @@ float Vec2Length(const Vec2& v);
 float Vec2Dot(const Vec2& a, const Vec2& b);
 Vec2* Vec2Normalize(Vec2* out, const Vec2& v);
 
-float Vec3Length(const Vec3& v);
+inline float Vec3Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 float Vec3LengthSq(const Vec3& v);
-float Vec3Dot(const Vec3& a, const Vec3& b);
-Vec3* Vec3Cross(Vec3* out, const Vec3& a, const Vec3& b);
+inline float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3* Vec3Cross(Vec3* out, const Vec3& a, const Vec3& b) {
+    *out = Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    return out;
+}
 // Zero-length input gives the zero vector.
-Vec3* Vec3Normalize(Vec3* out, const Vec3& v);
+inline Vec3* Vec3Normalize(Vec3* out, const Vec3& v) {
+    const float len = Vec3Length(v);
+    if (!(len > 0)) {
+        *out = Vec3(0, 0, 0);
+        return out;
+    }
+    // One packed division instead of three: each lane rounds as its own division would.
+    using Lanes = float __attribute__((vector_size(16)));
+    const Lanes q = Lanes{v.x, v.y, v.z, 0.0f} / len;
+    *out = Vec3(q[0], q[1], q[2]);
+    return out;
+}
 Vec3* Vec3Lerp(Vec3* out, const Vec3& a, const Vec3& b, float t);
 Vec3* Vec3Minimize(Vec3* out, const Vec3& a, const Vec3& b);
 Vec3* Vec3Maximize(Vec3* out, const Vec3& a, const Vec3& b);
 // (x, y, z, 1) * M, divided by the resulting w.
 Vec3* Vec3TransformCoord(Vec3* out, const Vec3& v, const Mat4& m);
 // (x, y, z, 0) * M: no translation.
-Vec3* Vec3TransformNormal(Vec3* out, const Vec3& v, const Mat4& m);
+inline Vec3* Vec3TransformNormal(Vec3* out, const Vec3& v, const Mat4& m) {
+    const Vec3 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+                 v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+                 v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]);
+    *out = r;
+    return out;
+}
 // (x, y, z, 1) * M, all four components.
 Vec4* Vec3Transform(Vec4* out, const Vec3& v, const Mat4& m);
 // Object space to screen pixels through world, view and projection and a viewport
@@ -162,7 +183,14 @@ float Vec4Length(const Vec4& v);
 float Vec4Dot(const Vec4& a, const Vec4& b);
 Vec4* Vec4Normalize(Vec4* out, const Vec4& v);
 Vec4* Vec4Lerp(Vec4* out, const Vec4& a, const Vec4& b, float t);
-Vec4* Vec4Transform(Vec4* out, const Vec4& v, const Mat4& m);
+inline Vec4* Vec4Transform(Vec4* out, const Vec4& v, const Mat4& m) {
+    const Vec4 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
+                 v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
+                 v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
+                 v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]);
+    *out = r;
+    return out;
+}
 
 // ---- Matrices -------------------------------------------------------------------------------
 Mat4* MatrixIdentity(Mat4* out);
@@ -187,6 +215,11 @@ Mat4* MatrixRotationYawPitchRoll(Mat4* out, float yaw, float pitch, float roll);
 // Left-handed look-at: rows (x.x, y.x, z.x, 0), (x.y, y.y, z.y, 0), (x.z, y.z, z.z, 0),
 // (-x·eye, -y·eye, -z·eye, 1) with z = normalize(at - eye), x = normalize(up × z), y = z × x.
 Mat4* MatrixLookAtLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up);
+// The inverse of that look-at (the camera's world matrix): rows x, y, z and eye, which is what
+// MatrixInverse of MatrixLookAtLH gives up to rounding, without a general inversion. Where the
+// look-at has no frame (at = eye, a direction along up, values that are not finite) the same
+// as MatrixInverse.
+Mat4* MatrixLookAtInverseLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up);
 // Left-handed perspective, depth 0..1: yScale = cot(fovY/2), xScale = yScale / aspect,
 // m33 = zf / (zf - zn), m34 = 1, m43 = -zn * zf / (zf - zn).
 Mat4* MatrixPerspectiveFovLH(Mat4* out, float fovY, float aspect, float zn, float zf);

@@ -114,6 +114,32 @@ TEST_F(SplineManagerTest, LoadWorldResetAndShutdown) {
     EXPECT_EQ(manager->GetSplineCount(), 0);
 }
 
+TEST_F(SplineManagerTest, ShutdownCarriesOutTheDeletionsAWorldUnloadQueued) {
+    Root* root = Root::GetInstance();
+    root->SetWorldName(L"Park");
+    zeISpline* spline = manager->CreateSpline(L"Ride", nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(spline, nullptr);
+    const Vec3 p0{0, 0, 0}, p1{0, 0, 30}, zero{0, 0, 0};
+    spline->CreateNode(L"0", &p0, &zero, 11, 10, 10, 0, 0, 0, 0, nullptr);
+    spline->CreateNode(L"1", &p1, &zero, 11, 10, 10, 0, 0, 0, 0, nullptr);
+    spline->Build();
+    manager->CreateSplineSet(L"Rides", 0, nullptr);
+    manager->CreateFollowSpline(L"Train", {spline}, {}, 0, 0.0f, 1.0f, 0, nullptr);
+    const size_t queuedBefore = root->GetDeleteQueueSize();
+    manager->LoadWorld(L"");
+    ASSERT_EQ(root->GetDeleteQueueSize(), queuedBefore + 3);
+
+    manager->Shutdown();
+    EXPECT_EQ(zeSplineManager::PeekInstance(), nullptr);
+    // Nothing is left in the root's queue that names the registries gone with the manager.
+    EXPECT_EQ(root->GetDeleteQueueSize(), 0u);
+    root->Update();
+    EXPECT_TRUE(Errors().empty());
+    manager = zeSplineManager::GetInstance();
+    EXPECT_EQ(manager->GetSplineCount(), 0);
+    EXPECT_EQ(manager->FindSpline(L"Ride"), nullptr);
+}
+
 TEST_F(SplineManagerTest, SplinePointFileBuildsSetsOfSampledSplines) {
     ASSERT_EQ(manager->CreateSplineSetFromPoints(L"Road", WriteFile(ThreePoints())), 1);
     zeISplineSet* set = manager->FindSplineSet(L"Road Spline Set 1");

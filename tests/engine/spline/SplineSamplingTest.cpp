@@ -270,6 +270,90 @@ TEST_F(SamplingTest, CatmullRomRunsDistancesOnAndRebuildsTheSame) {
     EXPECT_NEAR(spline->GetLength(), 30.0f, 1e-3f);
 }
 
+// Every Catmull-Rom segment starts where the one before it ended: its first step has the frame
+// and distance of the previous node's last step, the first segment starts at 0 with a level
+// frame, and the spline's length is the distance reached at the end.
+TEST_F(SamplingTest, CatmullRomSegmentsStartWhereThePreviousEnded) {
+    struct Case {
+        const char* name;
+        std::vector<NodeSetup> nodes;
+        bool bezierFirst;  // sampled as Bezier before, so node 0 holds steps of an earlier build
+    };
+    const std::vector<Case> cases = {
+        {"two nodes", {{{0, 0, 0}}, {{5, 2, 20}}}, false},
+        {"curve", {{{0, 0, 0}}, {{10, 0, 10}}, {{10, 3, 25}}, {{-5, 3, 30}}, {{-10, 0, 45}}}, false},
+        {"curve after a Bezier build", {{{0, 0, 0}}, {{10, 0, 10}}, {{10, 3, 25}}, {{-5, 3, 30}}}, true},
+        {"node without steps in the middle", {{{0, 0, 0}}, {{10, 0, 10}, {}, 0}, {{10, 3, 25}}, {{-5, 3, 30}}}, false},
+        {"node with one step in the middle", {{{0, 0, 0}}, {{10, 0, 10}, {}, 1}, {{10, 3, 25}}, {{-5, 3, 30}}}, false},
+        {"uneven step counts", {{{0, 0, 0}, {}, 2}, {{10, 0, 10}, {}, 40}, {{10, 3, 25}, {}, 3}, {{0, 0, 40}}}, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zeISpline* spline = MakeSpline(L"CR " + std::to_wstring(number++), c.nodes, c.bezierFirst);
+        spline->BuildCatmullRom();
+        const int segments = spline->GetNodeCount() - 1;
+        float reached = 0.0f;               // distance at the end of the last segment with steps
+        float chords = 0.0f;                // sum of the chords of every segment
+        const zeSplineStep* end = nullptr;  // last step of the previous segment
+        bool endAtNode = false;             // that step lies on this segment's node
+        for (int k = 0; k < segments; ++k) {
+            SCOPED_TRACE(k);
+            zeISplineNode* node = spline->GetNode(k);
+            const int n = node->GetStepCount();
+            if (n == 0) {
+                // Keeps the running distance for the next segment.
+                EXPECT_EQ(node->GetSegmentLength(), reached);
+                end = nullptr;
+                continue;
+            }
+            const zeSplineStep& first = *node->GetStep(0);
+            EXPECT_EQ(first.position, node->GetPosition());
+            EXPECT_EQ(first.distance, reached);
+            if (end) {
+                if (endAtNode) {
+                    EXPECT_EQ(first.position, end->position);
+                }
+                EXPECT_EQ(first.forward, end->forward);
+                EXPECT_EQ(first.right, end->right);
+                EXPECT_EQ(first.up, end->up);
+            } else {
+                // Level frame toward the next step (or the next node).
+                const Vec3 toward = n > 1 ? node->GetStep(1)->position : spline->GetNode(k + 1)->GetPosition();
+                Vec3 expected;
+                sys::math::Vec3Normalize(&expected, toward - first.position);
+                ExpectNear(first.forward, expected);
+                EXPECT_EQ(first.right.y, 0.0f);
+                EXPECT_GT(first.up.y, 0.0f);
+                EXPECT_NEAR(sys::math::Vec3Dot(first.up, first.forward), 0.0f, 1e-6f);
+            }
+            ExpectFrameMatrix(first, 1e-4f);
+            for (int i = 1; i < n; ++i)
+                chords += sys::math::Vec3Length(node->GetStep(i)->position - node->GetStep(i - 1)->position);
+            EXPECT_NEAR(node->GetStep(n - 1)->distance, chords, 1e-3f);
+            reached = node->GetStep(n - 1)->distance;
+            end = node->GetStep(n - 1);
+            endAtNode = n > 1;
+        }
+        EXPECT_NEAR(spline->GetLength(), chords, 1e-3f);
+
+        // A second build gives the same steps and length.
+        std::vector<zeSplineStep> before;
+        for (int i = 0; i < spline->GetStepCount(); ++i) before.push_back(*spline->GetStep(i));
+        const float length = spline->GetLength();
+        spline->BuildCatmullRom();
+        EXPECT_EQ(spline->GetLength(), length);
+        for (int i = 0; i < spline->GetStepCount(); ++i) {
+            const zeSplineStep& s = *spline->GetStep(i);
+            EXPECT_EQ(s.position, before[static_cast<size_t>(i)].position);
+            EXPECT_EQ(s.forward, before[static_cast<size_t>(i)].forward);
+            EXPECT_EQ(s.up, before[static_cast<size_t>(i)].up);
+            EXPECT_EQ(s.distance, before[static_cast<size_t>(i)].distance);
+            EXPECT_EQ(s.matrix, before[static_cast<size_t>(i)].matrix);
+        }
+    }
+}
+
 TEST_F(SamplingTest, NodeWithoutRecordIsRefused) {
     Spline::zeSplineNode node(nullptr);
     EXPECT_FALSE(node.IsConstructed());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "sys/math/Math.h"
 
@@ -103,6 +106,62 @@ TEST(Math, LookAtRowsAndWhereItPutsTheEye) {
     ExpectVec(r, Vec3(0, 0, 1));
     Vec3TransformNormal(&r, Vec3(0, 0, 1), v);
     ExpectVec(r, Vec3(-1, 0, 0));
+}
+
+// The look-at's inverse built from its axes agrees with the general inverse up to rounding,
+// and is the very same matrix where the look-at has no frame.
+TEST(Math, LookAtInverseIsTheAxesAndTheEye) {
+    struct Case {
+        Vec3 eye, at, up;
+    };
+    const float inf = INFINITY, nan = NAN;
+    const std::vector<Case> degenerate = {
+        {{1, 2, 3}, {1, 2, 3}, {0, 1, 0}},    // no direction: singular
+        {{1, 2, 3}, {1, 12, 3}, {0, 1, 0}},   // looking along up: singular
+        {{1, 2, 3}, {1, 2, 4}, {0, 0, 0}},    // no up
+        {{inf, 0, 0}, {0, 0, 1}, {0, 1, 0}},  // infinite eye
+        {{0, 0, 0}, {nan, 0, 1}, {0, 1, 0}},  // NaN direction
+    };
+    for (size_t i = 0; i < degenerate.size(); ++i) {
+        const Case& c = degenerate[i];
+        Mat4 view, expected, actual;
+        MatrixLookAtLH(&view, c.eye, c.at, c.up);
+        MatrixInverse(&expected, nullptr, view);
+        EXPECT_EQ(MatrixLookAtInverseLH(&actual, c.eye, c.at, c.up), &actual);
+        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof(Mat4)), 0) << "degenerate case " << i;
+    }
+
+    std::vector<Case> cases = {
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{3, 4, 5}, {3, 4, 6}, {0, -1, 0}},
+        {{7, -2, 4}, {8, -2.5f, 4.25f}, {0.1f, 1, 0}},
+        {{1e4f, -3e3f, 250}, {1e4f + 1, -3e3f, 251}, {0, 1, 0}},
+    };
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<std::int32_t>(state >> 8) - (1 << 23)) / 65536.0f;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        Case c{{next(), next(), next()}, {}, {next(), next(), next()}};
+        c.at = c.eye + Vec3(next(), next(), next());
+        if (i % 5 == 0) c.up = Vec3(0, 1, 0);
+        cases.push_back(c);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        Mat4 view, expected, actual;
+        MatrixLookAtLH(&view, c.eye, c.at, c.up);
+        MatrixInverse(&expected, nullptr, view);
+        MatrixLookAtInverseLH(&actual, c.eye, c.at, c.up);
+        const float scale = 1.0f + Vec3Length(c.eye);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                ASSERT_NEAR(actual[row][column], expected[row][column], (row == 3 ? scale : 1.0f) * 1e-5f)
+                    << "case " << i << " [" << row << "][" << column << "]";
+        // The last row is the eye itself.
+        ASSERT_EQ(Vec3(actual[3][0], actual[3][1], actual[3][2]), c.eye) << "case " << i;
+    }
 }
 
 TEST(Math, ProjectionsMapDepthToZeroOne) {
