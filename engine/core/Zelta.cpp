@@ -257,6 +257,10 @@ void Zelta::RunCreateQueue() {
     }
 }
 
+void Zelta::DropQueuedCreations(const zeProcessList* list) {
+    std::erase_if(m_CreateQueue, [list](const zeCreateRequest& request) { return request.list == list; });
+}
+
 int Zelta::DeleteWorldProcesses(const std::wstring& worldName, int deferred) {
     for (zeProcessList* list : {&m_AnimationList, &m_DefaultProcessList, &m_CollectionList, &m_CollectionArrayList}) {
         for (size_t i = 0; i < list->size(); ++i) {

@@ -361,6 +361,9 @@ public:
     const zeProcessList& GetDefaultProcessList() const { return m_DefaultProcessList; }
     size_t GetDeleteQueueSize() const { return m_DeleteQueue.size(); }
     size_t GetCreateQueueSize() const { return m_CreateQueue.size(); }
+    // A registry that goes away takes the creations queued into it along: they would be
+    // appended to freed memory at the next Update.
+    void DropQueuedCreations(const zeProcessList* list);
     zeMemoryCounters& GetMemoryCounters() { return m_MemoryCounters; }
 
     // Deletes the processes of a world ("" for every process) from the four lists, deferred or

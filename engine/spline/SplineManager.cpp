@@ -84,8 +84,13 @@ int zeSplineManager::Reset(std::uint32_t) {
 
 int zeSplineManager::Shutdown() {
     Dispatch(ZE_EVENT_SHUTDOWN);
-    // Deletions queued by a world unload name this manager's registries, which go with it.
-    if (::Zelta::Zelta* root = ::Zelta::Zelta::PeekInstance()) root->ProcessDeleteQueue();
+    // Deletions queued by a world unload, and creations still waiting, name this manager's
+    // registries, which go with it.
+    if (::Zelta::Zelta* root = ::Zelta::Zelta::PeekInstance()) {
+        root->ProcessDeleteQueue();
+        for (const zeProcessList* registry : {&m_Splines, &m_SplineSets, &m_FollowSplines})
+            root->DropQueuedCreations(registry);
+    }
     DeleteObjectsOfWorld(L"", 0);
     delete this;
     return 1;

@@ -140,6 +140,20 @@ TEST_F(SplineManagerTest, ShutdownCarriesOutTheDeletionsAWorldUnloadQueued) {
     EXPECT_EQ(manager->FindSpline(L"Ride"), nullptr);
 }
 
+TEST_F(SplineManagerTest, ShutdownDropsTheCreationsStillQueuedIntoItsRegistries) {
+    Root* root = Root::GetInstance();
+    const size_t queuedBefore = root->GetCreateQueueSize();
+    EXPECT_EQ(manager->CreateSpline(L"Later", nullptr, nullptr, 1, nullptr), nullptr);
+    manager->CreateSplineSet(L"Later Set", 1, nullptr);
+    ASSERT_EQ(root->GetCreateQueueSize(), queuedBefore + 2);
+    manager->Shutdown();
+    EXPECT_EQ(root->GetCreateQueueSize(), queuedBefore);
+    root->Update();  // nothing lands in the registries gone with the manager
+    EXPECT_TRUE(Errors().empty());
+    manager = zeSplineManager::GetInstance();
+    EXPECT_EQ(manager->FindSpline(L"Later"), nullptr);
+}
+
 TEST_F(SplineManagerTest, SplinePointFileBuildsSetsOfSampledSplines) {
     ASSERT_EQ(manager->CreateSplineSetFromPoints(L"Road", WriteFile(ThreePoints())), 1);
     zeISplineSet* set = manager->FindSplineSet(L"Road Spline Set 1");
