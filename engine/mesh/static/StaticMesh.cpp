@@ -221,8 +221,17 @@ int zeStaticMesh::QueueVisibleInstance(std::uint32_t slot) {
         zeIElement* element = group ? group->GetElement(0) : nullptr;
         if (element && m_DrawDistance < Distance(*element->GetWorldPosition(), camera->GetPosition())) return 1;
     }
-    m_DrawQueue.push_back(instance);
     IZelta* root = GetZelta();
+    // Only the normal and water passes empty the queue: a mesh that joins none of them (a shadow
+    // caster without a normal pass) starts each frame afresh, or its queue would grow and its
+    // one-shot passes would never be asked for again.
+    if (m_Queued == 1 && root->GetFrameCount() != m_QueuedFrame) {
+        m_DrawQueue.clear();
+        m_Queued = 0;
+        m_Refracting = false;
+    }
+    m_QueuedFrame = root->GetFrameCount();
+    m_DrawQueue.push_back(instance);
     zeIEventManager* hub = Manager();
     auto activate = [&](zeIEventEntry* entry) { ActivatePass(root, hub, entry); };
     if (m_Queued == 1) {

@@ -117,6 +117,7 @@ private:
     zeInstanceSlots m_Slots;
     std::int32_t m_Queued = 0;
     bool m_Refracting = false;  // the refraction entry is active for the queued frame
+    std::int32_t m_QueuedFrame = 0;  // the root's frame count when the queue was last filled
     float m_DrawDistance = 0.0f;
     std::array<zeIEventEntry*, 5> m_PassEntries{};
     bool m_Complete = false;

@@ -170,6 +170,29 @@ TEST_F(StaticMeshEntityTest, AFrameDrawsTheQueuedInstancesOnceAndEmptiesTheQueue
     EXPECT_EQ(zeMeshManager::GetInstance()->GetStatistics()->m_StaticMeshes.renderCalls, 2);
 }
 
+TEST_F(StaticMeshEntityTest, AShadowCasterWithoutNormalPassIsQueuedAfreshEachFrame) {
+    MeshDesc desc;
+    desc.shadows = 1;
+    desc.parts.resize(1);
+    desc.parts[0].size = 1000.0f;  // no normal pass: only the shadow map draws it
+    zeStaticMesh* mesh = Make(L"Caster", {{0.0f, L"Models\\Square.stm"}}, L"Wood", &desc);
+    ASSERT_NE(mesh, nullptr);
+    zeIInstance* instance = mesh->CreateInstance(L"I", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        GetZelta()->Update();
+        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(mesh->GetDrawQueue().size(), 1u);
+        GetZelta()->SetShadowMapPass(1);
+        device->draws.clear();
+        device->BeginScene();
+        manager->RenderShadowMap(0);
+        device->EndScene();
+        GetZelta()->SetShadowMapPass(0);
+        EXPECT_EQ(Draws().size(), 1u);
+    }
+}
+
 TEST_F(StaticMeshEntityTest, TheLevelFollowsTheCameraDistanceExceptInCoarsePasses) {
     zeStaticMesh* mesh =
         Make(L"Lod", {{0.0f, L"Models\\Square.stm"}, {50.0f, L"Models\\Square.stm"}, {200.0f, L"Models\\Square.stm"}});
