@@ -80,15 +80,8 @@ inline __attribute__((always_inline)) void zeEventManager::UnlistFromProcess(zeE
 
 zeEventManager::~zeEventManager() { ClearEventManager(); }
 
-zeEventEntry* zeEventManager::Own(zeIEventEntry* entry) const {
-    // Every entry is a zeEventEntry made by some manager; only ours may be touched here.
-    if (!entry) return nullptr;
-    auto* own = static_cast<zeEventEntry*>(entry);
-    return own->GetEventManager() == this ? own : nullptr;
-}
-
-inline void zeEventManager::QueueActivation(zeEventEntry* entry) {
-    Append(m_PendingActivations, entry);
+void zeEventManager::QueueActivationGrowing(zeEventEntry* entry) {
+    m_PendingActivations.push_back(entry);
     ++entry->m_PendingCount;
 }
 
@@ -112,12 +105,6 @@ zeIEventEntry* zeEventManager::RegisterEvent(zeEventMask mask, const zeDelegate&
     QueueActivation(static_cast<zeEventEntry*>(entry));
     m_Pending = true;
     return entry;
-}
-
-int zeEventManager::ActivateEvent(zeIEventEntry* entry) {
-    if (zeEventEntry* own = Own(entry)) QueueActivation(own);
-    m_Pending = true;
-    return 1;
 }
 
 void zeEventManager::DropActivations(zeEventEntry* entry) {

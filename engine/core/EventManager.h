@@ -55,7 +55,12 @@ public:
     zeIEventEntry* RegisterEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
                                  std::uint32_t userValue, float lifetime, float startTime, std::int32_t position,
                                  bool owned) override;
-    int ActivateEvent(zeIEventEntry* entry) override;
+    // Inline: a frame's passes activate thousands of one-shot entries.
+    int ActivateEvent(zeIEventEntry* entry) override {
+        if (zeEventEntry* own = Own(entry)) QueueActivation(own);
+        m_Pending = true;
+        return 1;
+    }
     int UnregisterEvent(zeIEventEntry* entry, int deferred) override;
     int AddProcess(zeIProcess* process) override;
     int ReleaseProcessEvents(zeIProcess* process) override;
@@ -95,8 +100,20 @@ private:
     void TakeOut(zeEventEntry* entry);
     // `atTheirPlaces`: every expired entry is active once, at the place it was called from.
     void RetireExpired(bool atTheirPlaces);
-    zeEventEntry* Own(zeIEventEntry* entry) const;
-    void QueueActivation(zeEventEntry* entry);
+    zeEventEntry* Own(zeIEventEntry* entry) const {
+        // Every entry is a zeEventEntry made by some manager; only ours may be touched here.
+        auto* own = static_cast<zeEventEntry*>(entry);
+        return own && own->m_Manager == this ? own : nullptr;
+    }
+    void QueueActivation(zeEventEntry* entry) {
+        // The growth stays out of line, so that the callers need no spill of registers.
+        if (m_PendingActivations.size() < m_PendingActivations.capacity()) [[likely]] {
+            m_PendingActivations.push_back(entry);
+            ++entry->m_PendingCount;
+        } else
+            QueueActivationGrowing(entry);
+    }
+    __attribute__((noinline)) void QueueActivationGrowing(zeEventEntry* entry);
     // Takes every queued activation of the entry back.
     void DropActivations(zeEventEntry* entry);
 
