@@ -14,14 +14,20 @@ class zeIProcess;
 class zeProcess;
 class zePendingEntries;
 
+// What callers see of a registration. It has one kind only, so its operations are direct: no
+// table pointer takes room on the cache line a frame's dispatch reads.
 class zeIEventEntry {
 public:
-    virtual ~zeIEventEntry() = default;
-    virtual zeIEventManager* GetEventManager() const = 0;
+    zeIEventManager* GetEventManager() const;
     // Forgets the owning process.
-    virtual int Detach() = 0;
-    virtual int SetMask(zeEventMask mask) = 0;
-    virtual int SetStartTime(float seconds) = 0;
+    int Detach();
+    // Tells the manager, which skips passes no active registration can answer.
+    int SetMask(zeEventMask mask);
+    int SetStartTime(float seconds);
+
+protected:
+    zeIEventEntry() = default;
+    ~zeIEventEntry() = default;
 };
 
 class alignas(64) zeEventEntry final : public zeIEventEntry {
@@ -39,26 +45,19 @@ public:
           m_Manager(manager),
           m_Lifetime(lifetime),
           m_StartTime(startTime),
-          m_Tracker(tracker),
           m_Position(position),
+          m_Tracked(tracker != nullptr),
           m_Owned(owned),
+          m_Tracker(tracker),
           m_Life(std::move(life)) {}
 
     // Leaves its tracking process's chain.
-    ~zeEventEntry() override;
+    ~zeEventEntry();
 
-    zeIEventManager* GetEventManager() const override { return m_Manager; }
-    int Detach() override {
-        m_Process = nullptr;
-        return 1;
-    }
     // Its process is being destroyed.
-    void ForgetTracker() { m_Tracker = nullptr; }
-    // Tells the manager, which skips passes no active registration can answer.
-    int SetMask(zeEventMask mask) override;
-    int SetStartTime(float seconds) override {
-        m_StartTime = seconds;
-        return 1;
+    void ForgetTracker() {
+        m_Tracker = nullptr;
+        m_Tracked = false;
     }
 
     zeEventMask GetMask() const { return m_Mask; }
@@ -78,12 +77,14 @@ public:
 
 private:
     // The manager keeps the counts; the tracking process chains its entries through them for
-    // their whole life, so that queueing, activating and retiring touch nothing but the entry.
+    // their whole life and lists an attached one by its places in the active list, so that
+    // queueing, activating and retiring touch nothing but the entry.
+    friend class zeIEventEntry;
     friend class zeEventManager;
     friend class zeProcess;
     friend class zePendingEntries;
 
-    // What a dispatch reads comes first: one cache line per entry on the per-frame path.
+    // All that a frame's activation, housekeeping, dispatch and retirement read: one cache line.
     zeEventMask m_Mask;
     std::uint32_t m_UserValue;
     zeDelegate m_Delegate;
@@ -93,14 +94,27 @@ private:
     float m_StartTime;
     std::int32_t m_ActiveCount = 0;   // places held in the manager's active list
     std::int32_t m_PendingCount = 0;  // queued activations
-    // Read when an entry joins or leaves the active list.
-    zeProcess* m_Tracker;
-    std::int32_t m_Listed = 0;  // places listed with the tracking process
     std::int32_t m_Position;
+    bool m_Tracked;  // its process is its tracker while attached: listed by the active count
     bool m_Owned;
+    zeProcess* m_Tracker;
     std::weak_ptr<const void> m_Life;
     zeEventEntry* m_ChainPrev = nullptr;
     zeEventEntry* m_ChainNext = nullptr;
 };
+
+inline zeIEventManager* zeIEventEntry::GetEventManager() const {
+    return static_cast<const zeEventEntry*>(this)->m_Manager;
+}
+
+inline int zeIEventEntry::Detach() {
+    static_cast<zeEventEntry*>(this)->m_Process = nullptr;
+    return 1;
+}
+
+inline int zeIEventEntry::SetStartTime(float seconds) {
+    static_cast<zeEventEntry*>(this)->m_StartTime = seconds;
+    return 1;
+}
 
 }  // namespace Zelta

@@ -26,7 +26,6 @@ private:
     bool m_Read = false;
 };
 
-zeProcess* Tracker(const zeEventEntry* entry) { return entry->GetTracker(); }
 
 // A walk over thousands of entries waits on memory, not on work: ask for the one a few places
 // ahead while this one runs.
@@ -59,23 +58,14 @@ bool EraseFirst(std::vector<T*>& list, const T* item) {
 }
 }  // namespace
 
-// An attached entry's process is its tracker when that is a zeProcess, which lists it by the
-// entry's own count: the per-frame path touches nothing but the entry.
+// An attached entry's process is its tracker when that is a zeProcess, which lists it by its
+// places in the active list: the per-frame path touches nothing but the entry.
 inline __attribute__((always_inline)) void zeEventManager::ListWithProcess(zeEventEntry* entry, zeIProcess* process) {
-    if (zeProcess* tracker = Tracker(entry); tracker && static_cast<zeIProcess*>(tracker) == process)
-        ++entry->m_Listed;
-    else
-        process->AddEventEntry(entry);
+    if (!entry->m_Tracked) process->AddEventEntry(entry);
 }
 
 inline __attribute__((always_inline)) void zeEventManager::UnlistFromProcess(zeEventEntry* entry) {
-    zeIProcess* process = entry->GetProcess();
-    if (!process) return;
-    if (zeProcess* tracker = Tracker(entry);
-        tracker && static_cast<zeIProcess*>(tracker) == process && entry->m_Listed > 0)
-        --entry->m_Listed;
-    else
-        process->RemoveEventEntry(entry);
+    if (zeIProcess* process = entry->GetProcess(); process && !entry->m_Tracked) process->RemoveEventEntry(entry);
 }
 
 zeEventManager::~zeEventManager() { ClearEventManager(); }
@@ -122,7 +112,7 @@ void zeEventManager::TakeOut(zeEventEntry* entry) {
     if (m_ActiveEntries.empty()) m_ActiveMasks = 0;
     entry->m_ActiveCount = 0;
     ++m_ActiveEdits;
-    if (zeIProcess* process = entry->GetProcess())
+    if (zeIProcess* process = entry->GetProcess(); process && !entry->m_Tracked)
         for (std::ptrdiff_t i = 0; i < listed; ++i) process->RemoveEventEntry(entry);
     DropActivations(entry);
     // These two may be walked right now: their loops skip the cleared places.
@@ -329,13 +319,24 @@ void zeEventManager::RetireExpired(bool atTheirPlaces) {
     std::unordered_map<zeEventEntry*, int>& remaining = m_ExpiredCounts;
     remaining.clear();
     size_t kept = 0;
+    bool owned = !atTheirPlaces;  // whether the walk below has any entry to delete
     if (atTheirPlaces) {
         // Those places are also their first (and only) occurrences.
         kept = m_ExpiredEntries.front().at;
         size_t next = 0;
+        // Each entry is visited once: it leaves the process's listing here too, and only an owned
+        // one is left for the walk below, which deletes it.
         for (size_t i = kept; i < m_ActiveEntries.size(); ++i) {
             if (next < m_ExpiredEntries.size() && m_ExpiredEntries[next].at == i) {
-                --m_ExpiredEntries[next].entry->m_ActiveCount;
+                if (next + kPrefetchAhead < m_ExpiredEntries.size())
+                    __builtin_prefetch(m_ExpiredEntries[next + kPrefetchAhead].entry, 1);
+                zeEventEntry* entry = m_ExpiredEntries[next].entry;
+                --entry->m_ActiveCount;
+                UnlistFromProcess(entry);
+                if (entry->IsOwned())
+                    owned = true;
+                else
+                    m_ExpiredEntries[next].entry = nullptr;
                 ++next;
             } else
                 m_ActiveEntries[kept++] = m_ActiveEntries[i];
@@ -358,13 +359,13 @@ void zeEventManager::RetireExpired(bool atTheirPlaces) {
     if (kept == 0) m_ActiveMasks = 0;
     ++m_ActiveEdits;
 
-    for (size_t i = 0; i < m_ExpiredEntries.size(); ++i) {
+    for (size_t i = 0; owned && i < m_ExpiredEntries.size(); ++i) {
         if (i + kPrefetchAhead < m_ExpiredEntries.size())
             if (const zeEventEntry* ahead = m_ExpiredEntries[i + kPrefetchAhead].entry) __builtin_prefetch(ahead);
         zeEventEntry* entry = m_ExpiredEntries[i].entry;
         if (!entry) continue;
         m_ExpiredEntries[i].entry = nullptr;
-        UnlistFromProcess(entry);
+        if (!atTheirPlaces) UnlistFromProcess(entry);
         if (!remaining.empty()) {
             if (int& missing = remaining[entry]; missing > 0) {
                 --missing;

@@ -29,7 +29,6 @@ zeProcess::~zeProcess() {
         zeEventEntry* next = entry->m_ChainNext;
         entry->Detach();
         entry->ForgetTracker();
-        entry->m_Listed = 0;
         entry->m_ChainPrev = entry->m_ChainNext = nullptr;
         entry = next;
     }
@@ -50,7 +49,7 @@ int zeProcess::RegisterEvents(zeIEventManager*) { return 1; }
 std::vector<zeIEventEntry*> zeProcess::GetEventEntries() const {
     std::vector<zeIEventEntry*> entries;
     for (zeEventEntry* entry = m_ChainFirst; entry; entry = entry->m_ChainNext)
-        entries.insert(entries.end(), static_cast<size_t>(entry->m_Listed), entry);
+        if (entry->m_Process == this) entries.insert(entries.end(), static_cast<size_t>(entry->m_ActiveCount), entry);
     entries.insert(entries.end(), m_EventEntryList.begin(), m_EventEntryList.end());
     return entries;
 }
@@ -60,7 +59,6 @@ int zeProcess::ReleaseEventEntries() {
     // still calls a detached entry while this process exists.
     std::vector<zeIEventEntry*> entries = GetEventEntries();
     m_EventEntryList.clear();
-    for (zeEventEntry* entry = m_ChainFirst; entry; entry = entry->m_ChainNext) entry->m_Listed = 0;
     for (zeIEventEntry* entry : entries) {
         entry->Detach();
         if (zeIEventManager* manager = entry->GetEventManager()) manager->UnregisterEvent(entry, 1);

@@ -76,13 +76,10 @@ public:
     int SetName(const std::wstring& name) override;
     int RegisterEvents(zeIEventManager* manager) override;
     // Final, so that the event managers' per-frame calls on a zeProcess are direct. A
-    // registration made for this process is listed by a count on the entry: listing and
-    // unlisting touch nothing else.
+    // registration made for this process is listed by its places in its manager's active list:
+    // listing and unlisting it cost nothing.
     int AddEventEntry(zeIEventEntry* entry) final {
-        if (zeEventEntry* own = Chained(entry))
-            ++own->m_Listed;
-        else if (entry)
-            m_EventEntryList.push_back(entry);
+        if (entry && !Chained(entry)) m_EventEntryList.push_back(entry);
         return 1;
     }
     int ReleaseEventEntries() override;
@@ -139,10 +136,7 @@ private:
 };
 
 inline int zeProcess::RemoveEventEntry(zeIEventEntry* entry) {
-    if (zeEventEntry* own = Chained(entry); own && own->m_Listed > 0) {
-        --own->m_Listed;
-        return 1;
-    }
+    if (Chained(entry)) return 1;
     // Any occurrence leaves the same list as the first: search from the end, where the entry
     // activated last (a one-shot request) is.
     if (!m_EventEntryList.empty() && m_EventEntryList.back() == entry) {

@@ -485,7 +485,7 @@ TEST_F(BillboardTest, TheMaterialChoosesTheNormalTypePass) {
         material->SetAlphaBlendEnable(c.blend);
         material->SetDestBlend(c.dest);
         a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
-        EXPECT_EQ(dynamic_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), c.mask)
+        EXPECT_EQ(static_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), c.mask)
             << c.blend << " " << c.dest;
         billboard->OnRenderPass(0);
         EXPECT_TRUE(billboard->GetDrawQueue().empty());
@@ -597,7 +597,7 @@ TEST_F(BillboardTest, AnImposterIsAnUprightAlphaTestedBillboardWithOneSlicePerVi
     // The normal pass, with the vertical axis as the quads' up axis.
     zeIInstance* a = billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
     a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
-    EXPECT_EQ(dynamic_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), ZE_EVENT_RENDER);
+    EXPECT_EQ(static_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), ZE_EVENT_RENDER);
     ::Zelta::Zelta::GetInstance()->Initialise();
     auto* cameras = Camera::zeCameraManager::GetInstance();
     zeICamera* camera = cameras->CreateCamera(L"Above", {0, 50, 0}, {1.5f, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
