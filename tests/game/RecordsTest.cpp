@@ -110,6 +110,45 @@ TEST(GameRecordsTest, CopiedSettingsKeepTheirOwnPathObjects) {
     EXPECT_EQ(pathCopy.m_Width, 12.0f);
 }
 
+TEST(GameRecordsTest, ARebuiltPieceTakesOverTheOldPiecesState) {
+    zeGame::zeTrackPiece old(nullptr, nullptr, nullptr, {}, {}, 4, 1, 1);
+    old.m_MarkerState = 2;
+    old.m_SecondFlag = 0;
+    old.m_StationIndex = 3;
+    old.m_AttachmentKind = 1;
+    old.m_AttachedItems = {7, 9};
+    old.m_Brake.m_Enabled = 1;
+    old.m_Brake.m_Reserved[399] = 5;
+    old.m_JoinedCoasters = {2};
+    old.m_PathSettings.m_Width = 20.0f;
+    old.m_PathSettings.m_PathObjects.resize(1);
+    old.m_PartMask = zeGame::zeTrackPiece::kNoLeftWall | zeGame::zeTrackPiece::kIntersection;
+    old.m_TerrainBinding = 0;
+    old.m_AttachmentValues = {1, 2, 3};
+    old.m_Bolted = 1;
+    old.m_Loft.m_LoftDescs.push_back(nullptr);
+
+    zeGame::zeTrackPiece rebuilt(nullptr, nullptr, nullptr, {}, {}, 4, 1, 0);
+    rebuilt.TakeOver(old);
+    EXPECT_EQ(rebuilt.m_MarkerState, 2);
+    EXPECT_EQ(rebuilt.m_StagePiece, 1);
+    EXPECT_EQ(rebuilt.m_SecondFlag, 0);
+    EXPECT_EQ(rebuilt.m_StationIndex, 3);
+    EXPECT_EQ(rebuilt.m_AttachmentKind, 1);
+    EXPECT_EQ(rebuilt.m_AttachedItems, old.m_AttachedItems);
+    EXPECT_EQ(rebuilt.m_Brake.m_Enabled, 1);
+    EXPECT_EQ(rebuilt.m_Brake.m_Reserved[399], 5);
+    EXPECT_EQ(rebuilt.m_JoinedCoasters, old.m_JoinedCoasters);
+    EXPECT_EQ(rebuilt.m_PathSettings.m_Width, 20.0f);
+    EXPECT_EQ(rebuilt.m_PathSettings.m_PathObjects.size(), 1u);
+    EXPECT_EQ(rebuilt.m_PartMask, 0x42);
+    EXPECT_EQ(rebuilt.m_TerrainBinding, 0);
+    EXPECT_EQ(rebuilt.m_AttachmentValues, (Zelta::Vec3{1, 2, 3}));
+    EXPECT_EQ(rebuilt.m_Bolted, 1);
+    // The loft is the new piece's own.
+    EXPECT_TRUE(rebuilt.m_Loft.m_LoftDescs.empty());
+}
+
 // Counts its deletions, so that a record deleting too little or twice shows.
 template <class Base>
 class Counted : public Base {
