@@ -23,7 +23,11 @@ namespace {
 using Zelta::zeCoasterSettings;
 using Zelta::zePathSettings;
 
+// One default: the record's value beside the expected one, both widened exactly to double.
 struct Row {
+    template <class Actual, class Expected>
+    Row(const char* what_, Actual actual_, Expected expected_)
+        : what(what_), actual(static_cast<double>(actual_)), expected(static_cast<double>(expected_)) {}
     const char* what;
     double actual;
     double expected;
