@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/project/CoasterSettings.h"
+#include "engine/project/MeshDesc.h"
 #include "engine/project/SceneLight.h"
 #include "engine/project/TrainFileItem.h"
 #include "sys/os/BinaryReader.h"
@@ -16,17 +17,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     Zelta::zeSceneLight light;
     Zelta::zeCoasterSettings settings;
     Zelta::zeTrainFileItem item;
+    // Car mesh indices are looked up in a scene of two descriptions; any other index is none.
+    Zelta::MeshDesc first, second;
+    Zelta::MeshDesc* const scene[] = {&first, &second};
     for (;;) {
         const size_t before = reader.Position();
         bool read = false;
         size_t stored = 0;
         switch (order % 3) {
             case 0: read = light.Read(reader), stored = Zelta::zeSceneLight::kStoredSize; break;
-            case 1: read = settings.Read(reader), stored = Zelta::zeCoasterSettings::kStoredSize; break;
+            case 1: read = settings.Read(reader, scene), stored = Zelta::zeCoasterSettings::kStoredSize; break;
             default: read = item.Read(reader), stored = Zelta::zeTrainFileItem::kStoredSize; break;
         }
         if (!read) break;
         if (reader.Position() - before != stored) __builtin_trap();
+        for (const Zelta::MeshDesc* car : {settings.m_Car1Mesh, settings.m_Car2Mesh, settings.m_Car3Mesh}) {
+            if (car != nullptr && car != &first && car != &second) __builtin_trap();
+        }
         order = static_cast<std::uint8_t>(order / 3 + order % 7 + 1);
     }
     return 0;

@@ -1,43 +1,80 @@
 #include "engine/project/CoasterSettings.h"
 
+#include <algorithm>
+
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 
 namespace Zelta {
 
-bool zeCoasterSettings::Read(sys::os::BinaryReader& reader) {
+namespace {
+
+std::int32_t MeshIndex(const MeshDesc* mesh, std::span<MeshDesc* const> meshes) {
+    if (mesh == nullptr) return -1;
+    const auto found = std::find(meshes.begin(), meshes.end(), mesh);
+    return found == meshes.end() ? -1 : static_cast<std::int32_t>(found - meshes.begin());
+}
+
+MeshDesc* MeshAt(std::int32_t index, std::span<MeshDesc* const> meshes) {
+    if (index < 0 || static_cast<std::size_t>(index) >= meshes.size()) return nullptr;
+    return meshes[static_cast<std::size_t>(index)];
+}
+
+bool ReadColour(sys::os::BinaryReader& reader, zeCoasterSettings::Colour& colour) {
+    return reader.ReadBytes(colour.data(), colour.size());
+}
+
+}  // namespace
+
+bool zeCoasterSettings::Read(sys::os::BinaryReader& reader, std::span<MeshDesc* const> meshes) {
     if (reader.Remaining() < kStoredSize) return false;
-    std::array<std::int32_t, 8> ints{};
-    std::array<float, 6> values{};
-    zePathSettings p;
-    bool ok = true;
-    for (std::int32_t& v : ints) ok = ok && reader.ReadI32(v);
-    for (float& v : values) ok = ok && reader.ReadF32(v);
-    ok = ok && reader.ReadI32(p.value1) && reader.ReadF32(p.value2) && reader.ReadF32(p.value3) &&
-         reader.ReadF32(p.value4) && reader.ReadI32(p.value5) && reader.ReadI32(p.value6) && reader.ReadI32(p.value7) &&
-         reader.ReadI32(p.value8) && reader.ReadI32(p.value9) && reader.ReadI32(p.value10) &&
-         reader.Skip(kListImageSize);
+    zeCoasterSettings s;
+    std::array<std::int32_t, 3> cars{};
+    zePathSettings& p = s.m_PathSettings;
+    bool ok = ReadColour(reader, s.m_RailColour) && ReadColour(reader, s.m_TieColour) &&
+              ReadColour(reader, s.m_SupportColour);
+    for (std::int32_t& car : cars) ok = ok && reader.ReadI32(car);
+    ok = ok && reader.ReadI32(s.m_TrackStyle) && reader.ReadI32(s.m_Car2Copies) && reader.ReadF32(s.m_HorizOffset) &&
+         reader.ReadF32(s.m_VertOffset) && reader.ReadF32(s.m_SafetyRotation) && reader.ReadF32(s.m_Car1Separation) &&
+         reader.ReadF32(s.m_Car2Separation) && reader.ReadF32(s.m_Car3Separation);
+    ok = ok && reader.ReadI32(p.m_PartFlags) && reader.ReadF32(p.m_Width) && reader.ReadF32(p.m_WallHeight) &&
+         reader.ReadF32(p.m_VergeWidth) && reader.ReadI32(p.m_SurfaceMaterial) && reader.ReadI32(p.m_WallMaterial) &&
+         reader.ReadI32(p.m_WallTopMaterial) && reader.ReadI32(p.m_VergeMaterial) && reader.ReadI32(p.m_Value9) &&
+         reader.ReadI32(p.m_WallStyle) && reader.Skip(kListImageSize);
     if (!ok) return false;
-    integers = ints;
-    floats = values;
-    p.items = std::move(path.items);
-    path = std::move(p);
+    s.m_Car1Mesh = MeshAt(cars[0], meshes);
+    s.m_Car2Mesh = MeshAt(cars[1], meshes);
+    s.m_Car3Mesh = MeshAt(cars[2], meshes);
+    // The path objects are not part of the stored values.
+    p.m_PathObjects = std::move(m_PathSettings.m_PathObjects);
+    *this = std::move(s);
     return true;
 }
 
-void zeCoasterSettings::Write(sys::os::BinaryWriter& writer) const {
-    for (std::int32_t v : integers) writer.WriteI32(v);
-    for (float v : floats) writer.WriteF32(v);
-    writer.WriteI32(path.value1);
-    writer.WriteF32(path.value2);
-    writer.WriteF32(path.value3);
-    writer.WriteF32(path.value4);
-    writer.WriteI32(path.value5);
-    writer.WriteI32(path.value6);
-    writer.WriteI32(path.value7);
-    writer.WriteI32(path.value8);
-    writer.WriteI32(path.value9);
-    writer.WriteI32(path.value10);
+void zeCoasterSettings::Write(sys::os::BinaryWriter& writer, std::span<MeshDesc* const> meshes) const {
+    for (const Colour* colour : {&m_RailColour, &m_TieColour, &m_SupportColour}) {
+        writer.WriteBytes(colour->data(), colour->size());
+    }
+    for (const MeshDesc* car : {m_Car1Mesh, m_Car2Mesh, m_Car3Mesh}) writer.WriteI32(MeshIndex(car, meshes));
+    writer.WriteI32(m_TrackStyle);
+    writer.WriteI32(m_Car2Copies);
+    writer.WriteF32(m_HorizOffset);
+    writer.WriteF32(m_VertOffset);
+    writer.WriteF32(m_SafetyRotation);
+    writer.WriteF32(m_Car1Separation);
+    writer.WriteF32(m_Car2Separation);
+    writer.WriteF32(m_Car3Separation);
+    const zePathSettings& p = m_PathSettings;
+    writer.WriteI32(p.m_PartFlags);
+    writer.WriteF32(p.m_Width);
+    writer.WriteF32(p.m_WallHeight);
+    writer.WriteF32(p.m_VergeWidth);
+    writer.WriteI32(p.m_SurfaceMaterial);
+    writer.WriteI32(p.m_WallMaterial);
+    writer.WriteI32(p.m_WallTopMaterial);
+    writer.WriteI32(p.m_VergeMaterial);
+    writer.WriteI32(p.m_Value9);
+    writer.WriteI32(p.m_WallStyle);
     writer.WriteZeros(kListImageSize);
 }
 

@@ -1,11 +1,14 @@
 // Records shared with the game layer: defaults, ownership and the stored forms.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/MaterialDescription.h"
 #include "engine/project/CoasterSettings.h"
 #include "engine/project/InstanceObjects.h"
+#include "engine/project/MeshDesc.h"
 #include "engine/project/ParkObject.h"
 #include "engine/project/SceneLight.h"
 #include "engine/project/TrainFile.h"
@@ -63,13 +66,13 @@ TEST(SharedRecordsTest, ParkObjectOwnsItsInstanceObjectsAndTheirChildren) {
 
 TEST(SharedRecordsTest, CoasterAndTrainDefaults) {
     const zeCoasterSettings settings;
-    EXPECT_EQ(settings.integers[7], 4);
-    EXPECT_EQ(settings.floats[2], -1.5707964f);  // the eleventh value
-    EXPECT_EQ(settings.path.value1, 1);
-    EXPECT_EQ(settings.path.value2, 32.0f);
-    EXPECT_EQ(settings.path.value3, 4.0f);
-    EXPECT_EQ(settings.path.value4, 10.0f);
-    EXPECT_EQ(settings.path.value9, 6);
+    EXPECT_EQ(settings.m_Car2Copies, 4);
+    EXPECT_EQ(settings.m_SafetyRotation, -1.5707964f);  // the eleventh value
+    EXPECT_EQ(settings.m_PathSettings.m_PartFlags, 1);
+    EXPECT_EQ(settings.m_PathSettings.m_Width, 32.0f);
+    EXPECT_EQ(settings.m_PathSettings.m_WallHeight, 4.0f);
+    EXPECT_EQ(settings.m_PathSettings.m_VergeWidth, 10.0f);
+    EXPECT_EQ(settings.m_PathSettings.m_Value9, 6);
     const zeTrainFileItem item;
     EXPECT_TRUE(item.name.empty());
     EXPECT_EQ(item.value1, -1);
@@ -77,7 +80,7 @@ TEST(SharedRecordsTest, CoasterAndTrainDefaults) {
     EXPECT_EQ(item.value2, 20.0f);
     const zeTrainFile file(L"Trains\\Wooden.trn");
     EXPECT_EQ(file.m_FileName, L"Trains\\Wooden.trn");
-    EXPECT_EQ(file.m_Settings.floats[2], -1.5707964f);
+    EXPECT_EQ(file.m_Settings.m_SafetyRotation, -1.5707964f);
     const zeSceneLight light;
     EXPECT_EQ(light.red, 1.0f);
     EXPECT_EQ(light.creationValue, (Vec3{1, 1, 1}));
@@ -95,9 +98,9 @@ TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
     item.name = L"Front car";
     item.value3 = 2.5f;
     zeCoasterSettings settings;
-    settings.integers[0] = 3;
-    settings.path.value10 = 11;
-    settings.path.items.push_back(item);
+    settings.m_RailColour[0] = 3;
+    settings.m_PathSettings.m_WallStyle = 11;
+    settings.m_PathSettings.m_PathObjects.push_back(item);
 
     sys::os::BinaryWriter writer;
     light.Write(writer);
@@ -123,15 +126,43 @@ TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
     EXPECT_EQ(lightBack.bytes184[79], 9);
     EXPECT_EQ(itemBack.name, L"Front car");
     EXPECT_EQ(itemBack.value3, 2.5f);
-    EXPECT_EQ(settingsBack.integers[0], 3);
-    EXPECT_EQ(settingsBack.path.value10, 11);
-    EXPECT_EQ(settingsBack.floats[2], -1.5707964f);
+    EXPECT_EQ(settingsBack.m_RailColour[0], 3);
+    EXPECT_EQ(settingsBack.m_PathSettings.m_WallStyle, 11);
+    EXPECT_EQ(settingsBack.m_SafetyRotation, -1.5707964f);
 
     // Short input leaves the record as it was.
     sys::os::BinaryReader shortReader(writer.Bytes().data(), 263);
     zeSceneLight untouched;
     EXPECT_FALSE(untouched.Read(shortReader));
     EXPECT_EQ(untouched.red, 1.0f);
+}
+
+TEST(SharedRecordsTest, CoasterSettingsStoreCarMeshesAsPositionsInTheSceneList) {
+    MeshDesc first, second, elsewhere;
+    MeshDesc* const scene[] = {&first, &second};
+    zeCoasterSettings settings;
+    settings.m_Car1Mesh = &second;
+    settings.m_Car3Mesh = &elsewhere;  // not in the scene: none
+    sys::os::BinaryWriter writer;
+    settings.Write(writer, scene);
+    ASSERT_EQ(writer.Size(), zeCoasterSettings::kStoredSize);
+    std::int32_t stored[3] = {};
+    std::memcpy(stored, writer.Bytes().data() + 12, sizeof stored);
+    EXPECT_EQ(stored[0], 1);
+    EXPECT_EQ(stored[1], -1);
+    EXPECT_EQ(stored[2], -1);
+
+    // An index outside the scene's list reads as no car.
+    std::vector<std::uint8_t> bytes(writer.Bytes().begin(), writer.Bytes().end());
+    const std::int32_t outside = 2;
+    std::memcpy(bytes.data() + 16, &outside, 4);
+    sys::os::BinaryReader reader(bytes.data(), bytes.size());
+    zeCoasterSettings back;
+    back.m_Car2Mesh = &first;
+    ASSERT_TRUE(back.Read(reader, scene));
+    EXPECT_EQ(back.m_Car1Mesh, &second);
+    EXPECT_EQ(back.m_Car2Mesh, nullptr);
+    EXPECT_EQ(back.m_Car3Mesh, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "game/TrackPiece.h"
+
+#include "engine/core/Instance.h"
+#include "game/TrackPieceEntity.h"
+
+zeGame::zeTrackPiece::zeTrackPiece(Zelta::Mesh::zeIMesh* trackMesh, Zelta::zeIInstance* meshInstance,
+                                   Zelta::Spline::zeISpline* segmentSpline,
+                                   const std::array<Zelta::zeIInstance*, 4>& markers,
+                                   std::vector<zeTrackPieceEntity*> entities, std::int32_t kind, std::int32_t preset,
+                                   std::uint8_t stagePiece)
+    : m_TrackMesh(trackMesh),
+      m_MeshInstance(meshInstance),
+      m_SegmentSpline(segmentSpline),
+      m_Markers(markers),
+      m_Entities(std::move(entities)),
+      m_Kind(kind),
+      m_Preset(preset),
+      m_StagePiece(stagePiece) {
+    if (m_Markers[0] != nullptr) m_StartPoint = m_Markers[0]->GetPosition();
+}
+
+zeGame::zeTrackPiece::~zeTrackPiece() {
+    for (zeTrackPieceEntity* entity : m_Entities) delete entity;
+}
+
+void zeGame::zeTrackPiece::TakeOver(const zeTrackPiece& old) {
+    m_MarkerState = old.m_MarkerState;
+    m_StagePiece = old.m_StagePiece;
+    m_SecondFlag = old.m_SecondFlag;
+    m_StationIndex = old.m_StationIndex;
+    m_AttachedItems = old.m_AttachedItems;
+    m_Accelerator = old.m_Accelerator;
+    m_Brake = old.m_Brake;
+    m_EntryCounter = old.m_EntryCounter;
+    m_Hidden = old.m_Hidden;
+    m_Alternate = old.m_Alternate;
+    m_AttachmentKind = old.m_AttachmentKind;
+    m_JoinedCoasters = old.m_JoinedCoasters;
+    m_LinkedPiece = old.m_LinkedPiece;
+    m_PathSettings = old.m_PathSettings;
+    m_PartMask = old.m_PartMask;
+    m_KeepHeight = old.m_KeepHeight;
+    m_TerrainBinding = old.m_TerrainBinding;
+    m_StartPoint = old.m_StartPoint;
+    m_AttachmentValues = old.m_AttachmentValues;
+    m_Bolted = old.m_Bolted;
+}

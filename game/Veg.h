@@ -1,0 +1,20 @@
+#pragma once
+// A tree or hedge of the vegetation catalogue.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "game/XMLMesh.h"
+#include "game/XMLVeg.h"
+
+class zeGame::zeVeg {
+public:
+    virtual ~zeVeg() = default;
+
+    std::wstring m_Name;
+    std::wstring m_Thumbnail;
+    std::vector<zeXMLMesh> m_Meshes;
+    std::vector<zeXMLVeg> m_Vegs;
+    std::int32_t m_Value = 0;
+};

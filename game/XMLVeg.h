@@ -1,0 +1,20 @@
+#pragma once
+// A tree or hedge model of a catalogue item.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "game/XMLChild.h"
+
+class zeGame::zeXMLVeg {
+public:
+    virtual ~zeXMLVeg() = default;
+
+    std::wstring m_Name;
+    std::wstring m_FileName;
+    std::vector<std::wstring> m_BranchTextures;
+    std::vector<std::wstring> m_LeafTextures;
+    std::vector<zeXMLChild> m_Children;
+    std::int32_t m_Value = 0;
+};
