@@ -1,0 +1,41 @@
+#pragma once
+// What the game calls in the editor, implemented by the editor's main frame. The game reaches it
+// through one look-up, which is null when no editor runs (the game then skips these calls).
+#include <cstdint>
+
+#include "engine/core/ServiceSlot.h"
+#include "engine/project/CoasterSettings.h"
+#include "engine/project/PathSettings.h"
+#include "game/EditorCallbackHolders.h"
+#include "game/EditorToolState.h"
+
+class zeIEditorServices {
+public:
+    virtual ~zeIEditorServices() = default;
+
+    // The callback holders the game fills at its start, and the tool choices it reads each frame.
+    virtual EditorCallbackHolders* GetCallbackHolders() = 0;
+    virtual const EditorToolState* GetToolState() = 0;
+
+    // Re-runs every tool dialog's initialiser after a change of the scene.
+    virtual void RefreshToolDialogs() = 0;
+
+    // Loading progress: begin and end take an ignored value; the percentage runs 0 to 100.
+    virtual std::int32_t BeginProgress(std::int32_t unused) = 0;
+    virtual std::int32_t SetProgress(std::int32_t percent) = 0;
+    virtual std::int32_t EndProgress(std::int32_t unused) = 0;
+
+    // Properties pane: a coaster's settings on its page 1, or the empty page 0 for null.
+    virtual void ShowProperties(const Zelta::zeCoasterSettings* settings) = 0;
+    // Node dialog: the selected node's position, (0, 0, 0) when none is selected.
+    virtual void SetNodePosition(float x, float y, float z) = 0;
+    // Path pane: the path tools' current settings, which new path pieces copy.
+    virtual Zelta::zePathSettings* GetPathSettings() = 0;
+    // Mesh pane: the page shown, re-initialising its dialog, and whether its parts tab is picking.
+    virtual std::int32_t GetMeshPage() = 0;
+    virtual void ReinitMeshDialog() = 0;
+    virtual bool IsPartPicking() = 0;
+};
+
+// Null until an editor registers itself.
+inline zeIEditorServices* GetEditorServices() { return Zelta::zeServiceSlot<zeIEditorServices>::Get(); }

@@ -1,0 +1,11 @@
+// Per-frame editing in the view: picking up and moving what the user drags, driving, following.
+#include "game/Game.h"
+
+int zeGame::UpdateCoasterEditing() { return 1; }
+int zeGame::UpdateObjectManipulation() { return 1; }
+int zeGame::UpdatePieceManipulation() { return 1; }
+int zeGame::UpdateSupportManipulation() { return 1; }
+int zeGame::UpdateKeyboardDrive() { return 1; }
+int zeGame::UpdateCameraFollow() { return 1; }
+int zeGame::UpdateTerrainBrush() { return 1; }
+int zeGame::SyncPropertiesPane() { return 1; }

@@ -1,0 +1,166 @@
+#pragma once
+// Spies for the engine managers and the editor that the game calls: each records what it was asked
+// and answers from fields a test sets. ScopedService registers a spy for one test and empties the
+// slot again, so tests never see each other's spies.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioManager.h"
+#include "engine/core/ServiceSlot.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/particle/ParticleManager.h"
+#include "engine/physics/PhysicsManager.h"
+#include "engine/project/ProjectManager.h"
+#include "engine/quadtree/SPTManager.h"
+#include "engine/water/WaterManager.h"
+#include "game/EditorServices.h"
+
+namespace spies {
+
+template <class Interface>
+class ScopedService {
+public:
+    explicit ScopedService(Interface* service) { Zelta::zeServiceSlot<Interface>::Register(service); }
+    ~ScopedService() { Zelta::zeServiceSlot<Interface>::Register(nullptr); }
+    ScopedService(const ScopedService&) = delete;
+    ScopedService& operator=(const ScopedService&) = delete;
+};
+
+class PhysicsManagerSpy : public Zelta::zeIPhysicsManager {
+public:
+    int SetPaused(int paused) override {
+        pausedCalls.push_back(paused);
+        return 1;
+    }
+    std::vector<int> pausedCalls;
+};
+
+class QuadTreeSpy : public Zelta::SPT::zeIQuadTree {
+public:
+    void SetFlag(bool flag) override { flagCalls.push_back(flag); }
+    std::vector<bool> flagCalls;
+};
+
+// Finds the quad trees registered in `trees` by name.
+class SPTManagerSpy : public Zelta::SPT::zeISPTManager {
+public:
+    Zelta::SPT::zeIQuadTree* FindQuadTree(const std::wstring& name) override {
+        auto it = trees.find(name);
+        return it == trees.end() ? nullptr : it->second;
+    }
+    std::map<std::wstring, Zelta::SPT::zeIQuadTree*> trees;
+};
+
+class WaterSpy : public Zelta::Water::zeIWater {
+public:
+    Zelta::Water::zeWaterData* GetData() override { return data; }
+    Zelta::Water::zeWaterData* data = nullptr;
+};
+
+class WaterManagerSpy : public Zelta::Water::zeIWaterManager {
+public:
+    Zelta::Water::zeIWater* FindWater(const std::wstring& name) override {
+        auto it = waters.find(name);
+        return it == waters.end() ? nullptr : it->second;
+    }
+    std::map<std::wstring, Zelta::Water::zeIWater*> waters;
+};
+
+class AudioManagerSpy : public Zelta::Audio::zeIAudioManager {};
+
+class GUIManagerSpy : public Zelta::GUI::zeIGUIManager {
+public:
+    const std::wstring& GetCurrentPageFile() override { return currentPage; }
+    std::wstring currentPage;
+};
+
+class ParticleEmitterSpy : public Zelta::Particle::zeIParticleEmitter {};
+
+class ParticleManagerSpy : public Zelta::Particle::zeIParticleManager {
+public:
+    Zelta::Particle::zeIParticleEmitter* FindEmitter(const std::wstring& name) override {
+        asked.push_back(name);
+        auto it = emitters.find(name);
+        return it == emitters.end() ? nullptr : it->second;
+    }
+    std::map<std::wstring, Zelta::Particle::zeIParticleEmitter*> emitters;
+    std::vector<std::wstring> asked;
+};
+
+class ProjectSpy : public Zelta::Project::zeIProject {
+public:
+    Zelta::SceneRecord* GetParkData() override { return &parkData; }
+    Zelta::zeIWorld* CreateWorld(const std::wstring& name, const std::wstring& secondName) override {
+        worldNames.emplace_back(name, secondName);
+        return world;
+    }
+    Zelta::SceneRecord parkData;
+    Zelta::zeIWorld* world = nullptr;
+    std::vector<std::pair<std::wstring, std::wstring>> worldNames;
+};
+
+// Hands out `project` (null makes creation fail) and records every request.
+class ProjectManagerSpy : public Zelta::Project::zeIProjectManager {
+public:
+    struct Request {
+        std::wstring name;
+        std::wstring file;
+        const Zelta::Project::zeProjectDelegates* delegates;
+    };
+    Zelta::Project::zeIProject* CreateProject(const std::wstring& name, const std::wstring& file,
+                                              const Zelta::Project::zeProjectDelegates* delegates) override {
+        requests.push_back({name, file, delegates});
+        return project;
+    }
+    Zelta::Project::zeIProject* project = nullptr;
+    std::vector<Request> requests;
+};
+
+// The editor as the game sees it: owns the holders and the tool state, and records the calls.
+class EditorServicesSpy : public zeIEditorServices {
+public:
+    EditorCallbackHolders* GetCallbackHolders() override { return &holders; }
+    const EditorToolState* GetToolState() override { return &toolState; }
+    void RefreshToolDialogs() override { ++refreshCount; }
+    std::int32_t BeginProgress(std::int32_t) override {
+        progress.push_back(kBegin);
+        return 1;
+    }
+    std::int32_t SetProgress(std::int32_t percent) override {
+        progress.push_back(percent);
+        return 1;
+    }
+    std::int32_t EndProgress(std::int32_t) override {
+        progress.push_back(kEnd);
+        return 1;
+    }
+    void ShowProperties(const Zelta::zeCoasterSettings* settings) override { shownProperties.push_back(settings); }
+    void SetNodePosition(float x, float y, float z) override { nodePositions.push_back({x, y, z}); }
+    Zelta::zePathSettings* GetPathSettings() override { return &pathSettings; }
+    std::int32_t GetMeshPage() override { return meshPage; }
+    void ReinitMeshDialog() override { ++meshReinitCount; }
+    bool IsPartPicking() override { return partPicking; }
+
+    // Marks of BeginProgress and EndProgress in `progress`, beside the percentages.
+    static constexpr std::int32_t kBegin = -1;
+    static constexpr std::int32_t kEnd = -2;
+
+    EditorCallbackHolders holders;
+    EditorToolState toolState;
+    Zelta::zePathSettings pathSettings;
+    std::int32_t meshPage = 0;
+    bool partPicking = false;
+
+    int refreshCount = 0;
+    int meshReinitCount = 0;
+    std::vector<std::int32_t> progress;
+    std::vector<const Zelta::zeCoasterSettings*> shownProperties;
+    struct Position {
+        float x, y, z;
+    };
+    std::vector<Position> nodePositions;
+};
+
+}  // namespace spies
