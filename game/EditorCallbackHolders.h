@@ -8,11 +8,11 @@
 
 struct EditorCallbackHolders {
     // Mesh dialog.
-    EditorCallback meshItemDeleted;         // the MeshDesc being deleted
-    EditorCallback meshSceneItemDeleted;    // the SceneItem, before it is freed
+    EditorCallback meshItemDeleted;       // the MeshDesc being deleted
+    EditorCallback meshSceneItemDeleted;  // the SceneItem, before it is freed
     // Globals of the scene-item and light code.
-    EditorCallback sceneItemRemoved;        // the SceneItem, before it is freed
-    EditorCallback lightShownGlobal;        // never called
+    EditorCallback sceneItemRemoved;  // the SceneItem, before it is freed
+    EditorCallback lightShownGlobal;  // never called
     // Palette dialogs: the thumbnail index.
     EditorCallback trackThumbnailClick;
     EditorCallback supportThumbnailClick;
@@ -27,33 +27,33 @@ struct EditorCallbackHolders {
     // Properties pane: the property record.
     EditorCallback propertyChanged;
     // Application object.
-    EditorCallback editorCommand;           // command code
-    EditorCallback setTransformMode;        // 0 move, 1 rotate, 2 scale
-    EditorCallback setTerrainBinding;       // 0 to 2, 3 the colour brush
-    EditorCallback boltSelection;           // 1 bolt, 0 unbolt
-    EditorCallback setBoltAll;              // code 0 to 5
-    EditorCallback setRideCamera;           // never called
-    EditorCallback openProject;             // path
-    EditorCallback saveProject;             // path
-    EditorCallback exportScenery;           // path
-    EditorCallback exportStation;           // station export record
-    EditorCallback exportTrain;             // path
-    EditorCallback exportMaterial;          // path
-    EditorCallback exportEnvironment;       // path
-    EditorCallback checkCoasterSelected;    // 0; a result of 0 cancels the command
-    EditorCallback loadTrain;               // path
-    EditorCallback loadScenery;             // path
-    EditorCallback reserved;                // never called
-    EditorCallback resetScene;              // 1 levels the terrain, else 0
+    EditorCallback editorCommand;         // command code
+    EditorCallback setTransformMode;      // 0 move, 1 rotate, 2 scale
+    EditorCallback setTerrainBinding;     // 0 to 2, 3 the colour brush
+    EditorCallback boltSelection;         // 1 bolt, 0 unbolt
+    EditorCallback setBoltAll;            // code 0 to 5
+    EditorCallback setRideCamera;         // never called
+    EditorCallback openProject;           // path
+    EditorCallback saveProject;           // path
+    EditorCallback exportScenery;         // path
+    EditorCallback exportStation;         // station export record
+    EditorCallback exportTrain;           // path
+    EditorCallback exportMaterial;        // path
+    EditorCallback exportEnvironment;     // path
+    EditorCallback checkCoasterSelected;  // 0; a result of 0 cancels the command
+    EditorCallback loadTrain;             // path
+    EditorCallback loadScenery;           // path
+    EditorCallback reserved;              // never called
+    EditorCallback resetScene;            // 1 levels the terrain, else 0
     // Environment dialog, scenery builder pane, path dialogs.
-    EditorCallback environmentChanged;      // never called
-    EditorCallback sceneryBuilderShown;     // show record
-    EditorCallback pathPropertyChanged;     // path command record {0, 0}
-    EditorCallback pathObjectChanged;       // path command record {1, 0}
-    EditorCallback pathCommand;             // path command record {3, 0}, from the application
+    EditorCallback environmentChanged;   // never called
+    EditorCallback sceneryBuilderShown;  // show record
+    EditorCallback pathPropertyChanged;  // path command record {0, 0}
+    EditorCallback pathObjectChanged;    // path command record {1, 0}
+    EditorCallback pathCommand;          // path command record {3, 0}, from the application
     // Light pane, when shown with a scene open: show record.
     EditorCallback lightPaneShown;
     // Model import.
-    EditorCallback clearImportSelection;    // 0
-    EditorCallback addImportSelection;      // the SceneItem
+    EditorCallback clearImportSelection;  // 0
+    EditorCallback addImportSelection;    // the SceneItem
 };
