@@ -2,14 +2,102 @@
 // The game scene process. Its records live in its scope, each defined in a file of its own
 // named after it (zeGame::zeCoaster in Coaster.h).
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/EventManager.h"
+#include "engine/core/MathHelpers.h"
+#include "engine/core/Process.h"
+
+namespace Zelta {
+class zeIParameters;
+class zeIWorld;
+class zeINode;
+namespace Project {
+class zeIProject;
+}
+namespace SPT {
+class zeIQuadTree;
+}
+namespace Water {
+struct zeWaterData;
+}
+class zeITerrain;
+}  // namespace Zelta
 
 // A library pane's folder record: its files, its pane and its sub-folders.
 struct LibraryFolder;
 
-class zeGame {
+// Created once by the application through the engine's factory ("Game"), it owns the scene's
+// coasters and runs on the engine's events.
+class zeGame : public Zelta::zeProcess, public Zelta::zeEventManager {
 public:
+    // A game that never starts: every handler does nothing and returns 1. What the editor's
+    // callback pairs need when no scene runs.
+    zeGame();
+    // From a zeDescGame: copies its strings and lists, then runs InitGame. Without a record it
+    // says so and stays as inert as the default game, since starting needs the theme and mode.
+    explicit zeGame(const Zelta::zeIParameters* descriptor);
+    ~zeGame() override;
+
+    // Makes the game creatable by the class name "Game" through the engine root. Returns 1.
+    static int RegisterCreator();
+
+    // Seven subscriptions on `manager`, unlimited, in a fixed order. Returns 1.
+    int RegisterEvents(Zelta::zeIEventManager* manager) override;
+    // Opens the engine, the editor and the default scene; see Game.cpp for its steps.
+    void InitGame();
+
+    // The mode a mode parameter names: the play mode's three by exact name, anything else the
+    // editor.
+    static std::int32_t ModeFromName(const std::wstring& name);
+    // The station part names of a theme, in the order the station builder looks them up.
+    static std::vector<std::wstring> StationPartNames(const std::wstring& theme);
+    // The light matrix for a sun direction: a look-at from 1500 along the normalised direction
+    // toward the origin, an orthographic 2560 x 2560 projection (1 to 3000) and the texture bias.
+    static Zelta::Mat4 ComputeLightMatrix(const Zelta::Vec3& sunDirection);
+
+    // Told the name of each start step as it begins, so that their order can be checked.
+    static inline std::function<void(std::string_view)> s_InitObserver;
+
+    // Handlers of the engine's events; each returns 1.
+    int OnFrameUpdate(std::uint32_t value);
+    int OnRenderOverlay(std::uint32_t value);
+    int OnPausing(std::uint32_t value);
+    int OnResuming(std::uint32_t value);
+    int OnReset(std::uint32_t value);
+    int DrawFrameRate(std::uint32_t value);
+    int OnPostRenderEnd(std::uint32_t value);
+
+    // Start steps whose work lives with the track's look and the ride; each returns 1.
+    int CreateTrackMaterials();
+    int CreateNodeMarkers();
+    int CreateSupportDescriptions();
+    int CreateGliderController();
+    int CreateRideCameras();
+    int BuildStationOpenings();
+    int CreateRideBufferPiece();
+    int LoadGameMenu(const std::wstring& name, const std::wstring& file);
+    int StartRide();
+    int StopRide(int resetWorld);
+
+    // What the start settled, for the editor and the frame.
+    bool IsStarted() const { return m_Started; }
+    std::int32_t GetApplicationMode() const { return m_ApplicationMode; }
+    const std::wstring& GetTheme() const { return m_Theme; }
+    const std::vector<std::wstring>& GetParameters() const { return m_Parameters; }
+    const std::vector<std::wstring>& GetStationPartNames() const { return m_StationPartNames; }
+    Zelta::zeINode* GetDummyNode() const { return m_DummyNode; }
+    Zelta::Project::zeIProject* GetProject() const { return m_Project; }
+    Zelta::zeIWorld* GetWorld() const { return m_World; }
+    Zelta::SPT::zeIQuadTree* GetQuadTree() const { return m_QuadTree; }
+    Zelta::Water::zeWaterData* GetWater() const { return m_Water; }
+    Zelta::zeITerrain* GetTerrain() const { return m_Terrain; }
+    float GetStereoEyeSeparation() const { return m_StereoEyeSeparation; }
+    float GetStereoFocalDistance() const { return m_StereoFocalDistance; }
+
     // Coasters, their pieces, trains and supports.
     class zeCoaster;
     class zeTrackNode;
@@ -162,5 +250,86 @@ public:
     int ApplyStereoEyeOffset();
     int ClearStages();
 
-    virtual ~zeGame() = default;
+private:
+    void NoteStep(std::string_view step) const {
+        if (s_InitObserver) s_InitObserver(step);
+    }
+    void FillCallbackHolders();
+    void BindLibraries();
+    void CreateCameras();
+    void OpenProject();
+    void CreateSupportBlocker();
+    void ApplyLightMatrix();
+    void LoadGameSounds();
+
+    bool m_Started = false;  // InitGame ran
+    std::wstring m_SecondName;
+    std::vector<std::wstring> m_Parameters;  // 0 the theme, 1 the mode
+    std::vector<std::wstring> m_SecondList;
+
+    std::int32_t m_ApplicationMode = kModeEditor;
+    std::wstring m_Theme;
+    std::wstring m_GuiRoot = L"GameMenu/";
+    std::wstring m_StartFolder;
+    std::wstring m_StartFolderCopy;
+
+    // Editing stays blocked and the ride frozen until the start has built what they use.
+    std::uint8_t m_EditingBlocked = 1;
+    std::uint8_t m_RideFrozen = 1;
+    std::uint8_t m_InitDone = 0;
+    std::uint8_t m_InputDeviceFlag = 0;
+    std::uint8_t m_CursorShown = 0;
+    std::uint8_t m_EditorActive = 0;
+    std::int32_t m_CameraMode = 0;
+    std::int32_t m_SecondCameraMode = 0;
+    std::int32_t m_RequestedCameraMode = 0;
+
+    // Quality and the track materials' switches.
+    std::int32_t m_Quality = 4;
+    std::int32_t m_QualityPartner = 0;
+    std::int32_t m_QualityExtra = 0;
+    std::uint8_t m_MaterialFlags[3] = {1, 1, 1};
+    std::int32_t m_StationWait = 1;
+    std::vector<std::wstring> m_StationPartNames;
+
+    // Stereo viewing: the defaults until the engine's settings are read.
+    float m_StereoEyeSeparation = 0.2f;
+    float m_StereoFocalDistance = 10.0f;
+
+    std::uint8_t m_Instructions[54] = {};
+    std::uint8_t m_InstructionsShown = 1;
+    float m_FrameRateSetting = 30.0f;
+
+    std::uint8_t m_FollowTrain = 0;
+    float m_FollowDistance = 100.0f;
+    std::int32_t m_RideTarget = -1;
+    std::uint8_t m_ResultsShown = 0;
+
+    // Engine objects the start finds or creates; none is owned, every one may be missing.
+    Zelta::Project::zeIProject* m_Project = nullptr;
+    Zelta::zeIWorld* m_World = nullptr;
+    Zelta::zeIEventManager* m_WorldEvents = nullptr;
+    Zelta::SPT::zeIQuadTree* m_QuadTree = nullptr;
+    Zelta::Water::zeWaterData* m_Water = nullptr;
+    Zelta::zeITerrain* m_Terrain = nullptr;
+    Zelta::zeINode* m_DummyNode = nullptr;
+
+    std::vector<zeTrackPreset*> m_TrackPresets;
+    std::vector<zeCoaster*> m_CoasterList;
+    std::int32_t m_CurrentCoaster = -1;
+    std::vector<std::int32_t> m_TrackPaletteCodes;
+    std::vector<std::int32_t> m_SupportPaletteCodes;
+
+    // The scene's bounds, empty until something is added.
+    Zelta::Vec3 m_BoundsMin{1000000.0f, 1000000.0f, 1000000.0f};
+    Zelta::Vec3 m_BoundsMax{-1000000.0f, -1000000.0f, -1000000.0f};
 };
+
+// The game's own pair that nothing calls, filled at its start beside the editor's holders.
+struct EditorCallback;
+extern EditorCallback g_GameIdleCallback;
+// The running game's mode, read by the whole game layer and the editor.
+extern std::int32_t g_ApplicationMode;
+// The scene's quad tree and terrain as the running game found them; null when missing.
+extern Zelta::SPT::zeIQuadTree* g_GameQuadTree;
+extern Zelta::zeITerrain* g_GameTerrain;

@@ -25,4 +25,8 @@ struct SceneTable {
 // Set while a project is open; null otherwise.
 inline SceneTable* g_SceneTable = nullptr;
 
+class zeIWorld;
+// The world the game's scene lives in, published by the game's start; null when none was made.
+inline zeIWorld* g_GameWorld = nullptr;
+
 }  // namespace Zelta

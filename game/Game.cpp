@@ -1,0 +1,373 @@
+// The game process: creation from its record, its subscriptions and its start.
+#include "game/Game.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/CameraManager.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/core/Zelta.h"
+#include "engine/light/Directional.h"
+#include "engine/light/LightManager.h"
+#include "engine/material/MaterialManager.h"
+#include "engine/physics/PhysicsManager.h"
+#include "engine/project/ProjectManager.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTable.h"
+#include "engine/quadtree/SPTManager.h"
+#include "engine/terrain/TerrainManager.h"
+#include "engine/water/Water.h"
+#include "engine/water/WaterManager.h"
+#include "game/DescGame.h"
+#include "game/EditorCallback.h"
+#include "game/EditorGlobals.h"
+#include "game/EditorServices.h"
+#include "game/PlayMode.h"
+#include "game/TrackPreset.h"
+#include "sys/os/ErrorSink.h"
+
+EditorCallback g_GameIdleCallback;
+std::int32_t g_ApplicationMode = zeGame::kModeEditor;
+Zelta::SPT::zeIQuadTree* g_GameQuadTree = nullptr;
+Zelta::zeITerrain* g_GameTerrain = nullptr;
+
+using Zelta::Mat4;
+using Zelta::Vec3;
+
+zeGame::zeGame() = default;
+
+zeGame::zeGame(const Zelta::zeIParameters* descriptor) : Zelta::zeProcess(descriptor) {
+    const auto* record = dynamic_cast<const zeDescGame*>(descriptor);
+    if (!record) {
+        sys::os::ShowError(L"Game Parameter Is Invalid", L"Zelta Error");
+        return;
+    }
+    m_SecondName = record->m_SecondName;
+    m_Parameters = record->m_Parameters;
+    m_SecondList = record->m_SecondList;
+    InitGame();
+}
+
+// The records the game made are its own; the engine objects it found or created belong to
+// their managers and are never deleted here.
+zeGame::~zeGame() {
+    for (zeTrackPreset* preset : m_TrackPresets) delete preset;
+}
+
+int zeGame::RegisterCreator() {
+    return Zelta::Zelta::GetInstance()->RegisterCreator(L"Game", std::make_unique<Zelta::zeProcessCreator<zeGame>>());
+}
+
+int zeGame::RegisterEvents(Zelta::zeIEventManager* manager) {
+    if (!manager) return 1;
+    using Zelta::zeDelegate;
+    struct Subscription {
+        Zelta::zeEventMask mask;
+        zeDelegate delegate;
+    };
+    const Subscription subscriptions[] = {
+        {Zelta::ZE_EVENT_UPDATE, zeDelegate::Make<&zeGame::OnFrameUpdate>(this)},
+        {Zelta::ZE_EVENT_RENDER, zeDelegate::Make<&zeGame::OnRenderOverlay>(this)},
+        {Zelta::ZE_EVENT_PAUSE, zeDelegate::Make<&zeGame::OnPausing>(this)},
+        {Zelta::ZE_EVENT_RESUME, zeDelegate::Make<&zeGame::OnResuming>(this)},
+        {Zelta::ZE_EVENT_RESET, zeDelegate::Make<&zeGame::OnReset>(this)},
+        {Zelta::ZE_EVENT_MANAGER_RENDER, zeDelegate::Make<&zeGame::DrawFrameRate>(this)},
+        {Zelta::ZE_EVENT_MANAGER_RENDER, zeDelegate::Make<&zeGame::OnPostRenderEnd>(this)},
+    };
+    for (const Subscription& s : subscriptions)
+        manager->RegisterEvent(s.mask, s.delegate, this, 0, Zelta::kUnlimitedLifetime, 0.0f, -1, true);
+    return 1;
+}
+
+std::int32_t zeGame::ModeFromName(const std::wstring& name) {
+    if (name == L"Campaign") return kModeCampaign;
+    if (name == L"Racing") return kModeRacing;
+    if (name == L"FreeRide") return kModeFreeRide;
+    return kModeEditor;
+}
+
+std::vector<std::wstring> zeGame::StationPartNames(const std::wstring& theme) {
+    if (theme == L"Kids")
+        return {L"CastleWall01",       L"CastleTower03",  L"CastleTSRailing01",  L"CastleGround03",
+                L"CastleGround02",     L"CastleGround01", L"CastleFrontTower02", L"CastleFrontGate01",
+                L"CastleFrontTower01", L"CastleFront01",  L"CastleTSControls",   L"Castle03",
+                L"Castle02",           L"Castle"};
+    std::vector<std::wstring> names;
+    if (theme == L"Boardwalk") names.push_back(L"Station");
+    for (const wchar_t* name :
+         {L"TSArch",   L"TSBrick",   L"TSControls", L"TSExrails",  L"TSFlrlattice", L"TSInasphalt", L"TSInconc",
+          L"TSRails",  L"TSRidedrs", L"TSRoof",     L"TSRWStripe", L"TSSideconc",   L"TSSignage",   L"TSTurnstile",
+          L"TSWdpost", L"TSWdshed",  L"TSYBStripe", L"TSBenchwd",  L"TSLightBulb",  L"TSMisc"})
+        names.push_back(name);
+    return names;
+}
+
+Mat4 zeGame::ComputeLightMatrix(const Vec3& sunDirection) {
+    Vec3 d;
+    sys::math::Vec3Normalize(&d, sunDirection);
+    const Vec3 eye(1500.0f * d.x, 1500.0f * d.y, 1500.0f * d.z);
+    Mat4 view, projection, scale, offset, bias, viewProjection, result;
+    sys::math::MatrixLookAtLH(&view, eye, Vec3(0, 0, 0), Vec3(0, 1, 0));
+    sys::math::MatrixOrthoLH(&projection, 2560.0f, 2560.0f, 1.0f, 3000.0f);
+    // Clip space to texture space: x and y from -1..1 to 0..1, y pointing down.
+    sys::math::MatrixScaling(&scale, 0.5f, -0.5f, 1.0f);
+    sys::math::MatrixTranslation(&offset, 0.5f, 0.5f, 0.0f);
+    sys::math::MatrixMultiply(&bias, scale, offset);
+    sys::math::MatrixMultiply(&viewProjection, view, projection);
+    sys::math::MatrixMultiply(&result, viewProjection, bias);
+    return result;
+}
+
+void zeGame::InitGame() {
+    m_Started = true;
+    auto* root = Zelta::Zelta::GetInstance();
+
+    NoteStep("services");
+    g_GameIdleCallback = {this, &zeGame::IgnoreCallback};
+
+    NoteStep("play-mode globals");
+    m_ApplicationMode = kModeCampaign;
+
+    NoteStep("input device");
+
+    NoteStep("mode");
+    m_ApplicationMode = ModeFromName(m_Parameters.size() > 1 ? m_Parameters[1] : std::wstring());
+    g_ApplicationMode = m_ApplicationMode;
+
+    NoteStep("quality");
+    m_Quality = m_QualityPartner = 4;
+    m_QualityExtra = 0;
+    for (std::uint8_t& flag : m_MaterialFlags) flag = 1;
+    m_GuiRoot = L"GameMenu/";
+    m_Theme = m_Parameters.empty() ? std::wstring() : m_Parameters[0];
+
+    NoteStep("levels");
+    m_InitDone = 1;
+
+    NoteStep("callbacks");
+    FillCallbackHolders();
+
+    if (m_ApplicationMode == kModeEditor) {
+        NoteStep("catalogues");
+        LoadStationCatalogue();
+        LoadPathCatalogue();
+        LoadVegCatalogue(L".\\Trees");
+        LoadVegCatalogue(L".\\Hedges");
+        LoadTerrainCatalogue();
+        NoteStep("library bindings");
+        BindLibraries();
+    }
+
+    NoteStep("station parts");
+    m_StationPartNames = StationPartNames(m_Theme);
+
+    NoteStep("cameras");
+    CreateCameras();
+
+    NoteStep("project");
+    OpenProject();
+
+    NoteStep("support blocker");
+    CreateSupportBlocker();
+    m_EditingBlocked = 0;
+    m_RideFrozen = 0;
+    if (Zelta::Terrain::zeITerrainManager* terrains = Zelta::Terrain::GetTerrainManager())
+        m_Terrain = terrains->FindTerrain(L"Terrain");
+    g_GameTerrain = m_Terrain;
+
+    if (m_ApplicationMode == kModeEditor) InitEditorIndexLists();
+    NoteStep("track materials");
+    CreateTrackMaterials();
+    NoteStep("node markers");
+    CreateNodeMarkers();
+    NoteStep("support descriptions");
+    CreateSupportDescriptions();
+    NoteStep("track presets");
+    for (zeTrackPreset* preset : m_TrackPresets) delete preset;
+    m_TrackPresets.clear();
+    CreateTrackPresets(m_TrackPresets, m_ApplicationMode);
+    NoteStep("glider");
+    CreateGliderController();
+
+    if (m_ApplicationMode == kModeEditor) {
+        NoteStep("dummy node");
+        m_DummyNode = root->CreateNode(L"Dummy Node");
+        if (m_DummyNode) {
+            m_DummyNode->SetPosition(59.632f, 82.5f, 48.016f);
+            m_DummyNode->SetDirection(-1.0f, 0.0f, 0.0f);
+        }
+    } else {
+        NoteStep("station openings");
+        BuildStationOpenings();
+        CreateRideBufferPiece();
+    }
+
+    NoteStep("ride cameras");
+    CreateRideCameras();
+    if (Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager()) physics->SetPaused(1);
+    NoteStep("game menu");
+    LoadGameMenu(L"GameMenu", L"GameMenu/GameMenu.xml");
+    NoteStep("stages");
+    LoadStages();
+    CreateRadar();
+    LoadProfile(this);
+
+    NoteStep("shadow map");
+    CreateStaticShadowMap();
+    CreateDefaultVegetation();
+    PlacePerimeterTrees();
+    TakeCompletedGroup();
+    InitTrainingTexts();
+
+    NoteStep("objectives");
+
+    if (m_ApplicationMode != kModeEditor) {
+        NoteStep("stage items");
+        PlaceStageItems();
+        m_CameraMode = m_RequestedCameraMode = 2;
+        StartRide();
+    }
+
+    NoteStep("sounds");
+    LoadGameSounds();
+
+    NoteStep("stereo");
+    m_StereoEyeSeparation = 0.2f;
+    m_StereoFocalDistance = 10.0f;
+    m_StereoEyeSeparation = root->GetStereoFloat1();
+    m_StereoFocalDistance = root->GetStereoFloat2();
+
+    NoteStep("light matrix");
+    ApplyLightMatrix();
+
+    NoteStep("input");
+    if (zeIEditorServices* editor = GetEditorServices()) editor->ShowProperties(nullptr);
+
+    NoteStep("frame rate");
+    root->SetTargetFrameRate(30);
+    if (auto* materials = Zelta::Material::zeMaterialManager::PeekInstance()) {
+        materials->MarkBaseTextures();
+        materials->MarkBaseMaterials();
+    }
+
+    NoteStep("default scene");
+    NewScene(L"Tropical/Default.ttl", 0);
+    LoadPathModels();
+    CreateDefaultCoaster();
+    StopRide(1);
+    FocusCameraOnTarget();
+    g_SceneModified = 0;
+}
+
+void zeGame::FillCallbackHolders() {
+    zeIEditorServices* editor = GetEditorServices();
+    EditorCallbackHolders* h = editor ? editor->GetCallbackHolders() : nullptr;
+    if (!h) return;
+    auto pair = [this](EditorCallback::Handler handler) { return EditorCallback{this, handler}; };
+    h->meshItemDeleted = pair(&zeGame::OnMeshDescRemoved);
+    h->meshSceneItemDeleted = pair(&zeGame::DetachSceneItem);
+    h->sceneItemRemoved = pair(&zeGame::DetachSceneItem);
+    h->lightShownGlobal = pair(&zeGame::OnLightPaneShown);
+    h->trackThumbnailClick = pair(&zeGame::AddTrackPieceFromPalette);
+    h->supportThumbnailClick = pair(&zeGame::AddSupportPieceFromPalette);
+    h->trackPaneFocus = pair(&zeGame::OnTrackPaneFocus);
+    h->trackPaneFocusEnabled = 1;
+    h->supportPaneFocus = pair(&zeGame::OnSupportPaneFocus);
+    h->supportPaneFocusEnabled = 1;
+    h->nodePaneCommand = pair(&zeGame::OnNodeCommand);
+    h->nodeDialogCommand = pair(&zeGame::OnNodeCommand);
+    h->propertyChanged = pair(&zeGame::ApplyCoasterProperties);
+    h->editorCommand = pair(&zeGame::OnEditorCommand);
+    h->setTransformMode = pair(&zeGame::SetTransformMode);
+    h->setTerrainBinding = pair(&zeGame::SetTerrainBinding);
+    h->boltSelection = pair(&zeGame::BoltSelection);
+    h->setBoltAll = pair(&zeGame::SetBoltAll);
+    h->setRideCamera = pair(&zeGame::SetRideCameraMode);
+    h->openProject = pair(&zeGame::OpenProjectFile);
+    h->saveProject = pair(&zeGame::SaveProjectFile);
+    h->exportScenery = pair(&zeGame::ExportCustomScenery);
+    h->exportStation = pair(&zeGame::ExportStation);
+    h->exportTrain = pair(&zeGame::ExportTrain);
+    h->exportMaterial = pair(&zeGame::ExportMaterial);
+    h->exportEnvironment = pair(&zeGame::ExportEnvironment);
+    h->checkCoasterSelected = pair(&zeGame::CheckCoasterSelected);
+    h->loadTrain = pair(&zeGame::LoadTrainFile);
+    h->loadScenery = pair(&zeGame::LoadSceneryFile);
+    h->reserved = pair(&zeGame::IgnoreCallback);
+    h->resetScene = pair(&zeGame::ResetScene);
+    h->environmentChanged = pair(&zeGame::OnEnvironmentChanged);
+    h->sceneryBuilderShown = pair(&zeGame::OnSceneryBuilderShown);
+    h->pathPropertyChanged = pair(&zeGame::OnPathCommand);
+    h->pathObjectChanged = pair(&zeGame::OnPathCommand);
+    h->pathCommand = pair(&zeGame::OnPathCommand);
+    h->lightPaneShown = pair(&zeGame::OnLightPaneShown);
+    h->clearImportSelection = pair(&zeGame::ClearPlacementSelection);
+    h->addImportSelection = pair(&zeGame::AddToPlacementSelection);
+}
+
+// The library panes' folders reach the game through their binders; without an editor there are
+// none to bind.
+void zeGame::BindLibraries() {}
+
+void zeGame::CreateCameras() {
+    auto* cameras = Zelta::Camera::zeCameraManager::GetInstance();
+    if (!cameras) return;
+    constexpr float kNear = 3.0f, kFar = 51400.0f, kAspect = 4.0f / 3.0f;
+    constexpr float kFov = std::numbers::pi_v<float> / 3.0f, kEighth = std::numbers::pi_v<float> / 8.0f;
+    auto make = [&](const wchar_t* name, Vec3 position, Vec3 angles) {
+        return cameras->CreateCamera(name, position, angles, kNear, kFar, kFov, kAspect, 0, nullptr);
+    };
+    Zelta::zeICamera* first = make(L"Camera 1", Vec3(101.5f, 400.0f, -1600.0f), Vec3(0, kEighth, 0));
+    m_CameraMode = m_SecondCameraMode = -1;
+    m_EditorActive = 1;
+    if (!m_CursorShown) m_CursorShown = 1;
+    make(L"Camera 2", Vec3(0, 20.0f, -100.0f), Vec3(0, 0, 0));
+    if (first) cameras->SetCurrentCamera(first);
+    make(L"Screenshot Camera 1", Vec3(-150.0f, 100.0f, -40.0f), Vec3(std::numbers::pi_v<float> / 2.0f, kEighth, 0));
+    make(L"First Person Camera 1", Vec3(50.0f, 100.0f, 0), Vec3(0, 0, 0));
+}
+
+void zeGame::OpenProject() {
+    Zelta::Project::zeIProjectManager* projects = Zelta::Project::GetProjectManager();
+    m_Project = projects ? projects->CreateProject(L"Game Level", m_Theme + L"/BaseEmpty.ttl", nullptr) : nullptr;
+    if (m_Project) {
+        m_World = m_Project->CreateWorld(L"World 1", L"World #1");
+    }
+    m_WorldEvents = dynamic_cast<Zelta::zeIEventManager*>(m_World);
+    Zelta::g_GameWorld = m_World;
+    Zelta::SPT::zeISPTManager* trees = Zelta::SPT::GetSPTManager();
+    m_QuadTree = trees ? trees->FindQuadTree(L"QuadTree Level 1") : nullptr;
+    g_GameQuadTree = m_QuadTree;
+    Zelta::Water::zeIWaterManager* waters = Zelta::Water::GetWaterManager();
+    Zelta::Water::zeIWater* water = waters ? waters->FindWater(L"Water Level 1") : nullptr;
+    m_Water = water ? water->GetData() : nullptr;
+}
+
+void zeGame::CreateSupportBlocker() {}
+
+void zeGame::ApplyLightMatrix() {
+    auto* lights = Zelta::Light::zeLightManager::PeekInstance();
+    if (!lights) return;
+    lights->SetStaticShadowMap(nullptr);
+    Zelta::Light::zeIDirectional* sun = lights->FindDirectional(L"Sun");
+    if (!sun) return;
+    lights->SetLightMatrix(ComputeLightMatrix(sun->GetDirection()));
+}
+
+void zeGame::LoadGameSounds() {
+    for (const wchar_t* file :
+         {L"Common\\Audio\\03_instructions.wav", L"Common\\Audio\\levelup.wav",
+          L"Common\\Audio\\Explosion\\explosion_small.wav", L"Common\\Audio\\Explosion\\SMLEXPL1.wav",
+          L"Common\\Audio\\02_ram_appearL.wav", L"Common\\Audio\\Camera16071.wav"})
+        AddGameSound(file);
+}
+
+// The frame's handlers: the frame update, overlay and state changes are built on top of these.
+int zeGame::OnFrameUpdate(std::uint32_t) { return 1; }
+int zeGame::OnRenderOverlay(std::uint32_t) { return 1; }
+int zeGame::OnPausing(std::uint32_t) { return 1; }
+int zeGame::OnResuming(std::uint32_t) { return 1; }
+int zeGame::OnReset(std::uint32_t) { return 1; }
+int zeGame::DrawFrameRate(std::uint32_t) { return 1; }
+int zeGame::OnPostRenderEnd(std::uint32_t) { return 1; }
