@@ -11,6 +11,7 @@
 #include "engine/light/Directional.h"
 #include "engine/light/LightManager.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/mesh/MeshManager.h"
 #include "engine/physics/PhysicsManager.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneRecord.h"
@@ -344,7 +345,16 @@ void zeGame::OpenProject() {
     m_Water = water ? water->GetData() : nullptr;
 }
 
-void zeGame::CreateSupportBlocker() {}
+// Made only when the material and mesh managers run; their objects stay theirs.
+void zeGame::CreateSupportBlocker() {
+    auto* materials = Zelta::Material::zeMaterialManager::PeekInstance();
+    auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
+    if (!materials || !meshes) return;
+    materials->CreateMaterialTexture(L"Support Blocker Material", L"Textures\\blank_normal.tga", L"Unlit Vertex Shader",
+                                     L"Unlit Pixel Shader", 0, 0, 0, nullptr);
+    meshes->CreateStaticMesh(L"SupportBlocker", L"Models\\BoxUnit.stm", L"Support Blocker Material", nullptr, 0,
+                             nullptr);
+}
 
 void zeGame::ApplyLightMatrix() {
     auto* lights = Zelta::Light::zeLightManager::PeekInstance();

@@ -219,6 +219,12 @@ int main(int argc, char** argv) {
         ok &= WriteIfChanged(data / "Textures" / "blank_normal.dds", MakeDdsArgb(size, size, texels));
     }
     ok &= WriteIfChanged(data / "Textures" / "attenuation.tga", MakeAttenuation());
+    // The same flat normal as a TGA: the texture of the game's support blocker material.
+    {
+        std::vector<std::uint8_t> texels;
+        for (int i = 0; i < 4 * 4; ++i) texels.insert(texels.end(), {255, 128, 128, 255});
+        ok &= WriteIfChanged(data / "Textures" / "blank_normal.tga", MakeTga(4, 4, texels));
+    }
     // The plain white texture of the light markers' material.
     ok &= WriteIfChanged(data / "Textures" / "white.tga", MakeTga(4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)));
     // Only its size matters: the resolution of each imposter picture.
@@ -227,5 +233,7 @@ int main(int argc, char** argv) {
     ok &= WriteIfChanged(data / "Models" / "Bones" / "Guest.bnm", MakeBonesMesh());
     ok &= WriteIfChanged(data / "Models" / "Bones" / "GuestSway.ban", MakeBonesAnimation());
     ok &= WriteIfChanged(data / "Models" / "Static" / "Crate.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
+    // The game's support blocker: a box one unit on each side, scaled to what it blocks.
+    ok &= WriteIfChanged(data / "Models" / "BoxUnit.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
     return ok ? 0 : 1;
 }
