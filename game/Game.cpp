@@ -215,6 +215,14 @@ void zeGame::InitGame() {
     LoadProfile(this);
 
     NoteStep("shadow map");
+    if (auto* lights = Zelta::Light::zeLightManager::PeekInstance()) {
+        Zelta::zeITexture* shadow = nullptr;
+        auto* materials = Zelta::Material::zeMaterialManager::PeekInstance();
+        if (m_Theme == L"Kids" && materials)
+            shadow = materials->CreateTextureFromFile(L"Static Shadow Depth Map", L"shadow_1_LispSM_Kids.dds", 0,
+                                                      nullptr, 0, 0, nullptr);
+        lights->SetStaticShadowMap(shadow);
+    }
     CreateStaticShadowMap();
     CreateDefaultVegetation();
     PlacePerimeterTrees();
@@ -359,7 +367,6 @@ void zeGame::CreateSupportBlocker() {
 void zeGame::ApplyLightMatrix() {
     auto* lights = Zelta::Light::zeLightManager::PeekInstance();
     if (!lights) return;
-    lights->SetStaticShadowMap(nullptr);
     Zelta::Light::zeIDirectional* sun = lights->FindDirectional(L"Sun");
     if (!sun) return;
     lights->SetLightMatrix(ComputeLightMatrix(sun->GetDirection()));

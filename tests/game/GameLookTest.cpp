@@ -1,0 +1,91 @@
+// What the game's start gives the light, material and mesh managers when they run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/light/Directional.h"
+#include "engine/mesh/MeshManager.h"
+#include "game/DescGame.h"
+#include "game/Game.h"
+#include "tests/engine/light/LightFixture.h"
+
+namespace {
+
+using Zelta::testing::Root;
+
+class GameLook : public Zelta::testing::LightTest<Zelta::testing::MaterialRecordingTest> {
+protected:
+    void SetUp() override {
+        LightTest::SetUp();
+        Root::GetInstance()->Initialise();
+        lights = StartLights(device);
+        ASSERT_NE(lights, nullptr);
+        ASSERT_EQ(Zelta::Mesh::zeMeshManager::GetInstance()->Init(), 1);
+        zeGame::RegisterCreator();
+        sink.Clear();
+    }
+    void TearDown() override {
+        if (auto* m = Zelta::Mesh::zeMeshManager::PeekInstance()) m->Shutdown();
+        LightTest::TearDown();
+    }
+    // The unit box and its texture, as the sample data make them; false without a data folder.
+    bool CopySampleData() {
+        const char* data = std::getenv("ZELTA_DATA_DIR");
+        if (!data) return false;
+        std::error_code ec;
+        std::filesystem::create_directories(folder / "Models", ec);
+        std::filesystem::copy_file(std::filesystem::path(data) / "Models" / "BoxUnit.stm",
+                                   folder / "Models" / "BoxUnit.stm", ec);
+        std::filesystem::copy_file(std::filesystem::path(data) / "Textures" / "blank_normal.tga",
+                                   folder / "Textures" / "blank_normal.tga", ec);
+        return true;
+    }
+    zeGame* Start(const std::wstring& theme) {
+        auto record = std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{theme, L"Editor"});
+        Root* root = Root::GetInstance();
+        root->CreateProcess(L"Game", std::move(record), 1, root->GetEventManager());
+        root->Update();
+        return dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+    }
+    Zelta::testing::LightManager* lights = nullptr;
+};
+
+TEST_F(GameLook, LightMatrixFollowsTheSun) {
+    Zelta::Light::zeIDirectional* sun = lights->CreateDirectional(L"Sun", 1, 1, 1, 1, 0, nullptr);
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(Start(L"Tropical"), nullptr);
+    const Zelta::Mat4 expected = zeGame::ComputeLightMatrix(sun->GetDirection());
+    const Zelta::Mat4* given = lights->GetLightMatrix();
+    ASSERT_NE(given, nullptr);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(given->m[r][c], expected.m[r][c], 1e-5f) << r << "," << c;
+}
+
+// Without a sun the light manager keeps its matrix, and the start goes on.
+TEST_F(GameLook, NoSunLeavesTheLightMatrix) {
+    const Zelta::Mat4 before = *lights->GetLightMatrix();
+    zeGame* game = Start(L"Tropical");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsStarted());
+    const Zelta::Mat4* after = lights->GetLightMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(after->m[r][c], before.m[r][c]);
+}
+
+TEST_F(GameLook, SupportBlockerAndBaseMarks) {
+    if (!CopySampleData()) GTEST_SKIP() << "no data folder";
+    ASSERT_NE(Start(L"Tropical"), nullptr);
+    auto* materials = Zelta::Material::zeMaterialManager::GetInstance();
+    EXPECT_NE(materials->FindMaterial(L"Support Blocker Material"), nullptr);
+    EXPECT_NE(Zelta::Mesh::zeMeshManager::GetInstance()->FindStaticMesh(L"SupportBlocker"), nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{});
+    // Everything made so far survives a cleared scene.
+    EXPECT_EQ(materials->GetBaseMaterialCount(), materials->GetMaterialCount());
+    EXPECT_GT(materials->GetBaseMaterialCount(), 0);
+    // Only the Kids theme has a static shadow map.
+    EXPECT_EQ(lights->GetStaticShadowMap(), nullptr);
+}
+
+}  // namespace
