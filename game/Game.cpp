@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/InputManager.h"
 #include "engine/light/Directional.h"
 #include "engine/light/LightManager.h"
 #include "engine/material/MaterialManager.h"
@@ -131,6 +132,11 @@ void zeGame::InitGame() {
     m_ApplicationMode = kModeCampaign;
 
     NoteStep("input device");
+    Zelta::Input::zeInputManager* input = Zelta::Input::zeInputManager::PeekInstance();
+    if (input && input->GetDeviceKind() == 1) {
+        m_InputDeviceFlag = 1;
+        input->SetDeviceKind(0);
+    }
 
     NoteStep("mode");
     m_ApplicationMode = ModeFromName(m_Parameters.size() > 1 ? m_Parameters[1] : std::wstring());
@@ -251,6 +257,11 @@ void zeGame::InitGame() {
     ApplyLightMatrix();
 
     NoteStep("input");
+    if (input) {
+        input->SetMouseCapture(true);
+        input->Update();
+        input->Update();
+    }
     if (zeIEditorServices* editor = GetEditorServices()) editor->ShowProperties(nullptr);
 
     NoteStep("frame rate");

@@ -95,6 +95,7 @@ public:
     Zelta::SPT::zeIQuadTree* GetQuadTree() const { return m_QuadTree; }
     Zelta::Water::zeWaterData* GetWater() const { return m_Water; }
     Zelta::zeITerrain* GetTerrain() const { return m_Terrain; }
+    bool UsedInputDevice() const { return m_InputDeviceFlag != 0; }
     float GetStereoEyeSeparation() const { return m_StereoEyeSeparation; }
     float GetStereoFocalDistance() const { return m_StereoFocalDistance; }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/framework/InputManager.h"
 #include "engine/light/Directional.h"
 #include "engine/mesh/MeshManager.h"
 #include "game/DescGame.h"
@@ -22,12 +23,17 @@ protected:
         Root::GetInstance()->Initialise();
         lights = StartLights(device);
         ASSERT_NE(lights, nullptr);
+        // The light manager's debug keys bring the input manager up; without the application's
+        // window it cannot capture the mouse, which the game's start does.
+        if (auto* input = Zelta::Input::zeInputManager::PeekInstance()) input->Shutdown();
         ASSERT_EQ(Zelta::Mesh::zeMeshManager::GetInstance()->Init(), 1);
         zeGame::RegisterCreator();
         sink.Clear();
     }
     void TearDown() override {
         if (auto* m = Zelta::Mesh::zeMeshManager::PeekInstance()) m->Shutdown();
+        // While the fixture's input source still exists.
+        if (auto* input = Zelta::Input::zeInputManager::PeekInstance()) input->Shutdown();
         LightTest::TearDown();
     }
     // The unit box and its texture, as the sample data make them; false without a data folder.

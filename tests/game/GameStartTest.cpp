@@ -9,6 +9,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Node.h"
+#include "engine/framework/InputManager.h"
 #include "engine/project/SceneTable.h"
 #include "game/DescGame.h"
 #include "game/EditorCallback.h"
@@ -16,6 +17,8 @@
 #include "game/Game.h"
 #include "game/TrackPreset.h"
 #include "tests/engine/core/EngineFixture.h"
+#include "sys/input/ScriptedInput.h"
+#include "sys/input/SystemInput.h"
 #include "tests/game/ServiceSpies.h"
 
 namespace {
@@ -395,6 +398,29 @@ TEST_F(GameStart, MissingManagersLeaveNullMembers) {
     EXPECT_EQ(game->GetProject(), &project);
     EXPECT_EQ(game->GetWorld(), nullptr);
     EXPECT_EQ(Zelta::g_GameWorld, nullptr);
+}
+
+// A start on the input device (kind 1) notes it and moves input to the keyboard and mouse, which
+// it captures.
+TEST_F(GameStart, TakesOverTheInputDevice) {
+    sys::input::ScriptedInput source;
+    sys::input::SetInputSource(&source);
+    auto* input = Zelta::Input::GetInputManager();
+    ASSERT_NE(input, nullptr);
+    input->Init();
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        input->SetDeviceKind(kind);
+        input->SetMouseCapture(false);
+        zeGame* game = Start(L"Tropical", L"Editor");
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->UsedInputDevice(), kind == 1);
+        EXPECT_EQ(input->GetDeviceKind(), 0);
+        EXPECT_TRUE(input->GetMouseCapture());
+        root->DeleteProcess(game, 0);
+    }
+    input->Shutdown();
+    sys::input::SetInputSource(nullptr);
 }
 
 TEST_F(GameStart, StereoSettingsComeFromTheEngine) {
