@@ -35,6 +35,14 @@ public:
     virtual std::int32_t GetMeshPage() = 0;
     virtual void ReinitMeshDialog() = 0;
     virtual bool IsPartPicking() = 0;
+    // Library panes: the entries the game binds at its start, 18 object libraries, then 5
+    // material libraries, then the environment library; each has its folder tree and its item
+    // list. Null for an entry the editor does not show.
+    static constexpr std::int32_t kObjectLibraryCount = 18;
+    static constexpr std::int32_t kMaterialLibraryCount = 5;
+    static constexpr std::int32_t kLibraryEntryCount = kObjectLibraryCount + kMaterialLibraryCount + 1;
+    virtual LibraryFolder* GetLibraryTree(std::int32_t /*entry*/) { return nullptr; }
+    virtual LibraryFolder* GetLibraryList(std::int32_t /*entry*/) { return nullptr; }
 };
 
 // Null until an editor registers itself.

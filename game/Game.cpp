@@ -326,9 +326,27 @@ void zeGame::FillCallbackHolders() {
     h->addImportSelection = pair(&zeGame::AddToPlacementSelection);
 }
 
-// The library panes' folders reach the game through their binders; without an editor there are
-// none to bind.
-void zeGame::BindLibraries() {}
+// Each entry's tree and item list get its kind's placement handlers; the list binders number the
+// folders of one entry from 0. Without an editor there is nothing to bind.
+void zeGame::BindLibraries() {
+    zeIEditorServices* editor = GetEditorServices();
+    if (!editor) return;
+    for (std::int32_t entry = 0; entry < zeIEditorServices::kLibraryEntryCount; ++entry) {
+        LibraryFolder* tree = editor->GetLibraryTree(entry);
+        LibraryFolder* list = editor->GetLibraryList(entry);
+        std::int32_t index = 0;
+        if (entry < zeIEditorServices::kObjectLibraryCount) {
+            BindObjectLibraryTree(tree);
+            BindObjectLibraryList(list, index);
+        } else if (entry < zeIEditorServices::kObjectLibraryCount + zeIEditorServices::kMaterialLibraryCount) {
+            BindMaterialLibraryTree(tree);
+            BindMaterialLibraryList(list, index);
+        } else {
+            BindEnvironmentLibraryTree(tree);
+            BindEnvironmentLibraryList(list, index);
+        }
+    }
+}
 
 void zeGame::CreateCameras() {
     auto* cameras = Zelta::Camera::zeCameraManager::GetInstance();

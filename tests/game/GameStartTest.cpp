@@ -229,6 +229,25 @@ TEST_F(GameStart, StepsRunInOrderAndTheEditorOnesOnlyInTheEditor) {
     }
 }
 
+// The editor's 24 library entries are bound in the editor only.
+TEST_F(GameStart, LibrariesBoundOnlyInTheEditor) {
+    std::vector<std::int32_t> all(24);
+    for (std::int32_t i = 0; i < 24; ++i) all[i] = i;
+    for (const wchar_t* mode : {L"Editor", L"Campaign", L"Racing", L"FreeRide"}) {
+        SCOPED_TRACE(std::string(mode, mode + std::wcslen(mode)));
+        spies::EditorServicesSpy editor;
+        spies::ScopedService<zeIEditorServices> registered(&editor);
+        zeGame* game = Start(L"Tropical", mode);
+        ASSERT_NE(game, nullptr);
+        const bool editing = std::wstring(mode) == L"Editor";
+        EXPECT_EQ(editor.libraryTreesAsked, editing ? all : std::vector<std::int32_t>{});
+        EXPECT_EQ(editor.libraryListsAsked, editing ? all : std::vector<std::int32_t>{});
+        // The holders are filled in every mode.
+        EXPECT_EQ(editor.holders.editorCommand.object, game);
+        root->DeleteProcess(game, 0);
+    }
+}
+
 TEST_F(GameStart, StationPartsFollowTheTheme) {
     const std::vector<std::wstring> ts = {L"TSArch",      L"TSBrick",    L"TSControls", L"TSExrails",   L"TSFlrlattice",
                                           L"TSInasphalt", L"TSInconc",   L"TSRails",    L"TSRidedrs",   L"TSRoof",

@@ -142,6 +142,14 @@ public:
     std::int32_t GetMeshPage() override { return meshPage; }
     void ReinitMeshDialog() override { ++meshReinitCount; }
     bool IsPartPicking() override { return partPicking; }
+    LibraryFolder* GetLibraryTree(std::int32_t entry) override {
+        libraryTreesAsked.push_back(entry);
+        return nullptr;
+    }
+    LibraryFolder* GetLibraryList(std::int32_t entry) override {
+        libraryListsAsked.push_back(entry);
+        return nullptr;
+    }
 
     // Marks of BeginProgress and EndProgress in `progress`, beside the percentages.
     static constexpr std::int32_t kBegin = -1;
@@ -154,6 +162,8 @@ public:
     bool partPicking = false;
 
     int refreshCount = 0;
+    std::vector<std::int32_t> libraryTreesAsked;
+    std::vector<std::int32_t> libraryListsAsked;
     int meshReinitCount = 0;
     std::vector<std::int32_t> progress;
     std::vector<const Zelta::zeCoasterSettings*> shownProperties;
