@@ -45,6 +45,7 @@ zeGame::zeGame(const Zelta::zeIParameters* descriptor) : Zelta::zeProcess(descri
         sys::os::ShowError(L"Game Parameter Is Invalid", L"Zelta Error");
         return;
     }
+    m_ParamName = record->m_Name;
     m_SecondName = record->m_SecondName;
     m_Parameters = record->m_Parameters;
     m_SecondList = record->m_SecondList;
@@ -356,14 +357,15 @@ void zeGame::CreateCameras() {
     auto make = [&](const wchar_t* name, Vec3 position, Vec3 angles) {
         return cameras->CreateCamera(name, position, angles, kNear, kFar, kFov, kAspect, 0, nullptr);
     };
-    Zelta::zeICamera* first = make(L"Camera 1", Vec3(101.5f, 400.0f, -1600.0f), Vec3(0, kEighth, 0));
+    m_EditorCamera = make(L"Camera 1", Vec3(101.5f, 400.0f, -1600.0f), Vec3(0, kEighth, 0));
     m_CameraMode = m_SecondCameraMode = -1;
     m_EditorActive = 1;
     if (!m_CursorShown) m_CursorShown = 1;
-    make(L"Camera 2", Vec3(0, 20.0f, -100.0f), Vec3(0, 0, 0));
-    if (first) cameras->SetCurrentCamera(first);
-    make(L"Screenshot Camera 1", Vec3(-150.0f, 100.0f, -40.0f), Vec3(std::numbers::pi_v<float> / 2.0f, kEighth, 0));
-    make(L"First Person Camera 1", Vec3(50.0f, 100.0f, 0), Vec3(0, 0, 0));
+    m_RideCamera = make(L"Camera 2", Vec3(0, 20.0f, -100.0f), Vec3(0, 0, 0));
+    if (m_EditorCamera) cameras->SetCurrentCamera(m_EditorCamera);
+    m_ScreenshotCamera =
+        make(L"Screenshot Camera 1", Vec3(-150.0f, 100.0f, -40.0f), Vec3(std::numbers::pi_v<float> / 2.0f, kEighth, 0));
+    m_FirstPersonCamera = make(L"First Person Camera 1", Vec3(50.0f, 100.0f, 0), Vec3(0, 0, 0));
 }
 
 void zeGame::OpenProject() {
@@ -375,8 +377,8 @@ void zeGame::OpenProject() {
     m_WorldEvents = dynamic_cast<Zelta::zeIEventManager*>(m_World);
     Zelta::g_GameWorld = m_World;
     Zelta::SPT::zeISPTManager* trees = Zelta::SPT::GetSPTManager();
-    m_QuadTree = trees ? trees->FindQuadTree(L"QuadTree Level 1") : nullptr;
-    g_GameQuadTree = m_QuadTree;
+    m_SceneRoot = trees ? trees->FindQuadTree(L"QuadTree Level 1") : nullptr;
+    g_GameQuadTree = m_SceneRoot;
     Zelta::Water::zeIWaterManager* waters = Zelta::Water::GetWaterManager();
     Zelta::Water::zeIWater* water = waters ? waters->FindWater(L"Water Level 1") : nullptr;
     m_Water = water ? water->GetData() : nullptr;

@@ -15,6 +15,7 @@ namespace Zelta {
 class zeIParameters;
 class zeIWorld;
 class zeINode;
+class zeICamera;
 namespace Project {
 class zeIProject;
 }
@@ -89,10 +90,16 @@ public:
     const std::wstring& GetTheme() const { return m_Theme; }
     const std::vector<std::wstring>& GetParameters() const { return m_Parameters; }
     const std::vector<std::wstring>& GetStationPartNames() const { return m_StationPartNames; }
+    std::int32_t GetCameraMode() const { return m_CameraMode; }
+    Zelta::zeICamera* GetEditorCamera() const { return m_EditorCamera; }
+    Zelta::zeICamera* GetScreenshotCamera() const { return m_ScreenshotCamera; }
+    Zelta::zeICamera* GetRideCamera() const { return m_RideCamera; }
+    Zelta::zeICamera* GetFirstPersonCamera() const { return m_FirstPersonCamera; }
+    bool IsEditingBlocked() const { return m_EditingBlocked != 0; }
     Zelta::zeINode* GetDummyNode() const { return m_DummyNode; }
     Zelta::Project::zeIProject* GetProject() const { return m_Project; }
     Zelta::zeIWorld* GetWorld() const { return m_World; }
-    Zelta::SPT::zeIQuadTree* GetQuadTree() const { return m_QuadTree; }
+    Zelta::SPT::zeIQuadTree* GetQuadTree() const { return m_SceneRoot; }
     Zelta::Water::zeWaterData* GetWater() const { return m_Water; }
     Zelta::zeITerrain* GetTerrain() const { return m_Terrain; }
     bool UsedInputDevice() const { return m_InputDeviceFlag != 0; }
@@ -264,66 +271,87 @@ private:
     void LoadGameSounds();
 
     bool m_Started = false;  // InitGame ran
+
+    // Parameters, as the record gave them.
+    std::wstring m_ParamName;
     std::wstring m_SecondName;
     std::vector<std::wstring> m_Parameters;  // 0 the theme, 1 the mode
     std::vector<std::wstring> m_SecondList;
 
-    std::int32_t m_ApplicationMode = kModeEditor;
-    std::wstring m_Theme;
-    std::wstring m_GuiRoot = L"GameMenu/";
-    std::wstring m_StartFolder;
-    std::wstring m_StartFolderCopy;
+    // Scene objects; none is owned, every one may be missing.
+    Zelta::zeIEventManager* m_WorldEvents = nullptr;
+    std::int32_t m_FrameRate = 0;
+    Zelta::SPT::zeIQuadTree* m_SceneRoot = nullptr;
+    std::vector<zeTrackPreset*> m_TrackPresets;  // owned
+    std::uint8_t m_SupportEditing = 0;
 
+    // Camera and ride state.
+    std::int32_t m_CameraMode = 3;
+    std::int32_t m_RequestedCameraMode = 0;
+    std::int32_t m_SecondCameraMode = 3;
+    std::uint8_t m_Riding = 0;
+    std::uint8_t m_EditorActive = 0;
+    Zelta::zeICamera* m_EditorCamera = nullptr;
+    Zelta::zeICamera* m_ScreenshotCamera = nullptr;
+    Zelta::zeICamera* m_RideCamera = nullptr;
+    Zelta::zeICamera* m_FirstPersonCamera = nullptr;
+    float m_StageTime = 7.0f;
+    std::uint8_t m_InitDone = 0;
+    Zelta::zeITerrain* m_Terrain = nullptr;
+    std::int32_t m_PendingIndex = -1;
+    std::int32_t m_RequestedTrackNumber = -1;
+    std::wstring m_RequestedTrackPath;
     // Editing stays blocked and the ride frozen until the start has built what they use.
     std::uint8_t m_EditingBlocked = 1;
     std::uint8_t m_RideFrozen = 1;
-    std::uint8_t m_InitDone = 0;
-    std::uint8_t m_InputDeviceFlag = 0;
-    std::uint8_t m_CursorShown = 0;
-    std::uint8_t m_EditorActive = 0;
-    std::int32_t m_CameraMode = 0;
-    std::int32_t m_SecondCameraMode = 0;
-    std::int32_t m_RequestedCameraMode = 0;
+    std::uint8_t m_Gliding = 0;
+    float m_GlideStart[6] = {};  // two copies of the glider's start position
+    std::uint8_t m_FollowTrain = 0;
+    // Stereo viewing: the defaults until the engine's settings are read.
+    float m_StereoEyeSeparation = 0.2f;
+    float m_StereoFocalDistance = 10.0f;
+    std::uint8_t m_Instructions[54] = {};
+    std::uint8_t m_InstructionsShown = 1;
+    std::wstring m_GuiRoot = L"GameMenu/";
+    std::wstring m_Theme;
+    std::wstring m_StartFolder;
+    std::wstring m_StartFolderCopy;
+    float m_FrameRateSetting = 30.0f;
 
     // Quality and the track materials' switches.
+    std::int32_t m_StationWait = 1;
     std::int32_t m_Quality = 4;
     std::int32_t m_QualityPartner = 0;
     std::int32_t m_QualityExtra = 0;
     std::uint8_t m_MaterialFlags[3] = {1, 1, 1};
-    std::int32_t m_StationWait = 1;
     std::vector<std::wstring> m_StationPartNames;
 
-    // Stereo viewing: the defaults until the engine's settings are read.
-    float m_StereoEyeSeparation = 0.2f;
-    float m_StereoFocalDistance = 10.0f;
-
-    std::uint8_t m_Instructions[54] = {};
-    std::uint8_t m_InstructionsShown = 1;
-    float m_FrameRateSetting = 30.0f;
-
-    std::uint8_t m_FollowTrain = 0;
+    // Ride.
     float m_FollowDistance = 100.0f;
-    std::int32_t m_RideTarget = -1;
     std::uint8_t m_ResultsShown = 0;
+    std::int32_t m_RideTarget = -1;
 
-    // Engine objects the start finds or creates; none is owned, every one may be missing.
-    Zelta::Project::zeIProject* m_Project = nullptr;
-    Zelta::zeIWorld* m_World = nullptr;
-    Zelta::zeIEventManager* m_WorldEvents = nullptr;
-    Zelta::SPT::zeIQuadTree* m_QuadTree = nullptr;
-    Zelta::Water::zeWaterData* m_Water = nullptr;
-    Zelta::zeITerrain* m_Terrain = nullptr;
-    Zelta::zeINode* m_DummyNode = nullptr;
-
-    std::vector<zeTrackPreset*> m_TrackPresets;
-    std::vector<zeCoaster*> m_CoasterList;
-    std::int32_t m_CurrentCoaster = -1;
+    // Editor input.
+    std::uint8_t m_CursorShown = 0;
     std::vector<std::int32_t> m_TrackPaletteCodes;
     std::vector<std::int32_t> m_SupportPaletteCodes;
 
+    // Coasters.
+    std::vector<zeCoaster*> m_CoasterList;
+    Zelta::Project::zeIProject* m_Project = nullptr;
+    std::int32_t m_CurrentCoaster = -1;
+    Zelta::zeINode* m_DummyNode = nullptr;
     // The scene's bounds, empty until something is added.
     Zelta::Vec3 m_BoundsMin{1000000.0f, 1000000.0f, 1000000.0f};
     Zelta::Vec3 m_BoundsMax{-1000000.0f, -1000000.0f, -1000000.0f};
+    Zelta::Water::zeWaterData* m_Water = nullptr;
+
+    // Input state.
+    std::uint8_t m_InputDeviceFlag = 0;
+    std::uint8_t m_CKeyLatch = 1;
+
+    std::int32_t m_ApplicationMode = kModeEditor;
+    Zelta::zeIWorld* m_World = nullptr;
 };
 
 // The game's own pair that nothing calls, filled at its start beside the editor's holders.

@@ -275,7 +275,8 @@ TEST_F(GameStart, StationPartsFollowTheTheme) {
 
 TEST_F(GameStart, CamerasAndFrameRate) {
     root->SetTargetFrameRate(60);
-    ASSERT_NE(Start(L"Tropical", L"Editor"), nullptr);
+    zeGame* game = Start(L"Tropical", L"Editor");
+    ASSERT_NE(game, nullptr);
     auto* cameras = Zelta::Camera::zeCameraManager::GetInstance();
     const float eighth = 3.14159265f / 8.0f;
     const struct {
@@ -302,7 +303,18 @@ TEST_F(GameStart, CamerasAndFrameRate) {
         EXPECT_NEAR(r->z, c.angles.z, 1e-6f);
     }
     EXPECT_EQ(cameras->GetCurrentCamera(), cameras->FindCamera(L"Camera 1"));
+    EXPECT_EQ(game->GetEditorCamera(), cameras->FindCamera(L"Camera 1"));
+    EXPECT_EQ(game->GetRideCamera(), cameras->FindCamera(L"Camera 2"));
+    EXPECT_EQ(game->GetScreenshotCamera(), cameras->FindCamera(L"Screenshot Camera 1"));
+    EXPECT_EQ(game->GetFirstPersonCamera(), cameras->FindCamera(L"First Person Camera 1"));
+    EXPECT_EQ(game->GetCameraMode(), -1);
+    EXPECT_FALSE(game->IsEditingBlocked());
     EXPECT_EQ(root->GetTargetFrameRate(), 30);
+    root->DeleteProcess(game, 0);
+    // The play modes start riding with the ride camera mode.
+    game = Start(L"Tropical", L"Racing");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetCameraMode(), 2);
 }
 
 TEST_F(GameStart, DummyNodeOnlyInTheEditor) {
@@ -465,6 +477,8 @@ TEST_F(GameStart, WithoutParametersItSaysSoAndStaysInert) {
     EXPECT_EQ(sink.messages.back().text, L"Game Parameter Is Invalid");
     EXPECT_EQ(sink.messages.back().caption, L"Zelta Error");
     EXPECT_FALSE(game.IsStarted());
+    EXPECT_TRUE(game.IsEditingBlocked());
+    EXPECT_EQ(game.GetCameraMode(), 3);
     EXPECT_FALSE(stepped);
     EXPECT_TRUE(editor.holders.editorCommand.IsEmpty());
     EXPECT_TRUE(g_GameIdleCallback.IsEmpty());
