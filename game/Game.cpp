@@ -2,6 +2,7 @@
 #include "game/Game.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "engine/core/CameraManager.h"
@@ -28,6 +29,7 @@
 #include "game/PlayMode.h"
 #include "game/TrackPreset.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 
 EditorCallback g_GameIdleCallback;
 std::int32_t g_ApplicationMode = zeGame::kModeEditor;
@@ -130,6 +132,8 @@ void zeGame::InitGame() {
     g_GameIdleCallback = {this, &zeGame::IgnoreCallback};
 
     NoteStep("play-mode globals");
+    g_GameSounds.clear();
+    g_PlayLevel = g_PlayLevelReached = 1;
     m_ApplicationMode = kModeCampaign;
 
     NoteStep("input device");
@@ -151,6 +155,7 @@ void zeGame::InitGame() {
     m_Theme = m_Parameters.empty() ? std::wstring() : m_Parameters[0];
 
     NoteStep("levels");
+    g_PlayLevel = g_PlayLevelReached = m_ApplicationMode == kModeFreeRide ? 21 : 1;
     m_InitDone = 1;
 
     NoteStep("callbacks");
@@ -253,6 +258,10 @@ void zeGame::InitGame() {
     m_StereoFocalDistance = 10.0f;
     m_StereoEyeSeparation = root->GetStereoFloat1();
     m_StereoFocalDistance = root->GetStereoFloat2();
+    {
+        std::error_code ec;
+        m_StartFolder = m_StartFolderCopy = sys::os::PathToWide(std::filesystem::current_path(ec));
+    }
 
     NoteStep("light matrix");
     ApplyLightMatrix();

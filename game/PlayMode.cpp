@@ -2,6 +2,15 @@
 // track building.
 #include "game/PlayMode.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "sys/os/Path.h"
+
+std::vector<std::wstring> g_GameSounds;
+std::int32_t g_PlayLevel = 1;
+std::int32_t g_PlayLevelReached = 1;
+
 int LoadProfile(zeGame* /*game*/) { return 1; }
 int SaveProfile(zeGame* /*game*/) { return 1; }
 
@@ -12,7 +21,12 @@ int zeGame::CreateStaticShadowMap() { return 1; }
 int zeGame::TakeCompletedGroup() { return 1; }
 int zeGame::InitTrainingTexts() { return 1; }
 int zeGame::PlaceStageItems() { return 1; }
-int zeGame::AddGameSound(const std::wstring& /*file*/) { return 1; }
+// A sound whose file is missing is skipped: the play mode runs silent rather than not at all.
+int zeGame::AddGameSound(const std::wstring& file) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(sys::os::ResolvePath(file), ec)) g_GameSounds.push_back(file);
+    return 1;
+}
 int zeGame::CheckCrash() { return 1; }
 int zeGame::UpdateTrackLinking() { return 1; }
 int zeGame::UpdateRealtimeTrackBuilding() { return 1; }

@@ -10,6 +10,7 @@
 #include "engine/mesh/MeshManager.h"
 #include "game/DescGame.h"
 #include "game/Game.h"
+#include "game/PlayMode.h"
 #include "tests/engine/light/LightFixture.h"
 
 namespace {
@@ -92,6 +93,15 @@ TEST_F(GameLook, SupportBlockerAndBaseMarks) {
     EXPECT_GT(materials->GetBaseMaterialCount(), 0);
     // Only the Kids theme has a static shadow map.
     EXPECT_EQ(lights->GetStaticShadowMap(), nullptr);
+}
+
+// Sounds whose files are missing are skipped; the one that exists is kept, whatever the case of
+// its folders.
+TEST_F(GameLook, MissingSoundsAreSkipped) {
+    g_GameSounds = {L"left over"};
+    Write("common/audio/levelup.wav", {0});
+    ASSERT_NE(Start(L"Tropical"), nullptr);
+    EXPECT_EQ(g_GameSounds, std::vector<std::wstring>{L"Common\\Audio\\levelup.wav"});
 }
 
 }  // namespace

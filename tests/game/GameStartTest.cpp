@@ -15,6 +15,7 @@
 #include "game/EditorCallback.h"
 #include "game/EditorGlobals.h"
 #include "game/Game.h"
+#include "game/PlayMode.h"
 #include "game/TrackPreset.h"
 #include "tests/engine/core/EngineFixture.h"
 #include "sys/input/ScriptedInput.h"
@@ -68,6 +69,8 @@ TEST_F(GameStart, ModeComesFromTheExactModeName) {
         EXPECT_EQ(game->GetApplicationMode(), c.mode);
         EXPECT_EQ(g_ApplicationMode, c.mode);
         EXPECT_EQ(game->GetTheme(), L"Tropical");
+        EXPECT_EQ(g_PlayLevel, c.mode == zeGame::kModeFreeRide ? 21 : 1);
+        EXPECT_EQ(g_PlayLevelReached, g_PlayLevel);
         root->DeleteProcess(game, 0);
     }
 }
