@@ -33,6 +33,7 @@
 
 EditorCallback g_GameIdleCallback;
 std::int32_t g_ApplicationMode = zeGame::kModeEditor;
+std::uint8_t g_KidsTheme = 0;
 Zelta::SPT::zeIQuadTree* g_GameQuadTree = nullptr;
 Zelta::zeITerrain* g_GameTerrain = nullptr;
 
@@ -173,6 +174,7 @@ void zeGame::InitGame() {
     }
 
     NoteStep("station parts");
+    if (m_Theme == L"Kids") g_KidsTheme = 1;
     m_StationPartNames = StationPartNames(m_Theme);
 
     NoteStep("cameras");

@@ -99,6 +99,7 @@ public:
     Zelta::zeINode* GetDummyNode() const { return m_DummyNode; }
     Zelta::Project::zeIProject* GetProject() const { return m_Project; }
     Zelta::zeIWorld* GetWorld() const { return m_World; }
+    Zelta::zeIEventManager* GetWorldEvents() const { return m_WorldEvents; }
     Zelta::SPT::zeIQuadTree* GetQuadTree() const { return m_SceneRoot; }
     Zelta::Water::zeWaterData* GetWater() const { return m_Water; }
     Zelta::zeITerrain* GetTerrain() const { return m_Terrain; }
@@ -359,6 +360,8 @@ struct EditorCallback;
 extern EditorCallback g_GameIdleCallback;
 // The running game's mode, read by the whole game layer and the editor.
 extern std::int32_t g_ApplicationMode;
+// Set by a start in the "Kids" theme, whose station, shadow map and scenery differ.
+extern std::uint8_t g_KidsTheme;
 // The scene's quad tree and terrain as the running game found them; null when missing.
 extern Zelta::SPT::zeIQuadTree* g_GameQuadTree;
 extern Zelta::zeITerrain* g_GameTerrain;

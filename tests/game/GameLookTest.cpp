@@ -95,6 +95,17 @@ TEST_F(GameLook, SupportBlockerAndBaseMarks) {
     EXPECT_EQ(lights->GetStaticShadowMap(), nullptr);
 }
 
+// The Kids theme brings its own static shadow map; the others none.
+TEST_F(GameLook, KidsThemeHasAStaticShadowMap) {
+    if (!CopySampleData()) GTEST_SKIP() << "no data folder";
+    Write("shadow_1_LispSM_Kids.dds", Zelta::testing::MakeDds(4, 4));
+    ASSERT_NE(Start(L"Kids"), nullptr);
+    Zelta::zeITexture* shadow = lights->GetStaticShadowMap();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(Zelta::Material::zeMaterialManager::GetInstance()->FindTexture(L"Static Shadow Depth Map"), shadow);
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{});
+}
+
 // Sounds whose files are missing are skipped; the one that exists is kept, whatever the case of
 // its folders.
 TEST_F(GameLook, MissingSoundsAreSkipped) {

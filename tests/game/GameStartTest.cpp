@@ -269,9 +269,11 @@ TEST_F(GameStart, StationPartsFollowTheTheme) {
     } cases[] = {{L"Tropical", ts}, {L"Boardwalk", boardwalk}, {L"Kids", kids}, {L"kids", ts}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.theme, c.theme + std::wcslen(c.theme)));
+        g_KidsTheme = 0;
         zeGame* game = Start(c.theme, L"Editor");
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->GetStationPartNames(), c.names);
+        EXPECT_EQ(g_KidsTheme, std::wstring(c.theme) == L"Kids" ? 1 : 0);
         root->DeleteProcess(game, 0);
     }
 }
@@ -378,7 +380,8 @@ TEST_F(GameStart, PublishesTheWorldQuadTreeAndWaterItFinds) {
     spies::WaterSpy water;
     Zelta::Water::zeWaterData* waterData = reinterpret_cast<Zelta::Water::zeWaterData*>(&water);
     water.data = waterData;
-    Zelta::zeIWorld* world = reinterpret_cast<Zelta::zeIWorld*>(&project);  // never dereferenced
+    Zelta::zeIWorld* world = root->CreateWorld(L"Spy World");
+    ASSERT_NE(world, nullptr);
     project.world = world;
     projects.project = &project;
     trees.trees[L"QuadTree Level 1"] = &tree;
@@ -400,6 +403,8 @@ TEST_F(GameStart, PublishesTheWorldQuadTreeAndWaterItFinds) {
     EXPECT_EQ(game->GetProject(), &project);
     EXPECT_EQ(game->GetWorld(), world);
     EXPECT_EQ(Zelta::g_GameWorld, world);
+    EXPECT_EQ(game->GetWorldEvents(), dynamic_cast<Zelta::zeIEventManager*>(world));
+    EXPECT_NE(game->GetWorldEvents(), nullptr);
     EXPECT_EQ(game->GetQuadTree(), &tree);
     EXPECT_EQ(g_GameQuadTree, &tree);
     EXPECT_EQ(game->GetWater(), waterData);
