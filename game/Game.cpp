@@ -28,6 +28,7 @@
 #include "game/EditorServices.h"
 #include "game/PlayMode.h"
 #include "game/TrackPreset.h"
+#include "sys/input/SystemInput.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Path.h"
 
@@ -275,6 +276,7 @@ void zeGame::InitGame() {
         input->Update();
     }
     if (zeIEditorServices* editor = GetEditorServices()) editor->ShowProperties(nullptr);
+    sys::input::GetInputSource().ShowCursor(false);
 
     NoteStep("frame rate");
     root->SetTargetFrameRate(30);
@@ -371,7 +373,10 @@ void zeGame::CreateCameras() {
     m_EditorCamera = make(L"Camera 1", Vec3(101.5f, 400.0f, -1600.0f), Vec3(0, kEighth, 0));
     m_CameraMode = m_SecondCameraMode = -1;
     m_EditorActive = 1;
-    if (!m_CursorShown) m_CursorShown = 1;
+    if (!m_CursorShown) {
+        m_CursorShown = 1;
+        sys::input::GetInputSource().ShowCursor(true);
+    }
     m_RideCamera = make(L"Camera 2", Vec3(0, 20.0f, -100.0f), Vec3(0, 0, 0));
     if (m_EditorCamera) cameras->SetCurrentCamera(m_EditorCamera);
     m_ScreenshotCamera =

@@ -451,11 +451,14 @@ TEST_F(GameStart, TakesOverTheInputDevice) {
         SCOPED_TRACE(kind);
         input->SetDeviceKind(kind);
         input->SetMouseCapture(false);
+        source.cursorShown = true;
         zeGame* game = Start(L"Tropical", L"Editor");
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->UsedInputDevice(), kind == 1);
         EXPECT_EQ(input->GetDeviceKind(), 0);
         EXPECT_TRUE(input->GetMouseCapture());
+        // Shown with the editor camera, hidden once the input is taken.
+        EXPECT_FALSE(source.cursorShown);
         root->DeleteProcess(game, 0);
     }
     input->Shutdown();
