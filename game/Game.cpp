@@ -126,6 +126,9 @@ Mat4 zeGame::ComputeLightMatrix(const Vec3& sunDirection) {
     return result;
 }
 
+// The steps run in a fixed order, each named for the observer: later steps use what earlier ones
+// made (the mode decides the editor-only and play-only steps, the theme the station and shadow
+// map). Whatever manager or scene object is missing is left null and skipped where it is used.
 void zeGame::InitGame() {
     m_Started = true;
     auto* root = Zelta::Zelta::GetInstance();
@@ -136,6 +139,7 @@ void zeGame::InitGame() {
     NoteStep("play-mode globals");
     g_GameSounds.clear();
     g_PlayLevel = g_PlayLevelReached = 1;
+    g_KidsTheme = 0;
     m_ApplicationMode = kModeCampaign;
 
     NoteStep("input device");
@@ -270,6 +274,7 @@ void zeGame::InitGame() {
     ApplyLightMatrix();
 
     NoteStep("input");
+    input = Zelta::Input::zeInputManager::PeekInstance();
     if (input) {
         input->SetMouseCapture(true);
         input->Update();
