@@ -34,7 +34,6 @@
 
 EditorCallback g_GameIdleCallback;
 std::int32_t g_ApplicationMode = zeGame::kModeEditor;
-std::uint8_t g_KidsTheme = 0;
 Zelta::SPT::zeIQuadTree* g_GameQuadTree = nullptr;
 Zelta::zeITerrain* g_GameTerrain = nullptr;
 

@@ -10,6 +10,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
+#include "engine/project/GameTheme.h"
 
 namespace Zelta {
 class zeIParameters;
@@ -360,8 +361,9 @@ struct EditorCallback;
 extern EditorCallback g_GameIdleCallback;
 // The running game's mode, read by the whole game layer and the editor.
 extern std::int32_t g_ApplicationMode;
-// Set by a start in the "Kids" theme, whose station, shadow map and scenery differ.
-extern std::uint8_t g_KidsTheme;
+// Set by a start in the "Kids" theme, whose station, shadow map and scenery differ: the engine's
+// flag, which its scenery colours read.
+using Zelta::g_KidsTheme;
 // The scene's quad tree and terrain as the running game found them; null when missing.
 extern Zelta::SPT::zeIQuadTree* g_GameQuadTree;
 extern Zelta::zeITerrain* g_GameTerrain;
