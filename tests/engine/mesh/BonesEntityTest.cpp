@@ -122,6 +122,19 @@ protected:
     zeBonesElement* ElementOf(zeIInstance* instance, int e) {
         return dynamic_cast<zeBonesGroup*>(instance->GetGroup(0))->GetBonesElement(e);
     }
+    // The root initialised and a camera at the origin, so that levels follow the distance from it;
+    // the instances placed where they stand.
+    void LookFromOrigin(std::initializer_list<zeIInstance*> instances) {
+        ::Zelta::Zelta::GetInstance()->Initialise();
+        auto* cameras = Camera::zeCameraManager::GetInstance();
+        zeICamera* eye = cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
+        ASSERT_NE(eye, nullptr);
+        cameras->SetCurrentCamera(eye);
+        for (zeIInstance* i : instances) {
+            i->UpdateTransform();
+            i->UpdateBoundingBox();
+        }
+    }
 };
 
 TEST_F(BonesEntity, InstancesHoldRiggedElementsAndAreCounted) {
@@ -284,15 +297,7 @@ TEST_F(BonesEntity, LevelsFollowTheCameraDistanceAndHiddenElementsEndTheirInstan
     ASSERT_NE(mesh, nullptr);
     zeBonesInstance* near = mesh->AddInstance(L"N", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 4);
     zeBonesInstance* far = mesh->AddInstance(L"F", {0, 0, 50}, {1, 1, 1}, {0, 0, 0}, 4);
-    ::Zelta::Zelta::GetInstance()->Initialise();
-    auto* cameras = Camera::zeCameraManager::GetInstance();
-    zeICamera* eye = cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
-    ASSERT_NE(eye, nullptr);
-    cameras->SetCurrentCamera(eye);
-    for (zeIInstance* i : {static_cast<zeIInstance*>(near), static_cast<zeIInstance*>(far)}) {
-        i->UpdateTransform();
-        i->UpdateBoundingBox();
-    }
+    LookFromOrigin({near, far});
     // The third element is hidden: in the two-part level it ends the instance's elements.
     ElementOf(near, 2)->SetVisible(0);
     ElementOf(far, 2)->SetVisible(0);
@@ -319,16 +324,9 @@ TEST_F(BonesEntity, ALevelWhoseFileIsMissingDrawsNothingAndHidesNoOtherInstance)
     EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Bones Mesh did not load: Missing.bnm\n"});
     zeBonesInstance* near = mesh->AddInstance(L"N", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 2);
     zeBonesInstance* far = mesh->AddInstance(L"F", {0, 0, 50}, {1, 1, 1}, {0, 0, 0}, 2);
-    ::Zelta::Zelta::GetInstance()->Initialise();
-    auto* cameras = Camera::zeCameraManager::GetInstance();
-    zeICamera* eye = cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.0f, 0, nullptr);
-    ASSERT_NE(eye, nullptr);
-    cameras->SetCurrentCamera(eye);
-    for (zeIInstance* i : {static_cast<zeIInstance*>(near), static_cast<zeIInstance*>(far)}) {
-        i->UpdateTransform();
-        i->UpdateBoundingBox();
+    LookFromOrigin({near, far});
+    for (zeIInstance* i : {static_cast<zeIInstance*>(near), static_cast<zeIInstance*>(far)})
         i->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
-    }
     device->draws.clear();
     device->BeginScene();
     manager->Render(L"");
