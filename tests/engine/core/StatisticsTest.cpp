@@ -9,36 +9,12 @@
 #include "sys/gfx/GLDevice.h"
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/gfx/Sprite.h"
+#include "tests/sys/gfx/OffscreenTarget.h"
 
 namespace Zelta::testing {
 namespace {
 
 using sys::gfx::D3DCOLOR;
-
-// Pixels of the back buffer as 0xAARRGGBB, row 0 at the top.
-std::vector<D3DCOLOR> ReadBack(sys::gfx::IDevice* device, std::uint32_t width, std::uint32_t height) {
-    sys::gfx::ISurface* back = nullptr;
-    sys::gfx::ISurface* copy = nullptr;
-    std::vector<D3DCOLOR> pixels(width * height);
-    EXPECT_EQ(device->GetBackBuffer(0, 0, sys::gfx::D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
-    EXPECT_EQ(device->CreateOffscreenPlainSurface(width, height, sys::gfx::D3DFMT_A8R8G8B8, sys::gfx::D3DPOOL_SYSTEMMEM,
-                                                  &copy, nullptr),
-              S_OK);
-    EXPECT_EQ(device->GetRenderTargetData(back, copy), S_OK);
-    sys::gfx::LockedRect locked;
-    EXPECT_EQ(copy->LockRect(&locked, nullptr, sys::gfx::D3DLOCK_READONLY), S_OK);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint8_t* p = row + x * 4;  // B, G, R, A
-            pixels[y * width + x] = sys::gfx::D3DCOLOR_ARGB(p[3], p[2], p[1], p[0]);
-        }
-    }
-    copy->UnlockRect();
-    copy->Release();
-    back->Release();
-    return pixels;
-}
 
 // Pages through the shared font on the recording device: calls, not pixels.
 class StatisticsTest : public EngineTest {
@@ -105,14 +81,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         provider = std::make_unique<sys::gfx::EglContextProvider>(kWidth, kHeight);
-        ASSERT_TRUE(provider->IsValid()) << "no off-screen GL context";
-        sys::gfx::PresentParameters pp;
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = sys::gfx::D3DFMT_A8R8G8B8;
-        pp.EnableAutoDepthStencil = true;
-        pp.AutoDepthStencilFormat = sys::gfx::D3DFMT_D24S8;
-        ASSERT_EQ(sys::gfx::GLDevice::Create(provider.get(), &pp, &device), S_OK);
+        device = sys::gfx::testing::CreateOffscreenDevice(*provider, kWidth, kHeight);
+        ASSERT_NE(device, nullptr) << "no off-screen GL device";
         ASSERT_EQ(sys::gfx::Font::Create(device, 25, 700, false, L"Arial", font), S_OK);
         g_SharedFont = font.get();
     }
@@ -130,7 +100,7 @@ protected:
         EXPECT_EQ(device->BeginScene(), S_OK);
         draw();
         device->EndScene();
-        return ReadBack(device, kWidth, kHeight);
+        return sys::gfx::testing::ReadBackBufferPixels(device);
     }
     struct Line {
         const wchar_t* text;

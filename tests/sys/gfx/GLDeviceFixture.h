@@ -9,6 +9,7 @@
 
 #include "sys/gfx/EglContextProvider.h"
 #include "sys/gfx/GLDevice.h"
+#include "tests/sys/gfx/OffscreenTarget.h"
 
 namespace sys::gfx::testing {
 
@@ -28,12 +29,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(provider_->IsValid()) << "no off-screen GL context";
-        PresentParameters pp;
-        pp.BackBufferWidth = pp.BackBufferHeight = kSize;
-        pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-        pp.EnableAutoDepthStencil = true;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(GLDevice::Create(provider_.get(), &pp, &device), S_OK);
+        device = CreateOffscreenDevice(*provider_, kSize, kSize);
+        ASSERT_NE(device, nullptr);
         ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
         // A new depth surface holds anything, as on the device we stand in for.
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0), S_OK);
@@ -46,28 +43,7 @@ protected:
     }
 
     // Pixels of a render target as 0xAARRGGBB, row 0 at the top.
-    std::vector<std::uint32_t> Read(ISurface* target) {
-        SurfaceDesc desc;
-        target->GetDesc(&desc);
-        ISurface* copy = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                      nullptr),
-                  S_OK);
-        EXPECT_EQ(device->GetRenderTargetData(target, copy), S_OK);
-        LockedRect locked;
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
-        std::vector<std::uint32_t> pixels(desc.Width * desc.Height);
-        for (std::uint32_t y = 0; y < desc.Height; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (std::uint32_t x = 0; x < desc.Width; ++x) {
-                const std::uint8_t* p = row + x * 4;  // B, G, R, A
-                pixels[y * desc.Width + x] = D3DCOLOR_ARGB(p[3], p[2], p[1], p[0]);
-            }
-        }
-        copy->UnlockRect();
-        copy->Release();
-        return pixels;
-    }
+    std::vector<std::uint32_t> Read(ISurface* target) { return ReadSurfacePixels(device, target); }
     std::uint32_t At(const std::vector<std::uint32_t>& pixels, std::uint32_t x, std::uint32_t y) const {
         return pixels[y * kSize + x];
     }
