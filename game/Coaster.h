@@ -1,5 +1,5 @@
 #pragma once
-// One coaster or path of the scene, held by value in the game's coaster list.
+// One coaster or path of the scene, owned by the game's coaster list.
 #include <array>
 #include <cstdint>
 #include <vector>

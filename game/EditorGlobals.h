@@ -2,9 +2,21 @@
 // Editor flags the game reads and writes. g_AppActive and g_MouseOverView, which the framework
 // reads too, live with the framework's program globals (engine/framework/ProgramGlobals.h).
 #include <cstdint>
+#include <vector>
+
+namespace Zelta {
+class zeIElement;
+}  // namespace Zelta
 
 // 1 while keyboard input belongs to a text field or dialog; the game's focus check recomputes it
 // every frame.
 extern std::uint8_t g_TextInputActive;
 // 1 while the scene has unsaved changes; edits set it, the game's start and saving clear it.
 extern std::uint8_t g_SceneModified;
+// 1 while the mouse is outside the view, set by the game's frame; joint-target picking binds only
+// while it is 0.
+extern std::uint8_t g_MouseOutsideView;
+// The part under the cursor in the mesh pane's part picking, and the joint targets drawn beside
+// it; the overlay draws their boxes.
+extern Zelta::zeIElement* g_pHoverPart;
+extern std::vector<Zelta::zeIElement*> g_JointTargetParts;

@@ -22,10 +22,12 @@
 #include "engine/terrain/TerrainManager.h"
 #include "engine/water/Water.h"
 #include "engine/water/WaterManager.h"
+#include "game/Coaster.h"
 #include "game/DescGame.h"
 #include "game/EditorCallback.h"
 #include "game/EditorGlobals.h"
 #include "game/EditorServices.h"
+#include "game/Options.h"
 #include "game/PlayMode.h"
 #include "game/TrackPreset.h"
 #include "sys/input/SystemInput.h"
@@ -40,9 +42,10 @@ Zelta::zeITerrain* g_GameTerrain = nullptr;
 using Zelta::Mat4;
 using Zelta::Vec3;
 
-zeGame::zeGame() = default;
+zeGame::zeGame() : m_Options(std::make_unique<zeOptions>()) {}
 
-zeGame::zeGame(const Zelta::zeIParameters* descriptor) : Zelta::zeProcess(descriptor) {
+zeGame::zeGame(const Zelta::zeIParameters* descriptor)
+    : Zelta::zeProcess(descriptor), m_Options(std::make_unique<zeOptions>()) {
     const auto* record = dynamic_cast<const zeDescGame*>(descriptor);
     if (!record) {
         sys::os::ShowError(L"Game Parameter Is Invalid", L"Zelta Error");
@@ -56,9 +59,14 @@ zeGame::zeGame(const Zelta::zeIParameters* descriptor) : Zelta::zeProcess(descri
 }
 
 // The records the game made are its own; the engine objects it found or created belong to
-// their managers and are never deleted here.
+// their managers and are never deleted here. A game that never started has no scene to clear and
+// leaves the engine's state alone.
 zeGame::~zeGame() {
-    for (zeTrackPreset* preset : m_TrackPresets) delete preset;
+    if (m_Started)
+        ClearScene();
+    else
+        ReleaseSceneRecords(false);
+    for (zeCoaster* coaster : m_CoasterList) delete coaster;
 }
 
 int zeGame::RegisterCreator() {
@@ -203,8 +211,7 @@ void zeGame::InitGame() {
     NoteStep("support descriptions");
     CreateSupportDescriptions();
     NoteStep("track presets");
-    for (zeTrackPreset* preset : m_TrackPresets) delete preset;
-    m_TrackPresets.clear();
+    DeleteTrackPresets();
     CreateTrackPresets(m_TrackPresets, m_ApplicationMode);
     NoteStep("glider");
     CreateGliderController();
@@ -430,12 +437,3 @@ void zeGame::LoadGameSounds() {
           L"Common\\Audio\\02_ram_appearL.wav", L"Common\\Audio\\Camera16071.wav"})
         AddGameSound(file);
 }
-
-// The frame's handlers: the frame update, overlay and state changes are built on top of these.
-int zeGame::OnFrameUpdate(std::uint32_t) { return 1; }
-int zeGame::OnRenderOverlay(std::uint32_t) { return 1; }
-int zeGame::OnPausing(std::uint32_t) { return 1; }
-int zeGame::OnResuming(std::uint32_t) { return 1; }
-int zeGame::OnReset(std::uint32_t) { return 1; }
-int zeGame::DrawFrameRate(std::uint32_t) { return 1; }
-int zeGame::OnPostRenderEnd(std::uint32_t) { return 1; }

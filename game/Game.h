@@ -1,8 +1,10 @@
 #pragma once
 // The game scene process. Its records live in its scope, each defined in a file of its own
 // named after it (zeGame::zeCoaster in Coaster.h).
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +13,18 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
 #include "engine/project/GameTheme.h"
+#include "sys/math/Math.h"
+#include "sys/os/ErrorSink.h"
 
 namespace Zelta {
 class zeIParameters;
 class zeIWorld;
 class zeINode;
 class zeICamera;
+class zeIInstance;
+class zeIEntity;
+class zeIElement;
+class IZeltaPlatform;
 namespace Project {
 class zeIProject;
 }
@@ -27,6 +35,14 @@ namespace Water {
 struct zeWaterData;
 }
 class zeITerrain;
+namespace Mesh {
+class zeLoftDesc;
+class zeLoftLODDesc;
+class zePrimitiveLODDesc;
+}  // namespace Mesh
+namespace Particle {
+class zeIParticleEmitter;
+}  // namespace Particle
 }  // namespace Zelta
 
 // A library pane's folder record: its files, its pane and its sub-folders.
@@ -42,6 +58,7 @@ public:
     // From a zeDescGame: copies its strings and lists, then runs InitGame. Without a record it
     // says so and stays as inert as the default game, since starting needs the theme and mode.
     explicit zeGame(const Zelta::zeIParameters* descriptor);
+    // A started game clears its scene first (ClearScene); then its own records go.
     ~zeGame() override;
 
     // Makes the game creatable by the class name "Game" through the engine root. Returns 1.
@@ -61,8 +78,11 @@ public:
     // toward the origin, an orthographic 2560 x 2560 projection (1 to 3000) and the texture bias.
     static Zelta::Mat4 ComputeLightMatrix(const Zelta::Vec3& sunDirection);
 
-    // Told the name of each start step as it begins, so that their order can be checked.
-    static inline std::function<void(std::string_view)> s_InitObserver;
+    // Told the name of each step of the start, the frame and the clearing as it begins, so that
+    // their order can be checked.
+    static inline std::function<void(std::string_view)> s_StepObserver;
+    // Draws the bounding boxes instead of the engine root's platform part when set (tests).
+    static inline Zelta::IZeltaPlatform* s_BoxDrawer = nullptr;
 
     // Handlers of the engine's events; each returns 1.
     int OnFrameUpdate(std::uint32_t value);
@@ -72,6 +92,44 @@ public:
     int OnReset(std::uint32_t value);
     int DrawFrameRate(std::uint32_t value);
     int OnPostRenderEnd(std::uint32_t value);
+
+    // What the overlay draws over the view: written by the picking and the editor's commands, read
+    // by the render and post-render handlers.
+    struct zeOverlayState {
+        std::uint8_t frameRateShown = 0;
+        std::uint8_t frameRateLatch = 0;  // "F" toggles the frame rate only once per press
+        std::uint8_t hoverNameShown = 0;
+        Zelta::zeIInstance* hoveredInstance = nullptr;
+        Zelta::zeIEntity* hoveredEntity = nullptr;  // null: the hovered name below is shown
+        std::wstring hoveredName;
+        std::array<std::uint8_t, 2> boxesShown{};
+        Zelta::zeIElement* highlighted = nullptr;
+        std::uint8_t selectionRectShown = 0;
+        // Pixels from the view's top-left corner; the last closes the rectangle on the first.
+        std::array<sys::math::Vec2, 5> selectionRect{};
+    };
+    zeOverlayState& GetOverlay() { return m_Overlay; }
+    std::int32_t GetFrameRate() const { return m_FrameRate; }
+
+    // Serves a pre-built track at the next frame; number -1 or an empty path asks for nothing.
+    void RequestPrebuiltTrack(std::int32_t number) { m_RequestedTrackNumber = number; }
+    void RequestPrebuiltTrack(const std::wstring& path) { m_RequestedTrackPath = path; }
+    // Builds a pre-built track by its number or from its file; each returns 1.
+    int LoadPrebuiltTrack(std::int32_t number);
+    int LoadPrebuiltTrack(const std::wstring& path);
+
+    // Clearing the scene, in this order when the game goes; each returns 1.
+    int ClearScene();
+    int RemoveAllTrains();
+    int DeleteAllSupports();
+    int DeleteStageObjectsAndPieces();
+    int DeleteTrackPresets();
+    int DeleteTrackStyles();
+    int DeleteSupportDescriptions();
+    int DeletePlacementFollowers();
+
+    // Makes an emitter that is not running start afresh. Returns 1.
+    static int RestartEmitter(Zelta::Particle::zeIParticleEmitter* emitter);
 
     // Start steps whose work lives with the track's look and the ride; each returns 1.
     int CreateTrackMaterials();
@@ -119,6 +177,7 @@ public:
     class zeLoftEntityPart;
     class zeTrackPieceEntity;
     class zeTrackPreset;
+    class zeTrackStyle;
     class zeTrain;
     class zeTrainPart;
     class zeAnimatedPart;
@@ -134,6 +193,7 @@ public:
     class zeStage;
     class zePhysicsCollisionData;
     class zeObjective;
+    class zeTrack;
     class zeObjectiveInstance;
     class zeObjectiveGroup;
     class zeClosestTrack;
@@ -167,8 +227,7 @@ public:
     // of them. Returns 1.
     static int CreateTrackPresets(std::vector<zeTrackPreset*>& presets, std::int32_t applicationMode);
     // Appends one preset; a number outside 0 to 87 appends nothing and returns 0.
-    static int AddTrackPreset(std::vector<zeTrackPreset*>& presets, std::int32_t number,
-                              std::int32_t applicationMode);
+    static int AddTrackPreset(std::vector<zeTrackPreset*>& presets, std::int32_t number, std::int32_t applicationMode);
 
     // Per-frame editing in the view, run by the frame update in this order; each returns 1.
     int UpdateCoasterEditing();
@@ -178,6 +237,8 @@ public:
     int UpdateKeyboardDrive();
     int UpdateCameraFollow();
     int UpdateTerrainBrush();
+    // The ride's frame: trains, cameras and the riding state. Returns 1.
+    int UpdateRide();
     // Shows the selected coaster's settings in the Properties pane, or its empty page.
     int SyncPropertiesPane();
 
@@ -257,13 +318,27 @@ public:
     int UpdateTrackLinking();
     int UpdateRealtimeTrackBuilding();
     int UpdatePlayCamera();
+    // The play mode's per-frame event on its objective instances.
+    int UpdatePlayInstances();
     int ApplyStereoEyeOffset();
     int ClearStages();
 
 private:
+    friend class zeGameInspector;  // tests reach the game's state through it
+
     void NoteStep(std::string_view step) const {
-        if (s_InitObserver) s_InitObserver(step);
+        if (s_StepObserver) s_StepObserver(step);
     }
+    // The frame update's steps once input is read and the engine runs (not paused).
+    void RunFrameActivities();
+    // Restarts the fountains the first train passes while riding.
+    void UpdateFountains();
+    void DrawSelectionBoxes();
+    // Applies the play options' HDR style to the light manager's HDR object.
+    void ApplyHdrStyle();
+    // The game's own records that ClearScene deletes, without its event, the global sound list and
+    // the engine's reset; `noteSteps` tells the step observer.
+    void ReleaseSceneRecords(bool noteSteps);
     void FillCallbackHolders();
     void BindLibraries();
     void CreateCameras();
@@ -284,7 +359,13 @@ private:
     Zelta::zeIEventManager* m_WorldEvents = nullptr;
     std::int32_t m_FrameRate = 0;
     Zelta::SPT::zeIQuadTree* m_SceneRoot = nullptr;
-    std::vector<zeTrackPreset*> m_TrackPresets;  // owned
+    // Owned: the shared level-of-detail lists of track and path lofts, the following lofts, the
+    // track styles and the presets.
+    std::vector<Zelta::Mesh::zeLoftLODDesc*> m_TrackLODs;
+    std::vector<Zelta::Mesh::zeLoftLODDesc*> m_PathLODs;
+    std::vector<Zelta::Mesh::zeLoftDesc*> m_FollowingLofts;
+    std::vector<zeTrackStyle*> m_TrackStyles;
+    std::vector<zeTrackPreset*> m_TrackPresets;
     std::uint8_t m_SupportEditing = 0;
 
     // Camera and ride state.
@@ -297,6 +378,9 @@ private:
     Zelta::zeICamera* m_ScreenshotCamera = nullptr;
     Zelta::zeICamera* m_RideCamera = nullptr;
     Zelta::zeICamera* m_FirstPersonCamera = nullptr;
+    // Owned: the supports' level of detail and their primitive sets by configuration number.
+    std::vector<Zelta::Mesh::zePrimitiveLODDesc*> m_SupportLODs;
+    std::vector<zeSupportPrimitiveDesc*> m_SupportPrimitiveSets;
     float m_StageTime = 7.0f;
     std::uint8_t m_InitDone = 0;
     Zelta::zeITerrain* m_Terrain = nullptr;
@@ -308,6 +392,10 @@ private:
     std::uint8_t m_RideFrozen = 1;
     std::uint8_t m_Gliding = 0;
     float m_GlideStart[6] = {};  // two copies of the glider's start position
+    // The play modes' hidden buffer piece, in no coaster's list; owned.
+    zeTrackPiece* m_RideCameraRig = nullptr;
+    std::vector<zeSupportGroup*> m_SupportGroups;    // owned
+    std::vector<zeSupportConfig*> m_SupportConfigs;  // owned
     std::uint8_t m_FollowTrain = 0;
     // Stereo viewing: the defaults until the engine's settings are read.
     float m_StereoEyeSeparation = 0.2f;
@@ -321,28 +409,44 @@ private:
     float m_FrameRateSetting = 30.0f;
 
     // Quality and the track materials' switches.
+    // The play modes' station-opening pieces; owned, even when a coaster lists them too.
+    std::array<zeTrackPiece*, 8> m_StationOpenings{};
     std::int32_t m_StationWait = 1;
     std::int32_t m_Quality = 4;
     std::int32_t m_QualityPartner = 0;
     std::int32_t m_QualityExtra = 0;
     std::uint8_t m_MaterialFlags[3] = {1, 1, 1};
     std::vector<std::wstring> m_StationPartNames;
+    std::vector<zeObjectiveInstance*> m_StageObjects;  // owned
 
     // Ride.
     float m_FollowDistance = 100.0f;
     std::uint8_t m_ResultsShown = 0;
     std::int32_t m_RideTarget = -1;
+    // Visual options changed in the in-game menu, applied when the game resumes: two single
+    // groups and a pair.
+    std::uint8_t m_VisualOptionChanged1 = 0;
+    std::uint8_t m_VisualOptionChanged2 = 0;
+    std::array<std::uint8_t, 2> m_VisualOptionChangedPair{};
+    std::unique_ptr<zeOptions> m_Options;
 
     // Editor input.
     std::uint8_t m_CursorShown = 0;
+    zeOverlayState m_Overlay;
+    sys::os::RepeatGuard m_NoDeviceWarning;  // the overlay says once that it has no device
     std::vector<std::int32_t> m_TrackPaletteCodes;
     std::vector<std::int32_t> m_SupportPaletteCodes;
+    // From the editor's "Enable Snap" and "Lock Current Selection", every frame.
+    std::array<std::uint8_t, 4> m_SnapFlags{};
+    std::uint8_t m_SelectionLock = 0;
 
-    // Coasters.
+    // Coasters, owned.
     std::vector<zeCoaster*> m_CoasterList;
     Zelta::Project::zeIProject* m_Project = nullptr;
     std::int32_t m_CurrentCoaster = -1;
     Zelta::zeINode* m_DummyNode = nullptr;
+    std::uint8_t m_PhysicsKeepsRunning = 0;
+    std::array<float, 2> m_MouseDrag{};  // zero whenever the mouse is outside the view
     // The scene's bounds, empty until something is added.
     Zelta::Vec3 m_BoundsMin{1000000.0f, 1000000.0f, 1000000.0f};
     Zelta::Vec3 m_BoundsMax{-1000000.0f, -1000000.0f, -1000000.0f};
@@ -350,7 +454,9 @@ private:
 
     // Input state.
     std::uint8_t m_InputDeviceFlag = 0;
+    std::uint8_t m_CKeyToggle = 0;
     std::uint8_t m_CKeyLatch = 1;
+    std::int32_t m_Countdown = 0;  // frames, counted down to 0
 
     std::int32_t m_ApplicationMode = kModeEditor;
     Zelta::zeIWorld* m_World = nullptr;

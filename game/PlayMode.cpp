@@ -31,5 +31,6 @@ int zeGame::CheckCrash() { return 1; }
 int zeGame::UpdateTrackLinking() { return 1; }
 int zeGame::UpdateRealtimeTrackBuilding() { return 1; }
 int zeGame::UpdatePlayCamera() { return 1; }
+int zeGame::UpdatePlayInstances() { return 1; }
 int zeGame::ApplyStereoEyeOffset() { return 1; }
 int zeGame::ClearStages() { return 1; }

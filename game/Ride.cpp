@@ -9,3 +9,4 @@ int zeGame::CreateRideBufferPiece() { return 1; }
 int zeGame::LoadGameMenu(const std::wstring& /*name*/, const std::wstring& /*file*/) { return 1; }
 int zeGame::StartRide() { return 1; }
 int zeGame::StopRide(int /*resetWorld*/) { return 1; }
+int zeGame::UpdateRide() { return 1; }

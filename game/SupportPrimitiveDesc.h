@@ -1,6 +1,6 @@
 #pragma once
 // The primitive groups of a support and an index. The groups are owned; their cylinder
-// descriptions are deleted by the support that owns this description.
+// descriptions are deleted by whoever owns this description, through DeleteShapes.
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +17,10 @@ public:
     virtual ~zeSupportPrimitiveDesc() {
         for (Zelta::Mesh::zePrimitiveDesc* group : m_Groups) delete group;
     }
+
+    // Deletes the cylinder descriptions of every group, once each even when two groups share one
+    // (a joint between them), and empties the groups' shape lists.
+    void DeleteShapes();
 
     std::vector<Zelta::Mesh::zePrimitiveDesc*> m_Groups;
     std::int32_t m_Index = 0;

@@ -158,6 +158,10 @@ public:
     virtual int SetObjectMapEnabled(std::int32_t on) = 0;
     virtual std::int32_t GetRenderOption() const = 0;
     virtual int SetRenderOption(std::int32_t option) = 0;
+    // Set by the terrain brush while it hands the terrain its edit; the game clears it after
+    // each frame's drawing.
+    virtual std::int32_t GetTerrainEditFlag() const = 0;
+    virtual int SetTerrainEditFlag(std::int32_t flag) = 0;
 
     // Red, green, blue, alpha, each 0 to 255.
     virtual int GetClearColor(float& red, float& green, float& blue, float& alpha) const = 0;
@@ -317,6 +321,8 @@ public:
     int SetObjectMapEnabled(std::int32_t on) override { return Store(m_ObjectMapEnabled, on); }
     std::int32_t GetRenderOption() const override { return m_RenderOption; }
     int SetRenderOption(std::int32_t option) override { return Store(m_RenderOption, option); }
+    std::int32_t GetTerrainEditFlag() const override { return m_TerrainEditFlag; }
+    int SetTerrainEditFlag(std::int32_t flag) override { return Store(m_TerrainEditFlag, flag); }
 
     int GetClearColor(float& red, float& green, float& blue, float& alpha) const override;
     int SetClearColor(float red, float green, float blue, float alpha) override;
@@ -435,6 +441,7 @@ private:
     std::int32_t m_ObjectMapPass = 0;
     std::int32_t m_ObjectMapEnabled = 0;
     std::int32_t m_RenderOption = 0;
+    std::int32_t m_TerrainEditFlag = 0;
     float m_ClearColor[4] = {0, 0, 0, 0};
     std::wstring m_PendingPageName;
     zePageAction m_PendingAction;

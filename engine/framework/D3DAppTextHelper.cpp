@@ -9,6 +9,7 @@ namespace Zelta {
 
 sys::gfx::Font* g_SharedFont = nullptr;
 sys::gfx::Sprite* g_SharedSprite = nullptr;
+sys::gfx::Line* g_SharedLine = nullptr;
 
 namespace {
 std::uint32_t Channel(float value) {

@@ -10,7 +10,10 @@
 #include "engine/mesh/MeshManager.h"
 #include "game/DescGame.h"
 #include "game/Game.h"
+#include "engine/light/HDRPlatform.h"
+#include "game/Options.h"
 #include "game/PlayMode.h"
+#include "tests/game/GameFixture.h"
 #include "tests/engine/light/LightFixture.h"
 
 namespace {
@@ -104,6 +107,32 @@ TEST_F(GameLook, KidsThemeHasAStaticShadowMap) {
     ASSERT_NE(shadow, nullptr);
     EXPECT_EQ(Zelta::Material::zeMaterialManager::GetInstance()->FindTexture(L"Static Shadow Depth Map"), shadow);
     EXPECT_EQ(Errors(), std::vector<std::wstring>{});
+    // The game takes it away when it goes.
+    Root::GetInstance()->DeleteProcess(Root::GetInstance()->FindProcess(L"Game Instance"), 0);
+    EXPECT_EQ(lights->GetStaticShadowMap(), nullptr);
+}
+
+// Resuming after the visual options changed gives the HDR the options' style: measured at middle
+// gray 1.5, or unmeasured at 0.007.
+TEST_F(GameLook, ResumingAppliesTheHdrStyle) {
+    zeGame* game = Start(L"Tropical");
+    ASSERT_NE(game, nullptr);
+    auto* hdr = dynamic_cast<Zelta::Light::zeHDRPlatform*>(lights->GetHDR());
+    ASSERT_NE(hdr, nullptr);
+    zeGameInspector inspect(*game);
+    const struct {
+        std::int32_t style;
+        std::uint8_t measure;
+        float middleGray;
+    } cases[] = {{1, 1, 1.5f}, {0, 0, 0.007f}, {2, 1, 1.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        inspect.Options().m_HdrStyle = c.style;
+        inspect.VisualOptionChanged2() = 1;
+        game->OnResuming(0);
+        EXPECT_EQ(hdr->GetMeasureLuminance(), c.measure);
+        EXPECT_EQ(hdr->GetMiddleGray(), c.middleGray);
+    }
 }
 
 // Sounds whose files are missing are skipped; the one that exists is kept, whatever the case of

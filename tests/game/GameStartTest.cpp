@@ -17,41 +17,15 @@
 #include "game/Game.h"
 #include "game/PlayMode.h"
 #include "game/TrackPreset.h"
-#include "tests/engine/core/EngineFixture.h"
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
+#include "tests/game/GameFixture.h"
 #include "tests/game/ServiceSpies.h"
 
 namespace {
 
-using Root = Zelta::testing::Root;
-
-// The root, the camera manager and the "Game" class, as the application has them before it
-// creates the game.
-class GameStart : public Zelta::testing::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        root = Root::GetInstance();
-        root->Initialise();
-        Zelta::Camera::zeCameraManager::GetInstance()->Init();
-        zeGame::RegisterCreator();
-        sink.Clear();
-    }
-    void TearDown() override {
-        zeGame::s_InitObserver = nullptr;
-        Zelta::g_GameWorld = nullptr;
-        EngineTest::TearDown();
-    }
-    // Queues the game as the application does and runs the frame that creates it.
-    zeGame* Start(const std::wstring& theme, const std::wstring& mode) {
-        auto record = std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{theme, mode});
-        root->CreateProcess(L"Game", std::move(record), 1, root->GetEventManager());
-        root->Update();
-        return dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
-    }
-    Root* root = nullptr;
-};
+using gametest::Root;
+using GameStart = gametest::GameTest;
 
 TEST_F(GameStart, ModeComesFromTheExactModeName) {
     const struct {
@@ -224,10 +198,10 @@ TEST_F(GameStart, StepsRunInOrderAndTheEditorOnesOnlyInTheEditor) {
     } cases[] = {{L"Editor", editorSteps}, {L"Campaign", playSteps}, {L"FreeRide", playSteps}};
     for (const auto& c : cases) {
         std::vector<std::string> seen;
-        zeGame::s_InitObserver = [&seen](std::string_view step) { seen.emplace_back(step); };
+        zeGame::s_StepObserver = [&seen](std::string_view step) { seen.emplace_back(step); };
         zeGame* game = Start(L"Tropical", c.mode);
         ASSERT_NE(game, nullptr);
-        EXPECT_EQ(seen, c.steps);
+        EXPECT_EQ(gametest::StartSteps(seen), c.steps);
         root->DeleteProcess(game, 0);
     }
 }
@@ -415,11 +389,11 @@ TEST_F(GameStart, PublishesTheWorldQuadTreeAndWaterItFinds) {
 // not find null.
 TEST_F(GameStart, MissingManagersLeaveNullMembers) {
     std::vector<std::string> seen;
-    zeGame::s_InitObserver = [&seen](std::string_view step) { seen.emplace_back(step); };
+    zeGame::s_StepObserver = [&seen](std::string_view step) { seen.emplace_back(step); };
     zeGame* game = Start(L"Tropical", L"Editor");
     ASSERT_NE(game, nullptr);
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), "default scene");
+    ASSERT_FALSE(gametest::StartSteps(seen).empty());
+    EXPECT_EQ(gametest::StartSteps(seen).back(), "default scene");
     EXPECT_EQ(game->GetProject(), nullptr);
     EXPECT_EQ(game->GetWorld(), nullptr);
     EXPECT_EQ(Zelta::g_GameWorld, nullptr);
@@ -480,7 +454,7 @@ TEST_F(GameStart, WithoutParametersItSaysSoAndStaysInert) {
     spies::EditorServicesSpy editor;
     spies::ScopedService<zeIEditorServices> registered(&editor);
     bool stepped = false;
-    zeGame::s_InitObserver = [&stepped](std::string_view) { stepped = true; };
+    zeGame::s_StepObserver = [&stepped](std::string_view) { stepped = true; };
     g_GameIdleCallback = {};
 
     zeGame game(nullptr);

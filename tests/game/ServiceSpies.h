@@ -3,11 +3,14 @@
 // and answers from fields a test sets. ScopedService registers a spy for one test and empties the
 // slot again, so tests never see each other's spies.
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioManager.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/World.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/particle/ParticleManager.h"
@@ -76,7 +79,22 @@ public:
     std::wstring currentPage;
 };
 
-class ParticleEmitterSpy : public Zelta::Particle::zeIParticleEmitter {};
+// Records its restarts' calls in order.
+class ParticleEmitterSpy : public Zelta::Particle::zeIParticleEmitter {
+public:
+    std::uint8_t IsActive() const override { return active; }
+    void SetActive(std::uint8_t a) override {
+        active = a;
+        calls.push_back("active " + std::to_string(a));
+    }
+    void SetEmissionEnabled(std::uint8_t enabled) override { calls.push_back("emission " + std::to_string(enabled)); }
+    int Update(float time) override {
+        calls.push_back("update " + std::to_string(time));
+        return 1;
+    }
+    std::uint8_t active = 0;
+    std::vector<std::string> calls;
+};
 
 class ParticleManagerSpy : public Zelta::Particle::zeIParticleManager {
 public:
@@ -87,6 +105,23 @@ public:
     }
     std::map<std::wstring, Zelta::Particle::zeIParticleEmitter*> emitters;
     std::vector<std::wstring> asked;
+};
+
+// A world whose hub writes every dispatch into `log` ("world 0x…"), then dispatches as usual.
+class WorldSpy : public Zelta::zeIWorld, public Zelta::zeEventManager {
+public:
+    explicit WorldSpy(std::vector<std::string>* log) : m_Log(log) {}
+    const std::wstring& GetName() const override { return m_Name; }
+    int Dispatch(Zelta::zeEventMask mask) override {
+        char text[32];
+        std::snprintf(text, sizeof text, "world 0x%x", mask);
+        m_Log->push_back(text);
+        return zeEventManager::Dispatch(mask);
+    }
+
+private:
+    std::vector<std::string>* m_Log;
+    std::wstring m_Name = L"World #1";
 };
 
 class ProjectSpy : public Zelta::Project::zeIProject {

@@ -1,0 +1,17 @@
+#pragma once
+// A coaster's track style: the loft of each piece variant (by entity index) and what is
+// distributed along each (by preset value). Owns both.
+#include <vector>
+
+#include "game/Game.h"
+
+class zeGame::zeTrackStyle {
+public:
+    zeTrackStyle() = default;
+    zeTrackStyle(const zeTrackStyle&) = delete;
+    zeTrackStyle& operator=(const zeTrackStyle&) = delete;
+    virtual ~zeTrackStyle();
+
+    std::vector<zeTrackLoftDesc*> m_LoftDescs;
+    std::vector<std::vector<zeLoftEntityPart*>> m_EntityDefinitions;
+};

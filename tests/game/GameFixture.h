@@ -1,0 +1,116 @@
+#pragma once
+// The engine as the application has it before it creates the game, a way to start the game, and
+// the inspector through which tests reach the game's state.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CameraManager.h"
+#include "engine/project/SceneTable.h"
+#include "game/DescGame.h"
+#include "game/Game.h"
+#include "tests/engine/core/EngineFixture.h"
+
+class zeGameInspector {
+public:
+    explicit zeGameInspector(zeGame& game) : g(game) {}
+    std::uint8_t& Riding() { return g.m_Riding; }
+    std::uint8_t& EditorActive() { return g.m_EditorActive; }
+    std::uint8_t& CursorShown() { return g.m_CursorShown; }
+    std::uint8_t& PhysicsKeepsRunning() { return g.m_PhysicsKeepsRunning; }
+    std::uint8_t& CKeyToggle() { return g.m_CKeyToggle; }
+    std::int32_t& Countdown() { return g.m_Countdown; }
+    std::int32_t& FrameRate() { return g.m_FrameRate; }
+    std::int32_t& PendingIndex() { return g.m_PendingIndex; }
+    std::array<std::uint8_t, 4>& SnapFlags() { return g.m_SnapFlags; }
+    std::uint8_t& SelectionLock() { return g.m_SelectionLock; }
+    std::array<float, 2>& MouseDrag() { return g.m_MouseDrag; }
+    std::int32_t RequestedTrackNumber() const { return g.m_RequestedTrackNumber; }
+    const std::wstring& RequestedTrackPath() const { return g.m_RequestedTrackPath; }
+    std::uint8_t& VisualOptionChanged1() { return g.m_VisualOptionChanged1; }
+    std::uint8_t& VisualOptionChanged2() { return g.m_VisualOptionChanged2; }
+    std::array<std::uint8_t, 2>& VisualOptionChangedPair() { return g.m_VisualOptionChangedPair; }
+    zeGame::zeOptions& Options() { return *g.m_Options; }
+    Zelta::Project::zeIProject*& Project() { return g.m_Project; }
+    std::vector<zeGame::zeCoaster*>& Coasters() { return g.m_CoasterList; }
+    std::vector<zeGame::zeObjectiveInstance*>& StageObjects() { return g.m_StageObjects; }
+    std::array<zeGame::zeTrackPiece*, 8>& StationOpenings() { return g.m_StationOpenings; }
+    zeGame::zeTrackPiece*& RideCameraRig() { return g.m_RideCameraRig; }
+    std::vector<zeGame::zeTrackPreset*>& Presets() { return g.m_TrackPresets; }
+    std::vector<zeGame::zeTrackStyle*>& TrackStyles() { return g.m_TrackStyles; }
+    std::vector<zeGame::zeSupportPrimitiveDesc*>& SupportPrimitiveSets() { return g.m_SupportPrimitiveSets; }
+    std::vector<zeGame::zeSupportConfig*>& SupportConfigs() { return g.m_SupportConfigs; }
+    std::vector<zeGame::zeSupportGroup*>& SupportGroups() { return g.m_SupportGroups; }
+
+private:
+    zeGame& g;
+};
+
+namespace gametest {
+
+using Root = Zelta::testing::Root;
+
+// Writes "game 0x…" into a log for each event bit of the hub it listens to.
+class Listener : public Zelta::zeProcess {
+public:
+    explicit Listener(std::vector<std::string>* log) : m_Log(log) {}
+    // Subscribes for each bit of `mask` on the game's own hub, active at once.
+    void Listen(zeGame& game, Zelta::zeEventMask mask) {
+        for (Zelta::zeEventMask bit = 1; bit != 0; bit <<= 1)
+            if ((mask & bit) && bit != Zelta::ZE_EVENT_HOUSEKEEPING)
+                game.RegisterEvent(bit, Zelta::zeDelegate::Make<&Listener::OnEvent>(this), this, bit,
+                                   Zelta::kUnlimitedLifetime, 0.0f, -1, true);
+        game.Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
+    }
+    void OnEvent(std::uint32_t value) {
+        char text[24];
+        std::snprintf(text, sizeof text, "game 0x%x", value);
+        m_Log->push_back(text);
+    }
+
+private:
+    std::vector<std::string>* m_Log;
+};
+
+// The steps of the game's start only: the frame and the clearing name theirs "frame/…" and
+// "clear/…".
+inline std::vector<std::string> StartSteps(const std::vector<std::string>& steps) {
+    std::vector<std::string> start;
+    for (const std::string& step : steps)
+        if (step.find('/') == std::string::npos) start.push_back(step);
+    return start;
+}
+
+// The root, the camera manager and the "Game" class, as the application has them before it
+// creates the game.
+class GameTest : public Zelta::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = Root::GetInstance();
+        root->Initialise();
+        Zelta::Camera::zeCameraManager::GetInstance()->Init();
+        zeGame::RegisterCreator();
+        sink.Clear();
+    }
+    void TearDown() override {
+        zeGame::s_StepObserver = nullptr;
+        zeGame::s_BoxDrawer = nullptr;
+        Zelta::g_GameWorld = nullptr;
+        EngineTest::TearDown();
+    }
+    // Queues the game as the application does and runs the frame that creates it.
+    zeGame* Start(const std::wstring& theme, const std::wstring& mode) {
+        auto record = std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{theme, mode});
+        root->CreateProcess(L"Game", std::move(record), 1, root->GetEventManager());
+        root->Update();
+        return dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+    }
+    Root* root = nullptr;
+};
+
+}  // namespace gametest
