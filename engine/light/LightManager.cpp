@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Creator.h"
+#include "engine/core/ProcessRegistry.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/light/DescDirectional.h"
@@ -86,22 +87,8 @@ int zeLightManager::Shutdown() {
 }
 
 void zeLightManager::DeleteAllByWorldName(const std::wstring& worldName, int deferred) {
-    for (zeProcessList* list : {&m_Directionals, &m_Points}) {
-        // Deleting a light may reach back into the manager (a point light leaves the light map):
-        // the list is walked by index and emptied places are skipped.
-        for (size_t i = 0; i < list->size(); ++i) {
-            zeIProcess* process = (*list)[i];
-            if (!process) continue;
-            if (!worldName.empty() && process->GetWorldName() != worldName) continue;
-            if (deferred) {
-                GetZelta()->DeleteProcess(process, deferred, list);
-            } else {
-                (*list)[i] = nullptr;
-                delete process;
-            }
-        }
-        std::erase(*list, nullptr);
-    }
+    // Deleting a light may reach back into the manager (a point light leaves the light map).
+    for (zeProcessList* list : {&m_Directionals, &m_Points}) DestroyProcesses(*list, worldName, deferred);
 }
 
 int zeLightManager::RenderLightMap(std::uint32_t) {

@@ -7,6 +7,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/ProcessRegistry.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/spline/DescSpline.h"
@@ -97,20 +98,8 @@ int zeSplineManager::Shutdown() {
 }
 
 void zeSplineManager::DeleteObjectsOfWorld(const std::wstring& worldName, int deferred) {
-    for (zeProcessList* registry : {&m_Splines, &m_SplineSets, &m_FollowSplines}) {
-        for (size_t i = 0; i < registry->size(); ++i) {
-            zeIProcess* object = (*registry)[i];
-            if (!object) continue;
-            if (!worldName.empty() && worldName != object->GetWorldName()) continue;
-            if (deferred) {
-                Root()->DeleteProcess(object, 1, registry);
-            } else {
-                (*registry)[i] = nullptr;
-                delete object;
-            }
-        }
-        std::erase(*registry, nullptr);
-    }
+    for (zeProcessList* registry : {&m_Splines, &m_SplineSets, &m_FollowSplines})
+        DestroyProcesses(*registry, worldName, deferred ? 1 : 0);
 }
 
 zeISpline* zeSplineManager::FindSpline(const std::wstring& name) {
