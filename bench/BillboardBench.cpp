@@ -23,11 +23,11 @@ void BM_BuildGrassField(benchmark::State& state) {
     device->logCalls = false;
     Zelta::GetZeltaPlatform()->SetDevice(device);
     Zelta::MeshDesc desc;
-    desc.grass = 1;
-    desc.grassCellsX = desc.grassCellsZ = kCells;
-    desc.bladesX = desc.bladesZ = kBlades;
-    desc.bladeMinSize = {0.5f, 1.0f, 0};
-    desc.bladeMaxSize = {1.0f, 2.0f, 0};
+    desc.m_GridAligned = 1;
+    desc.m_SectionsX = desc.m_SectionsY = kCells;
+    desc.m_CopiesX = desc.m_CopiesY = kBlades;
+    desc.m_ScaleMin = {0.5f, 1.0f, 0};
+    desc.m_ScaleMax = {1.0f, 2.0f, 0};
     const Zelta::Mesh::zeDescBillboardMeshData record(L"Grass MD", 0, &desc);
     Zelta::Mesh::zeBillboardMeshDataPlatform data(&record);
     for (auto _ : state) benchmark::DoNotOptimize(data.Rebuild(0));

@@ -397,7 +397,9 @@ void zeGame::CreateCameras() {
 
 void zeGame::OpenProject() {
     Zelta::Project::zeIProjectManager* projects = Zelta::Project::GetProjectManager();
-    m_Project = projects ? projects->CreateProject(L"Game Level", m_Theme + L"/BaseEmpty.ttl", nullptr) : nullptr;
+    m_Project = projects ? projects->CreateProject(L"Game Level", m_Theme + L"/BaseEmpty.ttl", nullptr, {}, {}, {}, 0,
+                                                   nullptr)
+                         : nullptr;
     if (m_Project) {
         m_World = m_Project->CreateWorld(L"World 1", L"World #1");
     }

@@ -8,7 +8,7 @@ zeGame::zeTrain::zeTrain(std::vector<zeTrainPart*> parts, std::vector<zeAnimated
                          std::vector<zeAnimatedPart*> wheels, std::vector<zeAnimatedPart*> safetyBars,
                          Zelta::Spline::zeIFollowSpline* followSpline, std::vector<Zelta::zeIInstance*> instances,
                          std::vector<Zelta::zeIOwnedObject*> sounds, std::vector<Zelta::zeIInstance*> carInstances,
-                         std::vector<Zelta::zeParkObject*> carObjects)
+                         std::vector<Zelta::SceneItem*> carObjects)
     : m_Parts(std::move(parts)),
       m_AnimatedParts(std::move(animatedParts)),
       m_Wheels(std::move(wheels)),

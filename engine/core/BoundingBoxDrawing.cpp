@@ -161,16 +161,16 @@ int ZeltaPlatform::DrawBoundingBoxes(SceneRecord* scene, int highlight, const st
         return scene->meshDescs[static_cast<size_t>(index)];
     };
     for (SceneItem* item : scene->items) {
-        if (!item || !item->hasInstance || !item->object || !item->object->instance) continue;
-        zeIInstance* itemInstance = item->object->instance;
-        std::vector<std::pair<zeIInstance*, std::int32_t>> instances{{itemInstance, item->meshDescIndex}};
+        if (!item || item->m_Kind == 0 || !item->m_Objects || !item->m_Objects->m_Instance) continue;
+        zeIInstance* itemInstance = item->m_Objects->m_Instance;
+        std::vector<std::pair<zeIInstance*, std::int32_t>> instances{{itemInstance, item->m_MeshDescIndex}};
         for (int c = 0; c < itemInstance->GetChildInstanceCount(); ++c) {
             zeIInstance* child = itemInstance->GetChildInstance(c);
             if (!child) continue;
-            std::int32_t index = item->meshDescIndex;
+            std::int32_t index = item->m_MeshDescIndex;
             for (std::int32_t d = 0; d < scene->GetMeshDescCount(); ++d)
                 if (scene->meshDescs[static_cast<size_t>(d)] &&
-                    scene->meshDescs[static_cast<size_t>(d)]->meshId == child->GetTag()) {
+                    scene->meshDescs[static_cast<size_t>(d)]->m_Id == child->GetTag()) {
                     index = d;
                     break;
                 }
@@ -178,11 +178,12 @@ int ZeltaPlatform::DrawBoundingBoxes(SceneRecord* scene, int highlight, const st
         }
         for (const auto& [instance, index] : instances) {
             const MeshDesc* description = descriptionAt(index);
-            if (!description || description->mode == 1) continue;
+            // Copies the object map places are not boxed.
+            if (!description || description->m_AutoInstancing == 1) continue;
             Vec4 colour = kWhite;
             if (highlight) {
-                if (description->flag == 0) colour = kGrey;
-            } else if (item->selected) {
+                if (description->m_Selected == 0) colour = kGrey;
+            } else if (item->m_Selected) {
                 colour = kRed;
             }
             zeIGroup* group = instance->GetGroup(0);
@@ -190,11 +191,13 @@ int ZeltaPlatform::DrawBoundingBoxes(SceneRecord* scene, int highlight, const st
             for (int i = 0; i < group->GetElementCount(); ++i) {
                 zeIElement* element = group->GetElement(i);
                 if (!element) continue;
-                if (highlight && description->GetLevelCount() > 0) {
-                    const MeshDescLevel* level =
-                        description->levels[static_cast<size_t>(i % description->GetLevelCount())];
-                    if (!level || !level->enabled) continue;
-                    colour = level->distance == MeshDescLevel::kGreyDistance ? kGrey : kWhite;
+                // Highlighting shows the selected parts: white when picked directly, grey as a
+                // member of a link group.
+                if (highlight && description->GetPartCount() > 0) {
+                    const MeshPart* part =
+                        description->m_PartList[static_cast<size_t>(i % description->GetPartCount())].get();
+                    if (!part || !part->m_Selected) continue;
+                    colour = part->m_LinkMark == MeshPart::kLinkGroupMark ? kGrey : kWhite;
                 }
                 const BoundingBox& box = *element->GetBoundingBox();
                 // The box centre in the element's own space, turned and scaled into the world.

@@ -30,4 +30,24 @@ struct zeDelegate {
     void operator()(std::uint32_t value) const { function(object, value); }
 };
 
+// A callback that the engine keeps for a layer above it (the game's coaster-data reader and
+// writer, its name-conflict question): an object and a member function taking one argument and
+// returning an int. An empty callback is not called and answers 0.
+template <class Arg>
+struct zeCallback {
+    void* object = nullptr;
+    int (*function)(void* object, Arg argument) = nullptr;
+
+    template <auto Method, class T>
+    static zeCallback Make(T* target) {
+        zeCallback c;
+        c.object = target;
+        c.function = [](void* o, Arg argument) { return static_cast<int>((static_cast<T*>(o)->*Method)(argument)); };
+        return c;
+    }
+
+    bool IsEmpty() const { return object == nullptr || function == nullptr; }
+    int operator()(Arg argument) const { return IsEmpty() ? 0 : function(object, argument); }
+};
+
 }  // namespace Zelta

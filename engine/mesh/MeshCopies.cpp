@@ -8,23 +8,23 @@
 namespace Zelta::Mesh {
 
 void zeMeshCopies::ReadCopySettings(const MeshDesc& desc) {
-    m_Settings.tagKind = desc.tagKind;
-    m_Settings.s1 = desc.s1;
-    m_Settings.hidden = desc.hidden;
-    m_Settings.s2 = desc.s2;
-    m_Settings.s4 = desc.s4;
-    m_Settings.s5 = desc.s5;
-    for (int i = 0; i < 4; ++i) m_Settings.f[i] = desc.f[static_cast<std::size_t>(i)];
-    m_CopyCount = std::max(1, desc.copies);
-    m_GridMode = desc.gridAligned == 1 ? 1 : 0;
-    m_SectionsX = std::max(1, desc.sectionsX);
-    m_SectionsY = std::max(1, desc.sectionsY);
-    m_CopiesX = std::max(1, desc.copiesX);
-    m_CopiesY = std::max(1, desc.copiesY);
-    m_ScaleMin = desc.scaleMin;
-    m_ScaleMax = desc.scaleMax;
-    m_OrientationMin = desc.orientationMin;
-    m_OrientationMax = desc.orientationMax;
+    m_Settings.tagKind = desc.m_Kind;
+    m_Settings.s1 = desc.m_S1;
+    m_Settings.hidden = desc.m_Hidden;
+    m_Settings.s2 = desc.m_S2;
+    m_Settings.s4 = desc.m_S4;
+    m_Settings.s5 = desc.m_S5;
+    for (int i = 0; i < 4; ++i) m_Settings.f[i] = desc.m_F[static_cast<std::size_t>(i)];
+    m_CopyCount = std::max(1, desc.m_Copies);
+    m_GridMode = desc.m_GridAligned == 1 ? 1 : 0;
+    m_SectionsX = std::max(1, desc.m_SectionsX);
+    m_SectionsY = std::max(1, desc.m_SectionsY);
+    m_CopiesX = std::max(1, desc.m_CopiesX);
+    m_CopiesY = std::max(1, desc.m_CopiesY);
+    m_ScaleMin = desc.m_ScaleMin;
+    m_ScaleMax = desc.m_ScaleMax;
+    m_OrientationMin = desc.m_OrientationMin;
+    m_OrientationMax = desc.m_OrientationMax;
     if (m_GridMode) m_CopyCount = 1;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/EventBits.h"
+#include "engine/core/ProcessRegistry.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
@@ -103,24 +104,9 @@ void zeMeshManager::DestroyObjects(std::wstring worldName, int deferred) {
     static constexpr zeMeshKind kVisited[] = {zeMeshKind::StaticMesh, zeMeshKind::Billboard, zeMeshKind::Loft,
                                               zeMeshKind::Primitive,  zeMeshKind::Track,     zeMeshKind::BonesAnimation,
                                               zeMeshKind::Bones};
-    IZelta* root = GetZelta();
-    for (zeMeshKind kind : kVisited) {
-        zeProcessList& registry = GetRegistry(kind);
-        // An entity's destructor deletes its mesh data through this manager, which may touch
-        // other registries but never this one; walk by index all the same.
-        for (size_t i = 0; i < registry.size(); ++i) {
-            zeIProcess* process = registry[i];
-            if (!process) continue;
-            if (!worldName.empty() && process->GetWorldName() != worldName) continue;
-            if (deferred == 0) {
-                registry[i] = nullptr;
-                delete process;
-            } else {
-                root->DeleteProcess(process, deferred, &registry);
-            }
-        }
-        std::erase(registry, nullptr);
-    }
+    // An entity's destructor deletes its mesh data through this manager, which may touch other
+    // registries but never this one.
+    for (zeMeshKind kind : kVisited) DestroyProcesses(GetRegistry(kind), worldName, deferred);
 }
 
 int zeMeshManager::Update(std::uint32_t) {

@@ -8,7 +8,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/MeshBuild.h"
-#include "engine/mesh/MeshVertex.h"
+#include "engine/core/MeshVertex.h"
 #include "sys/gfx/Device.h"
 #include "sys/gfx/Object.h"
 #include "sys/gfx/VertexBuffer.h"

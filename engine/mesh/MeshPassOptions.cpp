@@ -20,7 +20,7 @@ std::int32_t FinestSceneryLevel() { return 2 - std::clamp(g_Options.sceneryDetai
 bool WaterAbove(const BoundingBox& box) {
     const SceneTable* table = g_SceneTable;
     const SceneRecord* first = table ? table->scenes[0] : nullptr;
-    return first && first->waterHeight > box.min.y;
+    return first && first->GetWaterHeight() > box.min.y;
 }
 
 void ActivatePass(IZelta* root, zeIEventManager* hub, zeIEventEntry* entry) {

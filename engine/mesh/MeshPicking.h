@@ -7,7 +7,7 @@
 
 #include "engine/core/MathHelpers.h"
 #include "engine/core/PickResult.h"
-#include "engine/mesh/MeshVertex.h"
+#include "engine/core/MeshVertex.h"
 
 namespace Zelta {
 class zeIElement;

@@ -1,16 +1,18 @@
 #pragma once
-// The instance-object list of a placed object: owns every object in both of its lists (the
-// project code keeps child records in the second).
-#include <array>
+// The engine objects made for one placed item: its instance, one record per element of it, the
+// records of its child instances and the offsets applied to its first element. Owns the element
+// records and the children.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "engine/core/MathHelpers.h"
 
 namespace Zelta {
 
-// Anything the lists may hold: deleted through its virtual destructor.
+class zeIInstance;
+struct MeshDesc;
+
+// Anything the element list may hold: deleted through its virtual destructor.
 class zeIOwnedObject {
 public:
     virtual ~zeIOwnedObject() = default;
@@ -21,22 +23,23 @@ public:
     zeInstanceObjects() = default;
     zeInstanceObjects(const zeInstanceObjects&) = delete;
     zeInstanceObjects& operator=(const zeInstanceObjects&) = delete;
-    // Deletes the first list's objects, then the second's.
+    // Deletes the element records, then the children.
     ~zeInstanceObjects() override {
-        for (zeIOwnedObject* object : m_First) delete object;
-        m_First.clear();
-        for (zeIOwnedObject* object : m_Second) delete object;
-        m_Second.clear();
+        for (zeIOwnedObject* object : m_ElementObjects) delete object;
+        m_ElementObjects.clear();
+        for (zeInstanceObjects* child : m_Children) delete child;
+        m_Children.clear();
     }
 
+    zeIInstance* m_Instance = nullptr;              // not owned: the entity's
+    std::vector<zeIOwnedObject*> m_ElementObjects;  // owned; one per element, in group and element order
+    std::vector<zeInstanceObjects*> m_Children;     // owned
+    Vec3 m_Position{0, 0, 0};
+    Vec3 m_Scale{1, 1, 1};
+    Vec3 m_Rotation{0, 0, 0};
+    std::int32_t m_TerrainBinding = 0;
     std::int32_t m_Value = 0;
-    std::vector<zeIOwnedObject*> m_First;   // owned
-    std::vector<zeIOwnedObject*> m_Second;  // owned
-    Vec3 m_Triple1{0, 0, 0};
-    Vec3 m_Triple2{1, 1, 1};
-    Vec3 m_Triple3{0, 0, 0};
-    // The project code keeps a mesh-description pointer in the last word.
-    std::array<std::uintptr_t, 3> m_Words{0, 0, 0};
+    MeshDesc* m_MeshDesc = nullptr;  // not owned
 };
 
 }  // namespace Zelta

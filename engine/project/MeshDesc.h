@@ -1,55 +1,149 @@
 #pragma once
-// The description of one mesh placed in a scene, as the game layer keeps it. The engine reads
-// only what is declared here.
+// The description of one kind of placeable model in a scene: how it is drawn (render passes and
+// the mesh data's settings), copied, spread and animated, and its parts. Files store the first
+// 996 bytes (912 in version-1 files) as an image; the lists follow it in the mesh-description
+// block. The description owns its parts, passes and frames.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/project/MeshDescLevel.h"
+#include "engine/core/AnimationKeyRecord.h"
+#include "engine/core/MathHelpers.h"
+#include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/MeshPart.h"
+
+namespace sys::os {
+class BinaryReader;
+class BinaryWriter;
+}  // namespace sys::os
 
 namespace Zelta {
 
+class zeIAnimation;
+class zeIEntity;
+class zeInstanceObjects;
+struct SceneRecord;
+
 struct MeshDesc {
-    std::int32_t meshId = 0;             // the tag the description's child instances carry
-    std::vector<MeshDescLevel*> levels;  // not owned here
-    std::int32_t flag = 1;               // 0: the bounding-box overlay draws the description grey in highlight mode
-    std::int32_t mode = 0;               // 1: the bounding-box overlay skips the description's items
+    static constexpr std::size_t kImageSize = 996;
+    static constexpr std::size_t kImageSizeVersion1 = 912;
+    static constexpr std::size_t kNameUnits = 50;
+    static constexpr std::size_t kMaxRenderPasses = 10;
+    static constexpr std::size_t kVersion1Children = 20;
+    // The number of copies a description keeps unless its copies are grid-aligned.
+    static constexpr std::int32_t kMaxCopies = 10;
+    // Kinds.
+    static constexpr std::int32_t kStaticMesh = 2, kBillboard = 3, kVegetation = 4, kVegetationBillboard = 7,
+                                  kBones = 8;
 
-    // What the mesh kinds read of the description.
-    struct RenderPass {
-        std::int32_t preset = 0;
-        std::array<std::int32_t, 5> values{};
-        std::array<Vec4, 3> colours{};
-    };
-    std::int32_t shadows = 0;
-    std::int32_t hidden = 0;  // new instances start invisible
-    std::int32_t gridAligned = 0;
-    std::int32_t sectionsX = 1, sectionsY = 1;
-    std::int32_t copiesX = 1, copiesY = 1;
-    std::int32_t copies = 1;
-    Vec3 scaleMin{1.0f, 1.0f, 1.0f}, scaleMax{1.0f, 1.0f, 1.0f};
-    Vec3 orientationMin{}, orientationMax{};
-    std::int32_t tagKind = 2;
-    std::int32_t s1 = 2, s2 = 5, s4 = 0, s5 = 0;
-    std::array<float, 4> f{1.0f, 1.0f, 0.0f, 0.0f};
-    std::vector<RenderPass> renderPasses;
-    std::vector<MeshPart> parts;
+    MeshDesc() = default;
+    MeshDesc(const MeshDesc&) = delete;
+    MeshDesc& operator=(const MeshDesc&) = delete;
+    MeshDesc(MeshDesc&&) = default;
+    MeshDesc& operator=(MeshDesc&&) = default;
 
-    // Water passes: drawn into the reflection and the refraction.
-    std::int32_t reflect = 0, refract = 0;
+    // ---- The stored image (byte offsets) ----
+    std::wstring m_Name;             // 0
+    std::wstring m_MaterialName;     // 100: the scene material the description uses
+    std::int32_t m_CastShadows = 1;  // 200
+    // 204: kStaticMesh, kBillboard, kVegetation, kVegetationBillboard or kBones. Also the mesh
+    // data's tag kind: batch tags count modulo 14 for 2, modulo 30 otherwise.
+    std::int32_t m_Kind = kStaticMesh;
+    std::array<std::uint8_t, 200> m_Reserved208{};  // 208
+    // 408 part count (m_PartList)
+    std::int32_t m_SelectedPart = 0;     // 412
+    std::int32_t m_TreeDefinition = -1;  // 416: index into the scene's tree definitions
+    std::int32_t m_Copies = 1;           // 420: at most kMaxCopies unless m_GridAligned
+    zeIEntity* m_Mesh = nullptr;         // 424: the engine mesh made from it; run time only
+    std::int32_t m_S2 = 5;               // 428: the mesh data's setting S2
+    // 432: billboard quads turn about the vertical only; particles of the mesh keep their
+    // geometry's start speed.
+    std::int32_t m_Upright = 0;
+    std::array<float, 4> m_F{1.0f, 1.0f, 0.0f, 0.0f};  // 436: the mesh data's F0 to F3
+    float m_BillboardOffset = 1.0f;                    // 452: billboard texture layout; 2.0 shows the texture's corner
+    // 456 ten render-pass pointer slots and 496 the pass count (m_RenderPasses)
+    std::int32_t m_S5 = 0;                         // 500
+    std::int32_t m_S1 = 2;                         // 504
+    std::int32_t m_S4 = 0;                         // 508
+    std::int32_t m_BillboardPartValue = 0;         // 512
+    std::array<std::int32_t, 2> m_Values516{};     // 516
+    std::int16_t m_IncludeInObjectMap = 0;         // 524
+    std::array<std::uint8_t, 82> m_Reserved526{};  // 526
+    // 608 AI process count (m_AIProcessList)
+    std::int32_t m_SelectedAIProcess = -1;  // 612
+    std::int32_t m_Id = 0;                  // 616: what scene items and child instances refer to
+    std::int32_t m_SortObjects = 0;         // 620: 0 none, 1 back to front, 2 front to back
+    // 624: version-1 files keep up to twenty child indices here.
+    std::array<std::int32_t, kVersion1Children> m_Version1Children{};
+    // 704 child count (m_ChildList)
+    std::int32_t m_ParentIndex = -1;    // 708
+    std::int32_t m_WindEnabled = 0;     // 712
+    std::int32_t m_RealTimeWind = 0;    // 716
+    std::int32_t m_WindStream = 0;      // 720
+    std::int32_t m_WindTurbulence = 0;  // 724
+    std::int32_t m_WindRandomize = 0;   // 728
+    std::int32_t m_Selected = 1;        // 732
+    Vec3 m_OrientationMin{0, 0, 0};     // 736: random yaw, pitch, roll of copies
+    Vec3 m_OrientationMax{0, 0, 0};     // 748
+    Vec3 m_ScaleMin{1, 1, 1};           // 760: random scale of copies; a grass field's blade sizes
+    Vec3 m_ScaleMax{1, 1, 1};           // 772
+    // 784: grid-aligned copies; for billboards the grass field (the "GASC" shaders).
+    std::int32_t m_GridAligned = 0;
+    std::int32_t m_SectionsX = 4, m_SectionsY = 4;  // 788: grid cells; a grass field's cells
+    std::int32_t m_CopiesX = 13, m_CopiesY = 13;    // 796: copies per cell; blades per cell
+    // 804: copies placed by the object map; items are bound to the terrain, and a grass field
+    // grows where the terrain's mask shows the colour at 808.
+    std::int32_t m_AutoInstancing = 0;
+    std::array<std::int32_t, 3> m_AutoInstancingColour{255, 0, 0};  // 808: red, green, blue
+    float m_AutoMinHeight = 0.0f;                                   // 820
+    float m_AutoMaxHeight = 255.0f;                                 // 824
+    float m_AutoMaxAngle = 20.0f;                                   // 828
+    std::int32_t m_ObjectMapTerrainMask = 0;                        // 832
+    std::int32_t m_CastReflection = 0;                              // 836
+    std::int32_t m_RenderRefraction = 0;                            // 840
+    std::int32_t m_Usage = 0;                      // 844: 0 default, 1 train, 2 round pad, 3 square pad, 4 light
+    std::int32_t m_Hidden = 0;                     // 848: new instances start invisible; picking skips it
+    std::int32_t m_Value852 = -1;                  // 852
+    float m_TurbulenceMultiplier = 1.0f;           // 856
+    float m_BendMultiplier = 1.0f;                 // 860
+    SceneRecord* m_Scene = nullptr;                // 864: the owning scene; run time only
+    std::array<std::uint8_t, 44> m_Reserved868{};  // 868
+    // 912 (added after version 1) and 952: two sets of position, scale and rotation.
+    std::array<Vec3, 3> m_Placement912{Vec3{0, 0, 0}, Vec3{1, 1, 1}, Vec3{0, 0, 0}};
+    zeIAnimation* m_Animation = nullptr;  // 948: run time only
+    std::array<Vec3, 3> m_Placement952{Vec3{0, 0, 0}, Vec3{1, 1, 1}, Vec3{0, 0, 0}};
+    // 988 frame count and 992 pointer slot (m_Keyframes)
 
-    // Billboards and grass fields.
-    std::int32_t upright = 0;                       // quads turn about the vertical axis only
-    float textureLayout = 0.0f;                     // 2.0: the quads show the texture's 0.2 x 0.2 corner
-    Vec3 bladeMinSize{}, bladeMaxSize{};            // width, height, unused
-    std::int32_t grass = 0;                         // 1: a field of blades over a 160 x 160 area
-    std::int32_t grassCellsX = 1, grassCellsZ = 1;  // cells across and along the area
-    std::int32_t bladesX = 1, bladesZ = 1;          // blades per cell across and along
-    std::int32_t terrainMaps = 0;                   // 1: the terrain's mask and colour maps shape the field
-    std::array<std::int32_t, 3> maskColour{};       // 0 to 255 each; blades grow where the mask shows it
+    // ---- Beside the image ----
+    std::int32_t m_AnimationEnd = 0;                                         // the description animation's end value
+    std::vector<std::unique_ptr<MaterialDescriptionRecord>> m_RenderPasses;  // at most kMaxRenderPasses
+    std::vector<AnimationKeyRecord> m_Keyframes;
+    std::vector<std::int32_t> m_ChildList;  // indices into the scene's descriptions
+    std::vector<std::unique_ptr<MeshPart>> m_PartList;
+    std::vector<std::int32_t> m_AIProcessList;          // indices into the scene's AI processes
+    std::vector<zeInstanceObjects*> m_InstanceObjects;  // not owned: the items' engine objects
+    std::wstring m_SourceFile;                          // the library file it came from, lower-cased
+    std::uint8_t m_PlaceFlag = 0;
 
-    std::int32_t GetLevelCount() const { return static_cast<std::int32_t>(levels.size()); }
+    std::int32_t GetPartCount() const { return static_cast<std::int32_t>(m_PartList.size()); }
+    MeshPart& AddPart() { return *m_PartList.emplace_back(std::make_unique<MeshPart>()); }
+    // The first render pass, or null.
+    const MaterialDescriptionRecord* FirstPass() const {
+        return m_RenderPasses.empty() ? nullptr : m_RenderPasses.front().get();
+    }
+    MaterialDescriptionRecord& AddRenderPass() {
+        return *m_RenderPasses.emplace_back(std::make_unique<MaterialDescriptionRecord>());
+    }
+
+    // The image (kImageSize or kImageSizeVersion1 bytes), as MeshPart's.
+    bool ReadImage(sys::os::BinaryReader& reader, std::size_t size = kImageSize);
+    void WriteImage(sys::os::BinaryWriter& writer) const { WriteImage(writer, m_Keyframes.size()); }
+    // With another frame count at 988: the block's frames may come from the animation object
+    // rather than the description's own.
+    void WriteImage(sys::os::BinaryWriter& writer, std::size_t frameCount) const;
 };
 
 }  // namespace Zelta

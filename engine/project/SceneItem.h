@@ -1,23 +1,59 @@
 #pragma once
-// One item placed in a scene, as the game layer keeps it. The engine reads only what is
-// declared here.
+// One item placed in a scene: which mesh description it shows, where, and the engine objects
+// made for it. Files store the first 324 bytes as an image, followed by the item's values.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/MathHelpers.h"
+#include "engine/project/InstanceObjects.h"
+
+namespace sys::os {
+class BinaryReader;
+class BinaryWriter;
+}  // namespace sys::os
 
 namespace Zelta {
 
-class zeIInstance;
-
 struct SceneItem {
-    // The engine object the item made; its second field is the item's instance.
-    struct EngineObject {
-        void* owner = nullptr;
-        zeIInstance* instance = nullptr;
-    };
+    static constexpr std::size_t kImageSize = 324;
+    static constexpr std::size_t kNameUnits = 50;
+    // Kinds.
+    static constexpr std::int32_t kPlaced = 3, kAttachedToNode = 4;
 
-    EngineObject* object = nullptr;  // not owned here
-    std::int32_t hasInstance = 0;    // non-zero: the item has an engine instance to draw
-    std::int32_t meshDescIndex = 0;  // into the scene's mesh descriptions
-    std::uint8_t selected = 0;
+    SceneItem() : m_Objects(std::make_unique<zeInstanceObjects>()) {}
+    SceneItem(const SceneItem&) = delete;
+    SceneItem& operator=(const SceneItem&) = delete;
+
+    // ---- The stored image (byte offsets) ----
+    std::int32_t m_MeshDescId = 0;  // 0: the description's m_Id
+    // 4, 16, 28: zero until the item is placed (rotation as yaw, pitch, roll).
+    Vec3 m_Position{0, 0, 0};
+    Vec3 m_Scale{0, 0, 0};
+    Vec3 m_Rotation{0, 0, 0};
+    // 40: kPlaced or kAttachedToNode; 0 while the item has no engine instance to draw.
+    std::int32_t m_Kind = 0;
+    // 44: owned; stored as zero, and a read keeps the item's own.
+    std::unique_ptr<zeInstanceObjects> m_Objects;
+    std::int32_t m_Selected = 0;       // 48
+    std::wstring m_Name;               // 52: "%s #%d"
+    std::int32_t m_MeshDescIndex = 0;  // 152: index into the scene's descriptions
+    std::int32_t m_LinkGroup = 0;      // 156
+    std::int32_t m_LinkId = -1;        // 160
+    std::uint8_t m_Bolted = 0;         // 164
+    std::array<std::uint8_t, 79> m_Reserved165{};
+    std::int32_t m_Value244 = 0;  // 244: exports write 0 here
+    std::array<std::uint8_t, 76> m_Reserved248{};
+
+    // ---- Beside the image ----
+    std::vector<std::int32_t> m_Values;
+
+    // False (and the item unchanged) when fewer than 324 bytes are left.
+    bool ReadImage(sys::os::BinaryReader& reader);
+    void WriteImage(sys::os::BinaryWriter& writer) const;
 };
 
 }  // namespace Zelta

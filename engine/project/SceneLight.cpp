@@ -1,21 +1,11 @@
 #include "engine/project/SceneLight.h"
 
-#include "sys/os/BinaryReader.h"
-#include "sys/os/BinaryWriter.h"
+#include "engine/project/RecordFields.h"
 
 namespace Zelta {
 
-namespace {
-
-bool ReadVec3(sys::os::BinaryReader& r, Vec3& v) { return r.ReadF32(v.x) && r.ReadF32(v.y) && r.ReadF32(v.z); }
-
-void WriteVec3(sys::os::BinaryWriter& w, const Vec3& v) {
-    w.WriteF32(v.x);
-    w.WriteF32(v.y);
-    w.WriteF32(v.z);
-}
-
-}  // namespace
+using RecordFields::ReadVec3;
+using RecordFields::WriteVec3;
 
 bool zeSceneLight::Read(sys::os::BinaryReader& reader) {
     if (reader.Remaining() < kStoredSize) return false;

@@ -1,26 +1,98 @@
 #pragma once
-// One scene of the open park, as the game layer keeps it. The engine reads only what is
-// declared here.
+// One scene of the open park: its stored image, and beside it the records and lists that hang
+// from it. The project that holds the scene owns all of them (ReleaseSceneRecord); code that
+// builds a scene of its own for a moment (tests, previews) owns what it puts in.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/project/MeshDesc.h"
+#include "engine/project/RawRecord.h"
 #include "engine/project/SceneItem.h"
+#include "engine/project/WaterDescriptionRecord.h"
 
 namespace Zelta {
 
 struct EnvironmentRecord;
+struct EmitterDescriptionRecord;
+struct TerrainSettingsRecord;
+struct MaterialDescriptionRecord;
+struct SceneTexture;
+class zeSceneLight;
+class zeTreeDesc;
 
 struct SceneRecord {
-    std::vector<MeshDesc*> meshDescs;          // not owned here
-    std::vector<SceneItem*> items;             // not owned here
-    EnvironmentRecord* environment = nullptr;  // not owned here
-    // The water pane's "Height Level". Read from the table's first scene only: meshes whose box
-    // reaches below it draw in the water's refraction pass.
-    float waterHeight = 0.0f;
+    // The stored image: what park files keep of the scene before its lists (shorter in version
+    // 1.0 files). Only the values below are named; the rest is carried byte for byte.
+    static constexpr std::size_t kImageSize = 27736;
+    static constexpr std::size_t kImageSizeVersion1 = 27720;
+    // Offsets of the named values in the image.
+    static constexpr std::size_t kRadarOffset = 0;  // five int32: map texture, three values, blip texture
+    static constexpr std::size_t kRadarValueCount = 5;
+    static constexpr std::size_t kCurrentMeshDescOffset = 20;  // int32, the description an object export takes
+
+    SceneRecord() = default;
+    SceneRecord(const SceneRecord&) = delete;
+    SceneRecord& operator=(const SceneRecord&) = delete;
+
+    std::array<std::uint8_t, kImageSize> image{};
+
+    std::int32_t GetImageValue(std::size_t offset) const {
+        std::int32_t v;
+        std::memcpy(&v, image.data() + offset, sizeof v);
+        return v;
+    }
+    void SetImageValue(std::size_t offset, std::int32_t v) { std::memcpy(image.data() + offset, &v, sizeof v); }
+    // Indices into `textures`; -1 for none.
+    std::int32_t GetRadarMapTexture() const { return GetImageValue(kRadarOffset); }
+    std::int32_t GetRadarBlipTexture() const { return GetImageValue(kRadarOffset + 4 * (kRadarValueCount - 1)); }
+    std::int32_t GetCurrentMeshDesc() const { return GetImageValue(kCurrentMeshDescOffset); }
+
+    // The park file's blocks and records, in the order a scene stores them.
+    SceneRecord996* record996 = nullptr;
+    std::vector<SceneKindedItem*> kindedItems;
+    std::vector<SceneRecord1180*> records1180;
+    std::vector<EmitterDescriptionRecord*> emitterDescriptions;
+    std::vector<RawRecord<716>*> records716;
+    std::vector<RawRecord<1808>*> records1808;
+    std::vector<SceneTexture*> textures;
+    std::vector<MeshDesc*> meshDescs;
+    std::vector<SceneItem*> items;
+    std::vector<zeTreeDesc*> treeDefinitions;
+    // The scene's sounds: 800-byte audio elements whose sound name is the wide string at 288.
+    std::vector<RawRecord<800>*> audioElements;
+    EnvironmentRecord* environment = nullptr;
+    RawRecord<584>* block584 = nullptr;
+    Water::zeWaterData* water = nullptr;
+    // Sixteen file names of 256 wide characters, 512 bytes apart (0 the terrain's height map, 2
+    // and 3 its further images, 4 to 15 its textures). Null: the scene has no terrain.
+    RawRecord<10320>* mainBlock = nullptr;
+    std::vector<RawRecord<284>*> records284;
+    std::vector<MaterialDescriptionRecord*> materials;
+    std::int32_t currentMaterial = -1;
+    std::vector<ObjectMapList*> objectMapLists;
+    std::int32_t value21 = 0;  // kept beside the lists
+    std::vector<zeSceneLight*> lights;
+    std::int32_t value23 = 0;  // kept beside the lists
+    TerrainSettingsRecord* terrainSettings = nullptr;
+    // Two further indices kept with the current material, and the lists of the running scene
+    // that no file stores.
+    std::int32_t tailIndex2 = -1;
+    std::int32_t tailIndex3 = -1;
+    std::vector<void*> followPaths;  // not owned: the follow paths are the engine's
+
+    // The water pane's "Height Level", 0 without a water record. Read from the table's first
+    // scene only: meshes whose box reaches below it draw in the water's refraction pass.
+    float GetWaterHeight() const { return water ? water->m_HeightLevel : 0.0f; }
 
     std::int32_t GetMeshDescCount() const { return static_cast<std::int32_t>(meshDescs.size()); }
     std::int32_t GetItemCount() const { return static_cast<std::int32_t>(items.size()); }
 };
+
+// Deletes everything the scene holds, then the scene. The preview handles of its textures go
+// through the texture-preview release first. Null does nothing.
+void ReleaseSceneRecord(SceneRecord* scene);
 
 }  // namespace Zelta

@@ -2,7 +2,7 @@
 // A water surface as the game keeps it: its settings record, read by the ride.
 namespace Zelta::Water {
 
-// The water's settings; its fields come with the water entity.
+// The scene's water record; the project defines it (engine/project/WaterDescriptionRecord.h).
 struct zeWaterData;
 
 class zeIWater {

@@ -42,17 +42,39 @@ public:
 
 class QuadTreeSpy : public Zelta::SPT::zeIQuadTree {
 public:
+    const std::wstring& GetName() const override { return name; }
+    int Cull() override { return 1; }
+    int Render() override { return 1; }
+    int InsertNode(Zelta::zeINode*) override { return 1; }
+    int VerifyNodePlacement(Zelta::zeINode*) override { return 1; }
+    int RemoveNode(Zelta::zeINode*) override { return 1; }
+    int SetDrawAll(std::uint8_t) override { return 1; }
+    std::uint8_t GetDrawAll() override { return 0; }
     void SetFlag(bool flag) override { flagCalls.push_back(flag); }
+    std::wstring name = L"QuadTree Level 1";
     std::vector<bool> flagCalls;
 };
 
 // Finds the quad trees registered in `trees` by name.
 class SPTManagerSpy : public Zelta::SPT::zeISPTManager {
 public:
-    Zelta::SPT::zeIQuadTree* FindQuadTree(const std::wstring& name) override {
-        auto it = trees.find(name);
+    const std::wstring& GetName() const override { return name; }
+    int Init() override { return 1; }
+    int Update(std::uint32_t) override { return 1; }
+    int Render(std::uint32_t) override { return 1; }
+    int LoadWorld(const std::wstring&) override { return 1; }
+    int Reset(std::uint32_t) override { return 1; }
+    int Shutdown() override { return 1; }
+    Zelta::SPT::zeIQuadTree* FindQuadTree(const std::wstring& treeName) override {
+        auto it = trees.find(treeName);
         return it == trees.end() ? nullptr : it->second;
     }
+    Zelta::SPT::zeIQuadTree* CreateQuadTree(const std::wstring&, std::int32_t, std::int32_t, std::int32_t, float, float,
+                                            int, Zelta::zeIEventManager*) override {
+        return nullptr;
+    }
+    int DeleteQuadTree(Zelta::SPT::zeIQuadTree*, int) override { return 1; }
+    std::wstring name = L"SPTManager";
     std::map<std::wstring, Zelta::SPT::zeIQuadTree*> trees;
 };
 
@@ -76,6 +98,8 @@ class AudioManagerSpy : public Zelta::Audio::zeIAudioManager {};
 class GUIManagerSpy : public Zelta::GUI::zeIGUIManager {
 public:
     const std::wstring& GetCurrentPageFile() override { return currentPage; }
+    int Update(const void*) override { return 1; }
+    int RenderGUI(std::uint32_t) override { return 1; }
     std::wstring currentPage;
 };
 
@@ -124,16 +148,61 @@ private:
     std::wstring m_Name = L"World #1";
 };
 
+// Answers the world and the first scene from its fields; every other operation does nothing.
 class ProjectSpy : public Zelta::Project::zeIProject {
 public:
-    Zelta::SceneRecord* GetParkData() override { return &parkData; }
-    Zelta::zeIWorld* CreateWorld(const std::wstring& name, const std::wstring& secondName) override {
-        worldNames.emplace_back(name, secondName);
+    using Vec3 = Zelta::Vec3;
+    using Vec4 = Zelta::Vec4;
+    const std::wstring& GetName() const override { return name; }
+    Zelta::zeTreeDesc* FindTreeDefinition(const std::wstring&) override { return nullptr; }
+    Zelta::Water::zeWaterData* GetWaterRecord() override { return nullptr; }
+    Zelta::EmitterDescriptionRecord* FindEmitterDescription(const std::wstring&) override { return nullptr; }
+    Zelta::SceneRecord* GetFirstScene() override { return &firstScene; }
+    Zelta::SceneTable* GetSceneTable() override { return nullptr; }
+    Zelta::zeIWorld* CreateWorld(const std::wstring& worldName, const std::wstring& secondName) override {
+        worldNames.emplace_back(worldName, secondName);
         return world;
     }
-    Zelta::SceneRecord parkData;
+    Zelta::zeIWorld* DeleteWorld(const std::wstring&) override { return nullptr; }
+    int SavePark(const std::wstring&, int) override { return 0; }
+    int SaveObjectFile(const std::wstring&, const Zelta::zeCoasterSettings*, float, float, float) override { return 0; }
+    int SaveMaterialFile(const std::wstring&) override { return 0; }
+    int SaveEnvironmentFile(const std::wstring&) override { return 0; }
+    int LoadMaterialFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
+    int LoadEnvironmentFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
+    int LoadObjectFile(const std::wstring&, Zelta::zeIWorld*, int, std::vector<Zelta::MeshDesc*>*, std::uint32_t,
+                       Zelta::zeCoasterSettings*, const Vec3*) override {
+        return 0;
+    }
+    int ClearMainBlock() override { return 1; }
+    int ClearThemeFlag1() override { return 1; }
+    int ClearThemeFlag2() override { return 1; }
+    int SetLightDirection(float, float, float) override { return 1; }
+    Vec3 GetLightDirection() override { return {}; }
+    Vec4 GetLightColour() override { return {}; }
+    int SetLightColour(const Vec3&) override { return 1; }
+    Vec4 GetAmbientColour() override { return {}; }
+    int SetAmbientColour(const Vec3&) override { return 1; }
+    int SetFogRange(float, float) override { return 1; }
+    Vec4 GetFogRange() override { return {}; }
+    Vec4 GetFogColour() override { return {}; }
+    int SetFogColour(const Vec3&) override { return 1; }
+    Vec4 GetColour2() override { return {}; }
+    int SetColour2(const Vec3&) override { return 1; }
+    int PopulateScenery(Zelta::zeIWorld*, Zelta::SceneRecord*, Zelta::MeshDesc*, std::int32_t) override { return 0; }
+    int DoNothing() override { return 1; }
+    Zelta::zeIInstance* PopulateThemeScenery(Zelta::zeIEventManager*, Zelta::MeshDesc*, Zelta::SceneItem*,
+                                             Zelta::SceneRecord*, Zelta::SPT::zeIQuadTree*, Zelta::zeInstanceObjects*,
+                                             Zelta::zeITerrain*, int) override {
+        return nullptr;
+    }
+    std::vector<void*>* GetObjectList() override { return &objects; }
+
+    std::wstring name = L"Game Level";
+    Zelta::SceneRecord firstScene;
     Zelta::zeIWorld* world = nullptr;
     std::vector<std::pair<std::wstring, std::wstring>> worldNames;
+    std::vector<void*> objects;
 };
 
 // Hands out `project` (null makes creation fail) and records every request.
@@ -142,13 +211,31 @@ public:
     struct Request {
         std::wstring name;
         std::wstring file;
-        const Zelta::Project::zeProjectDelegates* delegates;
+        Zelta::Project::zeILoadingScreen* loadingScreen;
+        Zelta::Project::zeFileCallback reader, writer;
+        Zelta::Project::zeNameConflictCallback nameConflict;
+        int deferred;
     };
-    Zelta::Project::zeIProject* CreateProject(const std::wstring& name, const std::wstring& file,
-                                              const Zelta::Project::zeProjectDelegates* delegates) override {
-        requests.push_back({name, file, delegates});
+    const std::wstring& GetName() const override { return name; }
+    int Init() override { return 1; }
+    int LoadWorld(const std::wstring&) override { return 1; }
+    int Reset(std::uint32_t) override { return 1; }
+    int Shutdown() override { return 1; }
+    Zelta::Project::zeIProject* FindProject(const std::wstring&) override { return project; }
+    Zelta::Project::zeIProject* CreateProject(const std::wstring& projectName, const std::wstring& file,
+                                              Zelta::Project::zeILoadingScreen* loadingScreen,
+                                              const Zelta::Project::zeFileCallback& reader,
+                                              const Zelta::Project::zeFileCallback& writer,
+                                              const Zelta::Project::zeNameConflictCallback& nameConflict, int deferred,
+                                              Zelta::zeIEventManager*) override {
+        requests.push_back({projectName, file, loadingScreen, reader, writer, nameConflict, deferred});
         return project;
     }
+    int DeleteProject(Zelta::zeIProcess*, int) override { return 1; }
+    int Update(std::uint32_t) override { return 1; }
+    int Render(std::uint32_t) override { return 1; }
+
+    std::wstring name = L"ProjectManager";
     Zelta::Project::zeIProject* project = nullptr;
     std::vector<Request> requests;
 };

@@ -71,8 +71,8 @@ void zeBillboard::Construct(const zeIParameters* parameters) {
                   dynamic_cast<zeIProcess*>(states), 0, kUnlimited, 0.0f, -1, true);
     AttachEvents(this, 0);
 
-    m_Groups.push_back(new zeMeshGroup(material, data, desc, desc ? desc->shadows : 0, desc ? desc->reflect : 0,
-                                       desc ? desc->refract : 0));
+    m_Groups.push_back(new zeMeshGroup(material, data, desc, desc ? desc->m_CastShadows : 0,
+                                       desc ? desc->m_CastReflection : 0, desc ? desc->m_RenderRefraction : 0));
 
     zeIEventManager* hub = Manager();
     const float now = GetZelta()->GetTime();
@@ -128,7 +128,7 @@ zeIInstance* zeBillboard::CreateInstance(const std::wstring& name, const Vec3& p
     if (zeMeshStatisticsBlock* counters = Counters()) ++counters->instancesTotal;
     auto* instance = new zeInstance(name, scale, rotation, 1, position);
     MeshDesc* desc = m_Groups[0]->GetMeshDescription();
-    if (desc && desc->hidden == 1) instance->SetVisible(0);
+    if (desc && desc->m_Hidden == 1) instance->SetVisible(0);
     m_Instances.push_back(instance);
     instance->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeBillboard::QueueVisibleInstance>(this), this,
                             SlotOf(instance), kUnlimited, 0.0f, -1, true);

@@ -42,33 +42,34 @@ zeBillboardMeshData::zeBillboardMeshData(const zeIParameters* parameters) {
     m_ScreenSpace = descriptor->m_ScreenSpace;
     m_MeshDescription = descriptor->m_MeshDescription;
     if (MeshDesc* desc = m_MeshDescription) {
-        m_Parts[0].partValue = desc->parts.empty() ? 0 : static_cast<std::int32_t>(desc->parts[0].size);
-        m_DescValue5 = desc->s4;
-        m_DescValue3 = desc->s2;
-        m_DescValue1 = desc->tagKind;
-        m_DescValue2 = desc->s1;
-        m_ShaderValues = desc->f;
-        m_Hidden = desc->hidden;
-        m_Copies = std::clamp(desc->copies, 1, 65536 / 4);
-        m_Upright = desc->upright;
-        m_TextureLayout = desc->textureLayout;
-        m_Grass = desc->grass;
+        // A billboard description keeps its grass field in the copy settings: the grid flag, the
+        // grid's cells and copies and the random scale range.
+        m_Parts[0].partValue = desc->m_BillboardPartValue;
+        m_DescValue5 = desc->m_S4;
+        m_DescValue3 = desc->m_S2;
+        m_DescValue1 = desc->m_S1;
+        m_DescValue2 = desc->m_Kind;
+        m_ShaderValues = desc->m_F;
+        m_Hidden = desc->m_Hidden;
+        m_Copies = std::clamp(desc->m_Copies, 1, 65536 / 4);
+        m_Upright = desc->m_Upright;
+        m_TextureLayout = desc->m_BillboardOffset;
+        m_Grass = desc->m_GridAligned;
         if (m_Grass == 1) {
             m_Copies = 1;
-            m_CellsX = desc->grassCellsX;
-            m_CellsZ = desc->grassCellsZ;
-            m_BladesX = desc->bladesX;
-            m_BladesZ = desc->bladesZ;
-            m_BladeMinSize = desc->bladeMinSize;
-            m_BladeMaxSize = desc->bladeMaxSize;
+            m_CellsX = desc->m_SectionsX;
+            m_CellsZ = desc->m_SectionsY;
+            m_BladesX = desc->m_CopiesX;
+            m_BladesZ = desc->m_CopiesY;
+            m_BladeMinSize = desc->m_ScaleMin;
+            m_BladeMaxSize = desc->m_ScaleMax;
             LimitGrassField();
             AllocateGrassCells();
         }
         m_DescValue4 = 1;
-        if (!desc->renderPasses.empty()) {
-            const MeshDesc::RenderPass& first = desc->renderPasses[0];
-            m_PartRender = first.values;
-            switch (first.preset) {
+        if (const MaterialDescriptionRecord* first = desc->FirstPass()) {
+            m_PartRender = first->GetPassValues();
+            switch (first->m_Kind) {
                 case 10:
                 case 12:
                 case 14: m_KindFlagA = 1; break;

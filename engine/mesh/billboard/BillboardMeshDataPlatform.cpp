@@ -270,11 +270,11 @@ int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float min
     if (!device) return 0;
     // One sample field places every blade at this height, wherever the ground is.
     const float fixedHeight = m_Name == L"Grass2 MD" ? 59.5f : -1.0f;
-    const bool painted = m_MeshDescription && m_MeshDescription->terrainMaps == 1;
+    const bool painted = m_MeshDescription && m_MeshDescription->m_AutoInstancing == 1;
     TerrainMaps maps;
     if (painted && !maps.Read(terrain->GetTerrainMeshData())) return ShowEngineErrorAt(__FILE__, __LINE__);
     const std::array<std::int32_t, 3> mask =
-        m_MeshDescription ? m_MeshDescription->maskColour : std::array<std::int32_t, 3>{};
+        m_MeshDescription ? m_MeshDescription->m_AutoInstancingColour : std::array<std::int32_t, 3>{};
     const Vec3 origin = instance->GetPosition();
     const std::size_t parts = m_Parts.size();
 

@@ -14,7 +14,7 @@
 #include "engine/mesh/loft/LoftMeshDataBasePart.h"
 #include "engine/mesh/MeshCopies.h"
 #include "engine/mesh/MeshData.h"
-#include "engine/mesh/MeshVertex.h"
+#include "engine/core/MeshVertex.h"
 
 namespace Zelta::Spline {
 class zeISpline;

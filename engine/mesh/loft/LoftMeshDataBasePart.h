@@ -6,7 +6,7 @@
 
 #include "engine/core/MathHelpers.h"
 #include "engine/mesh/loft/LoftDesc.h"
-#include "engine/mesh/MeshVertex.h"
+#include "engine/core/MeshVertex.h"
 
 namespace Zelta {
 struct MeshDesc;

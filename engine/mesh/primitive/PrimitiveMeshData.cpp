@@ -30,29 +30,30 @@ zePrimitiveMeshData::zePrimitiveMeshData(const zeDescPrimitiveMeshData* descript
     m_SceneEventManager = descriptor->sceneEventManager;
     m_MeshDesc = descriptor->meshDesc;
     if (const MeshDesc* desc = m_MeshDesc) {
-        m_CopyCount = desc->copies;
-        m_SectionsX = desc->sectionsX;
-        m_SectionsY = desc->sectionsY;
-        m_CopiesX = desc->copiesX;
-        m_CopiesY = desc->copiesY;
-        m_GridMode = desc->gridAligned;
-        m_ScaleMin = desc->scaleMin;
-        m_ScaleMax = desc->scaleMax;
-        m_OrientationMin = desc->orientationMin;
-        m_OrientationMax = desc->orientationMax;
-        m_TagKind = desc->tagKind;
-        m_S1 = desc->s1;
-        m_Hidden = desc->hidden;
-        m_S2 = desc->s2;
-        m_S4 = desc->s4;
-        m_S5 = desc->s5;
-        m_F = desc->f;
-        if (!desc->renderPasses.empty()) {
-            const MeshDesc::RenderPass& pass = desc->renderPasses.front();
-            std::copy(pass.values.begin(), pass.values.end(), m_PassValues.begin());
-            if (pass.preset == 10 || pass.preset == 12 || pass.preset == 14) m_PresetGroupA = 1;
-            if (pass.preset == 11 || pass.preset == 17) m_PresetGroupB = 1;
-            if (pass.preset == 18 || pass.preset == 19) {
+        m_CopyCount = desc->m_Copies;
+        m_SectionsX = desc->m_SectionsX;
+        m_SectionsY = desc->m_SectionsY;
+        m_CopiesX = desc->m_CopiesX;
+        m_CopiesY = desc->m_CopiesY;
+        m_GridMode = desc->m_GridAligned;
+        m_ScaleMin = desc->m_ScaleMin;
+        m_ScaleMax = desc->m_ScaleMax;
+        m_OrientationMin = desc->m_OrientationMin;
+        m_OrientationMax = desc->m_OrientationMax;
+        m_TagKind = desc->m_Kind;
+        m_S1 = desc->m_S1;
+        m_Hidden = desc->m_Hidden;
+        m_S2 = desc->m_S2;
+        m_S4 = desc->m_S4;
+        m_S5 = desc->m_S5;
+        m_F = desc->m_F;
+        if (const MaterialDescriptionRecord* pass = desc->FirstPass()) {
+            const std::array<std::int32_t, 5> values = pass->GetPassValues();
+            std::copy(values.begin(), values.end(), m_PassValues.begin());
+            const std::int32_t kind = pass->m_Kind;
+            if (kind == 10 || kind == 12 || kind == 14) m_PresetGroupA = 1;
+            if (kind == 11 || kind == 17) m_PresetGroupB = 1;
+            if (kind == 18 || kind == 19) {
                 m_PassValues[0] = 1;
                 m_PassValues[1] = 5;
                 m_PassValues[2] = 6;
@@ -70,7 +71,8 @@ zePrimitiveMeshData::zePrimitiveMeshData(const zeDescPrimitiveMeshData* descript
         if (!description) continue;
         // Each part takes the value of the mesh description's part of the same index.
         const std::size_t index = m_Parts.size();
-        const std::int32_t value0 = m_MeshDesc && index < m_MeshDesc->parts.size() ? m_MeshDesc->parts[index].value : 0;
+        const std::int32_t value0 =
+            m_MeshDesc && index < m_MeshDesc->m_PartList.size() ? m_MeshDesc->m_PartList[index]->m_Value : 0;
         m_Parts.push_back(std::make_unique<zePrimitiveMeshDataBasePart>(*description, value0));
     }
     if (m_GridMode == 1) {

@@ -14,7 +14,7 @@
 #include "engine/mesh/LOD.h"
 #include "engine/mesh/primitive/PrimitiveMeshDataBasePart.h"
 #include "engine/mesh/MeshData.h"
-#include "engine/mesh/MeshVertex.h"
+#include "engine/core/MeshVertex.h"
 
 namespace Zelta {
 class zeITerrain;

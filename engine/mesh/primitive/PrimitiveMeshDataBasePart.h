@@ -6,7 +6,7 @@
 
 #include "engine/core/MathHelpers.h"
 #include "engine/mesh/LODPart.h"
-#include "engine/mesh/MeshVertex.h"
+#include "engine/core/MeshVertex.h"
 #include "engine/mesh/primitive/PrimitiveDesc.h"
 
 namespace Zelta::Mesh {

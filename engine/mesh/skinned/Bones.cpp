@@ -88,7 +88,7 @@ void zeBones::Construct(const zeIParameters* parameters) {
         for (std::size_t j = 0; j < part.m_Levels.size(); ++j) {
             const zeMeshLODDescription& lod = part.m_Levels[j];
             Vec3 position{};
-            if (desc && !desc->parts.empty()) position = desc->parts[j % desc->parts.size()].position;
+            if (desc && !desc->m_PartList.empty()) position = desc->m_PartList[j % desc->m_PartList.size()]->m_Offset;
             std::vector<zeMeshDataPartRecord> records;
             for (const std::wstring& file : lod.m_Files) {
                 zeMeshDataPartRecord record;
@@ -109,8 +109,8 @@ void zeBones::Construct(const zeIParameters* parameters) {
                           kUnlimited, 0.0f, -1, true);
         AttachEvents(this, groupValue);
 
-        m_Groups.push_back(new zeMeshGroup(material, levels, desc, desc ? desc->shadows : 0, desc ? desc->reflect : 0,
-                                           desc ? desc->refract : 0));
+        m_Groups.push_back(new zeMeshGroup(material, levels, desc, desc ? desc->m_CastShadows : 0,
+                                           desc ? desc->m_CastReflection : 0, desc ? desc->m_RenderRefraction : 0));
     }
 
     zeIEventManager* hub = Manager();
@@ -151,7 +151,7 @@ zeBonesInstance* zeBones::AddInstance(const std::wstring& name, const Vec3& posi
     if (!m_Complete) return nullptr;
     if (zeMeshStatisticsBlock* counters = Counters()) ++counters->instancesTotal;
     MeshDesc* desc = m_Groups[0]->GetMeshDescription();
-    const int visible = (desc && desc->hidden == 1) ? 0 : 1;
+    const int visible = (desc && desc->m_Hidden == 1) ? 0 : 1;
     auto* instance = new zeBonesInstance(name, scale, rotation, visible, position);
     m_Instances.push_back(instance);
     const std::uint32_t slot = SlotOf(instance);

@@ -31,8 +31,8 @@ zeBonesMeshData::zeBonesMeshData(const zeIParameters* parameters) {
     m_SwitchDistance = descriptor->m_SwitchDistance;
     for (const zeMeshDataPartRecord& record : descriptor->m_Parts) {
         auto part = std::make_unique<zeBonesMeshPart>(record.m_FileName, record.m_Position, record.m_ResourceId);
-        if (m_MeshDesc && m_Parts.size() < m_MeshDesc->parts.size())
-            part->value0 = m_MeshDesc->parts[m_Parts.size()].value;
+        if (m_MeshDesc && m_Parts.size() < m_MeshDesc->m_PartList.size())
+            part->value0 = m_MeshDesc->m_PartList[m_Parts.size()]->m_Value;
         m_Parts.push_back(std::move(part));
     }
     m_PartBoxes.assign(m_Parts.size(), BoundingBox{});

@@ -85,11 +85,11 @@ void zeStaticMesh::Construct(const zeIParameters* parameters) {
             for (std::size_t k = 0; k < lod.m_Files.size(); ++k) {
                 zeMeshDataPartRecord record;
                 record.m_FileName = lod.m_Files[k];
-                if (part.m_UserData && !part.m_UserData->parts.empty()) {
-                    const MeshPart& placed = part.m_UserData->parts[k % part.m_UserData->parts.size()];
-                    record.m_Position = placed.position;
-                    record.m_Scale = placed.scale;
-                    record.m_Rotation = placed.rotation;
+                if (part.m_UserData && !part.m_UserData->m_PartList.empty()) {
+                    const MeshPart& placed = *part.m_UserData->m_PartList[k % part.m_UserData->m_PartList.size()];
+                    record.m_Position = placed.m_Offset;
+                    record.m_Scale = placed.m_Scale;
+                    record.m_Rotation = placed.m_Rotation;
                 }
                 records.push_back(record);
             }
@@ -109,8 +109,9 @@ void zeStaticMesh::Construct(const zeIParameters* parameters) {
         AttachEvents(this, partValue);
 
         MeshDesc* desc = part.m_UserData;
-        const std::int32_t shadows = desc ? desc->shadows : 0;
-        const std::int32_t normalPass = (desc && !desc->parts.empty() && desc->parts[0].size == 1000.0f) ? 0 : 1;
+        const std::int32_t shadows = desc ? desc->m_CastShadows : 0;
+        const std::int32_t normalPass =
+            (desc && !desc->m_PartList.empty() && desc->m_PartList[0]->m_Weight == 1000.0f) ? 0 : 1;
         m_Groups.push_back(new zeMeshGroup(material, levels, desc, shadows, normalPass));
     }
 
@@ -152,7 +153,7 @@ zeIInstance* zeStaticMesh::CreateInstance(const std::wstring& name, const Vec3& 
     if (!m_Complete) return nullptr;
     if (zeMeshStatisticsBlock* counters = Counters()) ++counters->instancesTotal;
     MeshDesc* desc = m_Groups[0]->GetMeshDescription();
-    const int visible = (desc && desc->hidden == 1) ? 0 : 1;
+    const int visible = (desc && desc->m_Hidden == 1) ? 0 : 1;
     auto* instance = new zeInstance(name, scale, rotation, visible, position);
     m_Instances.push_back(instance);
     const std::uint32_t slot = SlotOf(instance);

@@ -199,21 +199,21 @@ zeStaticMeshData::zeStaticMeshData(const zeIParameters* parameters) {
         part->rotation = record.m_Rotation;
         if (m_MeshDesc) {
             const std::size_t i = m_Parts.size();
-            if (i < m_MeshDesc->parts.size()) part->value0 = m_MeshDesc->parts[i].value;
+            if (i < m_MeshDesc->m_PartList.size()) part->value0 = m_MeshDesc->m_PartList[i]->m_Value;
         }
         m_Parts.push_back(std::move(part));
     }
     if (const MeshDesc* desc = m_MeshDesc) {
         ReadCopySettings(*desc);
-        if (!desc->renderPasses.empty()) {
-            const MeshDesc::RenderPass& pass = desc->renderPasses.front();
-            for (int i = 0; i < 5; ++i) m_Settings.passValues[i] = pass.values[static_cast<std::size_t>(i)];
-            if (pass.preset == 18 || pass.preset == 19) {
+        if (const MaterialDescriptionRecord* pass = desc->FirstPass()) {
+            const std::array<std::int32_t, 5> values = pass->GetPassValues();
+            for (int i = 0; i < 5; ++i) m_Settings.passValues[i] = values[static_cast<std::size_t>(i)];
+            if (pass->m_Kind == 18 || pass->m_Kind == 19) {
                 m_Settings.passValues[0] = 1;
                 m_Settings.passValues[1] = 5;
                 m_Settings.passValues[2] = 6;
             }
-            const int p = pass.preset;
+            const int p = pass->m_Kind;
             m_Settings.presetGroupA = (p == 10 || p == 12 || p == 14 || p == 26) ? 1 : 0;
             m_Settings.presetGroupB = (p == 11 || p == 17) ? 1 : 0;
         }
@@ -350,29 +350,29 @@ int zeStaticMeshData::SetMark(std::uint8_t mark) {
 
 // ---- Loading --------------------------------------------------------------------------------
 
-const MeshPart* zeStaticMeshData::DescriptionPart(std::size_t i) const {
-    if (!m_MeshDesc || i >= m_MeshDesc->parts.size()) return nullptr;
-    return &m_MeshDesc->parts[i];
+MeshPart* zeStaticMeshData::DescriptionPart(std::size_t i) const {
+    if (!m_MeshDesc || i >= m_MeshDesc->m_PartList.size()) return nullptr;
+    return m_MeshDesc->m_PartList[i].get();
 }
 
 namespace {
 // Levels beyond the third use the first level's geometry.
-const MeshPart::Level& LevelOf(const MeshPart& part, std::int32_t level) {
-    return (level >= 1 && level <= 3) ? part.levels[static_cast<std::size_t>(level - 1)] : part.levels[0];
+MeshPart::Geometry& LevelOf(MeshPart& part, std::int32_t level) {
+    return (level >= 1 && level <= 3) ? part.m_Levels[static_cast<std::size_t>(level - 1)] : part.m_Levels[0];
 }
 }  // namespace
 
 int zeStaticMeshData::LoadPartGeometry() {
     for (std::size_t i = 0; i < m_Parts.size(); ++i) {
-        const MeshPart* source = DescriptionPart(i);
+        MeshPart* source = DescriptionPart(i);
         if (!source) continue;
-        const MeshPart::Level& level = LevelOf(*source, m_Level);
-        if (level.vertexCount <= 0 || !level.vertices || (level.indexCount > 0 && !level.indices)) continue;
+        MeshPart::Geometry& level = LevelOf(*source, m_Level);
+        if (level.vertices.empty()) continue;
         zeStaticMeshDataBasePart& part = *m_Parts[i];
-        part.vertexCount = level.vertexCount;
-        part.triangleCount = level.indexCount / 3;
-        part.vertices = static_cast<zeMeshVertex*>(level.vertices);
-        part.indices = level.indices;
+        part.vertexCount = level.VertexCount();
+        part.triangleCount = level.IndexCount() / 3;
+        part.vertices = level.vertices.data();
+        part.indices = level.indices.empty() ? nullptr : level.indices.data();
         part.fromDescription = true;
         m_TotalVertices += part.vertexCount;
         m_TotalTriangles += part.triangleCount;
@@ -430,15 +430,16 @@ int zeStaticMeshData::ReadMeshFile(zeStaticMeshDataBasePart& part) {
 void zeStaticMeshData::ReleasePartGeometry() {
     for (std::size_t i = 0; i < m_Parts.size(); ++i) {
         zeStaticMeshDataBasePart& part = *m_Parts[i];
-        if (part.fromDescription) {
+        MeshPart* source = part.fromDescription ? DescriptionPart(i) : nullptr;
+        if (source && LevelOf(*source, m_Level).inMemory && part.vertices) {
             // The description gets its own coordinates back.
-            const MeshPart* source = DescriptionPart(i);
-            if (source && LevelOf(*source, m_Level).inMemory && part.vertices)
-                for (std::int32_t v = 0; v < part.vertexCount; ++v) {
-                    part.vertices[v].position.x += part.centre.x;
-                    part.vertices[v].position.y += part.centre.y;
-                    part.vertices[v].position.z += part.centre.z;
-                }
+            for (std::int32_t v = 0; v < part.vertexCount; ++v) {
+                part.vertices[v].position.x += part.centre.x;
+                part.vertices[v].position.y += part.centre.y;
+                part.vertices[v].position.z += part.centre.z;
+            }
+            Vec3& centredBy = LevelOf(*source, m_Level).centredBy;
+            centredBy = {centredBy.x - part.centre.x, centredBy.y - part.centre.y, centredBy.z - part.centre.z};
         }
         part.centre = {};
         part.fileData.reset();
@@ -512,8 +513,8 @@ int zeStaticMeshData::BuildStaticMeshData() {
 
     // Bounds, then every part centred on its own box; the data box keeps model coordinates.
     m_Box = EmptyBox();
-    for (auto& partPointer : m_Parts) {
-        zeStaticMeshDataBasePart& part = *partPointer;
+    for (std::size_t i = 0; i < m_Parts.size(); ++i) {
+        zeStaticMeshDataBasePart& part = *m_Parts[i];
         part.box = EmptyBox();
         for (std::int32_t v = 0; v < part.vertexCount; ++v) Grow(part.box, part.vertices[v].position);
         if (part.vertexCount == 0) {
@@ -539,6 +540,13 @@ int zeStaticMeshData::BuildStaticMeshData() {
         subtract(part.box.min);
         subtract(part.box.max);
         for (std::int32_t v = 0; v < part.vertexCount; ++v) subtract(part.vertices[v].position);
+        // The description's own arrays now lie centred; it keeps what was taken off, so that a
+        // save writes the part where it belongs.
+        if (part.fromDescription)
+            if (MeshPart* source = DescriptionPart(i)) {
+                Vec3& centredBy = LevelOf(*source, m_Level).centredBy;
+                centredBy = {centredBy.x + part.centre.x, centredBy.y + part.centre.y, centredBy.z + part.centre.z};
+            }
     }
 
     // Tangent frames.
@@ -547,7 +555,7 @@ int zeStaticMeshData::BuildStaticMeshData() {
     for (std::size_t i = 0; i < m_Parts.size(); ++i) {
         zeStaticMeshDataBasePart& part = *m_Parts[i];
         const MeshPart* source = DescriptionPart(i);
-        const bool describedInMemory = source && source->levels[0].vertexCount != 0;
+        const bool describedInMemory = source && !source->m_Levels[0].vertices.empty();
         const bool special = IsSpecialModel(part.fileName);
         for (std::int32_t v = 0; v < part.vertexCount; ++v) {
             zeMeshVertex& vertex = part.vertices[v];

@@ -17,7 +17,7 @@
 #include "engine/mesh/static/DescStaticMeshData.h"
 #include "engine/mesh/MeshCopies.h"
 #include "engine/mesh/MeshData.h"
-#include "engine/mesh/MeshVertex.h"
+#include "engine/core/MeshVertex.h"
 #include "engine/mesh/static/StaticMeshFile.h"
 
 namespace Zelta {
@@ -153,7 +153,7 @@ protected:
     // Opens the file through the file manager and reads it; 0 and a message when it fails.
     int ReadMeshFile(zeStaticMeshDataBasePart& part);
     // The geometry the mesh description holds for part i at this level, or null.
-    const MeshPart* DescriptionPart(std::size_t i) const;
+    MeshPart* DescriptionPart(std::size_t i) const;
     // Drops every part's geometry (the description's vertices moved back first).
     void ReleasePartGeometry();
 

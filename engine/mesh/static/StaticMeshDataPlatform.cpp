@@ -135,10 +135,9 @@ int zeStaticMeshDataPlatform::Prepare(std::int32_t) {
     const float c20[4] = {16.0f, 32.0f, 128.0f, 0.0f};
     device->SetVertexShaderConstantF(kRegMeshFactors, c20, 1);
 
-    if (m_MeshDesc && !m_MeshDesc->renderPasses.empty()) {
-        const MeshDesc::RenderPass& pass = m_MeshDesc->renderPasses.front();
-        if (pass.preset == 26) device->SetPixelShaderConstantF(kRegMaterialColour, &pass.colours[0].x, 3);
-        if (pass.preset == 14) {
+    if (const MaterialDescriptionRecord* pass = m_MeshDesc ? m_MeshDesc->FirstPass() : nullptr) {
+        if (pass->m_Kind == 26) device->SetPixelShaderConstantF(kRegMaterialColour, &pass->m_Colours[0].x, 3);
+        if (pass->m_Kind == 14) {
             const float tint[4] = {0.9f, g_KidsTheme ? 0.7f : 0.3f, g_KidsTheme ? 0.5f : 0.1f, markValue};
             device->SetPixelShaderConstantF(kRegOptions, tint, 1);
         }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/mesh/MeshVertex.h"
+#include "engine/core/MeshVertex.h"
 
 namespace Zelta::Mesh {
 

@@ -137,7 +137,13 @@ TEST_F(BoundingBoxTest, TheListsDrawTheirVisibleElementsWhiteAndGrey) {
 
 TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
     zeIInstance* instance = Instance(0);
-    SceneItem::EngineObject object{nullptr, instance};
+    // An item whose engine objects hold the instance; kind 0 means it has none to draw.
+    const auto placed = [instance](SceneItem& item, std::int32_t kind, std::int32_t descIndex, std::int32_t selected) {
+        item.m_Objects->m_Instance = instance;
+        item.m_Kind = kind;
+        item.m_MeshDescIndex = descIndex;
+        item.m_Selected = selected;
+    };
     struct Case {
         const char* what;
         int highlight;
@@ -159,12 +165,17 @@ TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
         {"level ignored without highlight", 0, 0, 1, 0, true, 0, 100000, {Colour::White}},
     };
     for (const Case& c : cases) {
-        MeshDescLevel level{c.enabled, c.distance};
+        // The description's parts are the levels the highlight reads: selected and link mark.
         MeshDesc description;
-        description.flag = c.flag;
-        description.mode = c.mode;
-        if (c.hasLevel) description.levels.push_back(&level);
-        SceneItem item{&object, 1, 0, c.selected};
+        description.m_Selected = c.flag;
+        description.m_AutoInstancing = c.mode;
+        if (c.hasLevel) {
+            MeshPart& level = description.AddPart();
+            level.m_Selected = c.enabled;
+            level.m_LinkMark = c.distance;
+        }
+        SceneItem item;
+        placed(item, SceneItem::kPlaced, 0, c.selected);
         SceneRecord scene;
         scene.meshDescs.push_back(&description);
         scene.items.push_back(&item);
@@ -180,15 +191,16 @@ TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
         child->SetTag(7);
         instance->AddChildInstance(child);
         MeshDesc own, tagged;
-        tagged.meshId = 7;
-        tagged.flag = 0;
-        SceneItem item{&object, 1, 0, 0};
+        tagged.m_Id = 7;
+        tagged.m_Selected = 0;
+        SceneItem item;
+        placed(item, SceneItem::kPlaced, 0, 0);
         SceneRecord scene;
         scene.meshDescs = {&own, &tagged};
         scene.items = {&item};
         EXPECT_EQ(Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, 1, nullptr, nullptr); })),
                   (std::vector<Colour>{Colour::White, Colour::Grey}));
-        tagged.mode = 1;
+        tagged.m_AutoInstancing = 1;
         EXPECT_EQ(Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, 1, nullptr, nullptr); })),
                   std::vector<Colour>{Colour::White});
         instance->RemoveChildInstance(child);
@@ -198,8 +210,9 @@ TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
     MeshDesc description;
     SceneRecord scene;
     scene.meshDescs.push_back(&description);
-    SceneItem noInstance{&object, 0, 0, 0};
-    SceneItem badIndex{&object, 1, 5, 0};
+    SceneItem noInstance, badIndex;
+    placed(noInstance, 0, 0, 0);
+    placed(badIndex, SceneItem::kPlaced, 5, 0);
     scene.items = {&noInstance, &badIndex};
     EXPECT_TRUE(
         Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, 0, nullptr, nullptr); })).empty());

@@ -23,6 +23,7 @@
 #include "sys/gfx/VertexDeclarationObject.h"
 #include "sys/os/Random.h"
 #include "tests/engine/mesh/StaticMeshFixture.h"
+#include "tests/engine/project/ImageFixture.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -129,13 +130,13 @@ protected:
     static MeshDesc GrassDesc(std::int32_t cellsX, std::int32_t cellsZ, std::int32_t bladesX, std::int32_t bladesZ,
                               const Vec3& minSize, const Vec3& maxSize) {
         MeshDesc desc;
-        desc.grass = 1;
-        desc.grassCellsX = cellsX;
-        desc.grassCellsZ = cellsZ;
-        desc.bladesX = bladesX;
-        desc.bladesZ = bladesZ;
-        desc.bladeMinSize = minSize;
-        desc.bladeMaxSize = maxSize;
+        desc.m_GridAligned = 1;
+        desc.m_SectionsX = cellsX;
+        desc.m_SectionsY = cellsZ;
+        desc.m_CopiesX = bladesX;
+        desc.m_CopiesY = bladesZ;
+        desc.m_ScaleMin = minSize;
+        desc.m_ScaleMax = maxSize;
         return desc;
     }
     using CellRecord = zeBillboardMeshDataPlatform::GrassInstanceCellRecord;
@@ -150,7 +151,7 @@ protected:
 
 TEST_F(BillboardTest, CopiesHoldTheirQuadsWithConsecutiveConstantSlots) {
     MeshDesc desc;
-    desc.copies = 10;
+    desc.m_Copies = 10;
     zeBillboard* billboard = Make(L"Fern", &desc);
     ASSERT_NE(billboard, nullptr);
     ASSERT_TRUE(billboard->IsComplete());
@@ -193,7 +194,7 @@ TEST_F(BillboardTest, PrepareSendsTheShaderValuesOrTheScreenScale) {
     auto* cameras = Camera::zeCameraManager::GetInstance();
     cameras->SetCurrentCamera(cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1, 100, 1, 1, 0, nullptr));
     MeshDesc desc;
-    desc.f = {0.25f, 0.75f, 9.0f, 9.0f};
+    desc.m_F = {0.25f, 0.75f, 9.0f, 9.0f};
     for (std::int32_t screen : {0, 1}) {
         // (Registers keep their values between the two rounds.)
         zeDescBillboardMeshData record(L"Prep MD", screen, &desc);
@@ -265,11 +266,11 @@ TEST_F(BillboardTest, TheDescriptionShapesTheMeshDataAndTheGroup) {
     };
     for (const Case& c : cases) {
         MeshDesc desc;
-        desc.upright = c.upright;
-        desc.textureLayout = c.layout;
-        desc.reflect = c.reflect;
-        desc.refract = c.refract;
-        desc.shadows = 1;
+        desc.m_Upright = c.upright;
+        desc.m_BillboardOffset = c.layout;
+        desc.m_CastReflection = c.reflect;
+        desc.m_RenderRefraction = c.refract;
+        desc.m_CastShadows = 1;
         zeBillboard* billboard = Make(c.name, c.described ? &desc : nullptr);
         ASSERT_NE(billboard, nullptr) << c.name;
         auto* group = dynamic_cast<zeBillboardGroup*>(billboard->GetMeshGroup(0));
@@ -285,7 +286,7 @@ TEST_F(BillboardTest, TheDescriptionShapesTheMeshDataAndTheGroup) {
 
     // A grass description makes a field of one copy, whatever its copy count.
     MeshDesc grass = GrassDesc(3, 2, 4, 5, {1, 2, 0}, {3, 4, 0});
-    grass.copies = 10;
+    grass.m_Copies = 10;
     zeDescBillboardMeshData record(L"Field MD", 0, &grass);
     zeBillboardMeshDataPlatform data(&record);
     EXPECT_EQ(data.GetGridMode(), 1);
@@ -299,6 +300,48 @@ TEST_F(BillboardTest, TheDescriptionShapesTheMeshDataAndTheGroup) {
     EXPECT_EQ(data.GetCells().size(), 6u);
     EXPECT_EQ(data.GetPartVertexCount(0), 4 * 20);
     EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(BillboardTest, AStoredDescriptionImageReachesTheMeshData) {
+    using ::Zelta::testing::Hex;
+    const auto read = [](const std::vector<::Zelta::testing::Poke>& pokes, MeshDesc& desc) {
+        const std::vector<std::uint8_t> image = ::Zelta::testing::ImageOf(
+            desc, [](const MeshDesc& d, sys::os::BinaryWriter& w) { d.WriteImage(w); }, pokes);
+        sys::os::BinaryReader reader(image);
+        ASSERT_TRUE(desc.ReadImage(reader));
+    };
+    MeshDesc quads;
+    read({{204, Hex("03 00 00 00")},
+          {420, Hex("04 00 00 00")},
+          {432, Hex("01 00 00 00 00 00 00 3f 00 00 80 3e")},
+          {452, Hex("00 00 00 40")},
+          {512, Hex("07 00 00 00")},
+          {848, Hex("01 00 00 00")}},
+         quads);
+    zeDescBillboardMeshData quadsRecord(L"Quads MD", 0, &quads);
+    zeBillboardMeshDataPlatform quadsData(&quadsRecord);
+    EXPECT_EQ(quadsData.IsGrass(), 0);
+    EXPECT_EQ(quadsData.GetCopyCount(), 4);
+    EXPECT_EQ(quadsData.GetUpright(), 1);
+    EXPECT_EQ(quadsData.GetShaderValues(), (std::array<float, 4>{0.5f, 0.25f, 0, 0}));
+    EXPECT_EQ(quadsData.GetTextureLayout(), 2.0f);
+    EXPECT_EQ(quadsData.GetPartValue0(0), 7);
+    EXPECT_EQ(quadsData.GetHidden(), 1);
+
+    // A grass field: the grid flag, its cells and copies, and the scale range as blade sizes.
+    MeshDesc field;
+    read({{760, Hex("00 00 80 3f 00 00 00 40 00 00 00 00 00 00 40 40 00 00 80 40 00 00 00 00")},
+          {784, Hex("01 00 00 00 03 00 00 00 02 00 00 00 04 00 00 00 05 00 00 00")}},
+         field);
+    zeDescBillboardMeshData fieldRecord(L"Field MD", 0, &field);
+    zeBillboardMeshDataPlatform fieldData(&fieldRecord);
+    EXPECT_EQ(fieldData.IsGrass(), 1);
+    EXPECT_EQ(fieldData.GetSectionsX(), 3);
+    EXPECT_EQ(fieldData.GetSectionsY(), 2);
+    EXPECT_EQ(fieldData.GetCopiesX(), 4);
+    EXPECT_EQ(fieldData.GetCopiesY(), 5);
+    EXPECT_EQ(fieldData.GetBladeMinSize(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(fieldData.GetBladeMaxSize(), (Vec3{3, 4, 0}));
 }
 
 TEST_F(BillboardTest, GrassCountsBeyondTheBuffersAreLimitedAndReported) {
@@ -323,7 +366,7 @@ TEST_F(BillboardTest, GrassCountsBeyondTheBuffersAreLimitedAndReported) {
         EXPECT_EQ(sink.messages[0].text.rfind(L"Grass field Wide MD: ", 0), 0u) << c.cellsX;
         // The buffers were built at the limited size: every cell has its blades.
         EXPECT_NE(data.GetVertexBuffer(c.wantCellsX * c.wantCellsZ - 1), nullptr);
-        EXPECT_EQ(desc.bladesX, c.bladesX);  // the description itself is left as it was
+        EXPECT_EQ(desc.m_CopiesX, c.bladesX);  // the description itself is left as it was
     }
 }
 
@@ -353,8 +396,8 @@ TEST_F(BillboardTest, GrassPlacementFollowsSlopeMaskAndColourMaps) {
     };
     for (const Case& c : cases) {
         MeshDesc desc = GrassDesc(1, 1, 2, 1, {1, 1, 0}, {1, 1, 0});
-        desc.terrainMaps = c.maps;
-        desc.maskColour = c.maskColour;
+        desc.m_AutoInstancing = c.maps;
+        desc.m_AutoInstancingColour = c.maskColour;
         zeDescBillboardMeshData record(L"Painted MD", 0, &desc);
         zeBillboardMeshDataPlatform data(&record);
         PaintedTerrain terrain;
@@ -388,7 +431,7 @@ TEST_F(BillboardTest, GrassPlacementFollowsSlopeMaskAndColourMaps) {
 
 TEST_F(BillboardTest, UnreadableTerrainMapsLeaveTheInstanceWithoutRecords) {
     MeshDesc desc = GrassDesc(1, 1, 2, 1, {1, 1, 0}, {1, 1, 0});
-    desc.terrainMaps = 1;
+    desc.m_AutoInstancing = 1;
     zeDescBillboardMeshData record(L"Painted MD", 0, &desc);
     zeBillboardMeshDataPlatform data(&record);
     PaintedTerrain noData, noMask;
@@ -429,7 +472,7 @@ TEST_F(BillboardTest, BatchesHoldTenQuadsAndWrapAtTheLastCopy) {
     };
     for (const Case& c : cases) {
         MeshDesc desc;
-        desc.copies = c.copies;
+        desc.m_Copies = c.copies;
         zeBillboard* billboard = Make(L"Copies" + std::to_wstring(c.copies), &desc);
         ASSERT_NE(billboard, nullptr);
         // 25 quads over two instances: the batch runs on from one to the next.

@@ -183,9 +183,9 @@ TEST_F(BonesEntity, GroupsTakeTheirWaterPassFlagsFromTheDescription) {
     int serial = 0;
     for (const Case& c : cases) {
         MeshDesc desc;
-        desc.shadows = c.shadows;
-        desc.reflect = c.reflect;
-        desc.refract = c.refract;
+        desc.m_CastShadows = c.shadows;
+        desc.m_CastReflection = c.reflect;
+        desc.m_RenderRefraction = c.refract;
         auto part = std::make_unique<zeMeshPartDescription>();
         part->m_Levels.emplace_back(0.0f, std::vector<std::wstring>{L"Left.bnm"});
         part->m_Material = L"Skin";
@@ -368,9 +368,9 @@ TEST_F(BonesEntity, GroupStatesCullMirroredPassesTheOtherWay) {
 // Unlike static meshes, skinned meshes make no exception for the backdrop distance.
 TEST_F(BonesEntity, TheOptionsAndTheWaterDecideThePassesAnInstanceJoins) {
     MeshDesc desc;  // a group that casts shadows, is reflected and refracted
-    desc.shadows = 1;
-    desc.reflect = 1;
-    desc.refract = 1;
+    desc.m_CastShadows = 1;
+    desc.m_CastReflection = 1;
+    desc.m_RenderRefraction = 1;
     int serial = 0;
     for (const testing::PassOptionCase& c : testing::kPassOptionCases)
         for (const bool lowFirst : {true, false}) {

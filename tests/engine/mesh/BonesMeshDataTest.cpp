@@ -114,7 +114,7 @@ protected:
 TEST_F(BonesMeshDataTest, BuildsTaggedCopiesOfUncentredSkinnedParts) {
     WriteBnm(L"Guest.bnm", Lifted());
     MeshDesc desc;
-    desc.copies = 2;
+    desc.m_Copies = 2;
     auto data = Build({L"Guest.bnm"}, &desc);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(data->IsValid(), 1);
@@ -174,7 +174,7 @@ TEST_F(BonesMeshDataTest, TooManyCopiesForSixteenBitIndicesAreRefused) {
     image.vertices.resize(40000, image.vertices[0]);
     WriteBnm(L"Big.bnm", image);
     MeshDesc desc;
-    desc.copies = 2;
+    desc.m_Copies = 2;
     auto data = Build({L"Big.bnm"}, &desc);
     EXPECT_EQ(data->IsValid(), 1);
     EXPECT_FALSE(HasTriangles(*data));

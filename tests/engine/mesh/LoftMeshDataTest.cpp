@@ -183,11 +183,13 @@ TEST_F(LoftMeshDataTest, StrandsThatFollowTheTerrainStandOnTheSceneTerrain) {
 TEST_F(LoftMeshDataTest, ScatterModeSpreadsCopiesOverCellsWithABufferEach) {
     // Two cells of 80 x 160, two copies each on sub-cells 40 wide; every copy twice as wide.
     MeshDesc desc;
-    desc.gridAligned = 1;
-    desc.copies = 5;  // scatter mode places one copy per sub-cell instead
-    desc.sectionsX = 2;
-    desc.copiesX = 2;
-    desc.scaleMin = desc.scaleMax = {2, 1, 1};
+    desc.m_GridAligned = 1;
+    desc.m_Copies = 5;  // scatter mode places one copy per sub-cell instead
+    desc.m_SectionsX = 2;
+    desc.m_SectionsY = 1;
+    desc.m_CopiesX = 2;
+    desc.m_CopiesY = 1;
+    desc.m_ScaleMin = desc.m_ScaleMax = {2, 1, 1};
     auto* data = dynamic_cast<zeLoftMeshDataPlatform*>(
         manager->CreateLoftMeshData(L"Road 0 MD", path, {road.get()}, &desc, 0, nullptr));
     ASSERT_NE(data, nullptr);

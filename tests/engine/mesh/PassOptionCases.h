@@ -62,7 +62,8 @@ public:
         m_Table.scenes[0] = &m_Scene;
         m_Table.count = 1;
         if (c.waterOverLowest) {
-            m_Scene.waterHeight = lowestY + *c.waterOverLowest;
+            m_Water.m_HeightLevel = lowestY + *c.waterOverLowest;
+            m_Scene.water = &m_Water;
             g_SceneTable = &m_Table;
         }
     }
@@ -75,6 +76,7 @@ public:
     PassOptionScene& operator=(const PassOptionScene&) = delete;
 
 private:
+    Water::zeWaterData m_Water;
     SceneRecord m_Scene;
     SceneTable m_Table;
 };

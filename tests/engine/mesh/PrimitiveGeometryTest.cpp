@@ -229,9 +229,8 @@ TEST_F(PrimitiveTest, GroundReachingEndDropsToThePickedGround) {
 
 TEST_F(PrimitiveTest, EachPartTakesItsValueFromTheMeshDescriptionPartOfTheSameIndex) {
     MeshDesc desc;
-    desc.parts.resize(2);
-    desc.parts[0].value = 7;
-    desc.parts[1].value = 9;
+    desc.AddPart().m_Value = 7;
+    desc.AddPart().m_Value = 9;
     const zePrimitiveDesc* a = Part({Cylinder(0.5f, 4.0f, 12, {0, 2, 0}, {0, 1, 0})});
     const zePrimitiveDesc* b = Part({Cylinder(0.5f, 4.0f, 12, {3, 2, 0}, {0, 1, 0})});
     const zePrimitiveDesc* c = Part({Cylinder(0.5f, 4.0f, 12, {6, 2, 0}, {0, 1, 0})});
@@ -292,7 +291,7 @@ TEST_F(PrimitiveTerrainTest, GroundReachingEndDropsOntoTheSceneTerrainBeforeAnyP
 
 TEST_F(PrimitiveTest, CopiesCarryTheirInstanceSlotAndIndicesTheirPartOffset) {
     MeshDesc desc;
-    desc.copies = 5;
+    desc.m_Copies = 5;
     const zePrimitiveDesc* round = Part({Cylinder(0.5f, 4.0f, 12, {0, 2, 0}, {0, 1, 0})});
     const zePrimitiveDesc* thin = Part({Cylinder(0.2f, 4.0f, 8, {3, 2, 0}, {0, 1, 0})});
     const zePrimitiveDesc* third = Part({Cylinder(0.2f, 4.0f, 8, {6, 2, 0}, {0, 1, 0})});
@@ -322,10 +321,12 @@ TEST_F(PrimitiveTest, CopiesCarryTheirInstanceSlotAndIndicesTheirPartOffset) {
 
 TEST_F(PrimitiveTest, GridModePlacesOneCopySetPerCell) {
     MeshDesc desc;
-    desc.gridAligned = 1;
-    desc.copies = 5;
-    desc.sectionsX = 2;
-    desc.copiesX = 2;
+    desc.m_GridAligned = 1;
+    desc.m_Copies = 5;
+    desc.m_SectionsX = 2;
+    desc.m_SectionsY = 1;
+    desc.m_CopiesX = 2;
+    desc.m_CopiesY = 1;
     auto data = Make({Part({Cylinder(0.5f, 4.0f, 12, {0, 2, 0}, {0, 1, 0})})}, {}, {}, &desc);
     EXPECT_EQ(data->GetCopyCount(), 1);
     ASSERT_EQ(data->buffers.count(-1), 0u);

@@ -3,6 +3,7 @@
 #include "engine/project/GameTheme.h"
 #include "sys/os/FileIO.h"
 #include "tests/engine/mesh/StaticMeshFixture.h"
+#include "tests/engine/project/ImageFixture.h"
 
 namespace Zelta::Mesh::testing {
 namespace {
@@ -61,8 +62,8 @@ TEST_F(StaticMeshDataTest, CopiesCarryBatchTagsOfTheirKind) {
     } cases[] = {{2, 1.0f}, {1, 15.0f}};
     for (const auto& c : cases) {
         MeshDesc desc;
-        desc.copies = 5;
-        desc.tagKind = c.tagKind;
+        desc.m_Copies = 5;
+        desc.m_Kind = c.tagKind;
         auto data = Build({L"Models\\P0.stm", L"Models\\P1.stm", L"Models\\P2.stm"}, &desc);
         ASSERT_EQ(data->GetCopyCount(), 5);
         const auto vertices = Vertices(*data);
@@ -82,7 +83,7 @@ TEST_F(StaticMeshDataTest, IndexBufferOffsetsEachPartOfEachCopy) {
     WriteStm(L"Models\\Ten.stm", Strip(10));
     WriteStm(L"Models\\Twenty.stm", Strip(20));
     MeshDesc desc;
-    desc.copies = 2;
+    desc.m_Copies = 2;
     auto data = Build({L"Models\\Ten.stm", L"Models\\Twenty.stm"}, &desc);
     const auto indices = Indices(*data);
     const auto ten = Strip(10).indices, twenty = Strip(20).indices;
@@ -92,6 +93,47 @@ TEST_F(StaticMeshDataTest, IndexBufferOffsetsEachPartOfEachCopy) {
         for (const auto& [part, add] : {std::pair{&ten, 0}, std::pair{&twenty, 10}})
             for (std::uint16_t i : *part) expected.push_back(static_cast<std::uint16_t>(i + offset + add));
     EXPECT_EQ(indices, expected);
+}
+
+TEST_F(StaticMeshDataTest, AStoredDescriptionImageReachesTheSettings) {
+    using ::Zelta::testing::Hex;
+    WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    const auto read = [](const std::vector<::Zelta::testing::Poke>& pokes, MeshDesc& desc) {
+        const std::vector<std::uint8_t> image = ::Zelta::testing::ImageOf(
+            desc, [](const MeshDesc& d, sys::os::BinaryWriter& w) { d.WriteImage(w); }, pokes);
+        sys::os::BinaryReader reader(image);
+        ASSERT_TRUE(desc.ReadImage(reader));
+    };
+    MeshDesc copies;
+    read({{204, Hex("08 00 00 00")},
+          {420, Hex("03 00 00 00")},
+          {428, Hex("06 00 00 00")},
+          {436, Hex("00 00 00 3f 00 00 80 3e 00 00 00 40 00 00 40 40")},
+          {500, Hex("0b 00 00 00 0c 00 00 00 0d 00 00 00")},
+          {848, Hex("01 00 00 00")}},
+         copies);
+    auto data = Build({L"Models\\Tri.stm"}, &copies);
+    const zeStaticMeshDataSettings& s = data->GetSettings();
+    EXPECT_EQ(s.tagKind, 8);
+    EXPECT_EQ(s.s1, 12);
+    EXPECT_EQ(s.s2, 6);
+    EXPECT_EQ(s.s4, 13);
+    EXPECT_EQ(s.s5, 11);
+    EXPECT_EQ(s.hidden, 1);
+    EXPECT_EQ(std::vector<float>(s.f, s.f + 4), (std::vector<float>{0.5f, 0.25f, 2.0f, 3.0f}));
+    EXPECT_EQ(data->GetCopyCount(), 3);
+    EXPECT_EQ(data->GetGridMode(), 0);
+
+    MeshDesc grid;
+    read({{784, Hex("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00")}}, grid);
+    auto gridData = Build({L"Models\\Tri.stm"}, &grid);
+    EXPECT_EQ(gridData->GetGridMode(), 1);
+    EXPECT_EQ(gridData->GetSectionsX(), 2);
+    EXPECT_EQ(gridData->GetSectionsY(), 3);
+    EXPECT_EQ(gridData->GetCopiesX(), 4);
+    EXPECT_EQ(gridData->GetCopiesY(), 5);
+    EXPECT_EQ(gridData->GetCopyCount(), 1);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST(StaticMeshTangents, TriangleTangentsFollowTheTextureMapping) {
@@ -198,14 +240,14 @@ TEST_F(StaticMeshDataTest, SpecialModelsDeriveTheBinormalFromTheNormal) {
 TEST_F(StaticMeshDataTest, GridModeScattersUntaggedCopiesOverItsCells) {
     WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0.5f}));
     MeshDesc desc;
-    desc.gridAligned = 1;
-    desc.copies = 9;
-    desc.sectionsX = 2;
-    desc.sectionsY = 2;
-    desc.copiesX = 2;
-    desc.copiesY = 3;
-    desc.scaleMin = {0.5f, 0.5f, 0.5f};
-    desc.orientationMax = {3.0f, 0.0f, 0.0f};
+    desc.m_GridAligned = 1;
+    desc.m_Copies = 9;
+    desc.m_SectionsX = 2;
+    desc.m_SectionsY = 2;
+    desc.m_CopiesX = 2;
+    desc.m_CopiesY = 3;
+    desc.m_ScaleMin = {0.5f, 0.5f, 0.5f};
+    desc.m_OrientationMax = {3.0f, 0.0f, 0.0f};
     auto data = Build({L"Models\\Tri.stm"}, &desc);
     EXPECT_EQ(data->GetCopyCount(), 1);
     ASSERT_EQ(data->GetGridCells().size(), 4u);
@@ -283,7 +325,7 @@ TEST_F(StaticMeshDataTest, CopiesBeyondSixteenBitIndicesAreRefused) {
     zeStaticMeshFile big = Strip(30000);
     WriteStm(L"Models\\Big.stm", big);
     MeshDesc desc;
-    desc.copies = 3;  // 90,000 tagged vertices
+    desc.m_Copies = 3;  // 90,000 tagged vertices
     auto data = Build({L"Models\\Big.stm"}, &desc);
     EXPECT_EQ(data->IsValid(), 1);
     EXPECT_FALSE(HasTriangles(*data));
@@ -300,21 +342,24 @@ TEST_F(StaticMeshDataTest, DescriptionGeometryIsUsedInPlaceAndGivenBackOnRelease
         v.binormal = {0, 1, 0};
         v.tangent = {1, 0, 0};  // present: the frame is kept
     }
-    std::vector<std::uint16_t> indices = {0, 1, 2};
     MeshDesc desc;
-    desc.parts.resize(1);
-    desc.parts[0].levels[0] = {3, vertices.data(), 3, indices.data(), 1};
+    MeshPart::Geometry& level = desc.AddPart().m_Levels[0];
+    level.vertices = vertices;
+    level.indices = {0, 1, 2};
+    level.inMemory = 1;
     {
         auto data = Build({L"NotRead.stm"}, &desc);
         ASSERT_EQ(data->IsValid(), 1);
         EXPECT_EQ(data->GetTangentMode(), -1);
-        ExpectVec(vertices[0].position, -1, -1, 0, "centred in the description");
+        ExpectVec(level.vertices[0].position, -1, -1, 0, "centred in the description");
+        ExpectVec(level.centredBy, 3, 3, 2, "what the centring took off");
         const auto v = Vertices(*data);
         ASSERT_EQ(v.size(), 3u);
         ExpectVec(v[0].normal, 0, 0, -1, "normal kept");
         EXPECT_TRUE(Errors().empty());
     }
-    ExpectVec(vertices[0].position, 2, 2, 2, "given back");
+    ExpectVec(level.vertices[0].position, 2, 2, 2, "given back");
+    ExpectVec(level.centredBy, 0, 0, 0, "nothing left to add");
 }
 
 TEST_F(StaticMeshDataTest, PrepareSetsTheLevelAndItsConstants) {
@@ -336,9 +381,9 @@ TEST_F(StaticMeshDataTest, PrepareSetsTheLevelAndItsConstants) {
     if (bound) bound->Release();
 
     MeshDesc desc;
-    desc.renderPasses.resize(1);
-    desc.renderPasses[0].preset = 26;
-    desc.renderPasses[0].colours = {Vec4{1, 2, 3, 4}, Vec4{5, 6, 7, 8}, Vec4{9, 10, 11, 12}};
+    MaterialDescriptionRecord& pass = desc.AddRenderPass();
+    pass.m_Kind = 26;
+    pass.m_Colours = {Vec4{1, 2, 3, 4}, Vec4{5, 6, 7, 8}, Vec4{9, 10, 11, 12}};
     auto tinted = Build({L"Models\\Tri.stm"}, &desc);
     EXPECT_EQ(tinted->GetSettings().presetGroupA, 1);
     tinted->Prepare(0);
@@ -350,8 +395,7 @@ TEST_F(StaticMeshDataTest, PrepareSetsTheLevelAndItsConstants) {
 TEST_F(StaticMeshDataTest, PresetFourteenTakesTheChildrensColoursInTheKidsTheme) {
     WriteStm(L"Models\\Tri.stm", Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
     MeshDesc desc;
-    desc.renderPasses.resize(1);
-    desc.renderPasses[0].preset = 14;
+    desc.AddRenderPass().m_Kind = 14;
     auto data = Build({L"Models\\Tri.stm"}, &desc);
     struct {
         std::uint8_t kids;

@@ -112,7 +112,7 @@ TEST_F(StaticMeshEntityTest, BatchesEndAtFourteenOrAtTheCopiesTheBuffersHold) {
     };
     for (const auto& c : cases) {
         MeshDesc desc;
-        desc.copies = c.copies;
+        desc.m_Copies = c.copies;
         const std::wstring name = L"Copies" + std::to_wstring(c.copies);
         zeStaticMesh* mesh = Make(name, {{0.0f, L"Models\\Square.stm"}}, L"Wood", &desc);
         ASSERT_NE(mesh, nullptr);
@@ -172,9 +172,8 @@ TEST_F(StaticMeshEntityTest, AFrameDrawsTheQueuedInstancesOnceAndEmptiesTheQueue
 
 TEST_F(StaticMeshEntityTest, AShadowCasterWithoutNormalPassIsQueuedAfreshEachFrame) {
     MeshDesc desc;
-    desc.shadows = 1;
-    desc.parts.resize(1);
-    desc.parts[0].size = 1000.0f;  // no normal pass: only the shadow map draws it
+    desc.m_CastShadows = 1;
+    desc.AddPart().m_Weight = 1000.0f;  // no normal pass: only the shadow map draws it
     zeStaticMesh* mesh = Make(L"Caster", {{0.0f, L"Models\\Square.stm"}}, L"Wood", &desc);
     ASSERT_NE(mesh, nullptr);
     zeIInstance* instance = mesh->CreateInstance(L"I", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);

@@ -9,7 +9,7 @@
 #include "engine/project/CoasterSettings.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
-#include "engine/project/ParkObject.h"
+#include "engine/project/SceneItem.h"
 #include "engine/project/SceneLight.h"
 #include "engine/project/TrainFile.h"
 #include "engine/project/TrainFileItem.h"
@@ -51,15 +51,16 @@ TEST(SharedRecordsTest, MaterialDescriptionDefaults) {
 TEST(SharedRecordsTest, ParkObjectOwnsItsInstanceObjectsAndTheirChildren) {
     int deleted = 0;
     {
-        zeParkObject park;
-        ASSERT_NE(park.instanceObjects, nullptr);
-        for (int i = 0; i < 9; ++i) EXPECT_EQ(park.GetFloat(static_cast<size_t>(i)), 0.0f);
-        EXPECT_EQ(park.instanceObjects->m_Triple2, (Vec3{1, 1, 1}));
+        SceneItem park;
+        ASSERT_NE(park.m_Objects, nullptr);
+        for (const Vec3& v : {park.m_Position, park.m_Scale, park.m_Rotation}) EXPECT_EQ(v, (Vec3{0, 0, 0}));
+        EXPECT_EQ(park.m_Value244, 0);
+        EXPECT_EQ(park.m_Objects->m_Scale, (Vec3{1, 1, 1}));
         auto* child = new zeInstanceObjects();
-        child->m_First.push_back(new Counted(&deleted));
-        park.instanceObjects->m_Second.push_back(child);
-        park.instanceObjects->m_First.push_back(new Counted(&deleted));
-        park.instanceObjects->m_First.push_back(nullptr);
+        child->m_ElementObjects.push_back(new Counted(&deleted));
+        park.m_Objects->m_Children.push_back(child);
+        park.m_Objects->m_ElementObjects.push_back(new Counted(&deleted));
+        park.m_Objects->m_ElementObjects.push_back(nullptr);
     }
     EXPECT_EQ(deleted, 2);
 }

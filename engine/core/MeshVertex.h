@@ -1,6 +1,7 @@
 #pragma once
-// The engine's mesh vertices. In buffers that hold several copies of a mesh's parts the fourth
-// position component carries the batch tag that picks the copy's shader constants; 0 otherwise.
+// The engine's mesh vertices, the meshes' and also the stored geometry of mesh descriptions. In
+// buffers that hold several copies of a mesh's parts the fourth position component carries the
+// batch tag that picks the copy's shader constants; 0 otherwise.
 #include <cstddef>
 
 #include "engine/core/MathHelpers.h"
