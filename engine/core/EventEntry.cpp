@@ -8,15 +8,34 @@
 namespace Zelta {
 
 zeEventEntry::~zeEventEntry() {
-    static_assert(offsetof(zeEventEntry, m_Owned) < 64, "the per-frame fields share one cache line");
-    if (m_Tracker) m_Tracker->UnchainEntry(this);
+    static_assert(sizeof(zeEventEntry) == 64, "an entry is one cache line");
+    if (m_Cold->tracker) m_Cold->tracker->UnchainEntry(this);
+    std::destroy_at(m_Cold);
+}
+
+namespace {
+// Every entry is made by a zeEventManager.
+zeEventManager* ManagerOf(const zeEventEntry* entry) { return static_cast<zeEventManager*>(entry->GetEventManager()); }
+}  // namespace
+
+std::int32_t zeEventEntry::GetActivePlaces() const { return ManagerOf(this)->ActiveOf(this); }
+
+std::int32_t zeEventEntry::GetQueuedActivations() const { return ManagerOf(this)->QueuedOf(this); }
+
+int zeIEventEntry::Detach() {
+    auto* self = static_cast<zeEventEntry*>(this);
+    self->m_Cold->process = nullptr;
+    self->m_Care |= zeEventEntry::kDetached;
+    ManagerOf(self)->NoteDetached(self);
+    return 1;
 }
 
 int zeIEventEntry::SetMask(zeEventMask mask) {
     auto* self = static_cast<zeEventEntry*>(this);
     self->m_Mask = mask;
-    // Every entry is made by a zeEventManager.
-    if (self->m_ActiveCount > 0) static_cast<zeEventManager*>(self->m_Manager)->NoteActiveMask(mask);
+    zeEventManager* manager = ManagerOf(self);
+    if (manager->ActiveOf(self) > 0) manager->NoteActiveMask(mask);
+    if (manager->QueuedOf(self) > 0) manager->NoteQueuedMask(mask);
     return 1;
 }
 

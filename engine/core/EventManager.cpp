@@ -1,13 +1,40 @@
 #include "engine/core/EventManager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "engine/core/EngineError.h"
 #include "engine/core/Process.h"
 #include "engine/core/Zelta.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELTA_POISON_ROOMS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELTA_POISON_ROOMS 1
+#endif
+#endif
+#ifdef ZELTA_POISON_ROOMS
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Zelta {
 namespace {
+// A free room of the entry slabs is poisoned in sanitizer builds, so that a pointer kept to a
+// deleted entry is caught as it would be had the entry had memory of its own.
+void PoisonRoom([[maybe_unused]] void* hot, [[maybe_unused]] void* cold, [[maybe_unused]] bool poisoned) {
+#ifdef ZELTA_POISON_ROOMS
+    if (poisoned) {
+        ASAN_POISON_MEMORY_REGION(hot, sizeof(zeEventEntry));
+        ASAN_POISON_MEMORY_REGION(cold, sizeof(zeEventEntryCold));
+    } else {
+        ASAN_UNPOISON_MEMORY_REGION(hot, sizeof(zeEventEntry));
+        ASAN_UNPOISON_MEMORY_REGION(cold, sizeof(zeEventEntryCold));
+    }
+#endif
+}
+
 float Now() { return ::Zelta::Zelta::GetInstance()->GetTime(); }
 
 // The clock as a pass sees it: read once, when the first entry that can run out asks.
@@ -61,27 +88,81 @@ bool EraseFirst(std::vector<T*>& list, const T* item) {
 // An attached entry's process is its tracker when that is a zeProcess, which lists it by its
 // places in the active list: the per-frame path touches nothing but the entry.
 inline __attribute__((always_inline)) void zeEventManager::ListWithProcess(zeEventEntry* entry, zeIProcess* process) {
-    if (!entry->m_Tracked) process->AddEventEntry(entry);
+    if (entry->m_Care & zeEventEntry::kUntracked) process->AddEventEntry(entry);
 }
 
 inline __attribute__((always_inline)) void zeEventManager::UnlistFromProcess(zeEventEntry* entry) {
-    if (zeIProcess* process = entry->GetProcess(); process && !entry->m_Tracked) process->RemoveEventEntry(entry);
+    if (zeIProcess* process = entry->GetProcess(); process && (entry->m_Care & zeEventEntry::kUntracked))
+        process->RemoveEventEntry(entry);
 }
 
 zeEventManager::~zeEventManager() { ClearEventManager(); }
 
-void zeEventManager::QueueActivationGrowing(zeEventEntry* entry) {
-    m_PendingActivations.push_back(entry);
-    ++entry->m_PendingCount;
+void zeEventManager::SlabRelease::operator()(std::byte* memory) const {
+#ifdef ZELTA_POISON_ROOMS
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+#endif
+    ::operator delete (memory, std::align_val_t{alignof(zeEventEntry)});
+}
+
+std::pair<void*, void*> zeEventManager::TakeEntryRoom() {
+    if (m_FreeEntryRooms.empty()) {
+        // Small hubs (every mesh is one) stay small; large ones take few, large slabs.
+        const size_t count = std::min<size_t>(std::max<size_t>(8, m_EntryRooms), 1024);
+        const size_t hot = count * sizeof(zeEventEntry);
+        const size_t bytes = hot + count * sizeof(zeEventEntryCold);
+        auto* memory = static_cast<std::byte*>(::operator new (bytes, std::align_val_t{alignof(zeEventEntry)}));
+        m_EntrySlabs.emplace_back(memory, SlabRelease{bytes});
+        m_EntryRooms += count;
+        m_FreeEntryRooms.reserve(m_EntryRooms);
+        // Taken from the back: in the order of the addresses.
+        for (size_t i = count; i-- > 0;) {
+            m_FreeEntryRooms.emplace_back(memory + i * sizeof(zeEventEntry),
+                                          memory + hot + i * sizeof(zeEventEntryCold));
+            PoisonRoom(m_FreeEntryRooms.back().first, m_FreeEntryRooms.back().second, true);
+        }
+    }
+    const std::pair<void*, void*> room = m_FreeEntryRooms.back();
+    m_FreeEntryRooms.pop_back();
+    PoisonRoom(room.first, room.second, false);
+    return room;
+}
+
+void zeEventManager::Release(zeEventEntry* entry) {
+    auto* manager = static_cast<zeEventManager*>(entry->m_Manager);
+    void* cold = entry->m_Cold;
+    entry->~zeEventEntry();
+    PoisonRoom(entry, cold, true);
+    manager->m_FreeEntryRooms.emplace_back(entry, cold);
+}
+
+void zeEventManager::NextSerial() {
+    if (++m_Serial != 0) return;
+    // Every count queued so far has been moved across.
+    for (const std::unique_ptr<zeEventEntry, EntryRelease>& entry : m_EventEntryList) {
+        entry->m_Queued = 0;
+        entry->m_QueuedIn = 0;
+    }
+    m_Serial = 1;
+}
+
+std::uint16_t zeEventManager::NextWalk() {
+    if (++m_Walks == 0) {
+        // No entry is retired by an open walk now: the outer ones stopped marking before this one.
+        for (const std::unique_ptr<zeEventEntry, EntryRelease>& entry : m_EventEntryList) entry->m_RetiredIn = 0;
+        m_Walks = 1;
+    }
+    return m_Walks;
 }
 
 zeIEventEntry* zeEventManager::CreateEvent(zeEventMask mask, const zeDelegate& delegate, zeIProcess* process,
                                            std::uint32_t userValue, float lifetime, float startTime,
                                            std::int32_t position, bool owned) {
     zeProcess* tracker = dynamic_cast<zeProcess*>(process);
-    auto entry = std::make_unique<zeEventEntry>(mask, delegate, process, tracker,
-                                                tracker ? tracker->GetLifeToken() : std::weak_ptr<const void>(), this,
-                                                userValue, lifetime, startTime, position, owned);
+    const auto [room, cold] = TakeEntryRoom();
+    std::unique_ptr<zeEventEntry, EntryRelease> entry(new (room) zeEventEntry(
+        mask, delegate, process, tracker, tracker ? tracker->GetLifeToken() : std::weak_ptr<const void>(), this,
+        userValue, lifetime, startTime, position, owned, cold));
     zeEventEntry* raw = entry.get();
     if (tracker) tracker->ChainEntry(raw);
     m_EventEntryList.push_back(std::move(entry));
@@ -98,21 +179,25 @@ zeIEventEntry* zeEventManager::RegisterEvent(zeEventMask mask, const zeDelegate&
 }
 
 void zeEventManager::DropActivations(zeEventEntry* entry) {
-    if (entry->m_PendingCount == 0) return;
-    entry->m_PendingCount = 0;
+    const std::int32_t queued = QueuedOf(entry);
+    if (queued == 0) return;
+    entry->m_Places -= queued;
+    entry->m_Queued = 0;
     std::erase(m_PendingActivations, entry);
 }
 
 void zeEventManager::TakeOut(zeEventEntry* entry) {
+    StopMarking();
     // Every occurrence in the active list, and every expired one already taken off it, is
     // listed once with the process.
-    const auto listed = entry->m_ActiveCount + std::count_if(m_ExpiredEntries.begin(), m_ExpiredEntries.end(),
-                                                             [entry](const Expired& e) { return e.entry == entry; });
-    if (entry->m_ActiveCount > 0) std::erase(m_ActiveEntries, entry);
+    const std::int32_t active = ActiveOf(entry);
+    const auto listed = active + std::count_if(m_ExpiredEntries.begin(), m_ExpiredEntries.end(),
+                                               [entry](const Expired& e) { return e.entry == entry; });
+    if (active > 0) std::erase(m_ActiveEntries, entry);
     if (m_ActiveEntries.empty()) m_ActiveMasks = 0;
-    entry->m_ActiveCount = 0;
+    entry->m_Places -= active;
     ++m_ActiveEdits;
-    if (zeIProcess* process = entry->GetProcess(); process && !entry->m_Tracked)
+    if (zeIProcess* process = entry->GetProcess(); process && (entry->m_Care & zeEventEntry::kUntracked))
         for (std::ptrdiff_t i = 0; i < listed; ++i) process->RemoveEventEntry(entry);
     DropActivations(entry);
     // These two may be walked right now: their loops skip the cleared places.
@@ -124,20 +209,21 @@ void zeEventManager::TakeOut(zeEventEntry* entry) {
 void zeEventManager::Destroy(zeEventEntry* entry) {
     TakeOut(entry);
     auto it = std::find_if(m_EventEntryList.begin(), m_EventEntryList.end(),
-                           [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
+                           [entry](const std::unique_ptr<zeEventEntry, EntryRelease>& e) { return e.get() == entry; });
     if (it != m_EventEntryList.end()) m_EventEntryList.erase(it);
 }
 
 void zeEventManager::Retire(zeEventEntry* entry) {
+    StopMarking();
     UnlistFromProcess(entry);
-    if (entry->m_ActiveCount > 0 && EraseFirst(m_ActiveEntries, entry))
-        --entry->m_ActiveCount;
+    if (ActiveOf(entry) > 0 && EraseFirst(m_ActiveEntries, entry))
+        --entry->m_Places;
     else
         ShowEngineError(L"Unable to find event to delete");
     ++m_ActiveEdits;
     if (!entry->IsOwned()) return;
     auto it = std::find_if(m_EventEntryList.begin(), m_EventEntryList.end(),
-                           [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
+                           [entry](const std::unique_ptr<zeEventEntry, EntryRelease>& e) { return e.get() == entry; });
     if (it == m_EventEntryList.end()) {
         // Not ours (or gone already): never delete what we do not own.
         ShowEngineError(L"Unable to find event to delete in m_EventEntryList");
@@ -201,6 +287,7 @@ int zeEventManager::PostMessage(zeEventMask mask, float lifetime, float startTim
 }
 
 void zeEventManager::Housekeeping() {
+    StopMarking();
     m_Pending = false;
     // Each list is walked by index: a step may append to its own list, and those run too.
     for (size_t i = 0; i < m_PendingProcessReleases.size(); ++i)
@@ -215,14 +302,42 @@ void zeEventManager::Housekeeping() {
         if (zeIProcess* process = m_PendingProcessAdds[i]) process->RegisterEvents(this);
     m_PendingProcessAdds.clear();
 
+    if (m_PendingActivations.empty()) {
+        m_QueuedCare = 0;
+        m_QueuedMasks = 0;
+    } else if (m_QueuedCare & zeEventEntry::kActivatesAlone)
+        ActivateOneByOne();
+    else {
+        // A frame's one-shot requests, attached, listed by their places and appended, move
+        // across in one block; their counts follow by the serial.
+        if (m_ActiveEntries.empty())
+            m_ActiveEntries.swap(m_PendingActivations);
+        else
+            m_ActiveEntries.insert(m_ActiveEntries.end(), m_PendingActivations.begin(), m_PendingActivations.end());
+        m_ActiveMasks |= m_QueuedMasks;
+        ActivationsMoved();
+    }
+}
+
+void zeEventManager::ActivationsMoved() {
+    m_PendingActivations.clear();
+    m_QueuedCare = 0;
+    m_QueuedMasks = 0;
+    ++m_ActiveEdits;
+    NextSerial();
+}
+
+void zeEventManager::ActivateOneByOne() {
     std::vector<zeEventEntry*> orphans;
     for (size_t i = 0; i < m_PendingActivations.size(); ++i) {
         PrefetchAhead(m_PendingActivations.data(), m_PendingActivations.size(), i);
         zeEventEntry* entry = m_PendingActivations[i];
-        if (entry->m_PendingCount > 0) --entry->m_PendingCount;
+        const std::int32_t queued = QueuedOf(entry);
+        if (queued > 0) entry->m_Queued = queued - 1;
         zeIProcess* process = entry->GetProcess();
         // Its process went before the entry became active: there is nobody to call.
         if (!process) {
+            if (queued > 0) --entry->m_Places;
             orphans.push_back(entry);
             continue;
         }
@@ -231,15 +346,16 @@ void zeEventManager::Housekeeping() {
             Append(m_ActiveEntries, entry);
         else
             m_ActiveEntries.insert(m_ActiveEntries.begin() + position, entry);
-        ++entry->m_ActiveCount;
+        if (queued == 0) ++entry->m_Places;
         m_ActiveMasks |= entry->GetMask();
         ListWithProcess(entry, process);
     }
-    if (!m_PendingActivations.empty()) ++m_ActiveEdits;
-    m_PendingActivations.clear();
+    // What the orphans' deletion queues waits for the next pass.
+    ActivationsMoved();
     for (zeEventEntry* entry : orphans) {
-        const bool listed = std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
-                                        [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
+        const bool listed =
+            std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
+                        [entry](const std::unique_ptr<zeEventEntry, EntryRelease>& e) { return e.get() == entry; });
         if (listed && entry->IsOwned()) Destroy(entry);
     }
 }
@@ -258,46 +374,71 @@ int zeEventManager::Dispatch(zeEventMask mask) {
         }
     }
 
-    // Expired entries are retired after the pass; when every one of them is active only at the
-    // place it was called from and the handlers left the list alone, they leave it from there.
-    const std::uint64_t editsBefore = m_ActiveEdits;
-    const std::uint64_t notesBefore = m_MaskNotes;
-    bool atTheirPlaces = true;
     // Handlers post to the messages, never to the targeted ones: this holds for the whole pass.
     const bool targeted = !m_TargetedMessages.empty();
-    PassClock now;
-    zeEventMask seen = 0;
     const bool walked = targeted || (mask & m_ActiveMasks) != 0;
-    for (size_t i = 0; walked && i < m_ActiveEntries.size(); ++i) {
-        PrefetchAhead(m_ActiveEntries.data(), m_ActiveEntries.size(), i);
-        zeEventEntry* entry = m_ActiveEntries[i];
-        seen |= entry->GetMask();
-        bool selected = (entry->GetMask() & mask) != 0;
-        for (size_t m = 0; targeted && !selected && m < m_TargetedMessages.size(); ++m) {
-            const zeEventMessage* message = m_TargetedMessages[m];
-            selected = (message->mask & entry->GetMask()) != 0 && message->target == entry->GetProcess();
+    if (walked) {
+        // Expired entries are retired after the walk; when every one of them is active only at
+        // the place it was called from and the handlers left the list alone, they leave it from
+        // there. A walk that a handler begins retires only what it finds itself: the walk that
+        // called the handler goes on over its list and retires its own at its end.
+        const std::uint64_t editsBefore = m_ActiveEdits;
+        const std::uint64_t notesBefore = m_MaskNotes;
+        const std::uint16_t outer = m_OpenWalk;
+        const size_t outerFirst = m_OpenFirst;
+        StopMarking();
+        const std::uint16_t walk = m_OpenWalk = NextWalk();
+        m_OpenFirst = m_ExpiredEntries.size();
+        m_ExpiredPlaces.assign(m_ActiveEntries.size(), 0);
+        m_Marking = true;
+        bool atTheirPlaces = true;
+        PassClock now;
+        zeEventMask seen = 0;
+        for (size_t i = 0; i < m_ActiveEntries.size(); ++i) {
+            PrefetchAhead(m_ActiveEntries.data(), m_ActiveEntries.size(), i);
+            zeEventEntry* entry = m_ActiveEntries[i];
+            const zeEventMask entryMask = entry->m_Mask;
+            seen |= entryMask;
+            bool selected = (entryMask & mask) != 0;
+            for (size_t m = 0; targeted && !selected && m < m_TargetedMessages.size(); ++m) {
+                const zeEventMessage* message = m_TargetedMessages[m];
+                selected = (message->mask & entryMask) != 0 && message->target == entry->GetProcess();
+            }
+            if (!selected) continue;
+            if ((entry->m_Care & zeEventEntry::kCallsWithChecks) == 0) [[likely]]
+                entry->m_Delegate(entry->m_UserValue);
+            else {
+                // A detached entry runs until its queued removal retires it at the next
+                // housekeeping pass (a manager that releases its registrations on reset stays
+                // bound meanwhile), but not once its process is gone: its handler would run on
+                // freed memory.
+                if (!entry->IsCallable()) continue;
+                if (entry->m_Delegate.IsEmpty())
+                    ShowEngineError(L"Delegate is empty");
+                else
+                    entry->m_Delegate(entry->m_UserValue);
+            }
+            // The clock is read only for entries that can run out.
+            const float lifetime = entry->m_Lifetime;
+            if (lifetime == kUnlimitedLifetime || lifetime > now() - entry->m_StartTime) continue;
+            if (m_Marking && (entry->m_Care & zeEventEntry::kRetiresAfterWalk) == 0 && entry->m_Places == 1 &&
+                entry->m_QueuedIn != m_Serial) [[likely]] {
+                // Active here only, listed by its places, nothing queued: it gives its place up
+                // now, while its line is at hand, and leaves the list with the others.
+                entry->m_Places = 0;
+                entry->m_RetiredIn = walk;
+                m_ExpiredPlaces[i] = 1;
+                continue;
+            }
+            const std::int32_t active = ActiveOf(entry);
+            if (m_Marking) m_ExpiredPlaces[i] = 1;
+            Append(m_ExpiredEntries, entry, i, entry->IsOwned());
+            atTheirPlaces = atTheirPlaces && active == 1;
         }
-        if (!selected) continue;
-        // A detached entry runs until its queued removal retires it at the next housekeeping
-        // pass (a manager that releases its registrations on reset stays bound meanwhile), but
-        // not once its process is gone: its handler would run on freed memory.
-        if (!entry->IsCallable()) continue;
-        const zeDelegate& delegate = entry->GetDelegate();
-        if (delegate.IsEmpty())
-            ShowEngineError(L"Delegate is empty");
-        else
-            delegate(entry->GetUserValue());
-        // The clock is read only for entries that can run out.
-        if (const float lifetime = entry->GetLifetime();
-            lifetime != kUnlimitedLifetime && lifetime <= now() - entry->GetStartTime()) {
-            Append(m_ExpiredEntries, entry, i);
-            atTheirPlaces = atTheirPlaces && entry->m_ActiveCount == 1;
-        }
+        // A whole walk over a list nobody changed knows every bit exactly.
+        if (m_ActiveEdits == editsBefore && m_MaskNotes == notesBefore) m_ActiveMasks = seen;
+        RetireExpired(atTheirPlaces && m_ActiveEdits == editsBefore, outer, outerFirst);
     }
-    // A whole walk over a list nobody changed knows every bit exactly.
-    if (walked && m_ActiveEdits == editsBefore && m_MaskNotes == notesBefore) m_ActiveMasks = seen;
-
-    RetireExpired(atTheirPlaces && m_ActiveEdits == editsBefore);
     m_TargetedMessages.clear();
 
     for (zeEventMessage* message : m_ExpiredMessages) {
@@ -312,55 +453,116 @@ int zeEventManager::Dispatch(zeEventMask mask) {
     return 1;
 }
 
-void zeEventManager::RetireExpired(bool atTheirPlaces) {
-    if (m_ExpiredEntries.empty()) return;
-    // A render pass may retire thousands of one-shot entries: they leave the active list in one
-    // walk instead of a search apiece, and without a lookup table when each is active only once.
+void zeEventManager::RecordMarked() {
+    // The list is as the walk found it, so every marked place still holds its entry. Those
+    // retired on the spot get their places back and a record each, in the order of the places,
+    // among the walk's other records.
+    const size_t recorded = m_ExpiredEntries.size();
+    for (size_t place = 0; place < m_ExpiredPlaces.size(); ++place) {
+        if (!m_ExpiredPlaces[place]) continue;
+        zeEventEntry* entry = m_ActiveEntries[place];
+        if (entry->m_RetiredIn != m_OpenWalk) continue;  // it has its record
+        entry->m_RetiredIn = 0;
+        ++entry->m_Places;
+        m_ExpiredEntries.emplace_back(entry, place, false);
+    }
+    std::inplace_merge(m_ExpiredEntries.begin() + static_cast<std::ptrdiff_t>(m_OpenFirst),
+                       m_ExpiredEntries.begin() + static_cast<std::ptrdiff_t>(recorded), m_ExpiredEntries.end(),
+                       [](const Expired& a, const Expired& b) { return a.at < b.at; });
+}
+
+size_t zeEventManager::SqueezeMarked() {
+    // Eight marks at a time: a frame's one-shot entries come in runs, and so do kept ones.
+    zeEventEntry** list = m_ActiveEntries.data();
+    const std::uint8_t* marks = m_ExpiredPlaces.data();
+    const size_t size = m_ActiveEntries.size();
+    constexpr std::uint64_t kAll = 0x0101010101010101;
+    size_t kept = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t run;
+        std::memcpy(&run, marks + i, sizeof run);
+        if (run == kAll) continue;
+        if (run == 0) {
+            if (kept != i) std::copy(list + i, list + i + 8, list + kept);
+            kept += 8;
+            continue;
+        }
+        for (size_t j = i; j < i + 8; ++j)
+            if (!marks[j]) list[kept++] = list[j];
+    }
+    for (; i < size; ++i)
+        if (!marks[i]) list[kept++] = list[i];
+    return kept;
+}
+
+void zeEventManager::RetireExpired(bool atTheirPlaces, std::uint16_t outer, size_t outerFirst) {
+    const size_t first = m_OpenFirst;
+    // A handler may have cleared the manager, expired records and all.
+    const size_t count = m_ExpiredEntries.size() > first ? m_ExpiredEntries.size() - first : 0;
+    const bool squeeze = m_Marking && atTheirPlaces;
+    if (!squeeze) StopMarking();
     std::unordered_map<zeEventEntry*, int>& remaining = m_ExpiredCounts;
     remaining.clear();
-    size_t kept = 0;
     bool owned = !atTheirPlaces;  // whether the walk below has any entry to delete
-    if (atTheirPlaces) {
-        // Those places are also their first (and only) occurrences.
-        kept = m_ExpiredEntries.front().at;
-        size_t next = 0;
-        // Each entry is visited once: it leaves the process's listing here too, and only an owned
-        // one is left for the walk below, which deletes it.
-        for (size_t i = kept; i < m_ActiveEntries.size(); ++i) {
-            if (next < m_ExpiredEntries.size() && m_ExpiredEntries[next].at == i) {
-                if (next + kPrefetchAhead < m_ExpiredEntries.size())
-                    __builtin_prefetch(m_ExpiredEntries[next + kPrefetchAhead].entry, 1);
-                zeEventEntry* entry = m_ExpiredEntries[next].entry;
-                --entry->m_ActiveCount;
-                UnlistFromProcess(entry);
-                if (entry->IsOwned())
-                    owned = true;
-                else
-                    m_ExpiredEntries[next].entry = nullptr;
-                ++next;
-            } else
-                m_ActiveEntries[kept++] = m_ActiveEntries[i];
-        }
-    } else {
-        // Each expired occurrence takes the first of its entry's occurrences off the list.
-        for (const Expired& expired : m_ExpiredEntries)
-            if (expired.entry) ++remaining[expired.entry];
-        for (zeEventEntry* entry : m_ActiveEntries) {
-            auto it = remaining.find(entry);
-            if (it != remaining.end() && it->second > 0) {
-                --it->second;
-                --entry->m_ActiveCount;
-                continue;
+    if (squeeze || count > 0) {
+        // A render pass may retire thousands of one-shot entries: they leave the active list in
+        // one walk instead of a search apiece, and without a lookup table when each is active
+        // only once.
+        Expired* expired = m_ExpiredEntries.data() + first;
+        size_t kept = 0;
+        if (squeeze) {
+            // Every expired place is marked; those retired on the spot need nothing more, the
+            // recorded ones leave the process's listing here.
+            kept = SqueezeMarked();
+            for (size_t j = 0; j < count; ++j) {
+                if (j + kPrefetchAhead < count) __builtin_prefetch(expired[j + kPrefetchAhead].entry, 1);
+                --expired[j].entry->m_Places;
+                UnlistFromProcess(expired[j].entry);
+                owned = owned || expired[j].owned;
             }
-            m_ActiveEntries[kept++] = entry;
+        } else if (atTheirPlaces) {
+            // Those places are also their first (and only) occurrences.
+            kept = expired[0].at;
+            size_t next = 0;
+            // Each entry is visited once: it leaves the process's listing here too, and only an
+            // owned one is left for the walk below, which deletes it.
+            for (size_t i = kept; i < m_ActiveEntries.size(); ++i) {
+                if (next < count && expired[next].at == i) {
+                    if (next + kPrefetchAhead < count) __builtin_prefetch(expired[next + kPrefetchAhead].entry, 1);
+                    zeEventEntry* entry = expired[next++].entry;
+                    --entry->m_Places;
+                    UnlistFromProcess(entry);
+                    owned = owned || entry->IsOwned();
+                } else
+                    m_ActiveEntries[kept++] = m_ActiveEntries[i];
+            }
+        } else {
+            // Each expired occurrence takes the first of its entry's occurrences off the list.
+            for (size_t j = 0; j < count; ++j)
+                if (expired[j].entry) ++remaining[expired[j].entry];
+            for (zeEventEntry* entry : m_ActiveEntries) {
+                auto it = remaining.find(entry);
+                if (it != remaining.end() && it->second > 0) {
+                    --it->second;
+                    --entry->m_Places;
+                    continue;
+                }
+                m_ActiveEntries[kept++] = entry;
+            }
         }
+        m_ActiveEntries.resize(kept);
+        if (kept == 0) m_ActiveMasks = 0;
+        ++m_ActiveEdits;
     }
-    m_ActiveEntries.resize(kept);
-    if (kept == 0) m_ActiveMasks = 0;
-    ++m_ActiveEdits;
+    // The entries retired on the spot have left the list: their places are not counted now.
+    m_Marking = false;
+    m_OpenWalk = outer;
+    m_OpenFirst = outerFirst;
 
-    for (size_t i = 0; owned && i < m_ExpiredEntries.size(); ++i) {
-        if (i + kPrefetchAhead < m_ExpiredEntries.size())
+    // By index: deleting an entry may run a dispatch, which appends to the records.
+    for (size_t i = first; owned && i < first + count; ++i) {
+        if (i + kPrefetchAhead < first + count)
             if (const zeEventEntry* ahead = m_ExpiredEntries[i + kPrefetchAhead].entry) __builtin_prefetch(ahead);
         zeEventEntry* entry = m_ExpiredEntries[i].entry;
         if (!entry) continue;
@@ -373,29 +575,34 @@ void zeEventManager::RetireExpired(bool atTheirPlaces) {
             }
         }
         if (!entry->IsOwned()) continue;
-        const bool listed = std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
-                                        [entry](const std::unique_ptr<zeEventEntry>& e) { return e.get() == entry; });
+        const bool listed =
+            std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
+                        [entry](const std::unique_ptr<zeEventEntry, EntryRelease>& e) { return e.get() == entry; });
         if (listed)
             Destroy(entry);
         else
             ShowEngineError(L"Unable to find event to delete in m_EventEntryList");
     }
-    m_ExpiredEntries.clear();
+    if (m_ExpiredEntries.size() > first)
+        m_ExpiredEntries.erase(m_ExpiredEntries.begin() + static_cast<std::ptrdiff_t>(first), m_ExpiredEntries.end());
 }
 
 int zeEventManager::Clear() { return ClearEventManager(); }
 
 int zeEventManager::ClearEventManager() {
     m_Messages.clear();
+    StopMarking();
     for (zeEventEntry* entry : m_ActiveEntries) {
-        entry->m_ActiveCount = 0;
+        entry->m_Places = 0;
         UnlistFromProcess(entry);
     }
     m_ActiveEntries.clear();
     m_ActiveMasks = 0;
     ++m_ActiveEdits;
-    for (zeEventEntry* entry : m_PendingActivations) entry->m_PendingCount = 0;
+    for (zeEventEntry* entry : m_PendingActivations) entry->m_Places = entry->m_Queued = 0;
     m_PendingActivations.clear();
+    m_QueuedCare = 0;
+    m_QueuedMasks = 0;
     m_EventEntryList.clear();
     m_PendingProcessAdds.clear();
     m_PendingProcessReleases.clear();

@@ -2,10 +2,12 @@
 // The per-object event hub. Subscriptions, removals and process hook-ups asked for while a
 // dispatch runs are queued and take effect at the next housekeeping pass (0x100000), so that
 // handlers may subscribe and unsubscribe freely.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Delegate.h"
@@ -41,6 +43,12 @@ public:
 
 class zeEventManager : public zeIEventManager {
 public:
+    // Ends an entry and gives its room back to its manager.
+    struct EntryRelease {
+        void operator()(zeEventEntry* entry) const { Release(entry); }
+    };
+    using EntryList = std::vector<std::unique_ptr<zeEventEntry, EntryRelease>>;
+
     zeEventManager() = default;
     ~zeEventManager() override;
     zeEventManager(const zeEventManager&) = delete;
@@ -73,7 +81,7 @@ public:
 
     // For inspection (tests, statistics).
     const std::vector<zeEventEntry*>& GetActiveEntries() const { return m_ActiveEntries; }
-    const std::vector<std::unique_ptr<zeEventEntry>>& GetEventEntryList() const { return m_EventEntryList; }
+    const EntryList& GetEventEntryList() const { return m_EventEntryList; }
     size_t GetMessageCount() const { return m_Messages.size(); }
 
     // An active registration now answers these bits too.
@@ -81,15 +89,39 @@ public:
         m_ActiveMasks |= mask;
         ++m_MaskNotes;
     }
+    // A queued activation now brings these bits.
+    void NoteQueuedMask(zeEventMask mask) { m_QueuedMasks |= mask; }
+    // A queued activation of the entry may have lost its process.
+    void NoteDetached(const zeEventEntry* entry) {
+        if (QueuedOf(entry) > 0) m_QueuedCare |= zeEventEntry::kDetached;
+    }
+
+    // The entry's counts as they stand. A housekeeping pass that moves a frame's activations
+    // across in one block, and a walk that retires an entry while it has the entry's line at
+    // hand, settle their part of the counts by serials instead of visiting each entry again.
+    std::int32_t QueuedOf(const zeEventEntry* entry) const {
+        return entry->m_QueuedIn == m_Serial ? entry->m_Queued : 0;
+    }
+    std::int32_t ActiveOf(const zeEventEntry* entry) const {
+        // Retired by the open walk: it keeps its place until the walk ends.
+        return entry->m_Places - QueuedOf(entry) + (m_OpenWalk != 0 && entry->m_RetiredIn == m_OpenWalk);
+    }
 
 protected:
     // The base Clear, for classes whose Clear is their Reset.
     int ClearEventManager();
 
 private:
+    static void Release(zeEventEntry* entry);
+    // Room for an entry and, beside its slab's entries, for its cold part.
+    std::pair<void*, void*> TakeEntryRoom();
     static void ListWithProcess(zeEventEntry* entry, zeIProcess* process);
     static void UnlistFromProcess(zeEventEntry* entry);
     void Housekeeping();
+    // Activates the queued entries one by one: positions, orphans, process listings.
+    void ActivateOneByOne();
+    // The queue is empty and every count it held is an active place.
+    void ActivationsMoved();
     // Takes the entry out of the active list (once) and tells its process; deletes it when
     // owned.
     void Retire(zeEventEntry* entry);
@@ -98,24 +130,52 @@ private:
     void Destroy(zeEventEntry* entry);
     // Takes every occurrence out of the active, queued and expired lists and tells its process.
     void TakeOut(zeEventEntry* entry);
-    // `atTheirPlaces`: every expired entry is active once, at the place it was called from.
-    void RetireExpired(bool atTheirPlaces);
+    // Retires what the walk just ended found expired (its records and the places it marked)
+    // and reopens the walk `outer`, whose records begin at `outerFirst`. `atTheirPlaces`: every
+    // expired entry is active once, at the place it was called from.
+    void RetireExpired(bool atTheirPlaces, std::uint16_t outer, size_t outerFirst);
+    // Leaves the places of the entries that the open walk retired on the spot (the marked ones)
+    // and squeezes the list up.
+    size_t SqueezeMarked();
     zeEventEntry* Own(zeIEventEntry* entry) const {
         // Every entry is a zeEventEntry made by some manager; only ours may be touched here.
         auto* own = static_cast<zeEventEntry*>(entry);
         return own && own->m_Manager == this ? own : nullptr;
     }
     void QueueActivation(zeEventEntry* entry) {
-        // The growth stays out of line, so that the callers need no spill of registers.
-        if (m_PendingActivations.size() < m_PendingActivations.capacity()) [[likely]] {
-            m_PendingActivations.push_back(entry);
-            ++entry->m_PendingCount;
-        } else
-            QueueActivationGrowing(entry);
+        m_PendingActivations.push_back(entry);
+        // A count queued before the last housekeeping pass has become an active place.
+        entry->m_Queued = QueuedOf(entry) + 1;
+        entry->m_QueuedIn = m_Serial;
+        ++entry->m_Places;
+        m_QueuedMasks |= entry->m_Mask;
+        m_QueuedCare |= entry->m_Care;
     }
-    __attribute__((noinline)) void QueueActivationGrowing(zeEventEntry* entry);
     // Takes every queued activation of the entry back.
     void DropActivations(zeEventEntry* entry);
+    // Before anything changes the active list (or a walk of a handler begins), the open walk
+    // stops marking places: the places it marked are counted again and recorded, so that they
+    // leave the list the way of a walk whose list was changed.
+    void StopMarking() {
+        if (m_Marking) RecordMarked();
+        m_Marking = false;
+    }
+    void RecordMarked();
+    // The serials wrap: every entry's stamp is cleared first, so that no old one matches again.
+    void NextSerial();
+    std::uint16_t NextWalk();
+
+    // A manager's entries sit side by side in slabs, a cache line each, in the order they were
+    // made: a frame walks them as they were made, and the line beside each one that the memory
+    // system fetches with it is the next entry rather than the entry's cold part. Declared before
+    // the entry list, which gives its rooms back here.
+    struct SlabRelease {
+        void operator()(std::byte* memory) const;
+        size_t bytes;
+    };
+    std::vector<std::unique_ptr<std::byte, SlabRelease>> m_EntrySlabs;
+    std::vector<std::pair<void*, void*>> m_FreeEntryRooms;  // reserved for every room: never grows on release
+    size_t m_EntryRooms = 0;
 
     std::vector<std::unique_ptr<zeEventMessage>> m_Messages;
     std::vector<zeEventMessage*> m_ExpiredMessages;
@@ -125,15 +185,30 @@ private:
     std::vector<zeIProcess*> m_PendingProcessAdds;
     std::vector<zeEventEntry*> m_PendingActivations;
     std::vector<zeEventEntry*> m_PendingRemovals;
-    std::vector<std::unique_ptr<zeEventEntry>> m_EventEntryList;
+    EntryList m_EventEntryList;
     // An entry whose lifetime ran out, and the place in the active list it was called from.
     struct Expired {
-        Expired(zeEventEntry* e, size_t place) : entry(e), at(place) {}
+        Expired(zeEventEntry* e, size_t place, bool isOwned)
+            : entry(e), at(static_cast<std::uint32_t>(place)), owned(isOwned) {}
         zeEventEntry* entry;
-        size_t at;
+        std::uint32_t at;
+        bool owned;
     };
     std::vector<Expired> m_ExpiredEntries;
+    // One mark per place of the open walk's list: expired there. Set only while it marks.
+    std::vector<std::uint8_t> m_ExpiredPlaces;
     bool m_Pending = false;
+    // The care flags of the queued entries: with any of zeEventEntry::kActivatesAlone, they are
+    // activated one by one. Not a byte, which the activation's other stores could alias.
+    std::uint32_t m_QueuedCare = 0;
+    // The open walk marks the places where entries expire, and retires the simple ones on the
+    // spot; a change of the list stops it.
+    bool m_Marking = false;
+    zeEventMask m_QueuedMasks = 0;    // every bit the queued activations may bring
+    std::uint16_t m_Serial = 1;       // counts housekeeping passes; entries start stale at 0
+    std::uint16_t m_Walks = 0;        // the last walk's serial
+    std::uint16_t m_OpenWalk = 0;     // the walk now calling handlers, if any
+    size_t m_OpenFirst = 0;           // its first expired record
     std::uint64_t m_ActiveEdits = 0;  // counts changes of the active list
     // Every bit an active registration answers (and perhaps more): a pass that selects none of
     // them, with no targeted message, walks nothing.

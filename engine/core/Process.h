@@ -38,7 +38,7 @@ public:
         explicit iterator(zeEventEntry* entry) : m_Entry(Waiting(entry)) {}
         zeEventEntry* operator*() const { return m_Entry; }
         iterator& operator++() {
-            m_Entry = Waiting(m_Entry->m_ChainNext);
+            m_Entry = Waiting(m_Entry->m_Cold->chainNext);
             return *this;
         }
         bool operator==(const iterator& other) const { return m_Entry == other.m_Entry; }
@@ -47,7 +47,7 @@ public:
     private:
         // The first entry of the chain from `entry` on with a queued activation.
         static zeEventEntry* Waiting(zeEventEntry* entry) {
-            while (entry && entry->m_PendingCount == 0) entry = entry->m_ChainNext;
+            while (entry && entry->GetQueuedActivations() == 0) entry = entry->m_Cold->chainNext;
             return entry;
         }
         zeEventEntry* m_Entry;
@@ -95,15 +95,17 @@ public:
     // Every registration made for this process, chained from its creation by an event manager
     // until it is deleted, so that the process can detach them all when it goes first.
     void ChainEntry(zeEventEntry* entry) {
-        entry->m_ChainPrev = m_ChainLast;
-        entry->m_ChainNext = nullptr;
-        (m_ChainLast ? m_ChainLast->m_ChainNext : m_ChainFirst) = entry;
+        zeEventEntryCold& links = *entry->m_Cold;
+        links.chainPrev = m_ChainLast;
+        links.chainNext = nullptr;
+        (m_ChainLast ? m_ChainLast->m_Cold->chainNext : m_ChainFirst) = entry;
         m_ChainLast = entry;
     }
     void UnchainEntry(zeEventEntry* entry) {
-        (entry->m_ChainPrev ? entry->m_ChainPrev->m_ChainNext : m_ChainFirst) = entry->m_ChainNext;
-        (entry->m_ChainNext ? entry->m_ChainNext->m_ChainPrev : m_ChainLast) = entry->m_ChainPrev;
-        entry->m_ChainPrev = entry->m_ChainNext = nullptr;
+        zeEventEntryCold& links = *entry->m_Cold;
+        (links.chainPrev ? links.chainPrev->m_Cold->chainNext : m_ChainFirst) = links.chainNext;
+        (links.chainNext ? links.chainNext->m_Cold->chainPrev : m_ChainLast) = links.chainPrev;
+        links.chainPrev = links.chainNext = nullptr;
     }
     // Expires when the process is destroyed: a registration it released while alive may still
     // run until its hub's next housekeeping pass, one of a destroyed process may not.
@@ -122,7 +124,7 @@ private:
     zeEventEntry* Chained(zeIEventEntry* entry) const {
         // Every registration is a zeEventEntry.
         auto* own = static_cast<zeEventEntry*>(entry);
-        return own && own->m_Tracker == this ? own : nullptr;
+        return own && own->GetTracker() == this ? own : nullptr;
     }
 
     std::vector<zeIEventEntry*> m_EventEntryList;  // listed entries of other processes; not owned

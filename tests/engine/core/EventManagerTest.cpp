@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,6 +412,265 @@ TEST_F(EventManagerTest, ClearAndImmediateUnregister) {
     EXPECT_TRUE(hub.GetActiveEntries().empty());
     EXPECT_EQ(hub.GetMessageCount(), 0u);
     EXPECT_TRUE(b.GetEventEntries().empty());
+}
+
+
+// A process whose handler runs whatever the case asks of it, after logging.
+class Hook : public Probe {
+public:
+    using Probe::Probe;
+    void OnHook(std::uint32_t value) {
+        OnEvent(value);
+        if (run) run();
+    }
+    std::function<void()> run;
+};
+
+// A process that is not a zeProcess: the manager lists its registrations with it.
+class ListingProcess : public zeIProcess {
+public:
+    const std::wstring& GetName() const override { return m_Name; }
+    int SetName(const std::wstring& name) override {
+        m_Name = name;
+        return 1;
+    }
+    int RegisterEvents(zeIEventManager*) override { return 1; }
+    int AddEventEntry(zeIEventEntry* entry) override {
+        listed.push_back(entry);
+        return 1;
+    }
+    int ReleaseEventEntries() override { return 1; }
+    int RemoveEventEntry(zeIEventEntry* entry) override {
+        if (auto it = std::find(listed.begin(), listed.end(), entry); it != listed.end()) listed.erase(it);
+        return 1;
+    }
+    const std::wstring& GetWorldName() const override { return m_Name; }
+    void OnEvent(std::uint32_t) { ++calls; }
+
+    std::vector<zeIEventEntry*> listed;
+    int calls = 0;
+
+private:
+    std::wstring m_Name = L"listing";
+};
+
+TEST_F(EventManagerTest, DispatchFromAHandlerLeavesTheCallingWalkItsExpiredEntries) {
+    // Two one-shot entries run before a handler that dispatches on the same hub, then the rest
+    // of the walk must still run, and the one-shot entries leave the list when it ends.
+    struct Case {
+        const char* what;
+        zeEventMask nested;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"housekeeping only", ZE_EVENT_HOUSEKEEPING, {L"0:4", L"1:4", L"h:4", L"u:4", L"2:4"}},
+        {"a walk of its own", ZE_EVENT_RENDER_ADDITIVE, {L"0:4", L"1:4", L"h:4", L"x:8", L"u:4", L"2:4"}},
+    };
+    for (const Case& c : cases) {
+        zeEventManager h;
+        Probe p0(L"0", &log), p1(L"1", &log), p2(L"2", &log), u(L"u", &log), x(L"x", &log);
+        Hook hook(L"h", &log);
+        hook.run = [&] { h.Dispatch(c.nested); };
+        auto oneShot = [&](Probe& p, zeEventMask mask, std::uint32_t value) {
+            h.ActivateEvent(
+                h.CreateEvent(mask, zeDelegate::Make<&Probe::OnEvent>(&p), &p, value, 0.0f, 0.0f, -1, false));
+        };
+        oneShot(p0, ZE_EVENT_RENDER, 4);
+        oneShot(p1, ZE_EVENT_RENDER, 4);
+        h.RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Hook::OnHook>(&hook), &hook, 4, -1.0f, 0.0f, -1, true);
+        u.Subscribe(&h, ZE_EVENT_RENDER, 4);
+        oneShot(p2, ZE_EVENT_RENDER, 4);
+        oneShot(x, ZE_EVENT_RENDER_ADDITIVE, 8);
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(log, c.expected) << c.what;
+        std::vector<zeIProcess*> left;
+        for (const zeEventEntry* entry : h.GetActiveEntries()) left.push_back(entry->GetProcess());
+        const std::vector<zeIProcess*> kept = {&hook, &u};
+        std::vector<zeIProcess*> expectedLeft = kept;
+        if (c.nested != ZE_EVENT_RENDER_ADDITIVE) expectedLeft.push_back(&x);
+        EXPECT_EQ(left, expectedLeft) << c.what;
+        for (const Probe* p : {&p0, &p1, &p2}) EXPECT_TRUE(p->GetEventEntries().empty()) << c.what;
+        EXPECT_TRUE(Errors().empty()) << c.what;
+        hook.run = nullptr;
+        h.Clear();
+    }
+}
+
+TEST_F(EventManagerTest, OneShotEntriesLeaveRightWhenAHandlerChangesTheListMidWalk) {
+    // Entries 0 "p" one-shot, 1 "q" unlimited, 2 the hook, 3 "r" one-shot, 4 "s" unlimited: the
+    // hook changes the list after one one-shot entry has run and before the other. The walk goes
+    // on by index, as it always has.
+    Probe late(L"n", &log);
+    struct Case {
+        const char* what;
+        std::function<void(zeEventManager&, std::vector<zeIEventEntry*>&)> edit;
+        Log expected;
+        std::vector<std::wstring> left;  // the processes still active, in order
+    };
+    const Case cases[] = {
+        {"unregisters an entry it has not reached",
+         [](zeEventManager& h, std::vector<zeIEventEntry*>& e) { h.UnregisterEvent(e[4], 0); },
+         {L"p:1", L"q:1", L"h:1", L"r:1"},
+         {L"q", L"h"}},
+        {"unregisters an entry it has passed",
+         [](zeEventManager& h, std::vector<zeIEventEntry*>& e) { h.UnregisterEvent(e[1], 0); },
+         {L"p:1", L"q:1", L"h:1", L"s:1"},
+         {L"h", L"r", L"s"}},
+        {"deletes a one-shot entry that has run",
+         [](zeEventManager& h, std::vector<zeIEventEntry*>& e) { h.DeleteEvent(e[0]); },
+         {L"p:1", L"q:1", L"h:1", L"s:1"},
+         {L"q", L"h", L"r", L"s"}},
+        {"activates a queued registration",
+         [&late](zeEventManager& h, std::vector<zeIEventEntry*>&) {
+             late.Subscribe(&h, ZE_EVENT_RENDER, 1);
+             h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+         },
+         {L"p:1", L"q:1", L"h:1", L"r:1", L"s:1", L"n:1"},
+         {L"q", L"h", L"s", L"n"}},
+    };
+    for (const Case& c : cases) {
+        zeEventManager h;
+        Probe pp(L"p", &log), pq(L"q", &log), pr(L"r", &log), ps(L"s", &log);
+        Hook hook(L"h", &log);
+        std::vector<zeIEventEntry*> e;
+        auto oneShot = [&](Probe& p) {
+            e.push_back(
+                h.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(&p), &p, 1, 0.0f, 0.0f, -1, false));
+            h.ActivateEvent(e.back());
+        };
+        oneShot(pp);
+        e.push_back(pq.Subscribe(&h, ZE_EVENT_RENDER, 1));
+        e.push_back(
+            h.RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Hook::OnHook>(&hook), &hook, 1, -1.0f, 0.0f, -1, true));
+        oneShot(pr);
+        e.push_back(ps.Subscribe(&h, ZE_EVENT_RENDER, 1));
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        hook.run = [&] { c.edit(h, e); };
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);
+        hook.run = nullptr;
+        EXPECT_EQ(log, c.expected) << c.what;
+        std::vector<std::wstring> left;
+        for (const zeEventEntry* entry : h.GetActiveEntries()) left.push_back(entry->GetProcess()->GetName());
+        EXPECT_EQ(left, c.left) << c.what;
+        // Each process lists exactly its places.
+        for (const Probe* p : std::initializer_list<const Probe*>{&pp, &pq, &pr, &ps, &late, &hook}) {
+            const auto places = std::count(left.begin(), left.end(), p->GetName());
+            EXPECT_EQ(p->GetEventEntries().size(), static_cast<size_t>(places)) << c.what << " " << p->GetName();
+        }
+        EXPECT_TRUE(Errors().empty()) << c.what;
+        // What is left runs once more; the one-shot entries that ran do not.
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(log.size(), left.size()) << c.what;
+        h.Clear();
+    }
+}
+
+TEST_F(EventManagerTest, ExpiredEntryKeepsItsPlaceUntilItsWalkEnds) {
+    // A later handler of the same walk still finds a one-shot entry that has run active, and
+    // listed by its process, until the walk ends.
+    Probe once(L"o", &log);
+    Hook hook(L"h", &log);
+    std::vector<size_t> seen;
+    zeIEventEntry* first =
+        hub.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(&once), &once, 1, 0.0f, 0.0f, -1, false);
+    zeIEventEntry* second =
+        hub.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Hook::OnHook>(&hook), &hook, 2, 0.0f, 0.0f, -1, false);
+    hook.run = [&] {
+        seen.push_back(once.GetEventEntries().size());
+        seen.push_back(hub.GetActiveEntries().size());
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        hub.ActivateEvent(first);
+        hub.ActivateEvent(second);
+        hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        hub.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_TRUE(once.GetEventEntries().empty());
+        EXPECT_TRUE(hub.GetActiveEntries().empty());
+    }
+    EXPECT_EQ(seen, (std::vector<size_t>{1, 2, 1, 2}));
+    EXPECT_EQ(log, (Log{L"o:1", L"h:2", L"o:1", L"h:2"}));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EventManagerTest, CountsStayRightPastTheWrapOfTheirSerials) {
+    // More frames than the 16-bit serials count: "a" activated once and active throughout, "x" a
+    // one-shot entry that runs before the first frame only, "b" a one-shot entry activated each
+    // frame; a hook looks at the counts from inside every walk.
+    Probe x(L"x", &log);
+    Hook hook(L"h", &log);
+    ListingProcess listing;
+    a.Subscribe(&hub, ZE_EVENT_RENDER_ADDITIVE, 1);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    hub.ActivateEvent(
+        hub.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(&x), &x, 1, 0.0f, 0.0f, -1, false));
+    zeIEventEntry* oneShot =
+        hub.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(&b), &b, 1, 0.0f, 0.0f, -1, false);
+    zeIEventEntry* listed = hub.RegisterEvent(ZE_EVENT_UPDATE, zeDelegate::Make<&ListingProcess::OnEvent>(&listing),
+                                              &listing, 0, -1.0f, 0.0f, -1, false);
+    hub.RegisterEvent(ZE_EVENT_UPDATE | ZE_EVENT_RENDER, zeDelegate::Make<&Hook::OnHook>(&hook), &hook, 0, -1.0f, 0.0f,
+                      -1, true);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    hub.Dispatch(ZE_EVENT_RENDER);  // x runs out
+    int wrong = 0;
+    hook.run = [&] {
+        wrong += !x.GetEventEntries().empty() || a.GetEventEntries().size() != 1u || !a.GetPendingEntries().empty();
+    };
+    const int frames = 70000;
+    int calls = 0;
+    for (int frame = 0; frame < frames && wrong == 0; ++frame) {
+        hub.ActivateEvent(oneShot);
+        hub.Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+        wrong += b.GetEventEntries().size() != 1u;
+        log.clear();
+        hub.Dispatch(ZE_EVENT_RENDER);
+        calls += static_cast<int>(std::count(log.begin(), log.end(), L"b:1"));
+        wrong += !b.GetEventEntries().empty() || hub.GetActiveEntries().size() != 3u;
+        if (wrong) ADD_FAILURE() << "frame " << frame;
+    }
+    EXPECT_EQ(calls, frames);
+    EXPECT_EQ(listing.calls, frames);
+    EXPECT_EQ(listing.listed, (std::vector<zeIEventEntry*>{listed}));
+    // Queued twice after all that: listed once as waiting, active twice once housekept.
+    zeIEventEntry* waiting =
+        hub.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(&x), &x, 3, -1.0f, 0.0f, -1, false);
+    hub.ActivateEvent(waiting);
+    hub.ActivateEvent(waiting);
+    size_t queued = 0;
+    for (const zeEventEntry* e : x.GetPendingEntries()) queued += e == waiting;
+    EXPECT_EQ(queued, 1u);
+    EXPECT_EQ(static_cast<zeEventEntry*>(waiting)->GetQueuedActivations(), 2);
+    hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    EXPECT_EQ(x.GetEventEntries().size(), 2u);
+    EXPECT_TRUE(x.GetPendingEntries().empty());
+    EXPECT_TRUE(Errors().empty());
+    hook.run = nullptr;
+    hub.Clear();  // before the listing process goes
+}
+
+TEST_F(EventManagerTest, ProcessThatIsNotAZeProcessListsItsOneShotEntriesWhileActive) {
+    // Among a frame's tracked one-shot entries: the listing process sees its entry come and go.
+    ListingProcess listing;
+    zeIEventEntry* tracked =
+        hub.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(&a), &a, 1, 0.0f, 0.0f, -1, false);
+    zeIEventEntry* untracked = hub.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&ListingProcess::OnEvent>(&listing),
+                                               &listing, 0, 0.0f, 0.0f, -1, false);
+    for (int frame = 0; frame < 2; ++frame) {
+        hub.ActivateEvent(tracked);
+        hub.ActivateEvent(untracked);
+        hub.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        EXPECT_EQ(listing.listed, (std::vector<zeIEventEntry*>{untracked})) << frame;
+        EXPECT_EQ(a.GetEventEntries().size(), 1u) << frame;
+        hub.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_TRUE(listing.listed.empty()) << frame;
+        EXPECT_TRUE(a.GetEventEntries().empty()) << frame;
+        EXPECT_TRUE(hub.GetActiveEntries().empty()) << frame;
+    }
+    EXPECT_EQ(listing.calls, 2);
+    EXPECT_EQ(log, (Log{L"a:1", L"a:1"}));
 }
 
 }  // namespace
