@@ -178,7 +178,7 @@ const zePickResult* zeController::Pick(int mode, const Vec3& start, const Vec3& 
 float zeController::HeightProbe(float x, float y, float z) {
     if (m_HeightSource) {
         float height = 0, second = 0;
-        return m_HeightSource->GetHeight(&height, &second, x, z, 0) == 1 ? height + 5.0f : -1.0f;
+        return m_HeightSource->GetHeightAt(&height, &second, x, z, 0) == 1 ? height + 5.0f : -1.0f;
     }
     if (m_PickEventManager) {
         const zePickResult* result = Pick(0, {x, y + 1000.0f, z}, {x, y - 1000.0f, z});
@@ -235,7 +235,7 @@ int zeController::GroundFollowing(const Vec3& p, float a, float b) {
     const Vec3 end = p - Vec3{0, 20.0f, 0};
     zePickResult result;
     if (m_HeightSource) {
-        m_HeightSource->RayTest(&result, p, end);
+        m_HeightSource->Pick(&result, zePickRay{p, end});
         if (result.hit == 2) {
             if (!m_TerrainErrorShown) ShowEngineError(L"WARNING - THERE WAS AN ERROR IN THE TERRAIN COLLISION");
             m_TerrainErrorShown = true;
@@ -267,7 +267,7 @@ void zeController::GroundClamp() {
     bool answered = false;
     if (m_HeightSource) {
         float second = 0;
-        answered = m_HeightSource->GetHeight(&ground, &second, p.x, p.z, 0) == 1;
+        answered = m_HeightSource->GetHeightAt(&ground, &second, p.x, p.z, 0) == 1;
     } else {
         const zePickResult* result = Pick(0, {p.x, p.y + 10.0f, p.z}, {p.x, p.y - 10.0f, p.z});
         answered = result->hit == 1;

@@ -150,7 +150,7 @@ int zeControllerFirstPerson::UpdateMotion() {
         }
     } else if (m_HeightSource) {
         float ground = 0, second = 0;
-        if (m_HeightSource->GetHeight(&ground, &second, p.x, p.z, 0) == 1 && ground + 0.1f > p.y) {
+        if (m_HeightSource->GetHeightAt(&ground, &second, p.x, p.z, 0) == 1 && ground + 0.1f > p.y) {
             p.y = ground;
             m_Grounded = 1;
         }

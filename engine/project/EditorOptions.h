@@ -15,6 +15,9 @@ struct EditorOptions {
     std::int32_t refractScenery = 0;
     // "Shadows": meshes cast shadows (non-zero), the shadow pass draws its casters (1).
     std::int32_t shadows = 1;
+    // "Reflect Terrain", "Refract Terrain": the terrain draws in those passes.
+    std::int32_t reflectTerrain = 1;
+    std::int32_t refractTerrain = 1;
 };
 
 // Filled by the editor; the engine only reads it, except the light manager's shadows setter,

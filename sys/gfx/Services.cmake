@@ -3,6 +3,7 @@ target_sources(sys_gfx PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DdsCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageIO.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NormalMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XMeshImport.cpp

@@ -304,7 +304,7 @@ int zeBillboardMeshDataPlatform::PlaceOnTerrain(zeIInstance* instance, float min
                              texel[2] * 255.0f != static_cast<float>(mask[0]);
             }
             float height = 0.0f, slope = 0.0f;
-            if (!masked && terrain->GetHeight(&height, &slope, x, z, 0) == 1) {
+            if (!masked && terrain->GetHeightAt(&height, &slope, x, z, 0) == 1) {
                 if (fixedHeight != -1.0f) height = fixedHeight;
                 if (height >= minHeight && height <= maxHeight && slope <= maxSlope) {
                     y = height;

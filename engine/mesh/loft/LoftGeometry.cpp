@@ -216,7 +216,7 @@ int BuildLoftStrand(zeISpline& path, zeLoftMeshDataBasePart& strand, std::vector
                     }
                     if (desc.FollowTerrain && terrain) {
                         float height = 0.0f, second = 0.0f;
-                        if (terrain->GetHeight(&height, &second, P.x, P.z, 0)) P.y = height + y0 + 1.0f;
+                        if (terrain->GetHeightAt(&height, &second, P.x, P.z, 0)) P.y = height + y0 + 1.0f;
                     }
                     Vec3 normal, tangent;
                     sm::Vec3TransformNormal(&normal, Nd, ps->matrix);

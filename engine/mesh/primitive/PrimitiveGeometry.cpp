@@ -364,7 +364,7 @@ int FillPrimitiveBuffers(zePrimitiveMeshData& data, std::int32_t flag) {
 bool ProjectToGround(zePrimitiveMeshData& data, const Vec3& start, const Vec3& end, Vec3& hit) {
     if (zeITerrain* terrain = data.GetTerrain()) {
         zePickResult result{};
-        terrain->RayTest(&result, start, end);
+        terrain->Pick(&result, zePickRay{start, end});
         if (result.hit != 1) return false;
         hit = result.position;
         return true;

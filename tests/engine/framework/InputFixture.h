@@ -44,12 +44,12 @@ public:
     zePickResult ray;  // what the ray test answers
     int rayTests = 0;
 
-    zePickResult* RayTest(zePickResult* result, const Vec3&, const Vec3&) override {
+    zePickResult* Pick(zePickResult* result, const zePickRay&) override {
         ++rayTests;
         *result = ray;
         return result;
     }
-    int GetHeight(float* out, float*, float, float, int) override {
+    int GetHeightAt(float* out, float*, float, float, Vec3*) override {
         if (!height) return 0;
         *out = *height;
         return 1;

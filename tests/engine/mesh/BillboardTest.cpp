@@ -32,8 +32,8 @@ namespace {
 class SlopeTerrain : public zeITerrain {
 public:
     explicit SlopeTerrain(float edge) : m_Edge(edge) {}
-    zePickResult* RayTest(zePickResult* result, const Vec3&, const Vec3&) override { return result; }
-    int GetHeight(float* height, float*, float x, float, int) override {
+    zePickResult* Pick(zePickResult* result, const zePickRay&) override { return result; }
+    int GetHeightAt(float* height, float*, float x, float, Vec3*) override {
         if (x > m_Edge) return 0;
         *height = x / 10.0f;
         return 1;
@@ -47,8 +47,8 @@ private:
 // 16 x 16 grid points (150 units square) carrying 2 x 1 texel mask and colour maps.
 class PaintedTerrain : public zeITerrain, public zeITerrainMeshData {
 public:
-    zePickResult* RayTest(zePickResult* result, const Vec3&, const Vec3&) override { return result; }
-    int GetHeight(float* h, float* slope, float x, float, int) override {
+    zePickResult* Pick(zePickResult* result, const zePickRay&) override { return result; }
+    int GetHeightAt(float* h, float* slope, float x, float, Vec3*) override {
         *h = height;
         *slope = x < 5.0f ? 0.0f : 2.0f;
         return 1;

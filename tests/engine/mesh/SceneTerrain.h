@@ -27,15 +27,16 @@ public:
 
     explicit RampTerrain(const zeIParameters* record) : zeProcess(record) {}
 
-    int GetHeight(float* height, float* second, float x, float z, int) override {
+    int GetHeightAt(float* height, float* second, float x, float z, Vec3*) override {
         ++heightQueries;
         if (!Covers(x, z)) return 0;
         *height = Height(z);
         *second = 0.0f;
         return 1;
     }
-    zePickResult* RayTest(zePickResult* result, const Vec3& start, const Vec3& end) override {
+    zePickResult* Pick(zePickResult* result, const zePickRay& ray) override {
         ++rayTests;
+        const Vec3 &start = ray.start, &end = ray.end;
         *result = zePickResult{};
         // Where y - slope * z - base changes sign along the segment.
         const float a = start.y - Height(start.z), b = end.y - Height(end.z);
