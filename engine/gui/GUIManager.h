@@ -1,11 +1,18 @@
 #pragma once
-// The in-game menu's manager, as the game asks it which page is shown and a long load draws it.
+// The in-game menu's manager, as the game asks it which page is shown and a long load draws it,
+// and as a park finds or makes its radar.
 #include <cstdint>
 #include <string>
 
 #include "engine/core/ServiceSlot.h"
 
+namespace Zelta {
+class zeIEventManager;
+}
+
 namespace Zelta::GUI {
+
+class zeIRadar;
 
 class zeIGUIManager {
 public:
@@ -16,6 +23,15 @@ public:
     // both between its steps to keep the loading screen moving.
     virtual int Update(const void* unused) = 0;
     virtual int RenderGUI(std::uint32_t value) = 0;
+    // The radar of that name, or null. Until the GUI's widgets exist there is none.
+    virtual zeIRadar* FindRadar(const std::wstring&) { return nullptr; }
+    // A radar drawn with the map material and the blip materials (the second may be empty): name,
+    // map material, blip material, second blip material, mode, event manager. Null when none is
+    // made.
+    virtual zeIRadar* CreateRadar(const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&,
+                                  std::int32_t, zeIEventManager*) {
+        return nullptr;
+    }
 };
 
 // Null until a GUI manager is registered.

@@ -1,6 +1,11 @@
 #pragma once
-// A particle emitter, as the game finds it by name and restarts it.
+// A particle emitter, as the game finds it by name and restarts it, and as a placed item stops it
+// when the item goes.
 #include <cstdint>
+
+namespace Zelta {
+class zeINode;
+}
 
 namespace Zelta::Particle {
 
@@ -14,6 +19,10 @@ public:
     virtual void SetEmissionEnabled(std::uint8_t enabled) = 0;
     // One step of the simulation by `time` seconds.
     virtual int Update(float time) = 0;
+    // The node that carries the emitter; null for none.
+    virtual zeINode* GetLinkedNode() { return nullptr; }
+    // Stops the emitter and its children and lets go of the linked node. Returns 1.
+    virtual int Stop() { return 1; }
 };
 
 }  // namespace Zelta::Particle

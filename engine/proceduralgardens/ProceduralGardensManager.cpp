@@ -4,6 +4,11 @@
 
 namespace Zelta::ProceduralGardens {
 
+int zeProceduralGardensManager::Init() {
+    m_Value = 0;
+    return 1;
+}
+
 int zeProceduralGardensManager::Update(std::uint32_t) {
     Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
     return 1;
@@ -33,6 +38,7 @@ int zeProceduralGardensManager::Reset(const std::wstring&) {
     Dispatch(ZE_EVENT_RESET);
     ClearEventManager();
     ReleaseEventEntries();
+    m_Value = 0;
     return 1;
 }
 

@@ -9,8 +9,15 @@
 
 namespace Zelta {
 
+class zeIEntity;
 class zeIInstance;
 struct MeshDesc;
+namespace GUI {
+class zeIRadar;
+}
+namespace AI {
+class zeIFollowPath;
+}
 
 // Anything the element list may hold: deleted through its virtual destructor.
 class zeIOwnedObject {
@@ -40,6 +47,11 @@ public:
     std::int32_t m_TerrainBinding = 0;
     std::int32_t m_Value = 0;
     MeshDesc* m_MeshDesc = nullptr;  // not owned
+    // Not owned: the entity the instance belongs to, the radar that shows it and the entities that
+    // move it along paths.
+    zeIEntity* m_Entity = nullptr;
+    GUI::zeIRadar* m_Radar = nullptr;
+    std::vector<AI::zeIFollowPath*> m_FollowPaths;
 };
 
 }  // namespace Zelta

@@ -65,12 +65,13 @@ struct MeshDesc {
     std::array<float, 4> m_F{1.0f, 1.0f, 0.0f, 0.0f};  // 436: the mesh data's F0 to F3
     float m_BillboardOffset = 1.0f;                    // 452: billboard texture layout; 2.0 shows the texture's corner
     // 456 ten render-pass pointer slots and 496 the pass count (m_RenderPasses)
-    std::int32_t m_S5 = 0;                         // 500
-    std::int32_t m_S1 = 2;                         // 504
-    std::int32_t m_S4 = 0;                         // 508
-    std::int32_t m_BillboardPartValue = 0;         // 512
-    std::array<std::int32_t, 2> m_Values516{};     // 516
-    std::int16_t m_IncludeInObjectMap = 0;         // 524
+    std::int32_t m_S5 = 0;                      // 500
+    std::int32_t m_S1 = 2;                      // 504
+    std::int32_t m_S4 = 0;                      // 508
+    std::int32_t m_BillboardPartValue = 0;      // 512
+    std::array<std::int32_t, 2> m_Values516{};  // 516
+    // 524: also the path-grid switch: 1 marks the description's instances as obstacles.
+    std::int16_t m_IncludeInObjectMap = 0;
     std::array<std::uint8_t, 82> m_Reserved526{};  // 526
     // 608 AI process count (m_AIProcessList)
     std::int32_t m_SelectedAIProcess = -1;  // 612
@@ -79,9 +80,10 @@ struct MeshDesc {
     // 624: version-1 files keep up to twenty child indices here.
     std::array<std::int32_t, kVersion1Children> m_Version1Children{};
     // 704 child count (m_ChildList)
-    std::int32_t m_ParentIndex = -1;    // 708
-    std::int32_t m_WindEnabled = 0;     // 712
-    std::int32_t m_RealTimeWind = 0;    // 716
+    std::int32_t m_ParentIndex = -1;  // 708
+    // 712 and 716: a billboard with 1 and 0 here sways with the grass wind.
+    std::int32_t m_WindEnabled = 0;
+    std::int32_t m_RealTimeWind = 0;
     std::int32_t m_WindStream = 0;      // 720
     std::int32_t m_WindTurbulence = 0;  // 724
     std::int32_t m_WindRandomize = 0;   // 728
@@ -95,23 +97,27 @@ struct MeshDesc {
     std::int32_t m_SectionsX = 4, m_SectionsY = 4;  // 788: grid cells; a grass field's cells
     std::int32_t m_CopiesX = 13, m_CopiesY = 13;    // 796: copies per cell; blades per cell
     // 804: copies placed by the object map; items are bound to the terrain, and a grass field
-    // grows where the terrain's mask shows the colour at 808.
+    // grows where the terrain's mask shows the colour at 808. The description's mode: 1 makes it
+    // only where a terrain is, and draws such billboards to 1000 units.
     std::int32_t m_AutoInstancing = 0;
     std::array<std::int32_t, 3> m_AutoInstancingColour{255, 0, 0};  // 808: red, green, blue
-    float m_AutoMinHeight = 0.0f;                                   // 820
-    float m_AutoMaxHeight = 255.0f;                                 // 824
-    float m_AutoMaxAngle = 20.0f;                                   // 828
-    std::int32_t m_ObjectMapTerrainMask = 0;                        // 832
-    std::int32_t m_CastReflection = 0;                              // 836
-    std::int32_t m_RenderRefraction = 0;                            // 840
+    // 820: the three values an instance is placed on the terrain with.
+    float m_AutoMinHeight = 0.0f;
+    float m_AutoMaxHeight = 255.0f;                // 824
+    float m_AutoMaxAngle = 20.0f;                  // 828
+    std::int32_t m_ObjectMapTerrainMask = 0;       // 832
+    std::int32_t m_CastReflection = 0;             // 836
+    std::int32_t m_RenderRefraction = 0;           // 840
     std::int32_t m_Usage = 0;                      // 844: 0 default, 1 train, 2 round pad, 3 square pad, 4 light
     std::int32_t m_Hidden = 0;                     // 848: new instances start invisible; picking skips it
-    std::int32_t m_Value852 = -1;                  // 852
+    std::int32_t m_Value852 = -1;                  // 852: the physics kind; 102 drives a mode-2 item's box
     float m_TurbulenceMultiplier = 1.0f;           // 856
     float m_BendMultiplier = 1.0f;                 // 860
     SceneRecord* m_Scene = nullptr;                // 864: the owning scene; run time only
     std::array<std::uint8_t, 44> m_Reserved868{};  // 868
-    // 912 (added after version 1) and 952: two sets of position, scale and rotation.
+    // 912 (added after version 1) and 952: two sets of position, scale and rotation. The first
+    // places a child description's instance on its parent's, the second offsets the first element
+    // of every instance.
     std::array<Vec3, 3> m_Placement912{Vec3{0, 0, 0}, Vec3{1, 1, 1}, Vec3{0, 0, 0}};
     zeIAnimation* m_Animation = nullptr;  // 948: run time only
     std::array<Vec3, 3> m_Placement952{Vec3{0, 0, 0}, Vec3{1, 1, 1}, Vec3{0, 0, 0}};

@@ -476,23 +476,21 @@ int ReadMeshDescription(SceneRecord& scene, sys::os::BinaryReader& reader, float
     return 1;
 }
 
-int GetMeshDescriptionShaders(const MeshDesc* desc, std::int32_t index, std::vector<std::wstring>& textures,
-                              std::wstring& vertexShader, std::wstring& pixelShader, const SceneRecord& scene) {
-    if (!desc && index >= 0 && index < scene.GetMeshDescCount())
-        desc = scene.meshDescs[static_cast<std::size_t>(index)];
-    if (!desc) return 0;
-    const MaterialDescriptionRecord* pass = desc->FirstPass();
+namespace {
+
+// The shader pair of a pass (falling back to the kind's pair), then the paths of its textures.
+int PassShadersAndTextures(const MaterialDescriptionRecord* pass, std::int32_t kind, bool grass,
+                           std::vector<std::wstring>& textures, std::wstring& vertexShader, std::wstring& pixelShader,
+                           const SceneRecord& scene) {
     const SceneTexture* first = pass ? TextureAt(scene, pass->m_Textures[0]) : nullptr;
     const bool animSnap = first && first->m_Animated == 1;
     ShaderPair pair{};
-    if (!(pass && PassShaders(pass->m_Kind, animSnap, desc->m_GridAligned == 1, pair)) &&
-        !KindShaders(desc->m_Kind, pair))
-        return 0;
+    if (!(pass && PassShaders(pass->m_Kind, animSnap, grass, pair)) && !KindShaders(kind, pair)) return 0;
     vertexShader = pair.vertex;
     pixelShader = pair.pixel;
     if (!pass) return 1;
     // Vegetation draws with two textures, whatever its pass lists.
-    const bool vegetation = desc->m_Kind == MeshDesc::kVegetation || desc->m_Kind == MeshDesc::kVegetationBillboard;
+    const bool vegetation = kind == MeshDesc::kVegetation || kind == MeshDesc::kVegetationBillboard;
     const std::size_t limit = vegetation ? 2 : pass->m_Textures.size();
     for (std::size_t i = 0; i < limit; ++i) {
         // The list ends at -1; an index outside the scene's textures ends it too.
@@ -501,6 +499,22 @@ int GetMeshDescriptionShaders(const MeshDesc* desc, std::int32_t index, std::vec
         textures.push_back(texture->m_Path);
     }
     return 1;
+}
+
+}  // namespace
+
+int GetMeshDescriptionShaders(const MeshDesc* desc, std::int32_t index, std::vector<std::wstring>& textures,
+                              std::wstring& vertexShader, std::wstring& pixelShader, const SceneRecord& scene) {
+    if (!desc && index >= 0 && index < scene.GetMeshDescCount())
+        desc = scene.meshDescs[static_cast<std::size_t>(index)];
+    if (!desc) return 0;
+    return PassShadersAndTextures(desc->FirstPass(), desc->m_Kind, desc->m_GridAligned == 1, textures, vertexShader,
+                                  pixelShader, scene);
+}
+
+int GetMaterialRecordShaders(const MaterialDescriptionRecord& record, std::vector<std::wstring>& textures,
+                             std::wstring& vertexShader, std::wstring& pixelShader, const SceneRecord& scene) {
+    return PassShadersAndTextures(&record, MeshDesc::kStaticMesh, false, textures, vertexShader, pixelShader, scene);
 }
 
 }  // namespace Zelta

@@ -31,8 +31,8 @@ void Store(float (&to)[3], const Vec3& from) {
 // As the park reader makes one before it reads: no light direction, white colours.
 EnvironmentRecord* NewDefaultEnvironment() {
     auto* environment = new EnvironmentRecord{};
-    for (float* colour : {environment->lightColour, environment->ambientColour, environment->fogColour,
-                          environment->colour2})
+    for (float* colour :
+         {environment->lightColour, environment->ambientColour, environment->fogColour, environment->colour2})
         colour[0] = colour[1] = colour[2] = 1.0f;
     return environment;
 }
@@ -147,10 +147,9 @@ EmitterDescriptionRecord* zeProject::FindEmitterDescription(const std::wstring& 
     return nullptr;
 }
 
-// The world, the files and the scenery are built on this object by the operations below; until
-// then they make nothing and say so by their results.
-zeIWorld* zeProject::CreateWorld(const std::wstring&, const std::wstring&) { return nullptr; }
-zeIWorld* zeProject::DeleteWorld(const std::wstring&) { return nullptr; }
+// The files are written and read by the operations below; until then they make nothing and say so
+// by their results. The world is ProjectWorld.cpp's, the scenery ThemeScenery.cpp's and
+// SceneItemObjects.cpp's.
 int zeProject::SavePark(const std::wstring& path, int) {
     m_FileName = path;
     return 0;
@@ -163,11 +162,6 @@ int zeProject::LoadEnvironmentFile(const std::wstring&, zeIWorld*) { return 0; }
 int zeProject::LoadObjectFile(const std::wstring&, zeIWorld*, int, std::vector<MeshDesc*>*, std::uint32_t,
                               zeCoasterSettings*, const Vec3*) {
     return 0;
-}
-int zeProject::PopulateScenery(zeIWorld*, SceneRecord*, MeshDesc*, std::int32_t) { return 0; }
-zeIInstance* zeProject::PopulateThemeScenery(zeIEventManager*, MeshDesc*, SceneItem*, SceneRecord*, SPT::zeIQuadTree*,
-                                             zeInstanceObjects*, zeITerrain*, int) {
-    return nullptr;
 }
 
 int zeProject::SaveObjectFileAs(const std::wstring& path) {

@@ -35,6 +35,9 @@ class zeIQuadTree;
 namespace Mesh {
 class zeIStaticMesh;
 }
+namespace GUI {
+class zeIRadar;
+}
 }  // namespace Zelta
 
 namespace Zelta::Project {
@@ -92,12 +95,18 @@ public:
     virtual int SetFogColour(const Vec3& colour) = 0;
     virtual Vec4 GetColour2() = 0;
     virtual int SetColour2(const Vec3& colour) = 0;
-    // Builds the engine entity of a mesh description, and the engine instance of a placed item.
+    // Builds the engine entity of a mesh description (the world is not used). Returns 1.
     virtual int PopulateScenery(zeIWorld* world, SceneRecord* scene, MeshDesc* desc, std::int32_t index) = 0;
     virtual int DoNothing() = 0;
+    // Builds the engine objects of a placed item on the world's event manager and records them in
+    // `objects`: its instance of the description's entity, and its children's. A top-level item
+    // passes zero for the last five arguments; `value1` and `value2` go to the children unchanged.
+    // With `childFlag` set a child keeps its place instead of taking the description's child
+    // offsets. Null when nothing was made.
     virtual zeIInstance* PopulateThemeScenery(zeIEventManager* world, MeshDesc* desc, SceneItem* item,
                                               SceneRecord* scene, SPT::zeIQuadTree* tree, zeInstanceObjects* objects,
-                                              zeITerrain* terrain, int create) = 0;
+                                              zeITerrain* terrain, std::int32_t value1, std::int32_t value2,
+                                              zeIInstance* parent, MeshDesc* parentDesc, int childFlag) = 0;
     virtual std::vector<void*>* GetObjectList() = 0;
 };
 
@@ -153,7 +162,8 @@ public:
     int DoNothing() override { return 1; }
     zeIInstance* PopulateThemeScenery(zeIEventManager* world, MeshDesc* desc, SceneItem* item, SceneRecord* scene,
                                       SPT::zeIQuadTree* tree, zeInstanceObjects* objects, zeITerrain* terrain,
-                                      int create) override;
+                                      std::int32_t value1, std::int32_t value2, zeIInstance* parent,
+                                      MeshDesc* parentDesc, int childFlag) override;
     std::vector<void*>* GetObjectList() override { return &m_ObjectList; }
     // Stores the path as the project's file, then saves the object file there. Returns 1.
     int SaveObjectFileAs(const std::wstring& path);
@@ -168,12 +178,26 @@ public:
     // environment, water and terrain records, no main block. Null when the table is full.
     SceneRecord* AppendScene();
 
+    // The theme's scenery switches, both 1 at first: the vegetation flag (trees and "Trunk1" are
+    // made) and the filter flag (descriptions bound to the terrain are made).
     std::uint8_t GetThemeFlag1() const { return m_ThemeFlag1; }
     std::uint8_t GetThemeFlag2() const { return m_ThemeFlag2; }
     const zeFileCallback& GetCoasterReader() const { return m_CoasterReader; }
     const zeFileCallback& GetCoasterWriter() const { return m_CoasterWriter; }
     const zeNameConflictCallback& GetNameConflict() const { return m_NameConflict; }
     zeIStopWatch* GetStopWatch() const { return m_StopWatch; }
+    // The scene's radar and its instance (both the GUI's), found or made with the world; items of
+    // mode 1 show on it.
+    GUI::zeIRadar* GetRadar() const { return m_Radar; }
+    zeIInstance* GetRadarInstance() const { return m_RadarInstance; }
+    // "Omni Sphere", looked up by each CreateWorld; null when there is none.
+    Mesh::zeIStaticMesh* GetSphereMesh() const { return m_SphereMesh; }
+    // The sky meshes a dressed world was given; DeleteWorld deletes and forgets them.
+    std::vector<Mesh::zeIStaticMesh*>& GetWorldObjects() { return m_WorldObjects; }
+    void SetRadar(GUI::zeIRadar* radar, zeIInstance* instance) {
+        m_Radar = radar;
+        m_RadarInstance = instance;
+    }
 
     // The park-wide records.
     RawRecord<144> m_ParkRecord;
@@ -195,7 +219,7 @@ private:
 
     std::wstring m_FileName;
     SceneTable m_SceneTable;
-    zeIInstance* m_Radar = nullptr;  // the GUI's
+    GUI::zeIRadar* m_Radar = nullptr;  // the GUI's
     zeIInstance* m_RadarInstance = nullptr;
     zeILoadingScreen* m_LoadingScreen = nullptr;  // not owned
     std::uint8_t m_ThemeFlag1 = 1;

@@ -34,7 +34,9 @@ struct SceneItem {
     Vec3 m_Position{0, 0, 0};
     Vec3 m_Scale{0, 0, 0};
     Vec3 m_Rotation{0, 0, 0};
-    // 40: kPlaced or kAttachedToNode; 0 while the item has no engine instance to draw.
+    // 40: kPlaced or kAttachedToNode; 0 while the item has no engine instance to draw. Also the
+    // item's mode when its objects are made: 1 shows it on the radar, 2 gives its dynamic box a
+    // hover-tank controller.
     std::int32_t m_Kind = 0;
     // 44: owned; stored as zero, and a read keeps the item's own.
     std::unique_ptr<zeInstanceObjects> m_Objects;
@@ -45,11 +47,13 @@ struct SceneItem {
     std::int32_t m_LinkId = -1;        // 160
     std::uint8_t m_Bolted = 0;         // 164
     std::array<std::uint8_t, 79> m_Reserved165{};
-    std::int32_t m_Value244 = 0;  // 244: exports write 0 here
+    std::int32_t m_Value244 = 0;  // 244: the value every physics body of the item carries; exports write 0
     std::array<std::uint8_t, 76> m_Reserved248{};
 
     // ---- Beside the image ----
     std::vector<std::int32_t> m_Values;
+    // Indices into the scene's follow paths: the paths the item's instance follows. Not stored.
+    std::vector<std::int32_t> m_FollowPaths;
 
     // False (and the item unchanged) when fewer than 324 bytes are left.
     bool ReadImage(sys::os::BinaryReader& reader);

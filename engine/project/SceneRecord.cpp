@@ -9,6 +9,7 @@
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/project/WaterDescriptionRecord.h"
 #include "engine/proceduralgardens/TreeDefinition.h"
+#include "sys/os/Text.h"
 
 namespace Zelta {
 
@@ -20,7 +21,53 @@ void DeleteAll(std::vector<T*>& records) {
     records.clear();
 }
 
+// The name as UTF-16LE in a field of `units` units, cut to leave room for the terminator.
+void WriteUtf16(std::uint8_t* field, std::size_t units, const std::wstring& name) {
+    std::u16string text = sys::os::WideToUtf16(name);
+    if (text.size() > units - 1) text.resize(units - 1);
+    std::memset(field, 0, 2 * units);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        field[2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
+        field[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+    }
+}
+
+// UTF-16LE from `bytes` up to the terminator or `units` units, whichever comes first.
+std::wstring ReadUtf16(const std::uint8_t* bytes, std::size_t units) {
+    std::u16string text;
+    for (std::size_t i = 0; i < units; ++i) {
+        const auto unit = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        if (unit == 0) break;
+        text.push_back(unit);
+    }
+    return sys::os::Utf16ToWide(text);
+}
+
 }  // namespace
+
+std::wstring SceneRecord::GetMainBlockEntry(std::int32_t entry) const {
+    if (!mainBlock || entry < 0 || entry >= kMainBlockEntries) return {};
+    return ReadUtf16(mainBlock->bytes.data() + 2 * kMainBlockEntryUnits * static_cast<std::size_t>(entry),
+                     kMainBlockEntryUnits);
+}
+
+void SceneRecord::SetMainBlockEntry(std::int32_t entry, const std::wstring& name) {
+    if (!mainBlock || entry < 0 || entry >= kMainBlockEntries) return;
+    WriteUtf16(mainBlock->bytes.data() + 2 * kMainBlockEntryUnits * static_cast<std::size_t>(entry),
+               kMainBlockEntryUnits, name);
+}
+
+std::wstring SceneRecord::GetSoundFileName(std::int32_t index) const {
+    if (index < 0 || index >= GetSoundCount() || !audioElements[static_cast<std::size_t>(index)]) return {};
+    const auto& bytes = audioElements[static_cast<std::size_t>(index)]->bytes;
+    return ReadUtf16(bytes.data() + kSoundNameOffset, (bytes.size() - kSoundNameOffset) / 2);
+}
+
+void SceneRecord::SetSoundFileName(std::int32_t index, const std::wstring& name) {
+    if (index < 0 || index >= GetSoundCount() || !audioElements[static_cast<std::size_t>(index)]) return;
+    auto& bytes = audioElements[static_cast<std::size_t>(index)]->bytes;
+    WriteUtf16(bytes.data() + kSoundNameOffset, (bytes.size() - kSoundNameOffset) / 2, name);
+}
 
 // In the order the project has always released a scene: tree definitions, items, descriptions,
 // then the records in the order the scene stores them.

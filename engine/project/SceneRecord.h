@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/project/MeshDesc.h"
@@ -32,6 +33,14 @@ struct SceneRecord {
     static constexpr std::size_t kRadarOffset = 0;  // five int32: map texture, three values, blip texture
     static constexpr std::size_t kRadarValueCount = 5;
     static constexpr std::size_t kCurrentMeshDescOffset = 20;  // int32, the description an object export takes
+    // The main block's file names: 256 UTF-16 units each, 512 bytes apart.
+    static constexpr std::int32_t kMainBlockEntries = 16;
+    static constexpr std::size_t kMainBlockEntryUnits = 256;
+    // Entries 4 to 15 name the terrain's twelve textures.
+    static constexpr std::int32_t kFirstTerrainTexture = 4;
+    static constexpr std::int32_t kTerrainTextureCount = 12;
+    // A sound record's file name: UTF-16 from byte 288 to its terminator or the record's end.
+    static constexpr std::size_t kSoundNameOffset = 288;
 
     SceneRecord() = default;
     SceneRecord(const SceneRecord&) = delete;
@@ -86,6 +95,16 @@ struct SceneRecord {
     // The water pane's "Height Level", 0 without a water record. Read from the table's first
     // scene only: meshes whose box reaches below it draw in the water's refraction pass.
     float GetWaterHeight() const { return water ? water->m_HeightLevel : 0.0f; }
+
+    // Entry 0 to 15 of the main block; empty without a block or for another entry.
+    std::wstring GetMainBlockEntry(std::int32_t entry) const;
+    // Writes the name, cut to 255 units and terminated; nothing without a block or for another entry.
+    void SetMainBlockEntry(std::int32_t entry, const std::wstring& name);
+    // The file name of sound record `index`; empty outside the list.
+    std::wstring GetSoundFileName(std::int32_t index) const;
+    // Writes the name, cut to fit and terminated; nothing outside the list.
+    void SetSoundFileName(std::int32_t index, const std::wstring& name);
+    std::int32_t GetSoundCount() const { return static_cast<std::int32_t>(audioElements.size()); }
 
     std::int32_t GetMeshDescCount() const { return static_cast<std::int32_t>(meshDescs.size()); }
     std::int32_t GetItemCount() const { return static_cast<std::int32_t>(items.size()); }

@@ -1,9 +1,13 @@
 #pragma once
-// Finds the scene's water surfaces by name.
+// Finds and makes the scene's water surfaces by name.
 #include <string>
 
 #include "engine/core/ServiceSlot.h"
 #include "engine/water/Water.h"
+
+namespace Zelta {
+class zeIEventManager;
+}
 
 namespace Zelta::Water {
 
@@ -15,6 +19,9 @@ public:
     virtual ~zeIWaterManager() = default;
     // The water of exactly that name, or null.
     virtual zeIWater* FindWater(const std::wstring& name) = 0;
+    // A surface of that name reading the record (not owned): name, record, deferred, event
+    // manager. Null when none is made; until the water's own manager exists, none is.
+    virtual zeIWater* CreateWater(const std::wstring&, zeWaterData*, int, zeIEventManager*) { return nullptr; }
 };
 
 // Null until a water manager is registered.

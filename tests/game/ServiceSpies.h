@@ -193,7 +193,8 @@ public:
     int DoNothing() override { return 1; }
     Zelta::zeIInstance* PopulateThemeScenery(Zelta::zeIEventManager*, Zelta::MeshDesc*, Zelta::SceneItem*,
                                              Zelta::SceneRecord*, Zelta::SPT::zeIQuadTree*, Zelta::zeInstanceObjects*,
-                                             Zelta::zeITerrain*, int) override {
+                                             Zelta::zeITerrain*, std::int32_t, std::int32_t, Zelta::zeIInstance*,
+                                             Zelta::MeshDesc*, int) override {
         return nullptr;
     }
     std::vector<void*>* GetObjectList() override { return &objects; }

@@ -2,6 +2,8 @@
 // Writes the binary sample files of our data folder. Text sources live in data/ and are copied
 // by the build; everything binary is made here, so the repository holds no opaque files.
 // A file is rewritten only when its content changes.
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -152,40 +154,76 @@ std::vector<std::uint8_t> MakeBonesAnimation() {
     return w.Take();
 }
 
-// A ".stm" static mesh part: a box of the given half sizes standing on y = 0, four vertices
-// per face (position, w, normal, u v, tangent, binormal: 60 bytes each), two clockwise
-// triangles per face.
-std::vector<std::uint8_t> MakeStaticMeshBox(float hx, float hy, float hz) {
+// A ".stm" static mesh part made of rectangles, four vertices each (position, w, normal, u v,
+// tangent, binormal: 60 bytes), two clockwise triangles each as seen from the side the normal
+// points to.
+struct Rectangle {
+    float centre[3];
+    float n[3], t[3], b[3];  // normal, tangent (u grows), binormal (v grows downwards)
+    float halfT, halfB;      // half sizes along the tangent and the binormal
+};
+
+std::vector<std::uint8_t> MakeStaticMesh(const std::vector<Rectangle>& rectangles) {
+    BinaryWriter w;
+    w.WriteU32(static_cast<std::uint32_t>(rectangles.size() * 4));
+    w.WriteU32(static_cast<std::uint32_t>(rectangles.size() * 2));
+    for (const Rectangle& r : rectangles) {
+        const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        for (const auto& c : uv) {
+            for (int i = 0; i < 3; ++i)
+                w.WriteF32(r.centre[i] + (c[0] * 2 - 1) * r.t[i] * r.halfT + (c[1] * 2 - 1) * r.b[i] * r.halfB);
+            w.WriteF32(0);
+            for (float v : r.n) w.WriteF32(v);
+            w.WriteF32(c[0]);
+            w.WriteF32(c[1]);
+            for (float v : r.t) w.WriteF32(v);
+            for (float v : r.b) w.WriteF32(v);
+        }
+    }
+    for (std::size_t face = 0; face < rectangles.size(); ++face)
+        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) w.WriteU16(static_cast<std::uint16_t>(face * 4 + i));
+    return w.Take();
+}
+
+// The six faces of a box of the given half sizes standing on y = 0, seen from outside (or, with
+// `inside`, from within: the sky).
+std::vector<Rectangle> BoxFaces(float hx, float hy, float hz, bool inside) {
     struct Face {
-        float n[3], t[3], b[3];  // normal, tangent (u grows), binormal (v grows downwards)
+        float n[3], t[3], b[3];
     };
     const Face faces[6] = {
         {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
         {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
     };
     const float half[3] = {hx, hy, hz};
-    BinaryWriter w;
-    w.WriteU32(24);
-    w.WriteU32(12);
+    std::vector<Rectangle> out;
     for (const Face& f : faces) {
-        // Corners: u, v in {0, 1}; position = centre of the face + (u − ½)·2t + (v − ½)·2b.
-        const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-        for (const auto& c : uv) {
-            for (int i = 0; i < 3; ++i) {
-                const float p = (f.n[i] + (c[0] * 2 - 1) * f.t[i] + (c[1] * 2 - 1) * f.b[i]) * half[i];
-                w.WriteF32(i == 1 ? p + hy : p);
-            }
-            w.WriteF32(0);
-            for (float v : f.n) w.WriteF32(v);
-            w.WriteF32(c[0]);
-            w.WriteF32(c[1]);
-            for (float v : f.t) w.WriteF32(v);
-            for (float v : f.b) w.WriteF32(v);
+        Rectangle r{};
+        for (int i = 0; i < 3; ++i) {
+            r.centre[i] = f.n[i] * half[i] + (i == 1 ? hy : 0.0f);
+            // Seen from within, the normal turns round and the tangent with it, so that the
+            // triangles stay clockwise for the viewer and the picture unmirrored.
+            r.n[i] = inside ? -f.n[i] : f.n[i];
+            r.t[i] = inside ? -f.t[i] : f.t[i];
+            r.b[i] = f.b[i];
         }
+        const float* extent = half;
+        r.halfT = std::abs(f.t[0]) * extent[0] + std::abs(f.t[1]) * extent[1] + std::abs(f.t[2]) * extent[2];
+        r.halfB = std::abs(f.b[0]) * extent[0] + std::abs(f.b[1]) * extent[1] + std::abs(f.b[2]) * extent[2];
+        out.push_back(r);
     }
-    for (std::uint16_t face = 0; face < 6; ++face)
-        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) w.WriteU16(static_cast<std::uint16_t>(face * 4 + i));
-    return w.Take();
+    return out;
+}
+
+std::vector<std::uint8_t> MakeStaticMeshBox(float hx, float hy, float hz) {
+    return MakeStaticMesh(BoxFaces(hx, hy, hz, false));
+}
+
+// A solid-colour 32-bit TGA (colour as B, G, R, A).
+std::vector<std::uint8_t> MakeSolidTga(std::uint16_t size, std::array<std::uint8_t, 4> bgra) {
+    std::vector<std::uint8_t> texels;
+    for (int i = 0; i < size * size; ++i) texels.insert(texels.end(), bgra.begin(), bgra.end());
+    return MakeTga(size, size, texels);
 }
 
 bool WriteIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -235,5 +273,61 @@ int main(int argc, char** argv) {
     ok &= WriteIfChanged(data / "Models" / "Static" / "Crate.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
     // The game's support blocker: a box one unit on each side, scaled to what it blocks.
     ok &= WriteIfChanged(data / "Models" / "BoxUnit.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
+
+    // The sample scenes' ground: a 33 x 33 height map (a hill in the middle, grey levels as
+    // heights), its two further images and twelve solid-colour textures.
+    {
+        const int size = 33;
+        std::vector<std::uint8_t> texels;
+        for (int row = 0; row < size; ++row)
+            for (int column = 0; column < size; ++column) {
+                const double dx = (column - 16) / 16.0, dz = (row - 16) / 16.0;
+                const double hill = std::max(0.0, 1.0 - (dx * dx + dz * dz));
+                const auto v = static_cast<std::uint8_t>(20.0 + 60.0 * hill + 0.5);
+                texels.insert(texels.end(), {v, v, v, 255});
+            }
+        ok &= WriteIfChanged(data / "Textures" / "Terrain" / "Heightmap.tga", MakeTga(size, size, texels));
+        ok &= WriteIfChanged(data / "Textures" / "Terrain" / "Mask.tga", MakeSolidTga(size, {0, 0, 255, 255}));
+        ok &= WriteIfChanged(data / "Textures" / "Terrain" / "Colour.tga", MakeSolidTga(size, {128, 128, 128, 255}));
+        for (int i = 0; i < 12; ++i) {
+            const auto g = static_cast<std::uint8_t>(90 + 10 * i);
+            const std::string name = "Ground" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + ".tga";
+            ok &= WriteIfChanged(data / "Textures" / "Terrain" / name, MakeSolidTga(4, {40, g, 60, 255}));
+        }
+    }
+    // The substitute of a terrain texture that is not drawn.
+    {
+        std::vector<std::uint8_t> texels;
+        for (int i = 0; i < 4 * 4; ++i) texels.insert(texels.end(), {128, 128, 128, 255});
+        ok &= WriteIfChanged(data / "Textures" / "dummy.dds", MakeDdsArgb(4, 4, texels));
+    }
+    // The sky: six sides of a unit box seen from within (the scene scales it up), a dome model
+    // (a large box round the origin) and their textures, one colour each.
+    {
+        const std::vector<Rectangle> sides = BoxFaces(0.5f, 0.5f, 0.5f, true);
+        // Faces in BoxFaces order: -z, +z, +x, -x, top, bottom.
+        const struct {
+            const char* file;
+            int face;
+        } skybox[] = {{"Skybox_Side01.stm", 0}, {"Skybox_Side02.stm", 2}, {"Skybox_Side03.stm", 1},
+                      {"Skybox_Side04.stm", 3}, {"Skybox_Top.stm", 4},    {"Skybox_Bottom.stm", 5}};
+        for (const auto& s : skybox)
+            ok &= WriteIfChanged(data / "Common" / "Models" / s.file, MakeStaticMesh({sides[s.face]}));
+        ok &= WriteIfChanged(data / "Models" / "s1_sky.stm",
+                             MakeStaticMesh(BoxFaces(20000.0f, 10000.0f, 20000.0f, true)));
+        const struct {
+            const char* file;
+            std::array<std::uint8_t, 4> bgra;
+        } skies[] = {{"side1.tga", {230, 180, 120, 255}}, {"side2.tga", {230, 180, 120, 255}},
+                     {"side3.tga", {230, 180, 120, 255}}, {"side4.tga", {230, 180, 120, 255}},
+                     {"top.tga", {240, 200, 150, 255}},   {"bottom.tga", {120, 120, 120, 255}}};
+        for (const auto& sky : skies)
+            ok &= WriteIfChanged(data / "Textures" / "Skies" / sky.file, MakeSolidTga(4, sky.bgra));
+        std::vector<std::uint8_t> dome;
+        for (int i = 0; i < 4 * 4; ++i) dome.insert(dome.end(), {200, 120, 60, 255});
+        ok &= WriteIfChanged(data / "Textures" / "Skies" / "sky02.dds", MakeDdsArgb(4, 4, dome));
+    }
+    // The sample scene's model: a tower of one unit by three.
+    ok &= WriteIfChanged(data / "Models" / "Static" / "Tower.stm", MakeStaticMeshBox(0.5f, 1.5f, 0.5f));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The sample scenes the tests and benchmarks build worlds from, filled into a project's scene table
+// the way the park reader fills it. Their files are the data folder's, written by zedatagen.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/MathHelpers.h"
+
+namespace Zelta {
+struct SceneRecord;
+struct MeshDesc;
+struct SceneItem;
+namespace Project {
+class zeProject;
+}
+}  // namespace Zelta
+
+namespace Zelta::SampleScene {
+
+inline constexpr const wchar_t* kHeightMap = L"Textures\\Terrain\\Heightmap.tga";
+inline constexpr const wchar_t* kColourMap = L"Textures\\Terrain\\Colour.tga";
+inline constexpr const wchar_t* kMaskMap = L"Textures\\Terrain\\Mask.tga";
+inline constexpr const wchar_t* kSkyDomeTexture = L"Textures\\Skies\\sky02.dds";
+inline constexpr const wchar_t* kTowerModel = L"Models\\Static\\Tower.stm";
+inline constexpr const wchar_t* kTowerName = L"Tower";
+// The tower's texture: the sky's bottom, a grey unlike the ground's greens and the sky's blues.
+inline constexpr const wchar_t* kTowerTexture = L"Textures\\Skies\\bottom.tga";
+
+// What a default scene holds beyond its sky.
+struct DefaultSceneOptions {
+    // Placed towers: `items` of them, the first at `firstItem`, each `spacing` further along x.
+    std::int32_t items = 2;
+    Vec3 firstItem{0.0f, 20.0f, 0.0f};
+    float spacing = 30.0f;
+    float itemScale = 1.0f;
+    // The tower's point light, at `lightOffset` from its origin; none when false.
+    bool pointLight = true;
+    Vec3 lightOffset{0.0f, 4.0f, -3.0f};
+    Vec3 lightColour{1.0f, 0.9f, 0.6f};
+    // How far the light reaches on the ground (the light map paints 1 / attenuation).
+    float lightRange = 40.0f;
+    // The environment's time of day: the light map paints lights from 1800 on.
+    std::int32_t time = 1200;
+    // 0 shows the six box sides, anything else the dome.
+    std::int32_t skyDome = 0;
+};
+
+// The game level: the ground of the data folder (height map, its two further images and the
+// twelve ground textures), a sun, no items and no radar. Null when the table is full.
+SceneRecord* AppendGameLevelScene(Project::zeProject& project);
+
+// A scene of the editor: the sky box and dome textures, the tower (a static mesh with a point
+// light) and its placed items, no radar and no ground of its own. Null when the table is full.
+SceneRecord* AppendDefaultScene(Project::zeProject& project, const DefaultSceneOptions& options = {});
+
+// The tower description appended to the scene (its material from `textureIndex`, -1 none); the
+// light when asked. Returns the description.
+MeshDesc& AddTowerDescription(SceneRecord& scene, std::int32_t textureIndex, bool pointLight, const Vec3& lightOffset,
+                              const Vec3& lightColour, float lightRange);
+// An item of description `descIndex` at `position`, appended to the scene.
+SceneItem& AddItem(SceneRecord& scene, std::int32_t descIndex, const std::wstring& name, const Vec3& position);
+// Appends the scene texture and returns its index.
+std::int32_t AddTexture(SceneRecord& scene, const std::wstring& path);
+
+}  // namespace Zelta::SampleScene
