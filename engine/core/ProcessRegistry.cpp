@@ -22,4 +22,12 @@ void DestroyProcesses(zeProcessList& registry, const std::wstring& worldName, in
     std::erase(registry, nullptr);
 }
 
+void DestroyRegistry(zeProcessList& registry) {
+    if (Zelta* root = Zelta::PeekInstance()) {
+        root->ProcessDeleteQueue();
+        root->DropQueuedCreations(&registry);
+    }
+    DestroyProcesses(registry, L"", 0);
+}
+
 }  // namespace Zelta

@@ -12,4 +12,9 @@ namespace Zelta {
 // registry keeps the order of the rest. Walks by index: a destructor may touch other registries.
 void DestroyProcesses(zeProcessList& registry, const std::wstring& worldName, int deferred);
 
+// A registry that goes with its manager: the root's queued deletions run first and its queued
+// creations into the registry are dropped (both name the registry), then every process is
+// deleted at once.
+void DestroyRegistry(zeProcessList& registry);
+
 }  // namespace Zelta

@@ -57,13 +57,7 @@ int zeProjectManager::Reset(std::uint32_t) {
 
 int zeProjectManager::Shutdown() {
     Dispatch(ZE_EVENT_SHUTDOWN);
-    // Deletions queued by a world unload, and creations still waiting, name the registry, which
-    // goes with the manager.
-    if (::Zelta::Zelta* root = ::Zelta::Zelta::PeekInstance()) {
-        root->ProcessDeleteQueue();
-        root->DropQueuedCreations(&m_Projects);
-    }
-    DestroyProcesses(m_Projects, L"", 0);
+    DestroyRegistry(m_Projects);
     delete this;
     return 1;
 }

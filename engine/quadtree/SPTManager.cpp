@@ -91,13 +91,7 @@ int zeSPTManager::Reset(std::uint32_t) {
 
 int zeSPTManager::Shutdown() {
     Dispatch(ZE_EVENT_SHUTDOWN);
-    // Deletions queued by a world unload, and creations still waiting, name the registry, which
-    // goes with the manager.
-    if (::Zelta::Zelta* root = ::Zelta::Zelta::PeekInstance()) {
-        root->ProcessDeleteQueue();
-        root->DropQueuedCreations(&m_Trees);
-    }
-    DestroyProcesses(m_Trees, L"", 0);
+    DestroyRegistry(m_Trees);
     delete this;
     return 1;
 }
