@@ -1,8 +1,34 @@
 // Leaks the sanitizer build finds in libraries we use as they are, not in our code: fontconfig
 // keeps a few bytes of its first configuration unreachable; SDL 2.26 unloads libdbus when its
-// video ends without shutting D-Bus down. Linked into every test program.
+// video ends without shutting D-Bus down, and X11's libraries keep their display buffers. Linked
+// into every test program.
+#include <dlfcn.h>
+
+#include <initializer_list>
+
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libXext.so\n"
+           "leak:libXcursor.so\n"
+           "leak:libXi.so\n"
+           "leak:libXrandr.so\n";
 }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+namespace {
+// SDL unloads the libraries it opened once its video ends; a leak of theirs reported after that
+// names no module and escapes the suppressions above. Opened here first and never unloaded, they
+// stay nameable. A library that is missing is simply not opened.
+const bool g_Pinned = [] {
+    for (const char* name :
+         {"libdbus-1.so.3", "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2"})
+        dlopen(name, RTLD_LAZY | RTLD_NODELETE);
+    return true;
+}();
+}  // namespace
+#endif
+#endif
