@@ -35,7 +35,9 @@ void main() {
     vLight = vec4(-normalize(zLightDirection.xyz + vec3(0.0, 1e-6, 0.0)), 0.0);
     vLightClip = zDot4(view, Z_TERRAIN_VIEW_TO_LIGHT);
     vTiles = vec4(map * zTerrainTexScale.x, map * zTerrainTexScale.y);
-    vLightMap = vec4(zDot4(world, Z_LIGHT_MAP_MATRIX).xz, map * zTerrainTexScale.z);
+    // The light map is painted with +z at its top row.
+    vec4 lightMap = zDot4(world, Z_LIGHT_MAP_MATRIX);
+    vLightMap = vec4(lightMap.x, 1.0 - lightMap.z, map * zTerrainTexScale.z);
 #ifdef ZELTA_TERRAIN_BRUSH
     vBrush = vec4(zDot4(world, Z_TERRAIN_WORLD_TO_BRUSH).xz, 0.0, 1.0);
 #endif

@@ -26,7 +26,9 @@ void main() {
     vec3 n = normalize(zWorldVector(aNormal, slot) + vec3(0.0, 0.0, 1e-6));
     vColour = vc[Z_BATCH_COLOURS + slot];
     vTexCoord0 = vec4(aTexCoord0.xy, 0.0, 1.0);
-    vTexCoord1 = vec4(zDot4(world, Z_LIGHT_MAP_MATRIX).xz, 0.0, 1.0);
+    // The light map is painted with +z at its top row.
+    vec4 lightMap = zDot4(world, Z_LIGHT_MAP_MATRIX);
+    vTexCoord1 = vec4(lightMap.x, 1.0 - lightMap.z, 0.0, 1.0);
     vNormal = vec4(n, 0.0);
     vTangent = vec4(zWorldVector(aTangent, slot), 0.0);
     vBinormal = vec4(zWorldVector(aBinormal, slot), 0.0);

@@ -204,6 +204,28 @@ TEST_F(DefaultWorldRenderTest, DomeSwitchShowsTheDomeColour) {
     EXPECT_NEAR(sky.b, 200, 25);
 }
 
+// At night the tower's point light brightens the ground round it, through the light map. The
+// scene without the light is dressed first: the light of a closed scene still shows in the light
+// map of the next one.
+TEST_F(DefaultWorldRenderTest, APointLightBrightensTheGroundAtNight) {
+    const auto frameBrightness = [this](bool pointLight) {
+        SampleScene::DefaultSceneOptions options = Scene();
+        options.time = 2400;
+        options.lightRange = 200.0f;
+        options.pointLight = pointLight;
+        Dress(options);
+        const std::vector<std::uint32_t> pixels = Frame();
+        if (pointLight) Save("DefaultWorldNight.png");
+        int sum = 0;
+        for (std::uint32_t y = 0; y < kSize; ++y)
+            for (std::uint32_t x = 0; x < kSize; ++x) sum += Brightness(At(pixels, x, y));
+        return sum;
+    };
+    const int dark = frameBrightness(false);
+    const int lit = frameBrightness(true);
+    EXPECT_GT(lit, dark + 500) << lit << " against " << dark;
+}
+
 TEST_F(DefaultWorldRenderTest, AfterDeleteWorldTheClearGreyAndTheGroundRemain) {
     Dress(Scene());
     CloseScene();
