@@ -22,4 +22,9 @@ int DrawStatisticsHeader(const std::wstring& title) {
     return DrawScreenText(L"******************** " + title + L" ********************", 10, 50);
 }
 
+int DrawStatisticsLines(const std::vector<zeStatisticsLine>& lines) {
+    for (const zeStatisticsLine& line : lines) DrawScreenText(line.text, line.x, line.y);
+    return 1;
+}
+
 }  // namespace Zelta

@@ -1,7 +1,14 @@
 #pragma once
 // A manager's statistics object: a block of screen text about the manager.
+#include <string>
 
 namespace Zelta {
+
+// One line of a statistics page: its text and where it is drawn.
+struct zeStatisticsLine {
+    std::wstring text;
+    int x, y;
+};
 
 class zeIStatistics {
 public:

@@ -63,5 +63,7 @@ private:
 int DrawScreenText(const std::wstring& text, int x, int y);
 // A block's header line at (10, 50): twenty asterisks, the title, twenty asterisks.
 int DrawStatisticsHeader(const std::wstring& title);
+// A statistics page as its block lays it out, drawn line by line.
+int DrawStatisticsLines(const std::vector<zeStatisticsLine>& lines);
 
 }  // namespace Zelta

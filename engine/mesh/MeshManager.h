@@ -209,10 +209,7 @@ public:
         int ClearFrameCounters();
         int Draw();
         // The page's 34 lines as Draw writes them (text, x, y).
-        struct Line {
-            std::wstring text;
-            int x, y;
-        };
+        using Line = zeStatisticsLine;
         std::vector<Line> FormatLines() const;
 
         zeMeshStatisticsBlock m_StaticMeshes;

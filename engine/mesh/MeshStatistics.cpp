@@ -46,9 +46,6 @@ std::vector<zeMeshManager::zeMeshStatistics::Line> zeMeshManager::zeMeshStatisti
     return lines;
 }
 
-int zeMeshManager::zeMeshStatistics::Draw() {
-    for (const Line& line : FormatLines()) DrawScreenText(line.text, line.x, line.y);
-    return 1;
-}
+int zeMeshManager::zeMeshStatistics::Draw() { return DrawStatisticsLines(FormatLines()); }
 
 }  // namespace Zelta::Mesh

@@ -41,10 +41,7 @@ std::vector<zeSPTManager::zeSPTStatistics::Line> zeSPTManager::zeSPTStatistics::
     return lines;
 }
 
-int zeSPTManager::zeSPTStatistics::Render() {
-    for (const Line& line : FormatLines()) DrawScreenText(line.text, line.x, line.y);
-    return 1;
-}
+int zeSPTManager::zeSPTStatistics::Render() { return DrawStatisticsLines(FormatLines()); }
 
 zeSPTManager::zeSPTManager() : m_Counters(std::make_shared<zeSPTCounters>()) { m_Name = L"SPTManager"; }
 

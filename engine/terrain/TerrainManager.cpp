@@ -70,10 +70,7 @@ std::vector<zeTerrainManager::zeTerrainStatistics::Line> zeTerrainManager::zeTer
     return lines;
 }
 
-int zeTerrainManager::zeTerrainStatistics::Render() {
-    for (const Line& line : FormatLines()) DrawScreenText(line.text, line.x, line.y);
-    return 1;
-}
+int zeTerrainManager::zeTerrainStatistics::Render() { return DrawStatisticsLines(FormatLines()); }
 
 zeTerrainManager::zeTerrainManager() : m_Counters(std::make_shared<zeTerrainCounters>()) { m_Name = L"TerrainManager"; }
 

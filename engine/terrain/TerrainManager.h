@@ -90,10 +90,7 @@ public:
         explicit zeTerrainStatistics(std::shared_ptr<zeTerrainCounters> counters) : m_Counters(std::move(counters)) {}
         int Reset() override;
         int Render() override;
-        struct Line {
-            std::wstring text;
-            int x, y;
-        };
+        using Line = zeStatisticsLine;
         // The page as Render writes it.
         std::vector<Line> FormatLines() const;
 
