@@ -208,6 +208,13 @@ int zeFileManagerPlatform::Close(zeFileHandle handle) {
     return file->writer.Commit() ? 1 : 0;
 }
 
+void zeFileManagerPlatform::Discard(zeFileHandle handle) {
+    if (!handle) return;
+    std::unique_ptr<zeFile> file(handle);
+    if (file->file) std::fclose(file->file);
+    file->writer.Discard();
+}
+
 std::int64_t zeFileManagerPlatform::GetSize(zeFileHandle handle) {
     if (InMemory(handle)) return static_cast<std::int64_t>(m_MemoryPosition);
     if (!handle) return -1;

@@ -58,6 +58,9 @@ public:
     virtual std::size_t Write(zeFileHandle handle, const void* data, std::size_t size) = 0;
     // Closes the file (putting a written file in place); in memory mode ends it.
     virtual int Close(zeFileHandle handle) = 0;
+    // Closes a file opened for writing without replacing its target: what a failed save calls,
+    // so the old file stays and no temporary file is left. A read handle is just closed.
+    virtual void Discard(zeFileHandle handle) = 0;
     // The file's length; in memory mode the bytes written so far; -1 without a file.
     virtual std::int64_t GetSize(zeFileHandle handle) = 0;
     virtual bool Exists(const std::wstring& path) = 0;

@@ -27,6 +27,7 @@ public:
     int ScanStrings(zeFileHandle handle, int count, std::span<const std::span<char>> words) override;
     std::size_t Write(zeFileHandle handle, const void* data, std::size_t size) override;
     int Close(zeFileHandle handle) override;
+    void Discard(zeFileHandle handle) override;
     std::int64_t GetSize(zeFileHandle handle) override;
     bool Exists(const std::wstring& path) override;
 

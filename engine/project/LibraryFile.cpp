@@ -1,0 +1,108 @@
+#include "engine/project/LibraryFile.h"
+
+#include <limits>
+
+#include "engine/core/FileManager.h"
+#include "engine/project/EditorRecords.h"
+#include "sys/os/BinaryReader.h"
+#include "sys/os/BinaryWriter.h"
+#include "sys/os/Text.h"
+
+namespace Zelta {
+
+namespace {
+
+// Embedded files and preview images: anything larger is not a texture and is not embedded.
+constexpr std::uint64_t kMaxEmbeddedBytes = std::uint64_t(1) << 30;
+
+bool ReadQuietly(zeIFileManager& files, const std::wstring& path, std::vector<std::uint8_t>& bytes) {
+    if (path.empty()) return false;
+    return files.ReadWholeFile(path, kMaxEmbeddedBytes, bytes) == zeReadResult::Read;
+}
+
+void WriteFileBlock(sys::os::BinaryWriter& writer, const std::vector<std::uint8_t>& bytes) {
+    writer.WriteI32(static_cast<std::int32_t>(bytes.size()));
+    writer.WriteBytes(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+std::int32_t PreviewImageType(const std::wstring& imagePath) {
+    const std::wstring lower = sys::os::AsciiLower(std::wstring_view(imagePath).substr(0, 256));
+    if (lower.find(L".jpg") != std::wstring::npos) return 0;
+    if (lower.find(L".dds") != std::wstring::npos) return 1;
+    if (lower.find(L".bmp") != std::wstring::npos) return 2;
+    if (lower.find(L".tga") != std::wstring::npos) return 3;
+    return 0;
+}
+
+void WriteLibraryHeader(sys::os::BinaryWriter& writer, const ExportHeader& header, zeIFileManager& files) {
+    writer.WriteBytes(header.name.data(), header.name.size() * sizeof(char16_t));
+    writer.WriteBytes(header.description.data(), header.description.size() * sizeof(char16_t));
+    std::vector<std::uint8_t> image;
+    if (!ReadQuietly(files, header.previewPath, image) || image.size() > std::numeric_limits<std::int32_t>::max()) {
+        writer.WriteI32(0);
+        writer.WriteI32(0);
+        return;
+    }
+    writer.WriteI32(PreviewImageType(header.previewPath));
+    WriteFileBlock(writer, image);
+}
+
+bool SkipLibraryHeader(sys::os::BinaryReader& reader) {
+    std::int32_t type = 0;
+    std::int32_t length = 0;
+    if (!reader.Skip(512 + 2048) || !reader.ReadI32(type) || !reader.ReadI32(length)) return false;
+    if (length < 0) {
+        reader.Fail();
+        return false;
+    }
+    return reader.Skip(static_cast<std::size_t>(length));
+}
+
+std::wstring DdsVariantPath(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::size_t dot = path.find_last_of(L'.');
+    const std::size_t stem = (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) ? path.size() : dot;
+    if (sys::os::AsciiLower(std::wstring_view(path).substr(stem)) == L".dds") return path;
+    return path.substr(0, stem) + L".dds";
+}
+
+void WriteEmbeddedFile(sys::os::BinaryWriter& writer, const std::wstring& path, bool embed, zeIFileManager& files) {
+    std::vector<std::uint8_t> bytes;
+    if (embed && !ReadQuietly(files, path, bytes)) {
+        const std::wstring dds = DdsVariantPath(path);
+        if (dds != path) ReadQuietly(files, dds, bytes);
+    }
+    if (bytes.size() > std::numeric_limits<std::int32_t>::max()) bytes.clear();
+    WriteFileBlock(writer, bytes);
+}
+
+bool ReadEmbeddedFile(sys::os::BinaryReader& reader, std::span<const std::uint8_t>& bytes) {
+    std::int32_t length = 0;
+    if (!reader.ReadI32(length)) return false;
+    if (length < 0 || static_cast<std::size_t>(length) > reader.Remaining()) {
+        reader.Fail();
+        return false;
+    }
+    bytes = reader.ReadSpan(static_cast<std::size_t>(length));
+    return reader.Ok();
+}
+
+std::uint32_t SaveLibraryFile(zeIFileManager& files, const std::wstring& path, std::span<const std::uint8_t> bytes) {
+    zeFileHandle handle = nullptr;
+    files.Open(path, &handle, false, nullptr);
+    if (!handle) return kLibraryFileFailed;
+    if (!bytes.empty() && files.Write(handle, bytes.data(), bytes.size()) != 1) {
+        files.Discard(handle);
+        return kLibraryFileFailed;
+    }
+    return files.Close(handle) == 1 ? 0u : kLibraryFileFailed;
+}
+
+bool ReadLibraryFile(zeIFileManager& files, const std::wstring& path, std::vector<std::uint8_t>& bytes,
+                     std::uint64_t maxBytes) {
+    return files.ReadWholeFile(path, maxBytes, bytes) == zeReadResult::Read;
+}
+
+}  // namespace Zelta

@@ -1,0 +1,59 @@
+#pragma once
+// What every exchange file of the libraries shares with park files: the library header (name,
+// description, preview image) at its head, texture files embedded after their entries, and the
+// one way such a file is written: built in memory, then put in place whole or not at all.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sys::os {
+class BinaryReader;
+class BinaryWriter;
+}  // namespace sys::os
+
+namespace Zelta {
+
+class zeIFileManager;
+struct ExportHeader;
+
+inline constexpr std::uint32_t kLibraryFileFailed = 0x80004005u;  // E_FAIL
+inline constexpr float kLibraryFileVersion = 2.0f;
+// Bytes of the header before the preview image: name, description, type, length.
+inline constexpr std::size_t kLibraryHeaderFixedSize = 512 + 2048 + 4 + 4;
+
+// 0 ".jpg", 1 ".dds", 2 ".bmp", 3 ".tga", tested in that order on the lower-cased path (its
+// first 256 characters); 0 for anything else.
+std::int32_t PreviewImageType(const std::wstring& imagePath);
+
+// Name, description, preview type, length and image bytes. An image that cannot be read is
+// written as type 0 and length 0, so the file stays readable.
+void WriteLibraryHeader(sys::os::BinaryWriter& writer, const ExportHeader& header, zeIFileManager& files);
+
+// Reads past the header; false (and the reader failed) when it is short or its image length is
+// negative or beyond the input.
+bool SkipLibraryHeader(sys::os::BinaryReader& reader);
+
+// A texture file embedded after its entry: length and bytes when `embed` is set, else length 0.
+// A path that cannot be read is retried with the extension ".dds"; neither gives length 0.
+void WriteEmbeddedFile(sys::os::BinaryWriter& writer, const std::wstring& path, bool embed, zeIFileManager& files);
+
+// Length and bytes of an embedded file; false (the reader failed) for a negative length or one
+// beyond the input. `bytes` views the input.
+bool ReadEmbeddedFile(sys::os::BinaryReader& reader, std::span<const std::uint8_t>& bytes);
+
+// Writes the bytes through a file-manager write handle and puts the file in place. Any failure
+// discards the handle: the previous file stays and no temporary file is left. 0 or E_FAIL.
+std::uint32_t SaveLibraryFile(zeIFileManager& files, const std::wstring& path, std::span<const std::uint8_t> bytes);
+
+// The one whole-file read of a library file; false (nothing read) when it cannot be read or is
+// larger than `maxBytes`.
+bool ReadLibraryFile(zeIFileManager& files, const std::wstring& path, std::vector<std::uint8_t>& bytes,
+                     std::uint64_t maxBytes = std::uint64_t(1) << 31);
+
+// The path with its extension (after the last '.' of the last component) replaced by ".dds";
+// the path itself when it already names a ".dds" file (any case).
+std::wstring DdsVariantPath(const std::wstring& path);
+
+}  // namespace Zelta
