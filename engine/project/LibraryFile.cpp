@@ -60,6 +60,20 @@ bool SkipLibraryHeader(sys::os::BinaryReader& reader) {
     return reader.Skip(static_cast<std::size_t>(length));
 }
 
+namespace {
+std::int32_t s_MeshRenameCounter = 1;
+std::int32_t s_EmitterRenameCounter = 1;
+}  // namespace
+
+std::int32_t NextMeshRenameNumber() { return ++s_MeshRenameCounter; }
+std::int32_t NextEmitterRenameNumber() { return ++s_EmitterRenameCounter; }
+
+std::wstring NumberedName(const std::wstring& base, std::int32_t number, std::size_t fieldUnits) {
+    const std::wstring suffix = L" " + std::to_wstring(number);
+    const std::size_t room = fieldUnits > suffix.size() + 1 ? fieldUnits - 1 - suffix.size() : 0;
+    return base.substr(0, room) + suffix;
+}
+
 std::wstring DdsVariantPath(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
     const std::size_t dot = path.find_last_of(L'.');

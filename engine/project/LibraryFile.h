@@ -52,6 +52,14 @@ std::uint32_t SaveLibraryFile(zeIFileManager& files, const std::wstring& path, s
 bool ReadLibraryFile(zeIFileManager& files, const std::wstring& path, std::vector<std::uint8_t>& bytes,
                      std::uint64_t maxBytes = std::uint64_t(1) << 31);
 
+// The numbers "Auto Rename" appends, from 2 on, as long as the program runs: one counter for
+// mesh descriptions (shared with material renames) and one for emitters.
+std::int32_t NextMeshRenameNumber();
+std::int32_t NextEmitterRenameNumber();
+// `base` followed by " <number>", the base cut so that the whole fits a field of `fieldUnits`
+// units with its terminator.
+std::wstring NumberedName(const std::wstring& base, std::int32_t number, std::size_t fieldUnits);
+
 // The path with its extension (after the last '.' of the last component) replaced by ".dds";
 // the path itself when it already names a ".dds" file (any case).
 std::wstring DdsVariantPath(const std::wstring& path);

@@ -185,6 +185,9 @@ public:
     const zeFileCallback& GetCoasterReader() const { return m_CoasterReader; }
     const zeFileCallback& GetCoasterWriter() const { return m_CoasterWriter; }
     const zeNameConflictCallback& GetNameConflict() const { return m_NameConflict; }
+    // The name-conflict dialog's "Repeat for all conflicts" memory per kind (0 mesh descriptions,
+    // 1 materials, 2 emitters); every load of an exchange file starts with it cleared.
+    std::array<std::uint8_t, 3>& ConflictRepeat() { return m_ConflictRepeat; }
     zeIStopWatch* GetStopWatch() const { return m_StopWatch; }
     // The scene's radar and its instance (both the GUI's), found or made with the world; items of
     // mode 1 show on it.
@@ -230,6 +233,7 @@ private:
     zeFileCallback m_CoasterReader;
     zeFileCallback m_CoasterWriter;
     zeNameConflictCallback m_NameConflict;
+    std::array<std::uint8_t, 3> m_ConflictRepeat{};
     std::vector<void*> m_ObjectList;
     std::vector<Mesh::zeIStaticMesh*> m_WorldObjects;
 };

@@ -155,5 +155,13 @@ TEST_F(LibraryFileTest, SaveReplacesWholeOrLeavesTheOldFile) {
     EXPECT_EQ(entries, 2u);  // no temporary file left
 }
 
+TEST(NumberedName, CutsTheBaseSoTheNumberFits) {
+    EXPECT_EQ(NumberedName(L"Rock", 2, 50), L"Rock 2");
+    const std::wstring full(49, L'a');
+    const std::wstring renamed = NumberedName(full, 12, 50);
+    EXPECT_EQ(renamed.size(), 49u);
+    EXPECT_EQ(renamed.substr(45), L"a 12");
+}
+
 }  // namespace
 }  // namespace Zelta
