@@ -224,7 +224,8 @@ int zeLightMapPlatform::BeginRender() {
     device->SetRenderTarget(0, m_Surface);
     device->SetDepthStencilSurface(m_Depth);
     device->SetViewport(&m_Viewport);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    // The depth surface has no stencil: asking to clear one would fail the whole clear.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     if (zeICamera* camera = CurrentCamera()) {
         m_SavedView = *camera->GetViewMatrix();
         m_SavedProjection = *camera->GetProjectionMatrix();

@@ -204,9 +204,8 @@ TEST_F(DefaultWorldRenderTest, DomeSwitchShowsTheDomeColour) {
     EXPECT_NEAR(sky.b, 200, 25);
 }
 
-// At night the tower's point light brightens the ground round it, through the light map. The
-// scene without the light is dressed first: the light of a closed scene still shows in the light
-// map of the next one.
+// At night the tower's point light brightens the ground round it, through the light map; once
+// its scene is closed, the next scene's light map no longer shows it.
 TEST_F(DefaultWorldRenderTest, APointLightBrightensTheGroundAtNight) {
     const auto frameBrightness = [this](bool pointLight) {
         SampleScene::DefaultSceneOptions options = Scene();
@@ -223,7 +222,9 @@ TEST_F(DefaultWorldRenderTest, APointLightBrightensTheGroundAtNight) {
     };
     const int dark = frameBrightness(false);
     const int lit = frameBrightness(true);
+    const int darkAgain = frameBrightness(false);
     EXPECT_GT(lit, dark + 500) << lit << " against " << dark;
+    EXPECT_NEAR(darkAgain, dark, 100);
 }
 
 TEST_F(DefaultWorldRenderTest, AfterDeleteWorldTheClearGreyAndTheGroundRemain) {
