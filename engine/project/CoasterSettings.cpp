@@ -27,7 +27,16 @@ bool ReadColour(sys::os::BinaryReader& reader, zeCoasterSettings::Colour& colour
 }  // namespace
 
 bool zeCoasterSettings::Read(sys::os::BinaryReader& reader, std::span<MeshDesc* const> meshes) {
-    if (reader.Remaining() < kStoredSize) return false;
+    return ReadValues(reader, meshes, kListImageSize);
+}
+
+bool zeCoasterSettings::ReadTrainBlock(sys::os::BinaryReader& reader, std::span<MeshDesc* const> meshes) {
+    return ReadValues(reader, meshes, 0);
+}
+
+bool zeCoasterSettings::ReadValues(sys::os::BinaryReader& reader, std::span<MeshDesc* const> meshes,
+                                   std::size_t listImageSize) {
+    if (reader.Remaining() < kTrainBlockSize + listImageSize) return false;
     zeCoasterSettings s;
     std::array<std::int32_t, 3> cars{};
     zePathSettings& p = s.m_PathSettings;
@@ -40,7 +49,7 @@ bool zeCoasterSettings::Read(sys::os::BinaryReader& reader, std::span<MeshDesc* 
     ok = ok && reader.ReadI32(p.m_PartFlags) && reader.ReadF32(p.m_Width) && reader.ReadF32(p.m_WallHeight) &&
          reader.ReadF32(p.m_VergeWidth) && reader.ReadI32(p.m_SurfaceMaterial) && reader.ReadI32(p.m_WallMaterial) &&
          reader.ReadI32(p.m_WallTopMaterial) && reader.ReadI32(p.m_VergeMaterial) && reader.ReadI32(p.m_Value9) &&
-         reader.ReadI32(p.m_WallStyle) && reader.Skip(kListImageSize);
+         reader.ReadI32(p.m_WallStyle) && reader.Skip(listImageSize);
     if (!ok) return false;
     s.m_Car1Mesh = MeshAt(cars[0], meshes);
     s.m_Car2Mesh = MeshAt(cars[1], meshes);
@@ -52,6 +61,11 @@ bool zeCoasterSettings::Read(sys::os::BinaryReader& reader, std::span<MeshDesc* 
 }
 
 void zeCoasterSettings::Write(sys::os::BinaryWriter& writer, std::span<MeshDesc* const> meshes) const {
+    WriteTrainBlock(writer, meshes);
+    writer.WriteZeros(kListImageSize);
+}
+
+void zeCoasterSettings::WriteTrainBlock(sys::os::BinaryWriter& writer, std::span<MeshDesc* const> meshes) const {
     for (const Colour* colour : {&m_RailColour, &m_TieColour, &m_SupportColour}) {
         writer.WriteBytes(colour->data(), colour->size());
     }
@@ -75,7 +89,6 @@ void zeCoasterSettings::Write(sys::os::BinaryWriter& writer, std::span<MeshDesc*
     writer.WriteI32(p.m_VergeMaterial);
     writer.WriteI32(p.m_Value9);
     writer.WriteI32(p.m_WallStyle);
-    writer.WriteZeros(kListImageSize);
 }
 
 }  // namespace Zelta

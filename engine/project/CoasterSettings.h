@@ -21,6 +21,9 @@ class zeCoasterSettings {
 public:
     static constexpr std::size_t kStoredSize = 112;
     static constexpr std::size_t kListImageSize = 16;
+    // Train blocks store the values without the list's image: 56 bytes of the coaster's own, then
+    // the path settings' 40.
+    static constexpr std::size_t kTrainBlockSize = kStoredSize - kListImageSize;
 
     // R, G, B, A, 0 to 255 each.
     using Colour = std::array<std::uint8_t, 4>;
@@ -49,6 +52,12 @@ public:
     // settings unchanged) when fewer than 112 bytes are left.
     bool Read(sys::os::BinaryReader& reader, std::span<MeshDesc* const> meshes = {});
     void Write(sys::os::BinaryWriter& writer, std::span<MeshDesc* const> meshes = {}) const;
+    // The same values in a train block's kTrainBlockSize bytes.
+    bool ReadTrainBlock(sys::os::BinaryReader& reader, std::span<MeshDesc* const> meshes = {});
+    void WriteTrainBlock(sys::os::BinaryWriter& writer, std::span<MeshDesc* const> meshes = {}) const;
+
+private:
+    bool ReadValues(sys::os::BinaryReader& reader, std::span<MeshDesc* const> meshes, std::size_t listImageSize);
 };
 
 }  // namespace Zelta

@@ -1,11 +1,14 @@
 #pragma once
 // What the editor fills for the project: the save switches and library header of its File
-// commands, its progress bar, the texture previews of its library panes and the answers of its
-// name-conflict dialog. Plain records; the project only reads them (and calls the callbacks).
+// commands, its progress bar, the texture previews of its library panes, the answers of its
+// name-conflict dialog and the environment pane's sky rebuild. Plain records; the project only
+// reads them (and calls the callbacks).
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/Delegate.h"
 
@@ -60,5 +63,16 @@ struct NameConflictAnswer {
     std::wstring newName;
 };
 extern std::array<NameConflictAnswer, 3> g_NameConflictAnswers;
+
+// What the environment pane rebuilds its sky from once an environment file is loaded: the sky
+// mode, the embedded files of the sky textures in the file's order (slot 0 for a single sky, else
+// slots 2 to 7; empty when not embedded) and the names of the eight slots. The views last only
+// for the call.
+struct EnvironmentLoad {
+    std::int32_t skyMode = 0;
+    std::vector<std::span<const std::uint8_t>> skyFiles;
+    std::array<std::wstring, 8> slotNames;
+};
+extern zeCallback<const EnvironmentLoad*> g_EnvironmentLoadCallback;
 
 }  // namespace Zelta

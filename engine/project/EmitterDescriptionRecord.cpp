@@ -1,5 +1,7 @@
 #include "engine/project/EmitterDescriptionRecord.h"
 
+#include <cmath>
+
 #include "engine/project/RecordFields.h"
 #include "sys/os/Text.h"
 
@@ -80,6 +82,12 @@ void EmitterDescriptionRecord::Write(sys::os::BinaryWriter& writer) const {
     }
     WriteI32s(writer, {m_UseEmitterPosition, m_DontDelete, m_Bind});
     writer.WriteBytes(m_Reserved416.data(), m_Reserved416.size());
+}
+
+void EmitterDescriptionRecord::SettleAfterRead() {
+    m_Reserved116 = {};
+    const float x = m_Width / 2, y = m_Height / 2, z = m_Depth / 2;
+    m_Radius = std::sqrt(x * x + y * y + z * z);
 }
 
 }  // namespace Zelta

@@ -88,6 +88,9 @@ struct EmitterDescriptionRecord {
     // terminator ends at the field's end.
     bool Read(sys::os::BinaryReader& reader);
     void Write(sys::os::BinaryWriter& writer) const;
+    // What a record read from a file takes on: the run-time word at 116 cleared, the bounding
+    // radius from the half extents.
+    void SettleAfterRead();
 };
 
 }  // namespace Zelta

@@ -4,6 +4,12 @@
 // belong to the environment tools and round-trip unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+namespace sys::os {
+class BinaryReader;
+class BinaryWriter;
+}  // namespace sys::os
 
 namespace Zelta {
 
@@ -23,6 +29,17 @@ struct EnvironmentRecord {
     std::uint8_t reserved304[340];
     std::int32_t skyMode;           // 644: non-zero = one sky texture (slot 0), 0 = six cube faces
     char16_t textureSlots[8][256];  // 648
+
+    static constexpr std::size_t kStoredSize = 4744;
+    static constexpr std::size_t kSlotCount = 8;
+    static constexpr std::size_t kSlotUnits = 256;
+
+    // The whole record, field by field. False (and the record unchanged) when fewer than 4744
+    // bytes are left.
+    bool Read(sys::os::BinaryReader& reader);
+    void Write(sys::os::BinaryWriter& writer) const;
+    // The name in slot 0 to 7, up to its terminator; empty for another slot.
+    std::wstring GetSlotName(std::size_t slot) const;
 };
 static_assert(offsetof(EnvironmentRecord, lightDirection) == 216);
 static_assert(offsetof(EnvironmentRecord, lightColour) == 228);
@@ -36,6 +53,6 @@ static_assert(offsetof(EnvironmentRecord, value296) == 296);
 static_assert(offsetof(EnvironmentRecord, time) == 300);
 static_assert(offsetof(EnvironmentRecord, skyMode) == 644);
 static_assert(offsetof(EnvironmentRecord, textureSlots) == 648);
-static_assert(sizeof(EnvironmentRecord) == 4744);
+static_assert(sizeof(EnvironmentRecord) == EnvironmentRecord::kStoredSize);
 
 }  // namespace Zelta

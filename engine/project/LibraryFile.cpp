@@ -84,7 +84,7 @@ std::wstring DdsVariantPath(const std::wstring& path) {
 
 void WriteEmbeddedFile(sys::os::BinaryWriter& writer, const std::wstring& path, bool embed, zeIFileManager& files) {
     std::vector<std::uint8_t> bytes;
-    if (embed && !ReadQuietly(files, path, bytes)) {
+    if (embed && !path.empty() && !ReadQuietly(files, path, bytes)) {
         const std::wstring dds = DdsVariantPath(path);
         if (dds != path) ReadQuietly(files, dds, bytes);
     }

@@ -36,7 +36,8 @@ void WriteLibraryHeader(sys::os::BinaryWriter& writer, const ExportHeader& heade
 bool SkipLibraryHeader(sys::os::BinaryReader& reader);
 
 // A texture file embedded after its entry: length and bytes when `embed` is set, else length 0.
-// A path that cannot be read is retried with the extension ".dds"; neither gives length 0.
+// A path that cannot be read is retried with the extension ".dds"; neither (or no path) gives
+// length 0.
 void WriteEmbeddedFile(sys::os::BinaryWriter& writer, const std::wstring& path, bool embed, zeIFileManager& files);
 
 // Length and bytes of an embedded file; false (the reader failed) for a negative length or one

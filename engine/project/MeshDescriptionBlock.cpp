@@ -31,6 +31,14 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 bool IsVersion1(float version) { return version == 1.0f; }
 
+// Where the references sit in the records a block writes.
+constexpr std::size_t kParentOffset = 708;             // description image
+constexpr std::size_t kSelectedOffset = 732;           // description image
+constexpr std::size_t kPassTexturesOffset = 16;        // render pass
+constexpr std::size_t kAttachmentEmitterOffset = 108;  // emitter attachment
+constexpr std::size_t kJointDescriptionOffset = 104;   // physics joint
+constexpr std::size_t kJointItemOffset = 112;          // physics joint
+
 // ---- Frames: forty 32-bit words, as the animation object keeps them ----
 
 bool ReadWords(sys::os::BinaryReader& r, std::uint32_t* words, std::size_t n) {
@@ -412,7 +420,8 @@ const SceneTexture* TextureAt(const SceneRecord& scene, std::int32_t index) {
 
 }  // namespace
 
-int WriteMeshDescription(const SceneRecord& scene, std::int32_t index, sys::os::BinaryWriter& writer) {
+int WriteMeshDescription(const SceneRecord& scene, std::int32_t index, sys::os::BinaryWriter& writer,
+                         const MeshBlockReferences* references) {
     if (index < 0 || index >= scene.GetMeshDescCount()) return 0;
     const MeshDesc* desc = scene.meshDescs[static_cast<std::size_t>(index)];
     if (!desc || desc->m_RenderPasses.size() > MeshDesc::kMaxRenderPasses) return 0;
@@ -427,13 +436,30 @@ int WriteMeshDescription(const SceneRecord& scene, std::int32_t index, sys::os::
         if (!CollectFrames(part->m_Animation, part->m_Keyframes, part->m_AnimationEnd, partFrames[p])) return 0;
     }
 
+    // The file's numbers go over the written bytes: the description stays as it is.
+    const auto patch = [&](std::size_t at, std::int32_t value) {
+        writer.PatchU32(at, static_cast<std::uint32_t>(value));
+    };
+    const auto mesh = [&](std::int32_t i) { return references ? MapIndex(references->meshes, i) : i; };
+
+    const std::size_t image = writer.Size();
     desc->WriteImage(writer, frames.keys.size());
+    if (references) {
+        patch(image + kParentOffset, mesh(desc->m_ParentIndex));
+        patch(image + kSelectedOffset, references->rootMark);
+    }
     writer.WriteI32(static_cast<std::int32_t>(desc->m_ChildList.size()));
-    for (std::int32_t child : desc->m_ChildList) writer.WriteI32(child);
+    for (std::int32_t child : desc->m_ChildList) writer.WriteI32(mesh(child));
     writer.WriteI32(static_cast<std::int32_t>(desc->m_AIProcessList.size()));
     for (std::int32_t value : desc->m_AIProcessList) writer.WriteI32(value);
     writer.WriteI32(static_cast<std::int32_t>(desc->m_RenderPasses.size()));
-    for (const auto& pass : desc->m_RenderPasses) pass->WritePass(writer);
+    for (const auto& pass : desc->m_RenderPasses) {
+        const std::size_t start = writer.Size();
+        pass->WritePass(writer);
+        if (!references) continue;
+        for (std::size_t t = 0; t < pass->m_Textures.size(); ++t)
+            patch(start + kPassTexturesOffset + 4 * t, MapIndex(references->textures, pass->m_Textures[t]));
+    }
     WriteFrames(writer, frames);
 
     writer.WriteI32(desc->GetPartCount());
@@ -441,7 +467,12 @@ int WriteMeshDescription(const SceneRecord& scene, std::int32_t index, sys::os::
         const MeshPart& part = *desc->m_PartList[p];
         part.WriteImage(writer, partFrames[p].keys.size());
         writer.WriteI32(static_cast<std::int32_t>(part.m_EmitterList.size()));
-        for (const auto& emitter : part.m_EmitterList) emitter->Write(writer);
+        for (const auto& emitter : part.m_EmitterList) {
+            const std::size_t start = writer.Size();
+            emitter->Write(writer);
+            if (references)
+                patch(start + kAttachmentEmitterOffset, MapIndex(references->emitters, emitter->m_EmitterDescription));
+        }
         writer.WriteI32(static_cast<std::int32_t>(part.m_ValueList.size()));
         for (std::uint32_t value : part.m_ValueList) writer.WriteU32(value);
         writer.WriteI32(static_cast<std::int32_t>(part.m_LightList.size()));
@@ -449,7 +480,13 @@ int WriteMeshDescription(const SceneRecord& scene, std::int32_t index, sys::os::
         writer.WriteI32(static_cast<std::int32_t>(part.m_AudioList.size()));
         for (const auto& audio : part.m_AudioList) audio->Write(writer);
         writer.WriteI32(static_cast<std::int32_t>(part.m_JointList.size()));
-        for (const auto& joint : part.m_JointList) joint->Write(writer);
+        for (const auto& joint : part.m_JointList) {
+            const std::size_t start = writer.Size();
+            joint->Write(writer);
+            if (!references) continue;
+            patch(start + kJointDescriptionOffset, mesh(joint->m_TargetDescription));
+            patch(start + kJointItemOffset, MapIndex(references->items, joint->m_TargetItem));
+        }
         for (const MeshPart::Geometry& level : part.m_Levels) WriteGeometry(writer, level);
         WriteFrames(writer, partFrames[p]);
     }

@@ -148,19 +148,10 @@ EmitterDescriptionRecord* zeProject::FindEmitterDescription(const std::wstring& 
 }
 
 // The files are written and read by the operations below; until then they make nothing and say so
-// by their results. The world is ProjectWorld.cpp's, the scenery ThemeScenery.cpp's and
-// SceneItemObjects.cpp's.
+// by their results. Object files are ObjectFile.cpp's, the world ProjectWorld.cpp's, the scenery
+// ThemeScenery.cpp's and SceneItemObjects.cpp's.
 int zeProject::SavePark(const std::wstring& path, int) {
     m_FileName = path;
-    return 0;
-}
-int zeProject::SaveObjectFile(const std::wstring&, const zeCoasterSettings*, float, float, float) { return 0; }
-int zeProject::SaveMaterialFile(const std::wstring&) { return 0; }
-int zeProject::SaveEnvironmentFile(const std::wstring&) { return 0; }
-int zeProject::LoadMaterialFile(const std::wstring&, zeIWorld*) { return 0; }
-int zeProject::LoadEnvironmentFile(const std::wstring&, zeIWorld*) { return 0; }
-int zeProject::LoadObjectFile(const std::wstring&, zeIWorld*, int, std::vector<MeshDesc*>*, std::uint32_t,
-                              zeCoasterSettings*, const Vec3*) {
     return 0;
 }
 

@@ -28,7 +28,7 @@ struct EnvironmentRecord;
 namespace Water {
 struct zeWaterData;
 }
-struct zeCoasterSettings;
+class zeCoasterSettings;
 namespace SPT {
 class zeIQuadTree;
 }
@@ -69,14 +69,19 @@ public:
     virtual zeIWorld* CreateWorld(const std::wstring& name, const std::wstring& secondName) = 0;
     virtual zeIWorld* DeleteWorld(const std::wstring& name) = 0;
     virtual int SavePark(const std::wstring& path, int withHeader) = 0;
+    // Exports the first scene's selection: 0 written, 1 nothing to export (no file), E_FAIL.
     virtual int SaveObjectFile(const std::wstring& path, const zeCoasterSettings* trainSettings, float x, float y,
                                float z) = 0;
     virtual int SaveMaterialFile(const std::wstring& path) = 0;
     virtual int SaveEnvironmentFile(const std::wstring& path) = 0;
     virtual int LoadMaterialFile(const std::wstring& path, zeIWorld* world) = 0;
     virtual int LoadEnvironmentFile(const std::wstring& path, zeIWorld* world) = 0;
-    virtual int LoadObjectFile(const std::wstring& path, zeIWorld* world, int attach, std::vector<MeshDesc*>* meshList,
-                               std::uint32_t flags, zeCoasterSettings* trainSettings, const Vec3* stationPosition) = 0;
+    // Merges an object file into the first scene (its items too with `withItems`). The outputs may
+    // be null: the descriptions added and each one's stored root mark, the train block, the
+    // station position (zeroed first). 1, or 0 with the scene untouched.
+    virtual int LoadObjectFile(const std::wstring& path, zeIWorld* world, int withItems,
+                               std::vector<MeshDesc*>* meshList, std::vector<std::int32_t>* flags,
+                               zeCoasterSettings* trainSettings, Vec3* stationPosition) = 0;
     // Frees the first scene's main block: the scene then has no terrain. Returns 1.
     virtual int ClearMainBlock() = 0;
     virtual int ClearThemeFlag1() = 0;
@@ -141,8 +146,9 @@ public:
     int SaveEnvironmentFile(const std::wstring& path) override;
     int LoadMaterialFile(const std::wstring& path, zeIWorld* world) override;
     int LoadEnvironmentFile(const std::wstring& path, zeIWorld* world) override;
-    int LoadObjectFile(const std::wstring& path, zeIWorld* world, int attach, std::vector<MeshDesc*>* meshList,
-                       std::uint32_t flags, zeCoasterSettings* trainSettings, const Vec3* stationPosition) override;
+    int LoadObjectFile(const std::wstring& path, zeIWorld* world, int withItems, std::vector<MeshDesc*>* meshList,
+                       std::vector<std::int32_t>* flags, zeCoasterSettings* trainSettings,
+                       Vec3* stationPosition) override;
     int ClearMainBlock() override;
     int ClearThemeFlag1() override;
     int ClearThemeFlag2() override;

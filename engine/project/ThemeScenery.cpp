@@ -250,6 +250,12 @@ zeIMaterial* CreateMaterialForRecord(MeshDesc* desc, const std::wstring* nameOve
 
 int ReleaseMeshDescriptionEntities(SceneRecord* scene, std::vector<void*>* createdObjects) {
     if (!scene) return 1;
+    for (MeshDesc* desc : scene->meshDescs) ReleaseMeshDescriptionEntity(desc, createdObjects);
+    return 1;
+}
+
+int ReleaseMeshDescriptionEntity(MeshDesc* desc, std::vector<void*>* createdObjects) {
+    if (!desc) return 1;
     IZelta* root = ::Zelta::Zelta::GetInstance();
     const auto release = [&](zeIAnimation*& animation) {
         if (!animation) return;
@@ -257,27 +263,24 @@ int ReleaseMeshDescriptionEntities(SceneRecord* scene, std::vector<void*>* creat
         root->DeleteAnimation(animation, 0);
         animation = nullptr;
     };
-    for (MeshDesc* desc : scene->meshDescs) {
-        if (!desc) continue;
-        release(desc->m_Animation);
-        for (auto& part : desc->m_PartList) release(part->m_Animation);
-        zeIEntity* entity = desc->m_Mesh;
-        desc->m_Mesh = nullptr;
-        if (!entity) continue;
-        switch (desc->m_Kind) {
-            case MeshDesc::kStaticMesh:
-                GetMeshManager()->DeleteStaticMesh(dynamic_cast<Mesh::zeIStaticMesh*>(entity), 0);
-                break;
-            case MeshDesc::kBillboard:
-                GetMeshManager()->DeleteBillboard(dynamic_cast<Mesh::zeIBillboard*>(entity), 0);
-                break;
-            case MeshDesc::kVegetation:
-                if (zeIProceduralGardensManager* vegetation = GetProceduralGardensManager())
-                    vegetation->DeleteBranch(dynamic_cast<ProceduralGardens::zeIBranch*>(entity), 0);
-                break;
-            // A leaf cluster shares its tree's entity.
-            default: break;
-        }
+    release(desc->m_Animation);
+    for (auto& part : desc->m_PartList) release(part->m_Animation);
+    zeIEntity* entity = desc->m_Mesh;
+    desc->m_Mesh = nullptr;
+    if (!entity) return 1;
+    switch (desc->m_Kind) {
+        case MeshDesc::kStaticMesh:
+            GetMeshManager()->DeleteStaticMesh(dynamic_cast<Mesh::zeIStaticMesh*>(entity), 0);
+            break;
+        case MeshDesc::kBillboard:
+            GetMeshManager()->DeleteBillboard(dynamic_cast<Mesh::zeIBillboard*>(entity), 0);
+            break;
+        case MeshDesc::kVegetation:
+            if (zeIProceduralGardensManager* vegetation = GetProceduralGardensManager())
+                vegetation->DeleteBranch(dynamic_cast<ProceduralGardens::zeIBranch*>(entity), 0);
+            break;
+        // A leaf cluster shares its tree's entity.
+        default: break;
     }
     return 1;
 }

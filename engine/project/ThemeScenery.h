@@ -39,5 +39,7 @@ zeIMaterial* CreateMaterialForRecord(MeshDesc* desc, const std::wstring* nameOve
 // Deletes, at once, every description's entity and the animations of the descriptions and their
 // parts, and clears the pointers. Animations listed in `createdObjects` leave the list. Returns 1.
 int ReleaseMeshDescriptionEntities(SceneRecord* scene, std::vector<void*>* createdObjects = nullptr);
+// The same for one description. Returns 1.
+int ReleaseMeshDescriptionEntity(MeshDesc* desc, std::vector<void*>* createdObjects = nullptr);
 
 }  // namespace Zelta::Project

@@ -170,8 +170,8 @@ public:
     int SaveEnvironmentFile(const std::wstring&) override { return 0; }
     int LoadMaterialFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
     int LoadEnvironmentFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
-    int LoadObjectFile(const std::wstring&, Zelta::zeIWorld*, int, std::vector<Zelta::MeshDesc*>*, std::uint32_t,
-                       Zelta::zeCoasterSettings*, const Vec3*) override {
+    int LoadObjectFile(const std::wstring&, Zelta::zeIWorld*, int, std::vector<Zelta::MeshDesc*>*,
+                       std::vector<std::int32_t>*, Zelta::zeCoasterSettings*, Vec3*) override {
         return 0;
     }
     int ClearMainBlock() override { return 1; }

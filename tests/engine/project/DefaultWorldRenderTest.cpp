@@ -25,8 +25,10 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "sys/gfx/TextureLoader.h"
+#include "sys/os/Text.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/sys/gfx/OffscreenTarget.h"
+#include "tests/sys/os/TempDir.h"
 #include "tools/samplescene/SampleScene.h"
 
 namespace Zelta::testing {
@@ -189,7 +191,8 @@ TEST_F(DefaultWorldRenderTest, DressedWorldShowsSkyGroundAndItems) {
     EXPECT_LT(std::abs(tower.r - tower.g), 16);
     EXPECT_LT(std::abs(tower.g - tower.b), 16);
     EXPECT_GT(Brightness(tower), 60);
-    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : std::string(Errors()[0].begin(), Errors()[0].end()));
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
 }
 
 TEST_F(DefaultWorldRenderTest, DomeSwitchShowsTheDomeColour) {
@@ -238,6 +241,65 @@ TEST_F(DefaultWorldRenderTest, AfterDeleteWorldTheClearGreyAndTheGroundRemain) {
     const Rgb ground = At(pixels, 5, 60);
     EXPECT_GT(ground.g, ground.r);
     EXPECT_GT(ground.g, ground.b);
+}
+
+// Custom scenery exported from one scene and loaded with its items into another shows its object
+// where its item stands.
+TEST_F(DefaultWorldRenderTest, CustomSceneryLoadedWithItemsShowsWhereItsItemStands) {
+    TempDir files;
+    const std::wstring path = (files.Path() / "tower.cvnscn").wstring();
+    auto source = MakeProject(L"Source");
+    SceneRecord* exported = SampleScene::AppendDefaultScene(*source, Scene());
+    ASSERT_NE(exported, nullptr);
+    exported->items[0]->m_Selected = 1;
+    ASSERT_EQ(source->SaveObjectFile(path, nullptr, 0.0f, 0.0f, 0.0f), 0);
+
+    SampleScene::DefaultSceneOptions noItems = Scene();
+    noItems.items = 0;
+    Dress(noItems);
+    const Vec3 where{0.0f, 90.0f, -60.0f};
+    const Rgb before = AtWorld(Frame(), where);
+    ASSERT_EQ(editorScene->LoadObjectFile(path, world, 1, nullptr, nullptr, nullptr, nullptr), 1);
+    const std::vector<std::uint32_t> pixels = Frame();
+    Save("DefaultWorldCustomScenery.png");
+    // The tower's grey where the hill or the sky was.
+    const Rgb tower = AtWorld(pixels, where);
+    EXPECT_LT(std::abs(tower.r - tower.g), 16);
+    EXPECT_LT(std::abs(tower.g - tower.b), 16);
+    EXPECT_GT(Brightness(tower), 60);
+    EXPECT_GT(std::abs(tower.r - before.r) + std::abs(tower.g - before.g) + std::abs(tower.b - before.b), 40)
+        << before.r << " " << before.g << " " << before.b << " before";
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
+}
+
+// An environment file of another light colour, loaded into the scene on show, relights the
+// ground: the slope in view takes little of the sun, so the new light is a strong green one, and
+// the pixels that showed grass grow greener.
+TEST_F(DefaultWorldRenderTest, AnEnvironmentFileOfAnotherLightColourRelightsTheGround) {
+    TempDir files;
+    const std::wstring path = (files.Path() / "green.cvnenv").wstring();
+    auto source = MakeProject(L"Source");
+    ASSERT_NE(SampleScene::AppendDefaultScene(*source, Scene()), nullptr);
+    source->SetLightColour({0.2f, 5.0f, 0.2f});
+    ASSERT_EQ(source->SaveEnvironmentFile(path), 0);
+
+    Dress(Scene());
+    const std::vector<std::uint32_t> before = Frame();
+    ASSERT_EQ(editorScene->LoadEnvironmentFile(path, world), 1);
+    const std::vector<std::uint32_t> after = Frame();
+    Save("DefaultWorldGreenLight.png");
+    int grass = 0, greenBefore = 0, greenAfter = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Rgb was = Channels(before[i]);
+        if (was.g < was.r + 20 || was.g < was.b + 20) continue;
+        ++grass;
+        greenBefore += was.g;
+        greenAfter += Channels(after[i]).g;
+    }
+    ASSERT_GT(grass, 200);
+    EXPECT_GT(greenAfter, greenBefore + 15 * grass)
+        << greenBefore / grass << " before, " << greenAfter / grass << " after, over " << grass << " pixels";
 }
 
 }  // namespace

@@ -99,13 +99,14 @@ TEST_F(LibraryFileTest, BadImageLengthsFailTheRead) {
 TEST_F(LibraryFileTest, EmbeddingFollowsTheSwitchAndRetriesDds) {
     dir.Write("t/wood.tga", "TGA!");
     dir.Write("t/stone.dds", "DDS");
+    dir.Write(".dds", "not a texture of an empty slot");
     const struct {
         const wchar_t* path;
         bool embed;
         std::string expected;
     } cases[] = {
         {L"t/wood.tga", true, "TGA!"}, {L"t/wood.tga", false, ""}, {L"t/stone.tga", true, "DDS"},
-        {L"t/gone.tga", true, ""},     {L"t/stone", true, "DDS"},
+        {L"t/gone.tga", true, ""},     {L"t/stone", true, "DDS"}, {L"", true, ""},
     };
     for (const auto& c : cases) {
         sys::os::BinaryWriter writer;
