@@ -1,7 +1,8 @@
 // Leaks the sanitizer build finds in libraries we use as they are, not in our code: fontconfig
 // keeps a few bytes of its first configuration unreachable; SDL 2.26 unloads libdbus when its
-// video ends without shutting D-Bus down, and X11's libraries keep their display buffers. Linked
-// into every test program.
+// video ends without shutting D-Bus down, and X11's libraries keep their display buffers; GTK and
+// the GLib type system keep what their first windows registered for the life of the process.
+// Linked into every test program.
 #include <dlfcn.h>
 
 #include <initializer_list>
@@ -14,7 +15,17 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libXext.so\n"
            "leak:libXcursor.so\n"
            "leak:libXi.so\n"
-           "leak:libXrandr.so\n";
+           "leak:libXrandr.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libcairo.so\n"
+           "leak:libatk-1.0.so\n"
+           "leak:libatk-bridge-2.0.so\n"
+           "leak:libgio-2.0.so\n";
 }
 
 #if defined(__has_feature)
