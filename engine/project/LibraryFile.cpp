@@ -3,7 +3,10 @@
 #include <limits>
 
 #include "engine/core/FileManager.h"
+#include "engine/material/MaterialManager.h"
 #include "engine/project/EditorRecords.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTexture.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/Text.h"
@@ -58,6 +61,20 @@ bool SkipLibraryHeader(sys::os::BinaryReader& reader) {
         return false;
     }
     return reader.Skip(static_cast<std::size_t>(length));
+}
+
+void AppendLoadedTexture(SceneRecord& scene, SceneTexture* entry, std::span<const std::uint8_t> embedded) {
+    scene.textures.push_back(entry);
+    zeIMaterialManager* materials = GetMaterialManager();
+    if (materials && !materials->FindTexture(entry->m_Path))
+        materials->CreateTextureFromFile(entry->m_Path, entry->m_Path, -1, embedded.empty() ? nullptr : embedded.data(),
+                                         static_cast<std::uint32_t>(embedded.size()), 0, nullptr);
+    if (embedded.empty()) {
+        g_TexturePreviewCallbacks.fromFile(entry);
+    } else {
+        const EmbeddedTextureData data{embedded.data(), embedded.size(), entry};
+        g_TexturePreviewCallbacks.fromData(&data);
+    }
 }
 
 namespace {

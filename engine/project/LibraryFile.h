@@ -17,6 +17,8 @@ namespace Zelta {
 
 class zeIFileManager;
 struct ExportHeader;
+struct SceneRecord;
+struct SceneTexture;
 
 inline constexpr std::uint32_t kLibraryFileFailed = 0x80004005u;  // E_FAIL
 inline constexpr float kLibraryFileVersion = 2.0f;
@@ -52,6 +54,11 @@ std::uint32_t SaveLibraryFile(zeIFileManager& files, const std::wstring& path, s
 // larger than `maxBytes`.
 bool ReadLibraryFile(zeIFileManager& files, const std::wstring& path, std::vector<std::uint8_t>& bytes,
                      std::uint64_t maxBytes = std::uint64_t(1) << 31);
+
+// Appends a texture entry read from an exchange file to the scene (which takes it), makes its
+// engine texture unless the material manager has one of that path, from the embedded bytes or else
+// from the file, and hands it to the editor's texture previews.
+void AppendLoadedTexture(SceneRecord& scene, SceneTexture* entry, std::span<const std::uint8_t> embedded);
 
 // The numbers "Auto Rename" appends, from 2 on, as long as the program runs: one counter for
 // mesh descriptions (shared with material renames) and one for emitters.

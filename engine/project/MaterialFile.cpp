@@ -145,21 +145,9 @@ int zeProject::LoadMaterialFile(const std::wstring& path, zeIWorld* /*world*/) {
         name = NumberedName(readName, NextMeshRenameNumber(), MaterialDescriptionRecord::kNameUnits);
     if (name != readName) g_NameConflictAnswers[1].existingName = g_NameConflictAnswers[1].newName = name;
 
-    zeIMaterialManager* materials = GetMaterialManager();
     for (std::size_t i : added) {
         MaterialFileTexture& from = file.textures[i];
-        auto* texture = new SceneTexture(from.entry);
-        scene->textures.push_back(texture);
-        if (materials && !materials->FindTexture(texture->m_Path))
-            materials->CreateTextureFromFile(texture->m_Path, texture->m_Path, -1,
-                                             from.data.empty() ? nullptr : from.data.data(),
-                                             static_cast<std::uint32_t>(from.data.size()), 0, nullptr);
-        if (from.data.empty()) {
-            g_TexturePreviewCallbacks.fromFile(texture);
-        } else {
-            const EmbeddedTextureData data{from.data.data(), from.data.size(), texture};
-            g_TexturePreviewCallbacks.fromData(&data);
-        }
+        AppendLoadedTexture(*scene, new SceneTexture(from.entry), from.data);
     }
 
     auto* record = new MaterialDescriptionRecord(file.material);

@@ -329,21 +329,9 @@ private:
     }
 
     void CommitTextures() {
-        zeIMaterialManager* materials = GetMaterialManager();
         for (const std::int32_t file : m_Textures.appended) {
             ObjectFileContents::Texture& texture = m_File.textures[static_cast<std::size_t>(file)];
-            SceneTexture* entry = texture.entry.release();
-            m_Scene.textures.push_back(entry);
-            const std::span<const std::uint8_t> data = texture.embedded;
-            if (materials && !materials->FindTexture(entry->m_Path))
-                materials->CreateTextureFromFile(entry->m_Path, entry->m_Path, -1, data.empty() ? nullptr : data.data(),
-                                                 static_cast<std::uint32_t>(data.size()), 0, nullptr);
-            if (data.empty()) {
-                g_TexturePreviewCallbacks.fromFile(entry);
-            } else {
-                const EmbeddedTextureData embedded{data.data(), data.size(), entry};
-                g_TexturePreviewCallbacks.fromData(&embedded);
-            }
+            AppendLoadedTexture(m_Scene, texture.entry.release(), texture.embedded);
         }
     }
 
