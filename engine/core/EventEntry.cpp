@@ -8,9 +8,10 @@
 namespace Zelta {
 
 zeEventEntry::~zeEventEntry() {
-    static_assert(sizeof(zeEventEntry) == 64, "an entry is one cache line");
-    if (m_Cold->tracker) m_Cold->tracker->UnchainEntry(this);
-    std::destroy_at(m_Cold);
+    static_assert(sizeof(zeEventEntry) == 48, "three entries to two cache lines");
+    static_assert(sizeof(zeEventSlab) <= sizeof(zeEventEntry), "a slab's head fits the room before its first entry");
+    if (Cold().tracker) Cold().tracker->UnchainEntry(this);
+    std::destroy_at(&Cold());
 }
 
 namespace {
@@ -24,15 +25,15 @@ std::int32_t zeEventEntry::GetQueuedActivations() const { return ManagerOf(this)
 
 int zeIEventEntry::Detach() {
     auto* self = static_cast<zeEventEntry*>(this);
-    self->m_Cold->process = nullptr;
-    self->m_Care |= zeEventEntry::kDetached;
+    self->Cold().process = nullptr;
+    self->m_Bits |= zeEventEntry::CareBits(zeEventEntry::kDetached);
     ManagerOf(self)->NoteDetached(self);
     return 1;
 }
 
 int zeIEventEntry::SetMask(zeEventMask mask) {
     auto* self = static_cast<zeEventEntry*>(this);
-    self->m_Mask = mask;
+    self->SetMaskBits(mask);
     zeEventManager* manager = ManagerOf(self);
     if (manager->ActiveOf(self) > 0) manager->NoteActiveMask(mask);
     if (manager->QueuedOf(self) > 0) manager->NoteQueuedMask(mask);

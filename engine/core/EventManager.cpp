@@ -37,23 +37,6 @@ void PoisonRoom([[maybe_unused]] void* hot, [[maybe_unused]] void* cold, [[maybe
 
 float Now() { return ::Zelta::Zelta::GetInstance()->GetTime(); }
 
-// The clock as a pass sees it: read once, when the first entry that can run out asks.
-class PassClock {
-public:
-    float operator()() {
-        if (!m_Read) {
-            m_Now = Now();
-            m_Read = true;
-        }
-        return m_Now;
-    }
-
-private:
-    float m_Now = 0.0f;
-    bool m_Read = false;
-};
-
-
 // A walk over thousands of entries waits on memory, not on work: ask for the one a few places
 // ahead while this one runs.
 constexpr size_t kPrefetchAhead = 8;
@@ -88,60 +71,87 @@ bool EraseFirst(std::vector<T*>& list, const T* item) {
 // An attached entry's process is its tracker when that is a zeProcess, which lists it by its
 // places in the active list: the per-frame path touches nothing but the entry.
 inline __attribute__((always_inline)) void zeEventManager::ListWithProcess(zeEventEntry* entry, zeIProcess* process) {
-    if (entry->m_Care & zeEventEntry::kUntracked) process->AddEventEntry(entry);
+    if (entry->Care() & zeEventEntry::kUntracked) process->AddEventEntry(entry);
 }
 
 inline __attribute__((always_inline)) void zeEventManager::UnlistFromProcess(zeEventEntry* entry) {
-    if (zeIProcess* process = entry->GetProcess(); process && (entry->m_Care & zeEventEntry::kUntracked))
+    if (zeIProcess* process = entry->GetProcess(); process && (entry->Care() & zeEventEntry::kUntracked))
         process->RemoveEventEntry(entry);
 }
 
 zeEventManager::~zeEventManager() { ClearEventManager(); }
 
+float zeEventManager::PassClock::operator()() {
+    if (!read) {
+        now = Now();
+        read = true;
+    }
+    return now;
+}
+
+void zeEventManager::QueueGrowing(zeEventEntry* entry) { m_PendingActivations.push_back(entry); }
+
+void zeEventManager::QueueAgain(zeEventEntry* entry) {
+    SetQueued(entry, QueuedOf(entry) + 1);
+    entry->AddPlaces(1);
+}
+
+void zeEventManager::SetQueued(zeEventEntry* entry, std::int32_t queued) const {
+    zeEventEntryCold& cold = entry->Cold();
+    entry->SetQueuedIn(queued > 0 ? m_Serial : 0);
+    cold.moreQueued = queued > 1 ? queued - 1 : 0;
+    cold.moreQueuedIn = queued > 1 ? m_Serial : 0;
+}
+
 void zeEventManager::SlabRelease::operator()(std::byte* memory) const {
 #ifdef ZELTA_POISON_ROOMS
     ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
 #endif
-    ::operator delete (memory, std::align_val_t{alignof(zeEventEntry)});
+    ::operator delete (memory, std::align_val_t{kSlabAlignment});
 }
 
-std::pair<void*, void*> zeEventManager::TakeEntryRoom() {
+zeEventManager::EntryRoom zeEventManager::TakeEntryRoom() {
     if (m_FreeEntryRooms.empty()) {
-        // Small hubs (every mesh is one) stay small; large ones take few, large slabs.
-        const size_t count = std::min<size_t>(std::max<size_t>(8, m_EntryRooms), 1024);
-        const size_t hot = count * sizeof(zeEventEntry);
+        // Small hubs (every mesh is one) stay small; large ones take few, large slabs. The head
+        // takes the first room; the cold parts follow the rooms.
+        constexpr size_t kMostRooms = 1024;
+        static_assert(kMostRooms <= zeEventEntry::kMaxRooms);
+        const size_t count = std::min<size_t>(std::max<size_t>(8, m_EntryRooms), kMostRooms);
+        const size_t hot = (count + 1) * sizeof(zeEventEntry);
         const size_t bytes = hot + count * sizeof(zeEventEntryCold);
-        auto* memory = static_cast<std::byte*>(::operator new (bytes, std::align_val_t{alignof(zeEventEntry)}));
+        auto* memory = static_cast<std::byte*>(::operator new (bytes, std::align_val_t{kSlabAlignment}));
         m_EntrySlabs.emplace_back(memory, SlabRelease{bytes});
+        new (memory) zeEventSlab{this, reinterpret_cast<zeEventEntryCold*>(memory + hot)};
         m_EntryRooms += count;
         m_FreeEntryRooms.reserve(m_EntryRooms);
         // Taken from the back: in the order of the addresses.
         for (size_t i = count; i-- > 0;) {
-            m_FreeEntryRooms.emplace_back(memory + i * sizeof(zeEventEntry),
-                                          memory + hot + i * sizeof(zeEventEntryCold));
-            PoisonRoom(m_FreeEntryRooms.back().first, m_FreeEntryRooms.back().second, true);
+            m_FreeEntryRooms.push_back({memory + (i + 1) * sizeof(zeEventEntry), static_cast<std::uint32_t>(i)});
+            PoisonRoom(m_FreeEntryRooms.back().hot, memory + hot + i * sizeof(zeEventEntryCold), true);
         }
     }
-    const std::pair<void*, void*> room = m_FreeEntryRooms.back();
+    const EntryRoom room = m_FreeEntryRooms.back();
     m_FreeEntryRooms.pop_back();
-    PoisonRoom(room.first, room.second, false);
+    const auto* slab = reinterpret_cast<const zeEventSlab*>(room.hot - (room.number + 1) * sizeof(zeEventEntry));
+    PoisonRoom(room.hot, slab->cold + room.number, false);
     return room;
 }
 
 void zeEventManager::Release(zeEventEntry* entry) {
-    auto* manager = static_cast<zeEventManager*>(entry->m_Manager);
-    void* cold = entry->m_Cold;
+    auto* manager = static_cast<zeEventManager*>(entry->GetEventManager());
+    void* cold = &entry->Cold();
+    const EntryRoom room{reinterpret_cast<std::byte*>(entry), entry->Room()};
     entry->~zeEventEntry();
     PoisonRoom(entry, cold, true);
-    manager->m_FreeEntryRooms.emplace_back(entry, cold);
+    manager->m_FreeEntryRooms.push_back(room);
 }
 
 void zeEventManager::NextSerial() {
     if (++m_Serial != 0) return;
     // Every count queued so far has been moved across.
     for (const std::unique_ptr<zeEventEntry, EntryRelease>& entry : m_EventEntryList) {
-        entry->m_Queued = 0;
-        entry->m_QueuedIn = 0;
+        entry->SetQueuedIn(0);
+        entry->Cold().moreQueuedIn = 0;
     }
     m_Serial = 1;
 }
@@ -149,7 +159,7 @@ void zeEventManager::NextSerial() {
 std::uint16_t zeEventManager::NextWalk() {
     if (++m_Walks == 0) {
         // No entry is retired by an open walk now: the outer ones stopped marking before this one.
-        for (const std::unique_ptr<zeEventEntry, EntryRelease>& entry : m_EventEntryList) entry->m_RetiredIn = 0;
+        for (const std::unique_ptr<zeEventEntry, EntryRelease>& entry : m_EventEntryList) entry->SetRetiredIn(0);
         m_Walks = 1;
     }
     return m_Walks;
@@ -159,10 +169,10 @@ zeIEventEntry* zeEventManager::CreateEvent(zeEventMask mask, const zeDelegate& d
                                            std::uint32_t userValue, float lifetime, float startTime,
                                            std::int32_t position, bool owned) {
     zeProcess* tracker = dynamic_cast<zeProcess*>(process);
-    const auto [room, cold] = TakeEntryRoom();
-    std::unique_ptr<zeEventEntry, EntryRelease> entry(new (room) zeEventEntry(
-        mask, delegate, process, tracker, tracker ? tracker->GetLifeToken() : std::weak_ptr<const void>(), this,
-        userValue, lifetime, startTime, position, owned, cold));
+    const EntryRoom room = TakeEntryRoom();
+    std::unique_ptr<zeEventEntry, EntryRelease> entry(new (room.hot) zeEventEntry(
+        mask, delegate, process, tracker, tracker ? tracker->GetLifeToken() : std::weak_ptr<const void>(), room.number,
+        userValue, lifetime, startTime, position, owned));
     zeEventEntry* raw = entry.get();
     if (tracker) tracker->ChainEntry(raw);
     m_EventEntryList.push_back(std::move(entry));
@@ -181,8 +191,8 @@ zeIEventEntry* zeEventManager::RegisterEvent(zeEventMask mask, const zeDelegate&
 void zeEventManager::DropActivations(zeEventEntry* entry) {
     const std::int32_t queued = QueuedOf(entry);
     if (queued == 0) return;
-    entry->m_Places -= queued;
-    entry->m_Queued = 0;
+    entry->AddPlaces(-queued);
+    SetQueued(entry, 0);
     std::erase(m_PendingActivations, entry);
 }
 
@@ -195,9 +205,9 @@ void zeEventManager::TakeOut(zeEventEntry* entry) {
                                                [entry](const Expired& e) { return e.entry == entry; });
     if (active > 0) std::erase(m_ActiveEntries, entry);
     if (m_ActiveEntries.empty()) m_ActiveMasks = 0;
-    entry->m_Places -= active;
+    entry->AddPlaces(-active);
     ++m_ActiveEdits;
-    if (zeIProcess* process = entry->GetProcess(); process && (entry->m_Care & zeEventEntry::kUntracked))
+    if (zeIProcess* process = entry->GetProcess(); process && (entry->Care() & zeEventEntry::kUntracked))
         for (std::ptrdiff_t i = 0; i < listed; ++i) process->RemoveEventEntry(entry);
     DropActivations(entry);
     // These two may be walked right now: their loops skip the cleared places.
@@ -217,7 +227,7 @@ void zeEventManager::Retire(zeEventEntry* entry) {
     StopMarking();
     UnlistFromProcess(entry);
     if (ActiveOf(entry) > 0 && EraseFirst(m_ActiveEntries, entry))
-        --entry->m_Places;
+        entry->AddPlaces(-1);
     else
         ShowEngineError(L"Unable to find event to delete");
     ++m_ActiveEdits;
@@ -302,10 +312,9 @@ void zeEventManager::Housekeeping() {
         if (zeIProcess* process = m_PendingProcessAdds[i]) process->RegisterEvents(this);
     m_PendingProcessAdds.clear();
 
-    if (m_PendingActivations.empty()) {
-        m_QueuedCare = 0;
-        m_QueuedMasks = 0;
-    } else if (m_QueuedCare & zeEventEntry::kActivatesAlone)
+    if (m_PendingActivations.empty())
+        m_QueuedBits = 0;
+    else if (m_QueuedBits & zeEventEntry::CareBits(zeEventEntry::kActivatesAlone))
         ActivateOneByOne();
     else {
         // A frame's one-shot requests, attached, listed by their places and appended, move
@@ -314,15 +323,14 @@ void zeEventManager::Housekeeping() {
             m_ActiveEntries.swap(m_PendingActivations);
         else
             m_ActiveEntries.insert(m_ActiveEntries.end(), m_PendingActivations.begin(), m_PendingActivations.end());
-        m_ActiveMasks |= m_QueuedMasks;
+        m_ActiveMasks |= static_cast<zeEventMask>(m_QueuedBits);
         ActivationsMoved();
     }
 }
 
 void zeEventManager::ActivationsMoved() {
     m_PendingActivations.clear();
-    m_QueuedCare = 0;
-    m_QueuedMasks = 0;
+    m_QueuedBits = 0;
     ++m_ActiveEdits;
     NextSerial();
 }
@@ -333,11 +341,11 @@ void zeEventManager::ActivateOneByOne() {
         PrefetchAhead(m_PendingActivations.data(), m_PendingActivations.size(), i);
         zeEventEntry* entry = m_PendingActivations[i];
         const std::int32_t queued = QueuedOf(entry);
-        if (queued > 0) entry->m_Queued = queued - 1;
+        if (queued > 0) SetQueued(entry, queued - 1);
         zeIProcess* process = entry->GetProcess();
         // Its process went before the entry became active: there is nobody to call.
         if (!process) {
-            if (queued > 0) --entry->m_Places;
+            if (queued > 0) entry->AddPlaces(-1);
             orphans.push_back(entry);
             continue;
         }
@@ -346,7 +354,7 @@ void zeEventManager::ActivateOneByOne() {
             Append(m_ActiveEntries, entry);
         else
             m_ActiveEntries.insert(m_ActiveEntries.begin() + position, entry);
-        if (queued == 0) ++entry->m_Places;
+        if (queued == 0) entry->AddPlaces(1);
         m_ActiveMasks |= entry->GetMask();
         ListWithProcess(entry, process);
     }
@@ -394,39 +402,46 @@ int zeEventManager::Dispatch(zeEventMask mask) {
         bool atTheirPlaces = true;
         PassClock now;
         zeEventMask seen = 0;
-        for (size_t i = 0; i < m_ActiveEntries.size(); ++i) {
-            PrefetchAhead(m_ActiveEntries.data(), m_ActiveEntries.size(), i);
-            zeEventEntry* entry = m_ActiveEntries[i];
-            const zeEventMask entryMask = entry->m_Mask;
-            seen |= entryMask;
-            bool selected = (entryMask & mask) != 0;
-            for (size_t m = 0; targeted && !selected && m < m_TargetedMessages.size(); ++m) {
-                const zeEventMessage* message = m_TargetedMessages[m];
-                selected = (message->mask & entryMask) != 0 && message->target == entry->GetProcess();
+        for (size_t i = 0;; ++i) {
+            // Stretches of the walk in which no handler changed the list and no entry needs
+            // care run on their own, without the checks of the step below.
+            zeEventEntry* entry = nullptr;  // called by the stretch, its expiry still to test
+            if (!targeted && m_Marking) {
+                const Stretch stretch = WalkMarking(i, mask, walk, now, seen);
+                i = stretch.place;
+                entry = stretch.called;
             }
-            if (!selected) continue;
-            if ((entry->m_Care & zeEventEntry::kCallsWithChecks) == 0) [[likely]]
-                entry->m_Delegate(entry->m_UserValue);
-            else {
-                // A detached entry runs until its queued removal retires it at the next
-                // housekeeping pass (a manager that releases its registrations on reset stays
-                // bound meanwhile), but not once its process is gone: its handler would run on
-                // freed memory.
-                if (!entry->IsCallable()) continue;
-                if (entry->m_Delegate.IsEmpty())
-                    ShowEngineError(L"Delegate is empty");
-                else
+            if (!entry) {
+                if (i >= m_ActiveEntries.size()) break;
+                PrefetchAhead(m_ActiveEntries.data(), m_ActiveEntries.size(), i);
+                entry = m_ActiveEntries[i];
+                const zeEventMask entryMask = entry->GetMask();
+                seen |= entryMask;
+                bool selected = (entryMask & mask) != 0;
+                for (size_t m = 0; targeted && !selected && m < m_TargetedMessages.size(); ++m) {
+                    const zeEventMessage* message = m_TargetedMessages[m];
+                    selected = (message->mask & entryMask) != 0 && message->target == entry->GetProcess();
+                }
+                if (!selected) continue;
+                if ((entry->Care() & zeEventEntry::kCallsWithChecks) == 0)
                     entry->m_Delegate(entry->m_UserValue);
+                else {
+                    // A detached entry runs until its queued removal retires it at the next
+                    // housekeeping pass (a manager that releases its registrations on reset
+                    // stays bound meanwhile), but not once its process is gone: its handler
+                    // would run on freed memory.
+                    if (!entry->IsCallable()) continue;
+                    if (entry->m_Delegate.IsEmpty())
+                        ShowEngineError(L"Delegate is empty");
+                    else
+                        entry->m_Delegate(entry->m_UserValue);
+                }
             }
             // The clock is read only for entries that can run out.
             const float lifetime = entry->m_Lifetime;
             if (lifetime == kUnlimitedLifetime || lifetime > now() - entry->m_StartTime) continue;
-            if (m_Marking && (entry->m_Care & zeEventEntry::kRetiresAfterWalk) == 0 && entry->m_Places == 1 &&
-                entry->m_QueuedIn != m_Serial) [[likely]] {
-                // Active here only, listed by its places, nothing queued: it gives its place up
-                // now, while its line is at hand, and leaves the list with the others.
-                entry->m_Places = 0;
-                entry->m_RetiredIn = walk;
+            if (m_Marking && RetiresOnTheSpot(entry, m_Serial)) {
+                GiveUpPlace(entry, walk);
                 m_ExpiredPlaces[i] = 1;
                 continue;
             }
@@ -453,6 +468,46 @@ int zeEventManager::Dispatch(zeEventMask mask) {
     return 1;
 }
 
+zeEventManager::Stretch zeEventManager::WalkMarking(size_t place, zeEventMask mask, std::uint16_t walk,
+                                                    PassClock& clock, zeEventMask& seen) {
+    // While the walk marks, no handler has changed the list, its marks or the serial: they are
+    // read once, and the stretch ends at the first call after which it marks no more.
+    zeEventEntry* const* const list = m_ActiveEntries.data();
+    const size_t size = m_ActiveEntries.size();
+    std::uint8_t* const marks = m_ExpiredPlaces.data();
+    const std::uint16_t serial = m_Serial;
+    PassClock now = clock;
+    zeEventMask bits = 0;
+    Stretch stop{size, nullptr};
+    for (size_t i = place; i < size; ++i) {
+        PrefetchAhead(list, size, i);
+        zeEventEntry* entry = list[i];
+        const std::uint64_t entryBits = entry->m_Bits;
+        bits |= static_cast<zeEventMask>(entryBits);
+        if ((entryBits & mask) == 0) continue;
+        if (entryBits & zeEventEntry::CareBits(zeEventEntry::kCallsWithChecks)) {
+            stop = {i, nullptr};
+            break;
+        }
+        entry->m_Delegate(entry->m_UserValue);
+        if (!m_Marking) {
+            stop = {i, entry};
+            break;
+        }
+        const float lifetime = entry->m_Lifetime;
+        if (lifetime == kUnlimitedLifetime || lifetime > now() - entry->m_StartTime) continue;
+        if (!RetiresOnTheSpot(entry, serial)) {
+            stop = {i, entry};
+            break;
+        }
+        GiveUpPlace(entry, walk);
+        marks[i] = 1;
+    }
+    clock = now;
+    seen |= bits;
+    return stop;
+}
+
 void zeEventManager::RecordMarked() {
     // The list is as the walk found it, so every marked place still holds its entry. Those
     // retired on the spot get their places back and a record each, in the order of the places,
@@ -461,9 +516,9 @@ void zeEventManager::RecordMarked() {
     for (size_t place = 0; place < m_ExpiredPlaces.size(); ++place) {
         if (!m_ExpiredPlaces[place]) continue;
         zeEventEntry* entry = m_ActiveEntries[place];
-        if (entry->m_RetiredIn != m_OpenWalk) continue;  // it has its record
-        entry->m_RetiredIn = 0;
-        ++entry->m_Places;
+        if (entry->RetiredIn() != m_OpenWalk) continue;  // it has its record
+        entry->SetRetiredIn(0);
+        entry->AddPlaces(1);
         m_ExpiredEntries.emplace_back(entry, place, false);
     }
     std::inplace_merge(m_ExpiredEntries.begin() + static_cast<std::ptrdiff_t>(m_OpenFirst),
@@ -517,7 +572,7 @@ void zeEventManager::RetireExpired(bool atTheirPlaces, std::uint16_t outer, size
             kept = SqueezeMarked();
             for (size_t j = 0; j < count; ++j) {
                 if (j + kPrefetchAhead < count) __builtin_prefetch(expired[j + kPrefetchAhead].entry, 1);
-                --expired[j].entry->m_Places;
+                expired[j].entry->AddPlaces(-1);
                 UnlistFromProcess(expired[j].entry);
                 owned = owned || expired[j].owned;
             }
@@ -531,7 +586,7 @@ void zeEventManager::RetireExpired(bool atTheirPlaces, std::uint16_t outer, size
                 if (next < count && expired[next].at == i) {
                     if (next + kPrefetchAhead < count) __builtin_prefetch(expired[next + kPrefetchAhead].entry, 1);
                     zeEventEntry* entry = expired[next++].entry;
-                    --entry->m_Places;
+                    entry->AddPlaces(-1);
                     UnlistFromProcess(entry);
                     owned = owned || entry->IsOwned();
                 } else
@@ -545,7 +600,7 @@ void zeEventManager::RetireExpired(bool atTheirPlaces, std::uint16_t outer, size
                 auto it = remaining.find(entry);
                 if (it != remaining.end() && it->second > 0) {
                     --it->second;
-                    --entry->m_Places;
+                    entry->AddPlaces(-1);
                     continue;
                 }
                 m_ActiveEntries[kept++] = entry;
@@ -593,16 +648,18 @@ int zeEventManager::ClearEventManager() {
     m_Messages.clear();
     StopMarking();
     for (zeEventEntry* entry : m_ActiveEntries) {
-        entry->m_Places = 0;
+        entry->SetPlaces(0);
         UnlistFromProcess(entry);
     }
     m_ActiveEntries.clear();
     m_ActiveMasks = 0;
     ++m_ActiveEdits;
-    for (zeEventEntry* entry : m_PendingActivations) entry->m_Places = entry->m_Queued = 0;
+    for (zeEventEntry* entry : m_PendingActivations) {
+        entry->SetPlaces(0);
+        SetQueued(entry, 0);
+    }
     m_PendingActivations.clear();
-    m_QueuedCare = 0;
-    m_QueuedMasks = 0;
+    m_QueuedBits = 0;
     m_EventEntryList.clear();
     m_PendingProcessAdds.clear();
     m_PendingProcessReleases.clear();

@@ -66,7 +66,7 @@ public:
     // Inline: a frame's passes activate thousands of one-shot entries.
     int ActivateEvent(zeIEventEntry* entry) override {
         if (zeEventEntry* own = Own(entry)) QueueActivation(own);
-        m_Pending = true;
+        if (!m_Pending) m_Pending = true;
         return 1;
     }
     int UnregisterEvent(zeIEventEntry* entry, int deferred) override;
@@ -90,21 +90,23 @@ public:
         ++m_MaskNotes;
     }
     // A queued activation now brings these bits.
-    void NoteQueuedMask(zeEventMask mask) { m_QueuedMasks |= mask; }
+    void NoteQueuedMask(zeEventMask mask) { m_QueuedBits |= mask; }
     // A queued activation of the entry may have lost its process.
     void NoteDetached(const zeEventEntry* entry) {
-        if (QueuedOf(entry) > 0) m_QueuedCare |= zeEventEntry::kDetached;
+        if (QueuedOf(entry) > 0) m_QueuedBits |= zeEventEntry::CareBits(zeEventEntry::kDetached);
     }
 
     // The entry's counts as they stand. A housekeeping pass that moves a frame's activations
     // across in one block, and a walk that retires an entry while it has the entry's line at
     // hand, settle their part of the counts by serials instead of visiting each entry again.
     std::int32_t QueuedOf(const zeEventEntry* entry) const {
-        return entry->m_QueuedIn == m_Serial ? entry->m_Queued : 0;
+        if (entry->QueuedIn() != m_Serial) return 0;
+        const zeEventEntryCold& cold = entry->Cold();
+        return 1 + (cold.moreQueuedIn == m_Serial ? cold.moreQueued : 0);
     }
     std::int32_t ActiveOf(const zeEventEntry* entry) const {
         // Retired by the open walk: it keeps its place until the walk ends.
-        return entry->m_Places - QueuedOf(entry) + (m_OpenWalk != 0 && entry->m_RetiredIn == m_OpenWalk);
+        return entry->Places() - QueuedOf(entry) + (m_OpenWalk != 0 && entry->RetiredIn() == m_OpenWalk);
     }
 
 protected:
@@ -113,8 +115,12 @@ protected:
 
 private:
     static void Release(zeEventEntry* entry);
-    // Room for an entry and, beside its slab's entries, for its cold part.
-    std::pair<void*, void*> TakeEntryRoom();
+    // Room for an entry (and, after its slab's rooms, for its cold part), and its number there.
+    struct EntryRoom {
+        std::byte* hot;
+        std::uint32_t number;
+    };
+    EntryRoom TakeEntryRoom();
     static void ListWithProcess(zeEventEntry* entry, zeIProcess* process);
     static void UnlistFromProcess(zeEventEntry* entry);
     void Housekeeping();
@@ -140,17 +146,32 @@ private:
     zeEventEntry* Own(zeIEventEntry* entry) const {
         // Every entry is a zeEventEntry made by some manager; only ours may be touched here.
         auto* own = static_cast<zeEventEntry*>(entry);
-        return own && own->m_Manager == this ? own : nullptr;
+        return own && own->GetEventManager() == this ? own : nullptr;
     }
     void QueueActivation(zeEventEntry* entry) {
-        m_PendingActivations.push_back(entry);
-        // A count queued before the last housekeeping pass has become an active place.
-        entry->m_Queued = QueuedOf(entry) + 1;
-        entry->m_QueuedIn = m_Serial;
-        ++entry->m_Places;
-        m_QueuedMasks |= entry->m_Mask;
-        m_QueuedCare |= entry->m_Care;
+        // A frame's one-shot requests come here by the thousand, and stores cost them more than
+        // loads: one for the queue's end, one for the entry's place, none where nothing changes;
+        // growth out of line.
+        if (m_PendingActivations.size() != m_PendingActivations.capacity()) [[likely]]
+            m_PendingActivations.push_back(entry);
+        else
+            QueueGrowing(entry);
+        const std::uint64_t word = entry->m_Word;
+        const std::uint64_t queuedIn = static_cast<std::uint16_t>(word >> zeEventEntry::kQueuedInShift);
+        if (queuedIn != m_Serial) [[likely]] {
+            // The first activation since the last housekeeping pass: one place more, queued once.
+            // Adding the difference puts the serial in place of the stale one: the sum wraps
+            // within the word and borrows from no other field.
+            entry->m_Word = word + ((m_Serial - queuedIn) << zeEventEntry::kQueuedInShift) + 1;
+        } else
+            QueueAgain(entry);
+        if (const std::uint64_t bits = m_QueuedBits | entry->m_Bits; bits != m_QueuedBits) m_QueuedBits = bits;
     }
+    void QueueGrowing(zeEventEntry* entry);
+    // A further activation of an entry queued since the last housekeeping pass.
+    void QueueAgain(zeEventEntry* entry);
+    // Sets how many activations of the entry are queued since the last housekeeping pass.
+    void SetQueued(zeEventEntry* entry, std::int32_t queued) const;
     // Takes every queued activation of the entry back.
     void DropActivations(zeEventEntry* entry);
     // Before anything changes the active list (or a walk of a handler begins), the open walk
@@ -161,20 +182,48 @@ private:
         m_Marking = false;
     }
     void RecordMarked();
+    // The clock as a pass sees it: read once, when the first entry that can run out asks.
+    struct PassClock {
+        float now = 0.0f;
+        bool read = false;
+        float operator()();
+    };
+    // Where a stretch of a walk stopped: the end of the list, or the place of an entry that
+    // needs the walk's general step, and the entry when the stretch has called it already.
+    struct Stretch {
+        size_t place;
+        zeEventEntry* called;
+    };
+    // Walks from `place` while the walk marks and no entry needs care: it calls the selected
+    // entries and retires the simple expired ones on the spot.
+    Stretch WalkMarking(size_t place, zeEventMask mask, std::uint16_t walk, PassClock& clock, zeEventMask& seen);
+    // An expired entry active at this place only, listed by its places and with nothing
+    // queued gives its place up within the walk, while its line is at hand, and leaves the list
+    // with the others when the walk ends.
+    static bool RetiresOnTheSpot(const zeEventEntry* entry, std::uint16_t serial) {
+        const std::uint64_t word = entry->m_Word;
+        return (entry->Care() & zeEventEntry::kRetiresAfterWalk) == 0 && static_cast<std::uint32_t>(word) == 1 &&
+               static_cast<std::uint16_t>(word >> zeEventEntry::kQueuedInShift) != serial;
+    }
+    static void GiveUpPlace(zeEventEntry* entry, std::uint16_t walk) {
+        const std::uint64_t retiredIn = static_cast<std::uint64_t>(walk) << zeEventEntry::kRetiredInShift;
+        entry->m_Word = (entry->m_Word & zeEventEntry::kQueuedInPart) | retiredIn;
+    }
     // The serials wrap: every entry's stamp is cleared first, so that no old one matches again.
     void NextSerial();
     std::uint16_t NextWalk();
 
-    // A manager's entries sit side by side in slabs, a cache line each, in the order they were
-    // made: a frame walks them as they were made, and the line beside each one that the memory
-    // system fetches with it is the next entry rather than the entry's cold part. Declared before
-    // the entry list, which gives its rooms back here.
+    // A manager's entries sit side by side in slabs, 48 bytes each, in the order they were made:
+    // a frame walks them as they were made, and the lines the memory system fetches ahead are
+    // the next entries rather than their cold parts. A slab starts on a cache line, with its head.
+    // Declared before the entry list, which gives its rooms back here.
+    static constexpr size_t kSlabAlignment = 64;
     struct SlabRelease {
         void operator()(std::byte* memory) const;
         size_t bytes;
     };
     std::vector<std::unique_ptr<std::byte, SlabRelease>> m_EntrySlabs;
-    std::vector<std::pair<void*, void*>> m_FreeEntryRooms;  // reserved for every room: never grows on release
+    std::vector<EntryRoom> m_FreeEntryRooms;  // reserved for every room: never grows on release
     size_t m_EntryRooms = 0;
 
     std::vector<std::unique_ptr<zeEventMessage>> m_Messages;
@@ -198,13 +247,13 @@ private:
     // One mark per place of the open walk's list: expired there. Set only while it marks.
     std::vector<std::uint8_t> m_ExpiredPlaces;
     bool m_Pending = false;
-    // The care flags of the queued entries: with any of zeEventEntry::kActivatesAlone, they are
-    // activated one by one. Not a byte, which the activation's other stores could alias.
-    std::uint32_t m_QueuedCare = 0;
+    // The bits words of the queued activations together: every bit they may bring, and their
+    // care flags (with any of zeEventEntry::kActivatesAlone, they are activated one by one). The
+    // rest of the word is not read.
+    std::uint64_t m_QueuedBits = 0;
     // The open walk marks the places where entries expire, and retires the simple ones on the
     // spot; a change of the list stops it.
     bool m_Marking = false;
-    zeEventMask m_QueuedMasks = 0;    // every bit the queued activations may bring
     std::uint16_t m_Serial = 1;       // counts housekeeping passes; entries start stale at 0
     std::uint16_t m_Walks = 0;        // the last walk's serial
     std::uint16_t m_OpenWalk = 0;     // the walk now calling handlers, if any

@@ -26,10 +26,10 @@ zeProcess::zeProcess(const zeIParameters* descriptor) : zeProcess() {
 zeProcess::~zeProcess() {
     ReleaseEventEntries();
     for (zeEventEntry* entry = m_ChainFirst; entry;) {
-        zeEventEntry* next = entry->m_Cold->chainNext;
+        zeEventEntry* next = entry->Cold().chainNext;
         entry->Detach();
         entry->ForgetTracker();
-        entry->m_Cold->chainPrev = entry->m_Cold->chainNext = nullptr;
+        entry->Cold().chainPrev = entry->Cold().chainNext = nullptr;
         entry = next;
     }
 }
@@ -48,7 +48,7 @@ int zeProcess::RegisterEvents(zeIEventManager*) { return 1; }
 
 std::vector<zeIEventEntry*> zeProcess::GetEventEntries() const {
     std::vector<zeIEventEntry*> entries;
-    for (zeEventEntry* entry = m_ChainFirst; entry; entry = entry->m_Cold->chainNext)
+    for (zeEventEntry* entry = m_ChainFirst; entry; entry = entry->Cold().chainNext)
         if (entry->GetProcess() == this)
             entries.insert(entries.end(), static_cast<size_t>(entry->GetActivePlaces()), entry);
     entries.insert(entries.end(), m_EventEntryList.begin(), m_EventEntryList.end());

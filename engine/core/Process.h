@@ -38,7 +38,7 @@ public:
         explicit iterator(zeEventEntry* entry) : m_Entry(Waiting(entry)) {}
         zeEventEntry* operator*() const { return m_Entry; }
         iterator& operator++() {
-            m_Entry = Waiting(m_Entry->m_Cold->chainNext);
+            m_Entry = Waiting(m_Entry->Cold().chainNext);
             return *this;
         }
         bool operator==(const iterator& other) const { return m_Entry == other.m_Entry; }
@@ -47,7 +47,7 @@ public:
     private:
         // The first entry of the chain from `entry` on with a queued activation.
         static zeEventEntry* Waiting(zeEventEntry* entry) {
-            while (entry && entry->GetQueuedActivations() == 0) entry = entry->m_Cold->chainNext;
+            while (entry && entry->GetQueuedActivations() == 0) entry = entry->Cold().chainNext;
             return entry;
         }
         zeEventEntry* m_Entry;
@@ -95,16 +95,16 @@ public:
     // Every registration made for this process, chained from its creation by an event manager
     // until it is deleted, so that the process can detach them all when it goes first.
     void ChainEntry(zeEventEntry* entry) {
-        zeEventEntryCold& links = *entry->m_Cold;
+        zeEventEntryCold& links = entry->Cold();
         links.chainPrev = m_ChainLast;
         links.chainNext = nullptr;
-        (m_ChainLast ? m_ChainLast->m_Cold->chainNext : m_ChainFirst) = entry;
+        (m_ChainLast ? m_ChainLast->Cold().chainNext : m_ChainFirst) = entry;
         m_ChainLast = entry;
     }
     void UnchainEntry(zeEventEntry* entry) {
-        zeEventEntryCold& links = *entry->m_Cold;
-        (links.chainPrev ? links.chainPrev->m_Cold->chainNext : m_ChainFirst) = links.chainNext;
-        (links.chainNext ? links.chainNext->m_Cold->chainPrev : m_ChainLast) = links.chainPrev;
+        zeEventEntryCold& links = entry->Cold();
+        (links.chainPrev ? links.chainPrev->Cold().chainNext : m_ChainFirst) = links.chainNext;
+        (links.chainNext ? links.chainNext->Cold().chainPrev : m_ChainLast) = links.chainPrev;
         links.chainPrev = links.chainNext = nullptr;
     }
     // Expires when the process is destroyed: a registration it released while alive may still

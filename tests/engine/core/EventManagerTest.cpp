@@ -673,5 +673,171 @@ TEST_F(EventManagerTest, ProcessThatIsNotAZeProcessListsItsOneShotEntriesWhileAc
     EXPECT_EQ(log, (Log{L"a:1", L"a:1"}));
 }
 
+TEST_F(EventManagerTest, AWalkRetiresItsOneShotEntriesAroundEntriesThatNeedTheLongerWay) {
+    // 'o' one-shot kept for reuse, 'O' one-shot owned, 'u' unlimited, 'e' unlimited with an empty
+    // delegate, 'd' unlimited and released by its process, which lives on, 'x' unlimited on
+    // another pass. The walk calls them in order and only the one-shot entries leave.
+    for (const std::string pattern : {"oeo", "oOo", "odo", "oxo", "eooOe", "OdOdO", "uoeoOodxoo"}) {
+        zeEventManager h;
+        std::vector<std::unique_ptr<Probe>> probes;
+        Log calls, kept, keptCalls;  // kept: the processes of the entries that stay, in order
+        size_t empty = 0;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            const char kind = pattern[i];
+            probes.push_back(
+                std::make_unique<Probe>(std::wstring(1, static_cast<wchar_t>(kind)) + std::to_wstring(i), &log));
+            Probe* p = probes.back().get();
+            const bool once = kind == 'o' || kind == 'O';
+            h.ActivateEvent(h.CreateEvent(kind == 'x' ? ZE_EVENT_RENDER_ADDITIVE : ZE_EVENT_RENDER,
+                                          kind == 'e' ? zeDelegate{} : zeDelegate::Make<&Probe::OnEvent>(p), p, 1,
+                                          once ? 0.0f : -1.0f, 0.0f, -1, kind == 'O'));
+            const std::wstring call = p->GetName() + L":1";
+            if (kind != 'e' && kind != 'x') calls.push_back(call);
+            if (!once) kept.push_back(kind == 'd' ? L"released" : p->GetName());
+            if (kind == 'u' || kind == 'd') keptCalls.push_back(call);
+            empty += kind == 'e';
+        }
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        for (size_t i = 0; i < pattern.size(); ++i)
+            if (pattern[i] == 'd') probes[i]->ReleaseEventEntries();
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(log, calls) << pattern;
+        Log left;
+        for (const zeEventEntry* entry : h.GetActiveEntries()) {
+            const auto* owner = dynamic_cast<const Probe*>(entry->GetProcess());
+            left.push_back(owner ? owner->GetName() : L"released");
+        }
+        EXPECT_EQ(left, kept) << pattern;
+        EXPECT_EQ(h.GetEventEntryList().size(), pattern.size() - std::count(pattern.begin(), pattern.end(), 'O'))
+            << pattern;
+        for (size_t i = 0; i < pattern.size(); ++i)
+            EXPECT_EQ(probes[i]->GetEventEntries().size(),
+                      std::string("uex").find(pattern[i]) != std::string::npos ? 1u : 0u)
+                << pattern << " " << i;
+        EXPECT_EQ(Errors(), Log(empty, L"Delegate is empty")) << pattern;
+
+        // The next walk calls what stayed; housekeeping then retires the released entries.
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(log, keptCalls) << pattern;
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        EXPECT_EQ(h.GetActiveEntries().size(), kept.size() - std::count(pattern.begin(), pattern.end(), 'd'))
+            << pattern;
+        sink.Clear();
+    }
+}
+
+TEST_F(EventManagerTest, ChangesToAnActiveEntryHoldFromTheNextWalk) {
+    // Three active entries "a", "t", "b" on the render pass; "t" changes between two walks, or
+    // "a" changes it within one.
+    const float now = Root::GetInstance()->GetTime();
+    struct Case {
+        const char* what;
+        float lifetime;  // of "t"
+        std::function<void(zeIEventEntry*)> change;
+        bool withinTheWalk;
+        zeEventMask pass;
+        Log expected;
+        size_t activeAfter;
+    };
+    const auto offThePass = [](zeIEventEntry* t) { t->SetMask(ZE_EVENT_RENDER_ADDITIVE); };
+    const auto back = [now](zeIEventEntry* t) { t->SetStartTime(now - 5.0f); };
+    const auto ahead = [now](zeIEventEntry* t) { t->SetStartTime(now + 5.0f); };
+    const Log all = {L"a:1", L"t:2", L"b:3"}, others = {L"a:1", L"b:3"};
+    const Case cases[] = {
+        {"mask moved off the pass", -1.0f, offThePass, false, ZE_EVENT_RENDER, others, 3},
+        {"mask moved to another pass", -1.0f, offThePass, false, ZE_EVENT_RENDER_ADDITIVE, {L"t:2"}, 3},
+        {"mask moved off the pass by an earlier handler", -1.0f, offThePass, true, ZE_EVENT_RENDER, others, 3},
+        {"start moved back: its lifetime of 1 has run out", 1.0f, back, false, ZE_EVENT_RENDER, all, 2},
+        {"start moved ahead: its lifetime of 0 has not begun", 0.0f, ahead, false, ZE_EVENT_RENDER, all, 3},
+    };
+    for (const Case& c : cases) {
+        zeEventManager h;
+        Hook first(L"a", &log);
+        Probe target(L"t", &log), last(L"b", &log);
+        h.RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Hook::OnHook>(&first), &first, 1, -1.0f, 0.0f, -1, true);
+        zeIEventEntry* t = h.RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(&target), &target, 2,
+                                           c.lifetime, now, -1, false);
+        last.Subscribe(&h, ZE_EVENT_RENDER, 3);
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        if (c.withinTheWalk)
+            first.run = [&] { c.change(t); };
+        else
+            c.change(t);
+        log.clear();
+        h.Dispatch(c.pass);
+        first.run = nullptr;
+        EXPECT_EQ(log, c.expected) << c.what;
+        EXPECT_EQ(h.GetActiveEntries().size(), c.activeAfter) << c.what;
+        // Still the manager's own entry, listed by its process while active.
+        EXPECT_EQ(t->GetEventManager(), &h) << c.what;
+        EXPECT_EQ(target.GetEventEntries().size(), c.activeAfter == 3 ? 1u : 0u) << c.what;
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EventManagerTest, EntriesKeepTheirManagerProcessAndCountsWhereverTheirRoomIs) {
+    // Two hubs make entries in turn, enough for several slabs each; a third of the first hub's
+    // are deleted and made again in the rooms they left.
+    zeEventManager first, second;
+    std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<zeIEventEntry*> ofFirst, ofSecond;
+    auto make = [&](zeEventManager& h, size_t i, std::uint32_t value) {
+        return h.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(probes[i].get()), probes[i].get(),
+                             value, -1.0f, 0.0f, -1, false);
+    };
+    const size_t count = 70;
+    for (size_t i = 0; i < count; ++i) {
+        probes.push_back(std::make_unique<Probe>(std::to_wstring(i), &log));
+        ofFirst.push_back(make(first, i, static_cast<std::uint32_t>(i)));
+        ofSecond.push_back(make(second, i, static_cast<std::uint32_t>(1000 + i)));
+    }
+    for (size_t i = 0; i < count; i += 3) first.DeleteEvent(ofFirst[i]);
+    for (size_t i = 0; i < count; i += 3) ofFirst[i] = make(first, i, static_cast<std::uint32_t>(2000 + i));
+
+    Log expected;
+    for (size_t i = 0; i < count; ++i) {
+        const auto* entry = static_cast<const zeEventEntry*>(ofFirst[i]);
+        EXPECT_EQ(entry->GetEventManager(), &first) << i;
+        EXPECT_EQ(ofSecond[i]->GetEventManager(), &second) << i;
+        EXPECT_EQ(entry->GetProcess(), probes[i].get()) << i;
+        first.ActivateEvent(ofFirst[i]);
+        second.ActivateEvent(ofFirst[i]);  // not the second hub's: refused
+        expected.push_back(std::to_wstring(i) + L":" + std::to_wstring(i % 3 == 0 ? 2000 + i : i));
+    }
+    first.Dispatch(ZE_EVENT_HOUSEKEEPING | ZE_EVENT_RENDER);
+    second.Dispatch(ZE_EVENT_HOUSEKEEPING | ZE_EVENT_RENDER);
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(second.GetActiveEntries().empty());
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(probes[i]->GetEventEntries().size(), 1u) << i;
+
+    // Activated again and again before one housekeeping pass: each activation is a place, whether
+    // the entries move across in one block or one by one (an entry that asks for a place).
+    struct Case {
+        std::int32_t position;
+        std::int32_t times;
+    };
+    for (const Case c : {Case{-1, 3}, Case{0, 3}, Case{-1, 1}, Case{0, 2}}) {
+        zeEventManager h;
+        auto* entry = static_cast<zeEventEntry*>(h.CreateEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Probe::OnEvent>(&a),
+                                                               &a, 7, -1.0f, 0.0f, c.position, false));
+        for (std::int32_t n = 0; n < c.times; ++n) h.ActivateEvent(entry);
+        EXPECT_EQ(entry->GetQueuedActivations(), c.times) << c.position;
+        EXPECT_EQ(entry->GetActivePlaces(), 0) << c.position;
+        h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+        EXPECT_EQ(entry->GetQueuedActivations(), 0) << c.position;
+        EXPECT_EQ(entry->GetActivePlaces(), c.times) << c.position;
+        EXPECT_EQ(a.GetEventEntries().size(), static_cast<size_t>(c.times)) << c.position;
+        log.clear();
+        h.Dispatch(ZE_EVENT_RENDER);
+        EXPECT_EQ(log, Log(static_cast<size_t>(c.times), L"a:7")) << c.position;
+        h.DeleteEvent(entry);
+        EXPECT_TRUE(h.GetActiveEntries().empty()) << c.position;
+        EXPECT_TRUE(a.GetEventEntries().empty()) << c.position;
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
 }  // namespace
 }  // namespace Zelta::testing
