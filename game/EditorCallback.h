@@ -14,6 +14,7 @@ struct EditorCallback {
 
     // A call needs both halves; a half-filled pair counts as empty.
     bool IsEmpty() const { return object == nullptr || function == nullptr; }
-    // Calling an empty pair does nothing and returns 0, which a caller that asks reads as "stop".
-    std::int32_t operator()(std::intptr_t argument) const { return IsEmpty() ? 0 : (object->*function)(argument); }
+    // Calling an empty pair does nothing and returns 1, as a handler that did its work would: a
+    // pane that calls before the game has filled it must not veto its own command.
+    std::int32_t operator()(std::intptr_t argument) const { return IsEmpty() ? 1 : (object->*function)(argument); }
 };

@@ -9,6 +9,9 @@
 #include "game/EditorCallbackHolders.h"
 #include "game/EditorToolState.h"
 
+class zeIToolWindows;
+class zeISceneryBuilderTools;
+
 class zeIEditorServices {
 public:
     virtual ~zeIEditorServices() = default;
@@ -43,7 +46,20 @@ public:
     static constexpr std::int32_t kLibraryEntryCount = kObjectLibraryCount + kMaterialLibraryCount + 1;
     virtual LibraryFolder* GetLibraryTree(std::int32_t /*entry*/) { return nullptr; }
     virtual LibraryFolder* GetLibraryList(std::int32_t /*entry*/) { return nullptr; }
+
+    // The tool windows and the scenery builder the game writes to and calls; null while the
+    // editor does not offer them (the game then skips what it would tell them).
+    virtual zeIToolWindows* GetToolWindows() { return nullptr; }
+    virtual zeISceneryBuilderTools* GetSceneryBuilderTools() { return nullptr; }
 };
 
 // Null until an editor registers itself.
 inline zeIEditorServices* GetEditorServices() { return Zelta::zeServiceSlot<zeIEditorServices>::Get(); }
+inline zeIToolWindows* GetToolWindows() {
+    zeIEditorServices* editor = GetEditorServices();
+    return editor ? editor->GetToolWindows() : nullptr;
+}
+inline zeISceneryBuilderTools* GetSceneryBuilderTools() {
+    zeIEditorServices* editor = GetEditorServices();
+    return editor ? editor->GetSceneryBuilderTools() : nullptr;
+}

@@ -28,8 +28,12 @@
 #include "game/EditorGlobals.h"
 #include "game/EditorServices.h"
 #include "game/Options.h"
+#include "game/Path.h"
 #include "game/PlayMode.h"
+#include "game/Station.h"
+#include "game/Terrain.h"
 #include "game/TrackPreset.h"
+#include "game/Veg.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Path.h"
@@ -67,6 +71,10 @@ zeGame::~zeGame() {
     else
         ReleaseSceneRecords(false);
     for (zeCoaster* coaster : m_CoasterList) delete coaster;
+    for (zeStation* station : m_StationList) delete station;
+    for (zePath* path : m_PathList) delete path;
+    for (zeTerrain* terrain : m_TerrainList) delete terrain;
+    for (zeVeg* veg : m_VegList) delete veg;
 }
 
 int zeGame::RegisterCreator() {
@@ -173,6 +181,7 @@ void zeGame::InitGame() {
 
     NoteStep("callbacks");
     FillCallbackHolders();
+    m_EditingEnabled = 1;
 
     if (m_ApplicationMode == kModeEditor) {
         NoteStep("catalogues");

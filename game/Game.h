@@ -2,6 +2,7 @@
 // The game scene process. Its records live in its scope, each defined in a file of its own
 // named after it (zeGame::zeCoaster in Coaster.h).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@
 
 namespace Zelta {
 class zeIParameters;
+class zeInstanceObjects;
+struct SceneItem;
+struct MeshDesc;
 class zeIWorld;
 class zeINode;
 class zeICamera;
@@ -242,6 +246,79 @@ public:
     // Shows the selected coaster's settings in the Properties pane, or its empty page.
     int SyncPropertiesPane();
 
+    // The four node markers of a coaster's start node and of a piece's end node, by index.
+    static constexpr std::size_t kMarkerNormal = 0, kMarkerSelected = 1, kMarkerLocked = 2, kMarkerArrow = 3;
+    // The arrow's size while its node is selected, and where it rests once deselected.
+    static constexpr float kArrowFullSize = 0.5f;
+    static constexpr float kArrowRestSize = 0.1f;
+
+    // Piece selection. A null piece with exclusive set clears the track selection, hiding every
+    // marker with hideMarkers. Each returns 1.
+    int SelectTrackPiece(zeTrackPiece* piece, std::uint8_t exclusive, std::uint8_t hideMarkers);
+    int SelectSupportPiece(zeSupportPiece* support, std::uint8_t exclusive);
+    // The first piece in state 1, coasters and pieces in order; null when none.
+    zeTrackPiece* FindSelectedTrackPiece();
+    // The node and path panes from the current coaster's selected node; each returns 1.
+    int UpdateNodeDialog();
+    int UpdatePathDialog();
+    // Makes the first selected coaster current and returns it; null (nothing changed) when none.
+    zeCoaster* MakeSelectedCoasterCurrent();
+    // Points the ride cameras at the current coaster's train. Returns 1.
+    int AttachRideCameras();
+    // Flips support editing and shows every coaster's markers for the new mode. Returns 1.
+    int ToggleSupportEditing();
+    // Shows each node's marker for its state and grows or shrinks the arrows by one frame.
+    // Returns 1.
+    int UpdateNodeMarkers();
+    // Takes the pieces whose arrows have shrunk out of a coaster's unselected list (first
+    // occurrence each); one that is not there is reported and skipped. Returns 1.
+    static int RemoveShrunkPieces(std::vector<zeTrackPiece*>& unselected, const std::vector<zeTrackPiece*>& shrunk);
+
+    // Objects attached at a node follow it; placed objects keep instance, joints, quad tree and
+    // terrain area in step. Each returns 1; a null record or instance changes nothing.
+    int UpdateAttachedObjects(zeTrackPiece* piece);
+    int SetPlacedObjectPosition(Zelta::zeInstanceObjects* objects, Zelta::zeIInstance* instance, float x, float y,
+                                float z, std::uint8_t bindTerrain, std::uint8_t setCentre);
+    int SetPlacedObjectScale(Zelta::zeInstanceObjects* objects, Zelta::zeIInstance* instance, float x, float y, float z,
+                             std::uint8_t bindTerrain);
+    int SetPlacedObjectOrientation(Zelta::zeInstanceObjects* objects, Zelta::zeIInstance* instance,
+                                   const Zelta::Vec3& direction, const Zelta::Vec3& up, std::uint8_t bindTerrain);
+    int ReanchorObjectJoints(Zelta::zeInstanceObjects* objects, Zelta::zeIInstance* instance);
+    int RefileInstanceTree(Zelta::zeIInstance* instance);
+    int SetInstanceMeshFlag(Zelta::zeInstanceObjects* objects, Zelta::zeIInstance* instance, std::uint8_t flag);
+    // Grows the terrain area that placed objects clear by the node's box.
+    void AddInstanceToTerrainBounds(Zelta::zeINode* instance);
+
+    // Removes coaster `index` with its pieces, markers, trains and joined child paths; with unlink
+    // the other nodes forget it first. Returns 1.
+    int DeleteCoaster(std::int32_t index, std::uint8_t unlink);
+
+    // Coaster construction as far as the editor bridge needs it; each returns 1 unless said.
+    // The terrain height under x and z: 60.0 without a terrain, -1.0 where it has none.
+    float TerrainHeightAt(const Zelta::Vec3& point);
+    // A piece of the current coaster (null: its last) with its markers and objects; without
+    // allowLast the last remaining piece stays.
+    int RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast);
+    int RemoveTrains(std::int32_t coaster);
+    // Appends a piece stamped from a track palette code to the current coaster, after its
+    // selected piece when it has one.
+    int AppendTrackPiece(std::int32_t paletteIndex);
+    // Appends one piece per pair of the preset's nodes to the current coaster: after its last
+    // piece, or at `placement`.
+    int AddTrackPiece(const std::wstring& name, std::int32_t preset, std::int32_t variant, std::uint8_t checkLimit,
+                      const zePlacement* placement, std::uint8_t stagePiece, std::uint8_t startMarkers,
+                      zeTrackPiece* anchor);
+    int AddSupportPiece(std::int32_t paletteIndex);
+    int RebuildChangedSupports(bool all, bool evenWithCtrl);
+    int RebuildTrackPiece(std::int32_t coaster, std::int32_t style, zeTrackPiece* piece, std::uint8_t hidden,
+                          std::uint8_t altLoft, std::int32_t loftType);
+    // Drops a pending placement. Returns 1.
+    int CancelPlacement();
+    // Clears the track and support selections, hiding the node markers, and forgets a pending
+    // coaster; with `brushAndLights` it also turns the terrain brush off and parks the light
+    // markers while lights are placed. Returns 1.
+    int SwitchToolsOff(bool brushAndLights);
+
     // Asset catalogues, read from the XML files of their folders; each returns 1.
     int LoadStationCatalogue();
     int LoadPathCatalogue();
@@ -282,7 +359,12 @@ public:
     std::int32_t ApplyCoasterProperties(std::intptr_t properties);
     std::int32_t OnEditorCommand(std::intptr_t command);
     std::int32_t SetTransformMode(std::intptr_t mode);
+    // The terrain palette's click: a terrain palette record (0, catalogue index).
+    std::int32_t SelectTerrainItem(std::intptr_t terrainPaletteRecord);
     std::int32_t SetTerrainBinding(std::intptr_t binding);
+    // How many of a piece's entity parts clear and raise the terrain with it: a ride track's
+    // first; for a path, one per surface half and verge its part flags build, at most partCount.
+    static std::int32_t TerrainFlagParts(std::int32_t partFlags, bool path, std::int32_t partCount);
     std::int32_t BoltSelection(std::intptr_t bolt);
     std::int32_t SetBoltAll(std::intptr_t code);
     std::int32_t SetRideCameraMode(std::intptr_t mode);
@@ -440,6 +522,32 @@ private:
     std::array<std::uint8_t, 4> m_SnapFlags{};
     std::uint8_t m_SelectionLock = 0;
 
+    // Editing from the editor's panes, once the start has set the scene up.
+    std::uint8_t m_EditingEnabled = 0;
+    std::int32_t m_TransformMode = 0;  // 0 move, 1 rotate, 2 scale
+    std::int32_t m_HDRMeasureLuminance = 0;
+    std::int32_t m_PendingCoaster = -1;
+    std::uint8_t m_PaintActive = 0;
+    std::uint8_t m_PaintColour = 0;
+    // What the pending placement drag moves: items' objects and the items, not owned.
+    std::vector<Zelta::zeInstanceObjects*> m_PendingObjects;
+    std::vector<Zelta::SceneItem*> m_PendingItems;
+    std::int32_t m_PendingLibraryIndex = -1;
+    std::int32_t m_PendingLibraryKind = 0;
+    void* m_PendingLibraryData = nullptr;
+    std::int32_t m_TrackPieceCounter = 0;  // names palette pieces
+    // Catalogues, owned, in scan order: their indices are the palettes'.
+    std::vector<zeStation*> m_StationList;
+    std::vector<zePath*> m_PathList;
+    std::vector<zeTerrain*> m_TerrainList;
+    std::vector<zeVeg*> m_VegList;
+    // The meshes whose instances are the node markers; null until the markers are made.
+    Zelta::zeIEntity* m_NodeNormalMesh = nullptr;
+    Zelta::zeIEntity* m_NodeSelectedMesh = nullptr;
+    Zelta::zeIEntity* m_NodeLockedMesh = nullptr;
+    Zelta::zeIEntity* m_NodeArrowMesh = nullptr;
+    Zelta::zeIEntity* m_PlacementNodeMesh = nullptr;
+
     // Coasters, owned.
     std::vector<zeCoaster*> m_CoasterList;
     Zelta::Project::zeIProject* m_Project = nullptr;
@@ -447,9 +555,11 @@ private:
     Zelta::zeINode* m_DummyNode = nullptr;
     std::uint8_t m_PhysicsKeepsRunning = 0;
     std::array<float, 2> m_MouseDrag{};  // zero whenever the mouse is outside the view
-    // The scene's bounds, empty until something is added.
-    Zelta::Vec3 m_BoundsMin{1000000.0f, 1000000.0f, 1000000.0f};
-    Zelta::Vec3 m_BoundsMax{-1000000.0f, -1000000.0f, -1000000.0f};
+    // The area that terrain-bound placed objects clear: empty until one moves, consumed by the
+    // terrain brush's update.
+    std::uint8_t m_TerrainBoundsDirty = 0;
+    Zelta::Vec3 m_TerrainBoundsMin{1000000.0f, 1000000.0f, 1000000.0f};
+    Zelta::Vec3 m_TerrainBoundsMax{-1000000.0f, -1000000.0f, -1000000.0f};
     Zelta::Water::zeWaterData* m_Water = nullptr;
 
     // Input state.

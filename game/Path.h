@@ -18,8 +18,8 @@ public:
     std::wstring m_Thumbnail;
     std::vector<zeXMLMesh> m_Meshes;
     std::vector<zeXMLPath> m_Paths;
-    std::int32_t m_Value1 = 0;
-    std::int32_t m_Value2 = 0;
+    std::uint8_t m_Loaded = 0;  // its meshes' descriptions are in the current scene
+    float m_NodeHeight = 0.0f;  // above the node it is attached at
     Zelta::Vec3 m_PrevNodeOffsetPosition{};
     Zelta::Vec3 m_PrevNodeOffsetAngles{};  // yaw, pitch, roll
     Zelta::Vec3 m_OffsetPosition{};

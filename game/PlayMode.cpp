@@ -14,7 +14,12 @@ std::int32_t g_PlayLevelReached = 1;
 int LoadProfile(zeGame* /*game*/) { return 1; }
 int SaveProfile(zeGame* /*game*/) { return 1; }
 
-int zeGame::InitEditorIndexLists() { return 1; }
+// The editor's track palette, in button order: the hundreds give the piece variant, the rest the
+// preset.
+int zeGame::InitEditorIndexLists() {
+    m_TrackPaletteCodes = {104, 133, 21, 32, 3, 6, 7, 80, 79, 13, 14, 20, 15, 16, 17, 10, 11, 12, 19, 18, 25};
+    return 1;
+}
 int zeGame::LoadStages() { return 1; }
 int zeGame::CreateRadar() { return 1; }
 int zeGame::CreateStaticShadowMap() { return 1; }

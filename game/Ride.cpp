@@ -10,3 +10,5 @@ int zeGame::LoadGameMenu(const std::wstring& /*name*/, const std::wstring& /*fil
 int zeGame::StartRide() { return 1; }
 int zeGame::StopRide(int /*resetWorld*/) { return 1; }
 int zeGame::UpdateRide() { return 1; }
+// Until the ride cameras exist there is nothing to point at the current coaster's train.
+int zeGame::AttachRideCameras() { return 1; }

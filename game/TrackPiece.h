@@ -13,6 +13,7 @@
 
 namespace Zelta {
 class zeIInstance;
+struct SceneItem;
 }  // namespace Zelta
 namespace Zelta::Mesh {
 class zeIMesh;
@@ -53,7 +54,8 @@ public:
     std::uint8_t m_StagePiece;
     std::uint8_t m_SecondFlag = 1;
     std::int32_t m_StationIndex = -1;  // in the station or path catalogue, by the attachment kind
-    std::vector<std::int32_t> m_AttachedItems;
+    // The scene's items placed at the node; not owned.
+    std::vector<Zelta::SceneItem*> m_AttachedItems;
     zeTrackBlock m_Accelerator{25, 150};
     zeTrackBlock m_Brake{25, 10};
     std::int32_t m_EntryCounter = 0;
@@ -68,6 +70,9 @@ public:
     std::int32_t m_KeepHeight = 0;
     std::int32_t m_TerrainBinding = 2;  // 0 none, 1 clear, 2 clear and raise
     Zelta::Vec3 m_StartPoint{};
+    // The node's direction and up as the node dialog last read them from the normal marker.
+    Zelta::Vec3 m_Direction{};
+    Zelta::Vec3 m_Up{};
     Zelta::Vec3 m_AttachmentValues{};
     std::uint8_t m_Bolted = 0;
 };

@@ -16,5 +16,5 @@ public:
     std::wstring m_Thumbnail;
     std::vector<zeXMLMesh> m_Meshes;
     std::vector<zeXMLVeg> m_Vegs;
-    std::int32_t m_Value = 0;
+    std::uint8_t m_Loaded = 0;  // its meshes' descriptions are in the current scene
 };

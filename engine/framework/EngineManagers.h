@@ -1,21 +1,27 @@
 #pragma once
-// The engine's managers as the application starts and stops them: created and initialised in one
-// order, subscribed to the root's frame (post-update 0x10000, post-render 0x40000, reset 0x40, and
-// the light manager's HDR object on 0x2 and 0x40), and shut down in another. The editor and the
-// headless tests both start the engine through these, so the order lives here only. Managers that
-// are still stand-in interfaces (physics, GUI, water, particle, audio, path finding) have nothing to
-// start yet and are left out.
+// The engine's managers as the application starts and stops them: initialised in one order,
+// subscribed to the root's frame (the HDR object's update on 0x2, twelve updates on post-update
+// 0x10000, eight renders and the statistics page on post-render 0x40000, the HDR object and the
+// fifteen resets on 0x40), and shut down in another. The editor and the headless tests both start
+// the engine through these, so the orders live here only. They walk a registry of slots
+// (ManagerRegistry.h); the program's registry holds the managers built so far, and the slots of
+// those still to come (physics, GUI, water, particle, audio, path finding) are empty and skipped.
+#include "engine/framework/ManagerRegistry.h"
 
 namespace Zelta::Framework {
 
-// Fetches each manager (creating it) and initialises it: input, quad tree, material, light,
-// procedural vegetation, terrain, mesh, spline, project. Returns 1.
-int CreateEngineManagers();
-// Subscribes the managers' update, render and reset on the root, each unlimited, value 0, order -1,
-// owned; the statistics page's render among the post-render ones. Returns 1.
-int RegisterManagerEvents();
-// Shuts the managers down: spline, terrain, procedural vegetation, mesh, light, material, quad
-// tree, input, project. Returns 1.
-int DestroyEngineManagers();
+// The program's managers: input, quad tree, material, light, procedural vegetation, terrain,
+// mesh, spline and project, with the HDR object and the statistics page.
+ManagerRegistry& ProgramManagers();
+
+// Initialises each manager once, in this order: input, physics, quad tree, material, light,
+// procedural vegetation, terrain, mesh, spline, project, GUI, water, particle, audio, path
+// finding. Returns 1.
+int CreateEngineManagers(ManagerRegistry& registry = ProgramManagers());
+// Subscribes on the root, each unlimited, value 0, order -1, owned. Returns 1.
+int RegisterManagerEvents(ManagerRegistry& registry = ProgramManagers());
+// Shuts the managers down: path finding, audio, particle, GUI, spline, water, terrain, procedural
+// vegetation, mesh, light, material, quad tree, physics, input, project. Returns 1.
+int DestroyEngineManagers(ManagerRegistry& registry = ProgramManagers());
 
 }  // namespace Zelta::Framework

@@ -9,6 +9,7 @@
 #include "engine/core/Element.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
 #include "engine/light/DescDirectional.h"
 #include "engine/light/LightManagerPlatform.h"
 #include "engine/light/LispsmContext.h"
@@ -201,7 +202,8 @@ int zeDirectional::RenderShadow(std::uint32_t) {
     if (!root || !meshes || !vegetation || !manager) return 0;
     root->SetShadowMapPass(1);
     BeginShadowView();
-    if (manager->GetShadowsOption() == 1 && manager->HasShadowTarget()) {
+    // The editor's "Shadows Enabled": only the value 1 draws the casters.
+    if (g_Options.shadows == 1 && manager->HasShadowTarget()) {
         // Copied: a drawn mesh may render one of this light's instances again.
         const std::vector<zeIInstance*> instances = m_FrameInstances;
         for (zeIInstance* instance : instances) {

@@ -14,7 +14,6 @@
 #include "engine/light/LightMapPlatform.h"
 #include "engine/light/Point.h"
 #include "engine/material/MaterialManager.h"
-#include "engine/project/EditorOptions.h"
 
 namespace Zelta::Light {
 
@@ -110,10 +109,6 @@ int zeLightManager::DeleteLightMap() {
 }
 
 zeILightMap* zeLightManager::GetLightMap() { return m_LightMap; }
-
-std::int32_t zeLightManager::GetShadowsOption() const { return g_Options.shadows; }
-
-void zeLightManager::SetShadowsOption(std::int32_t value) { g_Options.shadows = value; }
 
 zeIHDR* zeLightManager::GetHDR() { return m_HDR; }
 

@@ -126,10 +126,6 @@ public:
     // Whether the shadow-map pass has a target to draw into.
     bool HasShadowTarget() const { return m_HasShadowTarget; }
 
-    // The editor's option "Shadows" (the one value in its options record): with any value but 1
-    // the shadow casters are not drawn.
-    std::int32_t GetShadowsOption() const;
-    void SetShadowsOption(std::int32_t value);
     // The shadow geometry of the directional lights, kept for the run of the manager.
     LispsmContext& GetLispsmContext() { return m_Lispsm; }
     Settings* GetShadowSettings() const { return m_ShadowSettings.get(); }

@@ -4,7 +4,7 @@
 
 #include "engine/core/EventManager.h"
 #include "engine/core/Zelta.h"
-#include "engine/project/EditorOptions.h"
+#include "engine/framework/EditorOptions.h"
 #include "engine/project/SceneTable.h"
 
 namespace Zelta::Mesh {

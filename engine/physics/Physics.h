@@ -67,6 +67,10 @@ public:
     // Joins the body to another about an axis through the anchor (world positions).
     virtual int AddHingeJoint(zeIPhysics*, const Vec3&, const Vec3&) { return 1; }
     virtual int AddFixedJoint(zeIPhysics*) { return 1; }
+    // Moves the world anchor of the body's joint `index` (the order its part lists them in).
+    virtual int SetJointAnchor(std::int32_t, float, float, float) { return 1; }
+    // A body linked to a scene node takes the node's placement and comes to rest.
+    virtual int Update(int) { return 1; }
     // A motor on the last joint to the other body: three velocities, three further values, one
     // that is not used, the low and the high stop.
     virtual int AddAngularMotor(zeIPhysics*, float, float, float, float, float, float, float, float, float) {

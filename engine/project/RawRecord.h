@@ -61,10 +61,4 @@ struct SceneRecord1180 {
     std::vector<RawRecord<208>*> second;  // owned
 };
 
-// An object-map list: its 188-byte head and its entries, two 32-bit values each.
-struct ObjectMapList {
-    RawRecord<188> head;
-    std::vector<std::array<std::int32_t, 2>> entries;
-};
-
 }  // namespace Zelta

@@ -95,7 +95,7 @@ void ReleaseSceneRecord(SceneRecord* scene) {
     delete scene->mainBlock;
     DeleteAll(scene->records284);
     DeleteAll(scene->materials);
-    DeleteAll(scene->objectMapLists);
+    DeleteAll(scene->compoundMeshes);
     DeleteAll(scene->lights);
     delete scene->terrainSettings;
     delete scene;

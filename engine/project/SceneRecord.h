@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/project/CompoundMeshRecord.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/RawRecord.h"
 #include "engine/project/SceneItem.h"
@@ -58,6 +59,8 @@ struct SceneRecord {
     std::int32_t GetRadarMapTexture() const { return GetImageValue(kRadarOffset); }
     std::int32_t GetRadarBlipTexture() const { return GetImageValue(kRadarOffset + 4 * (kRadarValueCount - 1)); }
     std::int32_t GetCurrentMeshDesc() const { return GetImageValue(kCurrentMeshDescOffset); }
+    // The selected description (-1 none): what the mesh pane shows and an object export takes.
+    void SetCurrentMeshDesc(std::int32_t index) { SetImageValue(kCurrentMeshDescOffset, index); }
 
     // The park file's blocks and records, in the order a scene stores them.
     SceneRecord996* record996 = nullptr;
@@ -81,16 +84,21 @@ struct SceneRecord {
     std::vector<RawRecord<284>*> records284;
     std::vector<MaterialDescriptionRecord*> materials;
     std::int32_t currentMaterial = -1;
-    std::vector<ObjectMapList*> objectMapLists;
-    std::int32_t value21 = 0;  // kept beside the lists
+    std::vector<CompoundMeshRecord*> compoundMeshes;
+    std::int32_t currentCompoundMesh = -1;  // the scenery builder's, -1 none
     std::vector<zeSceneLight*> lights;
-    std::int32_t value23 = 0;  // kept beside the lists
+    std::int32_t selectedLight = -1;  // into partLights: 0 while it lists lights, -1 none
     TerrainSettingsRecord* terrainSettings = nullptr;
     // Two further indices kept with the current material, and the lists of the running scene
     // that no file stores.
     std::int32_t tailIndex2 = -1;
     std::int32_t tailIndex3 = -1;
     std::vector<void*> followPaths;  // not owned: the follow paths are the engine's
+    // The selected item, -1 none. Not stored: a loaded scene starts with nothing selected.
+    std::int32_t selectedItem = -1;
+    // The lights of the selected description's parts, as the light dialog lists them. Not owned
+    // (the parts own them) and not stored.
+    std::vector<zeSceneLight*> partLights;
 
     // The water pane's "Height Level", 0 without a water record. Read from the table's first
     // scene only: meshes whose box reaches below it draw in the water's refraction pass.

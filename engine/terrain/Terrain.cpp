@@ -10,10 +10,10 @@
 #include "engine/core/Instance.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
 #include "engine/material/Material.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshPicking.h"
-#include "engine/project/EditorOptions.h"
 #include "engine/terrain/DescTerrain.h"
 #include "engine/terrain/TerrainManager.h"
 

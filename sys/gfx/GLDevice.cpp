@@ -23,6 +23,9 @@ namespace sys::gfx {
 
 namespace {
 
+// The device whose objects the current context has bound; GL work by any other claims it first.
+const GLDevice* g_ContextUser = nullptr;
+
 #ifndef GL_TEXTURE_MAX_ANISOTROPY
 #define GL_TEXTURE_MAX_ANISOTROPY 0x84FE
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY 0x84FF
@@ -360,6 +363,7 @@ GLDevice::GLDevice(IContextProvider* provider) : provider_(provider) {}
 
 GLDevice::~GLDevice() {
     provider_->MakeCurrent();
+    if (g_ContextUser == this) g_ContextUser = nullptr;
     Shutdown();
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteFramebuffers(1, &blitRead_);
@@ -424,17 +428,10 @@ bool GLDevice::SetUpGL() {
     // The shaders move vertices on pixel centres by one step of this grid (GL asks for 4 bits at least).
     snapStep_ = std::ldexp(1.0f, -static_cast<int>(std::clamp<std::uint32_t>(get(GL_SUBPIXEL_BITS), 4, 16)));
 
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-    glFrontFace(kClockwiseFront);
     glCreateFramebuffers(1, &framebuffer_);
     glCreateFramebuffers(1, &blitRead_);
     glCreateFramebuffers(1, &blitDraw_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glCreateProgramPipelines(1, &pipeline_);
-    glBindProgramPipeline(pipeline_);
     // Register files and the device-state blocks live in slices of one ring (see PushRing).
     GLuint buffers[3];
     glCreateBuffers(3, buffers);
@@ -447,8 +444,9 @@ bool GLDevice::SetUpGL() {
     ringAlign_ = std::max<GLintptr>(get(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT), 16);
     if (!ringMemory_) return false;
     glCreateSamplers(kSamplerCount, samplers_);
-    for (unsigned i = 0; i < kSamplerCount; ++i) glBindSampler(i, samplers_[i]);
     std::fill(&appliedSamplers_[0][0], &appliedSamplers_[0][0] + kSamplerCount * kSamplerStateCount, 0xFFFFFFFFu);
+    BindContextState();
+    g_ContextUser = this;
 
     const os::Resource* header = os::FindResource(L"Shaders", 1000);
     if (!header) return false;
@@ -458,6 +456,32 @@ bool GLDevice::SetUpGL() {
     const bool ok = fixedVertex_ && fixedPixel_ && glGetError() == GL_NO_ERROR;
     DrainErrors();
     return ok;
+}
+
+void GLDevice::BindContextState() {
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glFrontFace(kClockwiseFront);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glBindProgramPipeline(pipeline_);
+    for (unsigned i = 0; i < kSamplerCount; ++i) glBindSampler(i, samplers_[i]);
+}
+
+void GLDevice::ClaimContext() {
+    if (g_ContextUser == this) return;
+    g_ContextUser = this;
+    BindContextState();
+    // What the other device may have bound in between is unknown: every unit is cleared before
+    // its texture goes back, and the register files, input and targets are sent again.
+    std::fill(std::begin(boundTargets_), std::end(boundTargets_), ~0u);
+    boundVao_ = 0;
+    vertexDirtyBegin_ = pixelDirtyBegin_ = 0;
+    vertexDirtyEnd_ = kVertexFloatRegisters;
+    pixelDirtyEnd_ = kPixelFloatRegisters;
+    intBoolDirty_ = true;
+    dirty_ = kDirtyAll;
 }
 
 unsigned GLDevice::CompileProgram(bool pixel, const std::string& source, bool report) {
@@ -617,6 +641,7 @@ void GLDevice::Upload(TextureStorage& s) {
 
 void GLDevice::ReadBack(TextureStorage& s, std::uint32_t face, std::uint32_t level) {
     if (!s.glName || IsCompressedFormat(s.format)) return;
+    ClaimContext();
     const GLFormat f = FormatOf(s.format);
     auto& bytes = s.Bytes(face, level);
     const auto w = static_cast<GLsizei>(s.LevelWidth(level)), h = static_cast<GLsizei>(s.LevelHeight(level));
@@ -947,6 +972,7 @@ void GLDevice::ApplyState() {
 
 HRESULT GLDevice::OnClear(std::uint32_t count, const Rect* rects, std::uint32_t flags, D3DCOLOR color, float z,
                           std::uint32_t stencil) {
+    ClaimContext();
     if (FAILED(ApplyTargets())) return D3DERR_INVALIDCALL;
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) {
@@ -994,6 +1020,7 @@ HRESULT GLDevice::OnClear(std::uint32_t count, const Rect* rects, std::uint32_t 
 }
 
 HRESULT GLDevice::OnDraw(const DrawCall& call) {
+    ClaimContext();
     HRESULT hr = ApplyTargets();
     if (FAILED(hr)) return hr;
     if (dirty_ & ~(kDirtyTargets | kDirtyInput)) ApplyState();
@@ -1126,6 +1153,7 @@ std::intptr_t GLDevice::PushRing(const void* data, std::uint32_t bytes) {
 
 HRESULT GLDevice::OnStretchRect(SurfaceObject& src, const Rect& s, SurfaceObject& dst, const Rect& d,
                                 D3DTEXTUREFILTERTYPE filter) {
+    ClaimContext();
     Upload(src.Storage());
     Upload(dst.Storage());
     const bool depth = src.Storage().IsDepthStencil();
@@ -1169,6 +1197,7 @@ HRESULT GLDevice::OnStretchRect(SurfaceObject& src, const Rect& s, SurfaceObject
 }
 
 HRESULT GLDevice::OnColorFill(SurfaceObject& surface, const Rect& r, D3DCOLOR color) {
+    ClaimContext();
     TextureStorage& s = surface.Storage();
     if (!s.glName) return DeviceBase::OnColorFill(surface, r, color);
     Upload(s);
@@ -1181,6 +1210,7 @@ HRESULT GLDevice::OnColorFill(SurfaceObject& surface, const Rect& r, D3DCOLOR co
 }
 
 HRESULT GLDevice::OnGetRenderTargetData(SurfaceObject& src, SurfaceObject& dst) {
+    ClaimContext();
     TextureStorage& s = src.Storage();
     Upload(s);
     if (!s.glName) return DeviceBase::OnGetRenderTargetData(src, dst);
@@ -1195,6 +1225,7 @@ HRESULT GLDevice::OnGetRenderTargetData(SurfaceObject& src, SurfaceObject& dst) 
 }
 
 HRESULT GLDevice::OnPresent(SwapChainObject& chain, IWindowTarget* window) {
+    ClaimContext();
     IWindowTarget* target = window ? window : chain.parameters.hDeviceWindow;
     if (!target && provider_->IsOffscreen()) {
         glFlush();

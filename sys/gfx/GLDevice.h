@@ -47,6 +47,14 @@ protected:
 private:
     explicit GLDevice(IContextProvider* provider);
     bool SetUpGL();
+    // The context's own bindings: the clip convention, pixel packing, this device's framebuffer,
+    // pipeline and samplers.
+    void BindContextState();
+    // Takes the context back when another device last worked on it (devices may share one
+    // context: a trial device made and dropped on the same window rebinds the framebuffer,
+    // pipeline and samplers, then deletes its own): rebinds this device's objects and sends its
+    // whole state again with the next draw.
+    void ClaimContext();
     unsigned CompileProgram(bool pixel, const std::string& source, bool report);
     void Upload(TextureStorage& storage);
     void Upload(BufferStorage& storage);

@@ -35,4 +35,9 @@ IClock* SetClock(IClock* clock) {
 
 IClock& GetClock() { return *g_clock; }
 
+double MonotonicSeconds() {
+    IClock& clock = GetClock();
+    return static_cast<double>(clock.PerformanceCounter()) / static_cast<double>(clock.PerformanceFrequency());
+}
+
 }  // namespace sys::os

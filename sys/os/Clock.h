@@ -47,6 +47,9 @@ private:
 // The clock the program reads; null restores the system clock. Returns the previous one.
 IClock* SetClock(IClock* clock);
 IClock& GetClock();
+// The program clock's counter in seconds, as a double: a float of seconds since the machine
+// started loses whole milliseconds within hours.
+double MonotonicSeconds();
 
 class ScopedClock {
 public:

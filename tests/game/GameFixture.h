@@ -45,6 +45,37 @@ public:
     std::vector<zeGame::zeSupportPrimitiveDesc*>& SupportPrimitiveSets() { return g.m_SupportPrimitiveSets; }
     std::vector<zeGame::zeSupportConfig*>& SupportConfigs() { return g.m_SupportConfigs; }
     std::vector<zeGame::zeSupportGroup*>& SupportGroups() { return g.m_SupportGroups; }
+    // The editor bridge's state.
+    std::int32_t& CurrentCoaster() { return g.m_CurrentCoaster; }
+    std::uint8_t& SupportEditing() { return g.m_SupportEditing; }
+    std::uint8_t& EditingEnabled() { return g.m_EditingEnabled; }
+    std::uint8_t& TerrainBoundsDirty() { return g.m_TerrainBoundsDirty; }
+    Zelta::Vec3& TerrainBoundsMin() { return g.m_TerrainBoundsMin; }
+    Zelta::Vec3& TerrainBoundsMax() { return g.m_TerrainBoundsMax; }
+    std::int32_t& TransformMode() { return g.m_TransformMode; }
+    std::int32_t& HDRMeasureLuminance() { return g.m_HDRMeasureLuminance; }
+    std::int32_t& PendingCoaster() { return g.m_PendingCoaster; }
+    std::uint8_t& PaintActive() { return g.m_PaintActive; }
+    std::uint8_t& PaintColour() { return g.m_PaintColour; }
+    std::vector<Zelta::zeInstanceObjects*>& PendingObjects() { return g.m_PendingObjects; }
+    std::vector<Zelta::SceneItem*>& PendingItems() { return g.m_PendingItems; }
+    std::int32_t& PendingLibraryIndex() { return g.m_PendingLibraryIndex; }
+    std::int32_t& PendingLibraryKind() { return g.m_PendingLibraryKind; }
+    std::vector<zeGame::zeStation*>& StationList() { return g.m_StationList; }
+    std::vector<zeGame::zePath*>& PathList() { return g.m_PathList; }
+    std::vector<zeGame::zeTerrain*>& TerrainList() { return g.m_TerrainList; }
+    std::vector<zeGame::zeVeg*>& VegList() { return g.m_VegList; }
+    Zelta::zeITerrain*& Terrain() { return g.m_Terrain; }
+    Zelta::SPT::zeIQuadTree*& SceneRoot() { return g.m_SceneRoot; }
+    std::array<Zelta::zeIEntity**, 5> MarkerMeshes() {
+        return {&g.m_NodeNormalMesh, &g.m_NodeSelectedMesh, &g.m_NodeLockedMesh, &g.m_NodeArrowMesh,
+                &g.m_PlacementNodeMesh};
+    }
+    std::int32_t& CameraMode() { return g.m_CameraMode; }
+    std::int32_t& RequestedCameraMode() { return g.m_RequestedCameraMode; }
+    std::int32_t& SavedCameraMode() { return g.m_SecondCameraMode; }
+    std::int32_t& TrackPieceCounter() { return g.m_TrackPieceCounter; }
+    std::vector<std::int32_t>& TrackPaletteCodes() { return g.m_TrackPaletteCodes; }
 
 private:
     zeGame& g;

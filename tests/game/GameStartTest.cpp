@@ -91,6 +91,7 @@ TEST_F(GameStart, FillsEveryEditorHolderWithTheGame) {
         const char* holder;
         const EditorCallback& pair;
         EditorCallback::Handler handler;
+        std::int32_t result = 1;  // what the handler answers in the scene the start leaves
     } cases[] = {
         {"meshItemDeleted", h.meshItemDeleted, &zeGame::OnMeshDescRemoved},
         {"meshSceneItemDeleted", h.meshSceneItemDeleted, &zeGame::DetachSceneItem},
@@ -116,7 +117,7 @@ TEST_F(GameStart, FillsEveryEditorHolderWithTheGame) {
         {"exportTrain", h.exportTrain, &zeGame::ExportTrain},
         {"exportMaterial", h.exportMaterial, &zeGame::ExportMaterial},
         {"exportEnvironment", h.exportEnvironment, &zeGame::ExportEnvironment},
-        {"checkCoasterSelected", h.checkCoasterSelected, &zeGame::CheckCoasterSelected},
+        {"checkCoasterSelected", h.checkCoasterSelected, &zeGame::CheckCoasterSelected, 0},
         {"loadTrain", h.loadTrain, &zeGame::LoadTrainFile},
         {"loadScenery", h.loadScenery, &zeGame::LoadSceneryFile},
         {"reserved", h.reserved, &zeGame::IgnoreCallback},
@@ -138,8 +139,12 @@ TEST_F(GameStart, FillsEveryEditorHolderWithTheGame) {
         SCOPED_TRACE(c.holder);
         EXPECT_EQ(c.pair.object, game);
         EXPECT_TRUE(c.pair.function == c.handler);
-        EXPECT_EQ(c.pair(0), 1);
+        EXPECT_EQ(c.pair(0), c.result);
     }
+    // The start builds no coaster: the palette click and the export check say so, and the check
+    // vetoes.
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::wstring>{L"Please select a coaster track node", L"Please select a coaster node"}));
     EXPECT_EQ(h.trackPaneFocusEnabled, 1);
     EXPECT_EQ(h.supportPaneFocusEnabled, 1);
     // The start shows the properties of no coaster.

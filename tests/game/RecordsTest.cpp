@@ -6,6 +6,7 @@
 
 #include "engine/mesh/primitive/PrimitiveDataDesc.h"
 #include "engine/mesh/primitive/PrimitiveDesc.h"
+#include "engine/project/SceneItem.h"
 #include "engine/spline/FollowSplineInstance.h"
 #include "game/Coaster.h"
 #include "game/Objective.h"
@@ -120,7 +121,8 @@ TEST(GameRecordsTest, ARebuiltPieceTakesOverTheOldPiecesState) {
     old.m_SecondFlag = 0;
     old.m_StationIndex = 3;
     old.m_AttachmentKind = 1;
-    old.m_AttachedItems = {7, 9};
+    Zelta::SceneItem itemA, itemB;
+    old.m_AttachedItems = {&itemA, &itemB};
     old.m_Brake.m_Enabled = 1;
     old.m_Brake.m_Reserved[399] = 5;
     old.m_JoinedCoasters = {2};

@@ -46,13 +46,21 @@ public:
     int Cull() override { return 1; }
     int Render() override { return 1; }
     int InsertNode(Zelta::zeINode*) override { return 1; }
-    int VerifyNodePlacement(Zelta::zeINode*) override { return 1; }
-    int RemoveNode(Zelta::zeINode*) override { return 1; }
+    int VerifyNodePlacement(Zelta::zeINode* node) override {
+        refiled.push_back(node);
+        return 1;
+    }
+    int RemoveNode(Zelta::zeINode* node) override {
+        removed.push_back(node);
+        return 1;
+    }
     int SetDrawAll(std::uint8_t) override { return 1; }
     std::uint8_t GetDrawAll() override { return 0; }
     void SetFlag(bool flag) override { flagCalls.push_back(flag); }
     std::wstring name = L"QuadTree Level 1";
     std::vector<bool> flagCalls;
+    std::vector<Zelta::zeINode*> refiled;  // in call order
+    std::vector<Zelta::zeINode*> removed;
 };
 
 // Finds the quad trees registered in `trees` by name.
@@ -165,9 +173,19 @@ public:
     }
     Zelta::zeIWorld* DeleteWorld(const std::wstring&) override { return nullptr; }
     int SavePark(const std::wstring&, int) override { return 0; }
-    int SaveObjectFile(const std::wstring&, const Zelta::zeCoasterSettings*, float, float, float) override { return 0; }
-    int SaveMaterialFile(const std::wstring&) override { return 0; }
-    int SaveEnvironmentFile(const std::wstring&) override { return 0; }
+    int SaveObjectFile(const std::wstring& path, const Zelta::zeCoasterSettings* settings, float x, float y,
+                       float z) override {
+        objectSaves.push_back({path, settings, Vec3(x, y, z)});
+        return 0;
+    }
+    int SaveMaterialFile(const std::wstring& path) override {
+        otherSaves.push_back(L"material " + path);
+        return 0;
+    }
+    int SaveEnvironmentFile(const std::wstring& path) override {
+        otherSaves.push_back(L"environment " + path);
+        return 0;
+    }
     int LoadMaterialFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
     int LoadEnvironmentFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
     int LoadObjectFile(const std::wstring&, Zelta::zeIWorld*, int, std::vector<Zelta::MeshDesc*>*,
@@ -204,6 +222,13 @@ public:
     Zelta::zeIWorld* world = nullptr;
     std::vector<std::pair<std::wstring, std::wstring>> worldNames;
     std::vector<void*> objects;
+    struct ObjectSave {
+        std::wstring path;
+        const Zelta::zeCoasterSettings* settings;
+        Vec3 position;
+    };
+    std::vector<ObjectSave> objectSaves;
+    std::vector<std::wstring> otherSaves;
 };
 
 // Hands out `project` (null makes creation fail) and records every request.
@@ -273,6 +298,8 @@ public:
         libraryListsAsked.push_back(entry);
         return nullptr;
     }
+    zeIToolWindows* GetToolWindows() override { return toolWindows; }
+    zeISceneryBuilderTools* GetSceneryBuilderTools() override { return builderTools; }
 
     // Marks of BeginProgress and EndProgress in `progress`, beside the percentages.
     static constexpr std::int32_t kBegin = -1;
@@ -280,6 +307,9 @@ public:
 
     EditorCallbackHolders holders;
     EditorToolState toolState;
+    // Null unless a test gives the editor its tool windows and scenery builder.
+    zeIToolWindows* toolWindows = nullptr;
+    zeISceneryBuilderTools* builderTools = nullptr;
     Zelta::zePathSettings pathSettings;
     std::int32_t meshPage = 0;
     bool partPicking = false;

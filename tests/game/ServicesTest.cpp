@@ -89,7 +89,7 @@ TEST(GameServices, SceneQuadTreeAndWaterAreFoundByTheirNames) {
 }
 
 // A pair reaches its handler with the argument; an empty or half-filled pair is never called and
-// answers 0, which a caller that asks (the train export) takes as "stop".
+// answers 1, so a pane that calls before the game filled it neither acts nor vetoes its command.
 TEST(GameServices, EditorCallbackCallsOnlyAFilledPair) {
     zeGame game;
     const EditorCallback filled{&game, &zeGame::IgnoreCallback};
@@ -101,13 +101,13 @@ TEST(GameServices, EditorCallbackCallsOnlyAFilledPair) {
     EXPECT_EQ(filled(reinterpret_cast<std::intptr_t>(L"Custom\\Parks\\Park.cvnprk")), 1);
     for (const EditorCallback* pair : {&noObject, &noFunction, &empty}) {
         EXPECT_TRUE(pair->IsEmpty());
-        EXPECT_EQ((*pair)(1), 0);
+        EXPECT_EQ((*pair)(1), 1);
     }
 
     // The holders start empty, so an editor that calls one before the game starts does nothing.
     EditorCallbackHolders holders;
     EXPECT_TRUE(holders.checkCoasterSelected.IsEmpty());
-    EXPECT_EQ(holders.checkCoasterSelected(0), 0);
+    EXPECT_EQ(holders.checkCoasterSelected(0), 1);
     holders.checkCoasterSelected = {&game, &zeGame::CheckCoasterSelected};
     EXPECT_EQ(holders.checkCoasterSelected(0), 1);
 }

@@ -14,7 +14,7 @@
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
-#include "engine/project/EditorOptions.h"
+#include "engine/framework/EditorOptions.h"
 #include "sys/os/Clock.h"
 #include "sys/os/ErrorSink.h"
 

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
 #include "engine/light/LispsmContext.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
-#include "engine/project/EditorOptions.h"
 #include "tests/engine/light/LightFixture.h"
 
 namespace Zelta::testing {
@@ -125,7 +125,7 @@ TEST_F(ShadowPassTest, WithTheOptionOffNothingIsDrawnButTheShadowMatrixIsHandedO
     for (auto& row : zero.m)
         for (float& v : row) v = 0.0f;
     ASSERT_TRUE(*States()->GetShadowMatrix() == zero);
-    lights->SetShadowsOption(0);
+    g_Options.shadows = 0;
     Draw(a);
     lights->Render();
     EXPECT_EQ(casters.count, 0);
@@ -142,27 +142,20 @@ TEST_F(ShadowPassTest, WithTheOptionOffNothingIsDrawnButTheShadowMatrixIsHandedO
     EXPECT_LE(std::fabs(clip.y / clip.w), 1.0f + 1e-4f);
 }
 
-// The manager's setting is the editor's option itself: whichever side writes, the other reads it,
-// and only the value 1 draws the casters.
+// The pass reads the editor's "Shadows Enabled" every frame, and only the value 1 draws the casters.
 TEST_F(ShadowPassTest, TheShadowsSettingIsTheEditorsOption) {
     zeIInstance* a = sun->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0);
     struct {
-        std::int32_t editor;  // written into the options record, or -1 to go through the manager
-        std::int32_t manager;
+        std::int32_t option;
         int casters;
-    } cases[] = {{0, 0, 0}, {-1, 1, 1}, {2, 2, 0}, {1, 1, 1}, {-1, 0, 0}};
+    } cases[] = {{0, 0}, {1, 1}, {2, 0}, {1, 1}, {-1, 0}, {0, 0}};
     int drawn = 0;
     for (const auto& c : cases) {
-        if (c.editor >= 0)
-            g_Options.shadows = c.editor;
-        else
-            lights->SetShadowsOption(c.manager);
-        EXPECT_EQ(lights->GetShadowsOption(), c.manager);
-        EXPECT_EQ(g_Options.shadows, c.manager);
+        g_Options.shadows = c.option;
         Draw(a);
         lights->Render();
         drawn += c.casters;
-        EXPECT_EQ(casters.count, drawn) << c.editor << " " << c.manager;
+        EXPECT_EQ(casters.count, drawn) << c.option;
     }
 }
 

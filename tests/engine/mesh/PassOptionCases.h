@@ -12,8 +12,8 @@
 #include "engine/core/EventEntry.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
 #include "engine/mesh/MeshManager.h"
-#include "engine/project/EditorOptions.h"
 #include "engine/project/SceneTable.h"
 
 namespace Zelta::Mesh::testing {
@@ -33,20 +33,29 @@ struct PassOptionCase {
     zeEventMask staticJoins;  // static meshes: the backdrop distance is always reflected, never refracted
 };
 
-// Options are {scenery detail, reflect scenery, refract scenery, shadows}.
+// The options with "Reflect Scenery", "Refract Scenery" and "Shadows Enabled" set, the rest default.
+inline EditorOptions PassOptions(std::int32_t reflect, std::int32_t refract, std::int32_t shadows) {
+    EditorOptions options;
+    options.reflectScenery = reflect;
+    options.refractScenery = refract;
+    options.shadows = shadows;
+    return options;
+}
+
 inline const PassOptionCase kPassOptionCases[] = {
-    {"all off", {2, 0, 0, 0}, true, 1.0f, 0.0f, 0, 0},
-    {"shadows", {2, 0, 0, 1}, true, 1.0f, 0.0f, kShadow, kShadow},
-    {"reflect scenery", {2, 1, 0, 0}, true, 1.0f, 0.0f, kReflect, kReflect},
-    {"refract scenery, water above", {2, 0, 1, 0}, true, 1.0f, 0.0f, kRefract, kRefract},
-    {"refract scenery, water at the lowest y", {2, 0, 1, 0}, true, 0.0f, 0.0f, 0, 0},
-    {"refract scenery, water below", {2, 0, 1, 0}, true, -1.0f, 0.0f, 0, 0},
-    {"refract scenery, no open scene", {2, 0, 1, 0}, true, std::nullopt, 0.0f, 0, 0},
-    {"all on, water effects off", {2, 1, 1, 1}, false, 1.0f, 0.0f, kShadow, kShadow},
-    {"all on", {2, 1, 1, 1}, true, 1.0f, 0.0f, kShadow | kReflect | kRefract, kShadow | kReflect | kRefract},
-    {"non-zero is on", {2, 7, -1, 2}, true, 1.0f, 0.0f, kShadow | kReflect | kRefract, kShadow | kReflect | kRefract},
-    {"backdrop, options off", {2, 0, 0, 0}, true, 1.0f, 100000.0f, 0, kReflect},
-    {"backdrop, all on", {2, 1, 1, 1}, true, 1.0f, 100000.0f, kShadow | kReflect | kRefract, kShadow | kReflect},
+    {"all off", PassOptions(0, 0, 0), true, 1.0f, 0.0f, 0, 0},
+    {"shadows", PassOptions(0, 0, 1), true, 1.0f, 0.0f, kShadow, kShadow},
+    {"reflect scenery", PassOptions(1, 0, 0), true, 1.0f, 0.0f, kReflect, kReflect},
+    {"refract scenery, water above", PassOptions(0, 1, 0), true, 1.0f, 0.0f, kRefract, kRefract},
+    {"refract scenery, water at the lowest y", PassOptions(0, 1, 0), true, 0.0f, 0.0f, 0, 0},
+    {"refract scenery, water below", PassOptions(0, 1, 0), true, -1.0f, 0.0f, 0, 0},
+    {"refract scenery, no open scene", PassOptions(0, 1, 0), true, std::nullopt, 0.0f, 0, 0},
+    {"all on, water effects off", PassOptions(1, 1, 1), false, 1.0f, 0.0f, kShadow, kShadow},
+    {"all on", PassOptions(1, 1, 1), true, 1.0f, 0.0f, kShadow | kReflect | kRefract, kShadow | kReflect | kRefract},
+    {"non-zero is on", PassOptions(7, -1, 2), true, 1.0f, 0.0f, kShadow | kReflect | kRefract,
+     kShadow | kReflect | kRefract},
+    {"backdrop, options off", PassOptions(0, 0, 0), true, 1.0f, 100000.0f, 0, kReflect},
+    {"backdrop, all on", PassOptions(1, 1, 1), true, 1.0f, 100000.0f, kShadow | kReflect | kRefract, kShadow | kReflect},
 };
 
 // Sets the options, the engine's water switches and (unless the case has none) an open scene whose

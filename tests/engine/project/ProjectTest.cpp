@@ -381,9 +381,9 @@ TEST_F(ProjectTest, DeletingTheProjectFreesEveryRecordOnce) {
         scene->mainBlock = new RawRecord<10320>();
         scene->records284.push_back(new RawRecord<284>());
         scene->materials.push_back(new MaterialDescriptionRecord());
-        auto* objectMap = new ObjectMapList();
-        objectMap->entries.push_back({-1, -1});
-        scene->objectMapLists.push_back(objectMap);
+        auto* compound = new CompoundMeshRecord();
+        compound->m_Members.push_back({-1, -1});
+        scene->compoundMeshes.push_back(compound);
         scene->lights.push_back(new zeSceneLight());
         project->m_SceneParkRecords[n] = new RawRecord<144>();
     }

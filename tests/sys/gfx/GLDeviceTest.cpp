@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/sys/gfx/GLDeviceFixture.h"
@@ -119,6 +120,41 @@ TEST_F(GLDeviceTest, BlendingAndAlphaTest) {
     EXPECT_EQ(At(px, 40, 10), 0xFF00FFFFu);
     EXPECT_EQ(At(px, 10, 40), kBlue);
     EXPECT_EQ(At(px, 40, 40), 0x80FF0000u);
+}
+
+// A second device made and dropped on the same context (as a trial device of the application
+// framework is) leaves the first drawing: textured quads with blending, not only clears.
+TEST_F(GLDeviceTest, AnotherDeviceOnTheSameContextLeavesTheFirstDrawing) {
+    ITexture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
+    for (int y = 0; y < 4; ++y) std::fill_n(reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch), 4, 0xFF00FF00u);
+    ASSERT_EQ(texture->UnlockRect(0), S_OK);
+    const auto draw = [&](D3DCOLOR background, float at) {
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0), S_OK);
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        device->SetTexture(0, texture);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        Quad(at, at, at + 16, at + 16, 0xFFFFFFFF);
+        ASSERT_EQ(device->EndScene(), S_OK);
+    };
+    draw(kBlack, 8);
+    ASSERT_EQ(At(Read(backBuffer), 16, 16), 0xFF00FF00u);
+
+    IDevice* trial = CreateOffscreenDevice(*provider_, 1, 1);
+    ASSERT_NE(trial, nullptr);
+    ASSERT_EQ(trial->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0), S_OK);
+    EXPECT_EQ(trial->Release(), 0u);
+
+    draw(kBlue, 32);
+    const auto px = Read(backBuffer);
+    EXPECT_EQ(At(px, 40, 40), 0xFF00FF00u);
+    EXPECT_EQ(At(px, 16, 16), kBlue);
+    device->SetTexture(0, nullptr);
+    texture->Release();
 }
 
 TEST_F(GLDeviceTest, LockedTextureReadsBackTexelExactThroughAPointSampledQuad) {

@@ -1,0 +1,61 @@
+#pragma once
+// A library pane: the system library's palette, and one palette for the custom folder and each
+// of its sub-folders, chosen from a drop-down list. Its toolbar switches between the system and
+// the custom palettes; the environment and light libraries' toolbars also show or hide their
+// properties pane. The tree library pane has neither toolbar nor custom palettes.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/panel.h>
+
+class CEntityDlg;
+class wxChoice;
+class wxToolBar;
+
+class CEntity : public wxPanel {
+public:
+    // The toolbar resource names the pane's commands: 2823 most libraries, 2817 the environment
+    // library (with "Set Environment Properties"), 2824 the light library (with "Set Light
+    // Properties"), 0 no toolbar. toggle: what those two commands do (the frame shows or hides
+    // the pane); called with the command.
+    CEntity(wxWindow* parent, wxWindowID id, std::int32_t toolbarResource, std::int32_t bitmapResource,
+            std::function<void(int command)> toggle = {});
+
+    CEntityDlg& GetMainDialog() { return *m_Main; }
+    // A custom palette for a folder, named by the folder's last path component, added to the list.
+    CEntityDlg& AddCustomDialog(const std::wstring& name, std::int32_t kind);
+    const std::vector<CEntityDlg*>& GetCustomDialogs() const { return m_Custom; }
+    wxChoice* GetLibraryList() const { return m_List; }
+    std::int32_t GetToolbarResource() const { return m_ToolbarResource; }
+    std::int32_t GetBitmapResource() const { return m_BitmapResource; }
+
+    // The initialisers of the main palette, then of each custom palette. Returns 1.
+    int RefreshDialogs();
+    // The toolbar's commands: the system palette with the short toolbar, or the custom palette
+    // chosen in the list with the toolbar that holds the list.
+    void ShowSystemLibraries();
+    void ShowCustomLibraries();
+    void ShowSelectedCustomLibrary();
+    // The commands of the pane's toolbar, and whether its palettes are shown.
+    int SystemCommand() const;
+    int CustomCommand() const;
+    bool IsCustomShown() const { return m_CustomShown; }
+
+private:
+    wxToolBar* MakeToolbar(bool withList);
+    void Place();
+    void OnSize(wxSizeEvent& event);
+    void OnTool(wxCommandEvent& event);
+
+    std::int32_t m_ToolbarResource;
+    std::int32_t m_BitmapResource;
+    std::function<void(int)> m_Toggle;
+    CEntityDlg* m_Main = nullptr;
+    std::vector<CEntityDlg*> m_Custom;
+    wxToolBar* m_ListToolbar = nullptr;  // with the drop-down list: shown with the custom palettes
+    wxToolBar* m_ShortToolbar = nullptr;
+    wxChoice* m_List = nullptr;
+    bool m_CustomShown = false;
+};

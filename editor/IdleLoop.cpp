@@ -1,0 +1,29 @@
+#include "editor/IdleLoop.h"
+
+#include "engine/core/Zelta.h"
+#include "sys/os/Clock.h"
+
+int IdleLoop::OnIdle() {
+    if (m_PauseUntil > 0.0) {
+        if (sys::os::MonotonicSeconds() - m_PauseUntil < 0.0) return 1;
+        m_PauseUntil = 0.0;
+    }
+    if (hooks.frameworkIdle) hooks.frameworkIdle();
+    if (m_Relayout) {
+        m_Relayout = false;
+        if (hooks.relayout) hooks.relayout();
+    }
+    if (hooks.drawView) hooks.drawView();
+    ++m_Frames;
+    if (Zelta::Zelta* root = Zelta::Zelta::PeekInstance()) {
+        root->SetTargetFrameRate(30);
+        root->WaitForNextFrame(0);
+    }
+    if (m_MotionReset) {
+        m_MotionReset = false;
+        if (hooks.motionReset) hooks.motionReset();
+    }
+    for (const ToolStep& step : toolSteps)
+        if (step.when && step.when() && step.run) step.run();
+    return 1;
+}

@@ -1,0 +1,717 @@
+#include "editor/MainFrame.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <wx/config.h>
+#include <wx/display.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "editor/AppGlobals.h"
+#include "editor/BaseDlg.h"
+#include "editor/CloseQuestion.h"
+#include "editor/DockablePane.h"
+#include "editor/Entity.h"
+#include "editor/EntityDlg.h"
+#include "editor/Library.h"
+#include "editor/ObjectView.h"
+#include "editor/OptionsDlg.h"
+#include "editor/ToolDialogRefresh.h"
+#include "editor/ToolbarLabel.h"
+#include "editor/ToolsPalette.h"
+#include "editor/WxDisplays.h"
+#include "editor/ZeltaDesignerView.h"
+#include "engine/core/ServiceSlot.h"
+#include "engine/framework/D3DApp.h"
+#include "engine/framework/OptionsFile.h"
+#include "engine/framework/ProgramGlobals.h"
+#include "engine/project/EditorRecords.h"
+#include "game/EditorGlobals.h"
+#include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
+
+namespace {
+
+// User toolbar images larger than this are not read.
+constexpr std::uintmax_t kMaxUserImagesBytes = 819200;
+
+wxString PaneName(int id) { return wxString::Format("pane%d", id); }
+
+// The toolkit's windows take identifiers below 0x7fff; a pane or toolbar whose identifier is
+// larger (Properties 32900, Standard 59392) keeps it in the frame's records only.
+wxWindowID WindowId(int id) { return id > 0 && id < 0x7fff ? id : wxID_ANY; }
+wxString ToolbarName(const ToolbarSpec& spec) { return wxString::Format("toolbar%d", spec.id); }
+
+struct LookColours {
+    int look;
+    wxColour background, caption, inactive;
+};
+// AUI's colours stand for the visual managers' styles; only the Office 2007 looks differ.
+const LookColours kLooks[] = {
+    {215, wxColour(191, 219, 255), wxColour(101, 147, 207), wxColour(216, 230, 246)},
+    {216, wxColour(83, 83, 83), wxColour(40, 40, 40), wxColour(120, 120, 120)},
+    {217, wxColour(208, 212, 221), wxColour(128, 136, 154), wxColour(225, 228, 234)},
+    {218, wxColour(196, 212, 227), wxColour(99, 137, 171), wxColour(218, 228, 238)},
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(CZeltaDesignerDoc* document, wxConfigBase* settings)
+    : wxFrame(nullptr, wxID_ANY, "Corvane", wxDefaultPosition, wxSize(1024, 768), wxDEFAULT_FRAME_STYLE),
+      m_Document(document),
+      m_Settings(settings) {
+    long look = kDefaultApplicationLook;
+    if (m_Settings) m_Settings->Read("/Settings/ApplicationLook", &look, kDefaultApplicationLook);
+    g_ApplicationLook = static_cast<std::int32_t>(look);
+    SetMinSize(wxSize(640, 480));
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    if (!work.IsEmpty()) SetSize(work);
+    Zelta::zeServiceSlot<zeIEditorServices>::Register(this);
+    m_Created = CreateFrame();
+}
+
+CMainFrame::~CMainFrame() {
+    m_Aui.UnInit();
+    if (Zelta::zeServiceSlot<zeIEditorServices>::Get() == this) Zelta::zeServiceSlot<zeIEditorServices>::Register(nullptr);
+    if (Zelta::g_ProgressCallback.object == this) Zelta::g_ProgressCallback = {};
+}
+
+bool CMainFrame::CreateFrame() {
+    m_Aui.SetManagedWindow(this);
+    m_View = new CZeltaDesignerView(this, m_Document);
+    m_Aui.AddPane(m_View, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
+
+    CreateLibraryFolders(m_LibraryFolders);
+    ApplyLook(g_ApplicationLook);
+
+    // Missing or too large: no user images.
+    std::error_code ec;
+    const std::filesystem::path userImages = sys::os::ResolvePath(L".\\UserImages.bmp");
+    const std::uintmax_t size = std::filesystem::file_size(userImages, ec);
+    if (!ec && size <= kMaxUserImagesBytes) {
+        wxLogNull quiet;
+        m_UserImages.LoadFile(userImages.string(), wxBITMAP_TYPE_BMP);
+    }
+
+    CreateMenuBar();
+    if (!CreateToolbars()) return false;
+    CreateStatusBar4();
+    if (!CreateDockingPanes()) return false;
+
+    PlaceGauge();
+    Zelta::g_ProgressCallback = Zelta::zeCallback<std::int32_t>::Make<&CMainFrame::SetProgress>(this);
+
+    HideAllPanes();
+    // From now on the palettes lay their buttons out as ordinary toolbars do.
+    for (CToolsPalette* palette : m_Palettes) palette->SetStandardLayout(true);
+    m_Aui.Update();
+
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    for (int command : {kCommandStandardToolbar, kCommandTransformToolbar})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateMenu, this, MenuItemId(command));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateMenu, this, kCommandLookFirst, kCommandLookLast);
+    return true;
+}
+
+void CMainFrame::CreateMenuBar() {
+    auto* file = new wxMenu;
+    file->Append(wxID_EXIT, "E&xit");
+    auto* toolbars = new wxMenu;
+    toolbars->AppendCheckItem(MenuItemId(kCommandStandardToolbar), "Standard Toolbar");
+    toolbars->AppendCheckItem(MenuItemId(kCommandTransformToolbar), "Transform Toolbar");
+    auto* looks = new wxMenu;
+    looks->AppendRadioItem(215, "Office 2007 (&Blue Style)");
+    looks->AppendRadioItem(216, "Office 2007 (B&lack Style)");
+    looks->AppendRadioItem(217, "Office 2007 (&Silver Style)");
+    looks->AppendRadioItem(218, "Office 2007 (&Aqua Style)");
+    auto* view = new wxMenu;
+    view->AppendSubMenu(toolbars, "&Toolbars");
+    view->AppendSubMenu(looks, "&Application Look");
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(view, "&View");
+    SetMenuBar(bar);
+}
+
+bool CMainFrame::CreateToolbars() {
+    bool reported = false;
+    for (const ToolbarSpec& spec : Toolbars()) {
+        if (s_ToolbarFails && s_ToolbarFails(spec)) {
+            // Without the Standard toolbar the frame is not made; any other is reported once, and
+            // the frame goes on so that every pane still exists.
+            if (spec.kind == ToolbarKind::Standard) {
+                sys::os::ShowError(L"The toolbar \"Standard\" could not be made", L"Zelta Error");
+                return false;
+            }
+            if (!reported)
+                sys::os::ShowError(std::wstring(L"The toolbar \"") + spec.title + L"\" could not be made",
+                                   L"Zelta Error");
+            reported = true;
+            continue;
+        }
+        wxAuiPaneInfo info;
+        info.Name(ToolbarName(spec)).Caption(spec.title).ToolbarPane();
+        wxWindow* window = nullptr;
+        switch (spec.kind) {
+            case ToolbarKind::Standard:
+            case ToolbarKind::Transform: {
+                auto* toolbar = new wxAuiToolBar(this, WindowId(spec.id), wxDefaultPosition, wxDefaultSize,
+                                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | wxAUI_TB_TEXT);
+                toolbar->AddLabel(wxID_ANY, spec.title);
+                toolbar->Realize();
+                window = toolbar;
+                info.Top().Row(0).Position(spec.kind == ToolbarKind::Standard ? 0 : 1);
+                break;
+            }
+            case ToolbarKind::Materials: {
+                auto* toolbar = new wxAuiToolBar(this, WindowId(spec.id), wxDefaultPosition, wxDefaultSize,
+                                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+                for (int i = 0; i < 3; ++i) {
+                    m_DiffuseLabels[static_cast<std::size_t>(i)] =
+                        new CToolbarLabel(toolbar, kDiffuseLabelCommands[i], m_ToolState, i);
+                    toolbar->AddControl(m_DiffuseLabels[static_cast<std::size_t>(i)]);
+                }
+                toolbar->Realize();
+                window = toolbar;
+                info.Top().Row(1).Position(0);
+                break;
+            }
+            case ToolbarKind::Palette: {
+                auto* palette = new CToolsPalette(this, WindowId(spec.id), spec.title);
+                palette->Realize();
+                m_Palettes.push_back(palette);
+                window = palette;
+                const wxRect rect = Resolve(spec.rect);
+                info.Float().FloatingPosition(rect.GetPosition());
+                break;
+            }
+        }
+        m_Aui.AddPane(window, info);
+        if (auto* palette = dynamic_cast<CToolsPalette*>(window)) palette->SetColumns(spec.columns);
+        m_Toolbars[spec.title] = window;
+    }
+    return true;
+}
+
+void CMainFrame::CreateStatusBar4() {
+    wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, WindowId(59393));
+    const int widths[4] = {-1, 40, 300, 40};
+    status->SetStatusWidths(4, widths);
+    m_Gauge = new wxGauge(status, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_GaugeText = new wxStaticText(status, wxID_ANY, "0%");
+    m_Gauge->Hide();
+    m_GaugeText->Hide();
+    status->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        PlaceGauge();
+    });
+}
+
+void CMainFrame::PlaceGauge() {
+    wxStatusBar* status = GetStatusBar();
+    if (!status || !m_Gauge) return;
+    wxRect field;
+    if (!status->GetFieldRect(2, field)) return;
+    const int textWidth = 40;
+    m_Gauge->SetSize(field.x + 1, field.y + 1, std::max(field.width - textWidth - 2, 1), std::max(field.height - 2, 1));
+    m_GaugeText->SetSize(field.x + field.width - textWidth, field.y + 1, textWidth, std::max(field.height - 2, 1));
+}
+
+wxRect CMainFrame::MonitorRect() const {
+    int index = wxDisplay::GetFromWindow(this);
+    if (index == wxNOT_FOUND) index = 0;
+    if (wxDisplay::GetCount() == 0) return {0, 0, 1920, 1080};
+    return wxDisplay(static_cast<unsigned>(index)).GetGeometry();
+}
+
+wxRect CMainFrame::Resolve(const PaneRect& rect) const {
+    const wxRect monitor = MonitorRect();
+    const int w = monitor.GetRight() + 1, h = monitor.GetBottom() + 1;
+    const int left = rect.left.Resolve(w), top = rect.top.Resolve(h);
+    const int right = rect.right.Resolve(w), bottom = rect.bottom.Resolve(h);
+    return {left, top, std::max(right - left, 1), std::max(bottom - top, 1)};
+}
+
+bool CMainFrame::CreateDockingPanes() {
+    auto add = [this](wxWindow* window, int id, const wxString& caption, PaneSide side, PanePlacement placement,
+                      const PaneRect& rect, std::int32_t rank, std::int32_t minWidth) {
+        wxAuiPaneInfo info;
+        info.Name(PaneName(id))
+            .Caption(caption)
+            .BestSize(240, 240)
+            .MinSize(minWidth, 50)
+            .CloseButton(true)
+            .Gripper(false)
+            .Floatable(true)
+            .Dockable(true)
+            .DestroyOnClose(false);
+        if (placement == PanePlacement::Floating) {
+            const wxRect r = Resolve(rect);
+            info.Float().FloatingPosition(r.GetPosition()).FloatingSize(r.GetSize());
+        } else if (side == PaneSide::Left) {
+            info.Left().Layer(1);
+        } else {
+            info.Right().Layer(1).Position(rank);
+        }
+        m_Aui.AddPane(window, info);
+    };
+
+    for (const PaneSpec& spec : ToolPanes()) {
+        const int id = spec.id == kNextPaneId ? m_NextPaneId++ : spec.id;
+        wxWindow* window = nullptr;
+        CBaseDlg* dialog = nullptr;
+        const std::string_view kind = spec.paneClass;
+        if (kind == "CObjectView") {
+            window = m_ObjectView = new CObjectView(this, WindowId(id));
+        } else if (kind == "CLibrary") {
+            window = m_Library = new CLibrary(this, WindowId(id));
+        } else {
+            auto* pane = new CDockablePane(this, WindowId(id));
+            if (spec.dialogClass) {
+                dialog = new CBaseDlg(pane, wxID_ANY);
+                pane->SetDialog(dialog);
+            }
+            window = pane;
+        }
+        if (!window) return false;
+        m_Panes.push_back({spec, id, window, dialog});
+        add(window, id, spec.caption, spec.side, spec.placement, spec.rect, spec.dockRank, spec.minWidth);
+    }
+
+    // The tree library pane, then the library panes.
+    auto* tree = new CEntity(this, m_NextPaneId++, 0, 0);
+    tree->GetMainDialog().SetKind(0);
+    m_TreeLibraryPanes.push_back({});
+    m_TreeLibraryPanes.back().name = L"Tree Library";
+    m_TreeLibraryPanes.back().pane = tree;
+    add(tree, tree->GetId(), "Tree Library", PaneSide::Right, PanePlacement::Floating, TreeLibraryRect(), 0, 205);
+    CreateLibraryPanes();
+
+    const PaneSpec& options = OptionsPane();
+    m_OptionsPane = new CDockablePane(this, options.id);
+    m_OptionsDialog = new COptionsDlg(m_OptionsPane, wxID_ANY);
+    m_OptionsPane->SetDialog(m_OptionsDialog);
+    add(m_OptionsPane, options.id, options.caption, options.side, options.placement, options.rect, 0,
+        options.minWidth);
+    return true;
+}
+
+void CMainFrame::CreateLibraryPanes() {
+    std::size_t index = 0;
+    for (const LibraryPaneOrder& order : LibraryPaneOrders()) {
+        LibraryFolder& system = m_LibraryFolders[order.row];
+        LibraryFolder& custom = m_LibraryFolders[kLibraryRows + order.row];
+        CEntity* pane = CreateLibraryPane(system, custom, order.toolbar, order.bitmap);
+        wxAuiPaneInfo info;
+        info.Name(PaneName(pane->GetId()))
+            .Caption(system.caption)
+            .BestSize(240, 240)
+            .MinSize(205, 50)
+            .CloseButton(true)
+            .Gripper(false)
+            .DestroyOnClose(false);
+        if (LibraryPaneDocked(index)) {
+            info.Right().Layer(1).Position(100 + static_cast<int>(index));
+        } else {
+            const wxRect r = Resolve(LibraryPaneRect(index));
+            info.Float().FloatingPosition(r.GetPosition()).FloatingSize(r.GetSize());
+        }
+        m_Aui.AddPane(pane, info);
+        ++index;
+    }
+}
+
+CEntity* CMainFrame::CreateLibraryPane(LibraryFolder& system, LibraryFolder& custom, std::int32_t toolbar,
+                                       std::int32_t bitmap) {
+    auto* pane = new CEntity(this, m_NextPaneId++, toolbar, bitmap, [this](int command) {
+        TogglePane(FindPaneByCaption(command == 32966 ? L"Light" : L"Environment"));
+    });
+    pane->GetMainDialog().SetKind(system.kind);
+    m_LibraryPanes.push_back({});
+    m_LibraryPanes.back().name = system.caption;
+    m_LibraryPanes.back().pane = pane;
+    system.paneEntry = m_LibraryPanes.back();
+    custom.paneEntry = m_LibraryPanes.back();
+    AddLibraryCustomDialogs(*pane, custom);
+    return pane;
+}
+
+void CMainFrame::AddLibraryCustomDialogs(CEntity& pane, const LibraryFolder& custom) {
+    const std::vector<std::wstring> names = CustomLibraryNames(custom);
+    for (const std::wstring& name : names) pane.AddCustomDialog(name, custom.kind);
+}
+
+void CMainFrame::HideAllPanes() {
+    for (const PaneRecord& pane : m_Panes) m_Aui.GetPane(pane.window).Hide();
+    for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
+        for (const zeEntityDialogDescription& entry : *list) m_Aui.GetPane(entry.pane).Hide();
+    m_Aui.GetPane(m_OptionsPane).Hide();
+    for (CToolsPalette* palette : m_Palettes) m_Aui.GetPane(palette).Hide();
+    if (wxWindow* materials = GetToolbar(L"Materials")) m_Aui.GetPane(materials).Hide();
+}
+
+wxAuiPaneInfo& CMainFrame::PaneInfo(wxWindow* window) { return m_Aui.GetPane(window); }
+
+int CMainFrame::GetPaneId(const wxWindow* window) const {
+    for (const PaneRecord& pane : m_Panes)
+        if (pane.window == window) return pane.id;
+    return window ? window->GetId() : wxID_NONE;
+}
+
+wxWindow* CMainFrame::FindPane(int id) const {
+    for (const PaneRecord& pane : m_Panes)
+        if (pane.id == id) return pane.window;
+    for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
+        for (const zeEntityDialogDescription& entry : *list)
+            if (entry.pane->GetId() == id) return entry.pane;
+    if (m_OptionsPane && m_OptionsPane->GetId() == id) return m_OptionsPane;
+    return nullptr;
+}
+
+wxWindow* CMainFrame::FindPaneByCaption(const std::wstring& caption) const {
+    for (const PaneRecord& pane : m_Panes)
+        if (caption == pane.spec.caption) return pane.window;
+    for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
+        for (const zeEntityDialogDescription& entry : *list)
+            if (entry.name == caption) return entry.pane;
+    return nullptr;
+}
+
+bool CMainFrame::IsPaneShown(const wxWindow* pane) const {
+    if (!pane) return false;
+    const wxAuiPaneInfo& info = const_cast<wxAuiManager&>(m_Aui).GetPane(const_cast<wxWindow*>(pane));
+    return info.IsOk() && info.IsShown();
+}
+
+void CMainFrame::ShowPane(wxWindow* pane, bool show) {
+    if (!pane) return;
+    wxAuiPaneInfo& info = m_Aui.GetPane(pane);
+    if (!info.IsOk()) return;
+    info.Show(show);
+    m_Aui.Update();
+}
+
+void CMainFrame::TogglePane(wxWindow* pane) { ShowPane(pane, !IsPaneShown(pane)); }
+
+CBaseDlg* CMainFrame::GetToolDialog(const std::wstring& caption) const {
+    for (const PaneRecord& pane : m_Panes)
+        if (caption == pane.spec.caption) return pane.dialog;
+    return nullptr;
+}
+
+wxWindow* CMainFrame::GetToolbar(const std::wstring& title) const {
+    const auto it = m_Toolbars.find(title);
+    return it == m_Toolbars.end() ? nullptr : it->second;
+}
+
+int CMainFrame::GetApplicationLook() const { return g_ApplicationLook; }
+
+void CMainFrame::ApplyLook(int look) {
+    wxAuiDockArt* art = m_Aui.GetArtProvider();
+    if (!art) return;
+    for (const LookColours& colours : kLooks) {
+        if (colours.look != look) continue;
+        art->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, colours.background);
+        art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR, colours.caption);
+        art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR, colours.inactive);
+        art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR, colours.inactive);
+        art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_GRADIENT_COLOUR, colours.background);
+    }
+}
+
+void CMainFrame::OnApplicationLook(int look) {
+    wxBusyCursor wait;
+    g_ApplicationLook = look;
+    ApplyLook(look);
+    m_Aui.Update();
+    Refresh(true);
+    Update();
+    if (m_Settings) {
+        m_Settings->Write("/Settings/ApplicationLook", static_cast<long>(look));
+        m_Settings->Flush();
+    }
+}
+
+bool CMainFrame::RunCommand(int id) {
+    if (id == kCommandStandardToolbar) {
+        TogglePane(GetToolbar(L"Standard"));
+    } else if (id == kCommandTransformToolbar) {
+        TogglePane(GetToolbar(L"Tranform Toolbar"));
+    } else if (id >= kCommandLookFirst && id <= kCommandLookLast) {
+        OnApplicationLook(id);
+    } else if (id == wxID_EXIT) {
+        Close();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int CMainFrame::MenuItemId(int command) {
+    // The toolkit's menus take identifiers below 0x7fff.
+    if (command < 0x7fff) return command;
+    for (const auto& [id, mapped] : m_MenuCommands)
+        if (mapped == command) return id;
+    const int id = wxWindow::NewControlId();
+    m_MenuCommands[id] = command;
+    return id;
+}
+
+int CMainFrame::CommandOf(int id) const {
+    const auto it = m_MenuCommands.find(id);
+    return it == m_MenuCommands.end() ? id : it->second;
+}
+
+void CMainFrame::OnMenu(wxCommandEvent& event) {
+    if (!RunCommand(CommandOf(event.GetId()))) event.Skip();
+}
+
+void CMainFrame::OnUpdateMenu(wxUpdateUIEvent& event) {
+    const int id = CommandOf(event.GetId());
+    if (id == kCommandStandardToolbar)
+        event.Check(IsPaneShown(GetToolbar(L"Standard")));
+    else if (id == kCommandTransformToolbar)
+        event.Check(IsPaneShown(GetToolbar(L"Tranform Toolbar")));
+    else
+        event.Check(id == g_ApplicationLook);
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    g_FrameMaximised = IsMaximized() ? 1 : 0;
+}
+
+void CMainFrame::OnPaneClose(wxAuiManagerEvent& event) {
+    // The scenery builder stops building when its pane goes, and takes the libraries with it.
+    const wxAuiPaneInfo* info = event.GetPane();
+    if (info && info->window && info->window == FindPaneByCaption(L"Scenery Builder")) {
+        m_BuilderState.m_Mode = BuilderState::kWorld;
+        for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
+            for (const zeEntityDialogDescription& entry : *list) m_Aui.GetPane(entry.pane).Hide();
+        m_Aui.Update();
+    }
+    event.Skip();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    if (m_Closing) return;
+    if (event.CanVeto()) {
+        const std::function<bool()> save = fileSave ? fileSave : std::function<bool()>([] { return false; });
+        if (AskToClose(g_SceneModified != 0, save) == CloseAnswer::Stay) {
+            event.Veto();
+            return;
+        }
+    }
+    m_Closing = true;
+    Zelta::SaveOptions();
+    if (m_ShutDown)
+        m_ShutDown();
+    else
+        Destroy();
+}
+
+void CMainFrame::SyncPaneVisibility() {
+    for (const PaneRecord& pane : m_Panes) {
+        wxAuiPaneInfo& info = m_Aui.GetPane(pane.window);
+        info.Show(info.IsShown());
+    }
+    for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
+        for (const zeEntityDialogDescription& entry : *list) {
+            wxAuiPaneInfo& info = m_Aui.GetPane(entry.pane);
+            info.Show(info.IsShown());
+        }
+    for (const auto& [title, window] : m_Toolbars) {
+        wxAuiPaneInfo& info = m_Aui.GetPane(window);
+        info.Show(title == L"Advanced" || info.IsShown());
+    }
+    m_Aui.Update();
+}
+
+void CMainFrame::UpdateToolbarImages() {
+    // The toolbars draw their own images at the one colour depth there is; what changes is the
+    // layout, recalculated with everything redrawn.
+    m_Aui.Update();
+    Refresh(true);
+}
+
+// Progress.
+
+std::int32_t CMainFrame::BeginProgress(std::int32_t) {
+    m_ProgressActive = true;
+    m_Gauge->SetRange(100);
+    m_Gauge->SetValue(0);
+    m_GaugeText->SetLabel("0%");
+    PlaceGauge();
+    m_Gauge->Show();
+    m_GaugeText->Show();
+    return 1;
+}
+
+std::int32_t CMainFrame::SetProgress(std::int32_t percent) {
+    if (!m_ProgressActive) return 1;
+    const int value = std::clamp(percent, 0, 100);
+    m_Gauge->SetValue(value);
+    m_GaugeText->SetLabel(wxString::Format("%d%%", value));
+    m_Gauge->Update();
+    m_GaugeText->Update();
+    return 1;
+}
+
+std::int32_t CMainFrame::EndProgress(std::int32_t) {
+    m_ProgressActive = false;
+    m_Gauge->Hide();
+    m_GaugeText->Hide();
+    return 1;
+}
+
+// Services the game calls that belong to dialogs still to come.
+
+void CMainFrame::ShowProperties(const Zelta::zeCoasterSettings*) {}
+
+void CMainFrame::SetNodePosition(float, float, float) {}
+
+void CMainFrame::ReinitMeshDialog() {
+    if (CBaseDlg* mesh = GetToolDialog(L"Mesh")) mesh->InitDialog(0, 0);
+}
+
+void CMainFrame::RefreshToolDialogs() {
+    ToolDialogRefresh refresh;
+    for (const PaneRecord& pane : m_Panes)
+        if (CBaseDlg* dialog = pane.dialog) refresh.SetToolDialog(pane.spec.caption, [dialog] { dialog->InitDialog(0, 0); });
+    for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
+        for (const zeEntityDialogDescription& entry : *list)
+            refresh.AddLibraryPane([pane = entry.pane] { pane->RefreshDialogs(); });
+    refresh.SetObjectTree([this] { m_ObjectView->RebuildTree(); });
+    refresh.Run();
+}
+
+// IEditorHost.
+
+bool CMainFrame::CreateDevice(std::wstring& error) {
+    // The capabilities are probed on an off-screen EGL context of their own, before the view's
+    // GLX context is made current on this thread.
+    m_Graphics = sys::gfx::CreateGLGraphics(QueryWxDisplays());
+    if (!m_Graphics) {
+        error = L"OpenGL 4.5 could not be probed (no EGL context on Mesa)";
+        return false;
+    }
+    if (!m_View->CreateContext(error)) return false;
+    // The framework takes the same graphics object.
+    Zelta::D3DAppGetPlatform().createGraphics = [graphics = m_Graphics]() {
+        graphics->AddRef();
+        return graphics;
+    };
+
+    sys::gfx::DisplayMode mode;
+    m_Graphics->GetAdapterDisplayMode(0, &mode);
+    m_Graphics->CheckDeviceType(0, sys::gfx::D3DDEVTYPE_HAL, mode.Format, mode.Format, true);
+    sys::gfx::DeviceCaps caps;
+    m_Graphics->GetDeviceCaps(0, sys::gfx::D3DDEVTYPE_HAL, &caps);
+
+    sys::gfx::PresentParameters parameters;
+    parameters.BackBufferWidth = 1;
+    parameters.BackBufferHeight = 1;
+    parameters.BackBufferFormat = sys::gfx::D3DFMT_UNKNOWN;
+    parameters.BackBufferCount = 1;
+    parameters.MultiSampleType = sys::gfx::D3DMULTISAMPLE_NONE;
+    parameters.MultiSampleQuality = 0;
+    parameters.SwapEffect = sys::gfx::D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = nullptr;
+    parameters.Windowed = true;
+    // A depth surface of the 1 x 1 back buffer would cut every view-sized clear to 1 x 1.
+    parameters.EnableAutoDepthStencil = false;
+    parameters.Flags = 0;
+    parameters.FullScreen_RefreshRateInHz = 0;
+    parameters.PresentationInterval = sys::gfx::D3DPRESENT_INTERVAL_IMMEDIATE;
+    const std::uint32_t behaviour = caps.HardwareTransformAndLight ? sys::gfx::D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                                                   : sys::gfx::D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    sys::gfx::IDevice* device = nullptr;
+    const HRESULT hr = m_Graphics->CreateDevice(0, sys::gfx::D3DDEVTYPE_HAL, &m_View->GetViewContext(), behaviour,
+                                                &parameters, &device);
+    if (FAILED(hr) || !device) {
+        const std::wstring reason = m_View->GetViewContext().GetError();
+        error = L"the device could not be made on the view's OpenGL context" +
+                (reason.empty() ? std::wstring() : L" (" + reason + L")");
+        return false;
+    }
+    m_Device = device;
+    Zelta::g_EditorDevice = device;
+    return true;
+}
+
+void CMainFrame::ReleaseDevice() {
+    m_View->GetViewContext().MakeCurrent();
+    if (m_Device) m_Device->Release();
+    if (Zelta::g_EditorDevice == m_Device) Zelta::g_EditorDevice = nullptr;
+    m_Device = nullptr;
+    Zelta::D3DAppGetPlatform().createGraphics = nullptr;
+    if (m_Graphics) m_Graphics->Release();
+    m_Graphics = nullptr;
+}
+
+std::shared_ptr<sys::window::IWindow> CMainFrame::GetViewWindow() { return m_View->GetViewWindow(); }
+
+sys::gfx::IWindowTarget* CMainFrame::GetViewTarget() { return &m_View->GetViewContext(); }
+
+// The frame has no drawable of its own; its close request is the view context's.
+sys::gfx::IWindowTarget* CMainFrame::GetFrameTarget() { return &m_View->GetViewContext(); }
+
+void CMainFrame::GetViewClientSize(std::int32_t& width, std::int32_t& height) {
+    const wxSize size = m_View->GetPixelSize();
+    width = size.x;
+    height = size.y;
+}
+
+void CMainFrame::SetTitle(const std::wstring& title) { wxFrame::SetTitle(wxString(title)); }
+
+void CMainFrame::LoadOptions() {
+    Zelta::LoadOptions();
+    if (m_OptionsDialog) m_OptionsDialog->InitDialog(0, 0);
+}
+
+void CMainFrame::SetViewCameras(Zelta::zeICamera* first, Zelta::zeICamera* second) {
+    m_View->GetRenderer().SetCameras(first, second);
+}
+
+void CMainFrame::SizeViewSwapChain() {
+    m_View->GetViewContext().MakeCurrent();
+    m_View->InitialSizing();
+}
+
+void CMainFrame::ShowFrame(FrameShow how) {
+    switch (how) {
+        case FrameShow::Hidden:
+            Hide();
+            if (IsIconized()) Iconize(false);
+            break;
+        case FrameShow::Minimised: Iconize(true); break;
+        case FrameShow::Maximised:
+            if (IsIconized()) Iconize(false);
+            Show();
+            Maximize(true);
+            Raise();
+            break;
+    }
+}
+
+void CMainFrame::AcceptDroppedFiles() { DragAcceptFiles(true); }
+
+bool CMainFrame::IsFrameMaximised() { return IsMaximized(); }
+
+void CMainFrame::ReleaseViewSurfaces() {
+    m_View->GetViewContext().MakeCurrent();
+    m_View->GetRenderer().Release();
+}
+
+void CMainFrame::DestroyFrame() {
+    m_Closing = true;
+    Destroy();
+}

@@ -1,0 +1,204 @@
+#pragma once
+// The editor's one top-level window: the 3-D view in the middle of a wxAuiManager with every
+// docking pane of the pane table (each holding its tool dialog), the library panes, the menu bar,
+// the Standard and "Tranform Toolbar" toolbars, the twelve tool palettes and the Materials
+// toolbar, and the status bar with its progress gauge. It makes the device on the view, publishes
+// the progress callbacks, re-initialises every tool dialog after a scene change, asks to save when
+// it closes with unsaved changes, and serves the game as its editor (zeIEditorServices).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+
+#include "editor/EditorHost.h"
+#include "editor/LibraryFolders.h"
+#include "editor/PaneTable.h"
+#include "game/BuilderState.h"
+#include "game/EditorCallbackHolders.h"
+#include "game/EditorServices.h"
+#include "game/EditorToolState.h"
+#include "engine/project/PathSettings.h"
+#include "sys/gfx/Graphics.h"
+
+class CBaseDlg;
+class CDockablePane;
+class CEntity;
+class CLibrary;
+class CObjectView;
+class COptionsDlg;
+class CToolbarLabel;
+class CToolsPalette;
+class CZeltaDesignerDoc;
+class CZeltaDesignerView;
+class wxConfigBase;
+class wxGauge;
+class wxStaticText;
+
+// The menu commands the frame answers.
+enum : int {
+    kCommandStandardToolbar = 33009,
+    kCommandTransformToolbar = 33010,
+    kCommandLookFirst = 210,
+    kCommandLookLast = 218,
+    kDefaultApplicationLook = 215,
+};
+
+class CMainFrame : public wxFrame, public IEditorHost, public zeIEditorServices {
+public:
+    // settings: the application's settings store at its "Settings" group (not owned).
+    CMainFrame(CZeltaDesignerDoc* document, wxConfigBase* settings);
+    ~CMainFrame() override;
+
+    // False when a pane the editor needs could not be made (reported already).
+    bool IsCreated() const { return m_Created; }
+    // What closing does once the question is answered: the application's shut-down, which ends
+    // by destroying the frame.
+    void SetShutDown(std::function<void()> shutDown) { m_ShutDown = std::move(shutDown); }
+    // The File Save command. Until it lands nothing is saved, so Yes keeps the frame open.
+    std::function<bool()> fileSave;
+
+    // Makes the toolbar of that title fail to load (tests of the failure report).
+    static inline std::function<bool(const ToolbarSpec&)> s_ToolbarFails;
+
+    CZeltaDesignerView* GetView() const { return m_View; }
+    wxAuiManager& GetAuiManager() { return m_Aui; }
+    // A pane by its identifier or by its caption (the first pane of that caption in creation
+    // order); null when there is none.
+    wxWindow* FindPane(int id) const;
+    // The pane's identifier as the pane table gives it.
+    int GetPaneId(const wxWindow* pane) const;
+    wxWindow* FindPaneByCaption(const std::wstring& caption) const;
+    bool IsPaneShown(const wxWindow* pane) const;
+    void ShowPane(wxWindow* pane, bool show);
+    // The tool dialog of the pane with that caption.
+    CBaseDlg* GetToolDialog(const std::wstring& caption) const;
+    COptionsDlg* GetOptionsDialog() const { return m_OptionsDialog; }
+    wxWindow* GetToolbar(const std::wstring& title) const;
+    CObjectView* GetObjectView() const { return m_ObjectView; }
+    const std::vector<zeEntityDialogDescription>& GetTreeLibraryPanes() const { return m_TreeLibraryPanes; }
+    const std::vector<zeEntityDialogDescription>& GetLibraryPanes() const { return m_LibraryPanes; }
+    std::array<LibraryFolder, 2 * kLibraryRows>& GetLibraryFolders() { return m_LibraryFolders; }
+    // The scenery builder's state, kept here until its dialog holds it.
+    BuilderState& GetBuilderState() { return m_BuilderState; }
+    const std::array<CToolbarLabel*, 3>& GetDiffuseLabels() const { return m_DiffuseLabels; }
+    // Whether ".\UserImages.bmp" was read (missing or over 819200 bytes: not).
+    bool HasUserImages() const { return m_UserImages.IsOk(); }
+
+    int GetApplicationLook() const;
+    // Commands 210 to 218: the look, stored under "ApplicationLook".
+    void OnApplicationLook(int look);
+    // A menu command as the menu sends it.
+    bool RunCommand(int id);
+
+    // The frame's own duties.
+    void SyncPaneVisibility() override;
+    void UpdateToolbarImages() override;
+    wxGauge* GetProgressGauge() const { return m_Gauge; }
+    bool IsProgressActive() const { return m_ProgressActive; }
+
+    // IEditorHost.
+    bool CreateDevice(std::wstring& error) override;
+    void ReleaseDevice() override;
+    std::shared_ptr<sys::window::IWindow> GetViewWindow() override;
+    sys::gfx::IWindowTarget* GetViewTarget() override;
+    sys::gfx::IWindowTarget* GetFrameTarget() override;
+    void GetViewClientSize(std::int32_t& width, std::int32_t& height) override;
+    void SetTitle(const std::wstring& title) override;
+    using wxFrame::SetTitle;
+    void LoadOptions() override;
+    void SetViewCameras(Zelta::zeICamera* first, Zelta::zeICamera* second) override;
+    void SizeViewSwapChain() override;
+    void ShowFrame(FrameShow how) override;
+    void AcceptDroppedFiles() override;
+    bool IsFrameMaximised() override;
+    void ReleaseViewSurfaces() override;
+    void DestroyFrame() override;
+
+    // zeIEditorServices (and IEditorHost's RefreshToolDialogs).
+    EditorCallbackHolders* GetCallbackHolders() override { return &m_CallbackHolders; }
+    const EditorToolState* GetToolState() override { return &m_ToolState; }
+    EditorToolState& ToolState() { return m_ToolState; }
+    void RefreshToolDialogs() override;
+    std::int32_t BeginProgress(std::int32_t unused) override;
+    std::int32_t SetProgress(std::int32_t percent) override;
+    std::int32_t EndProgress(std::int32_t unused) override;
+    void ShowProperties(const Zelta::zeCoasterSettings* settings) override;
+    void SetNodePosition(float x, float y, float z) override;
+    Zelta::zePathSettings* GetPathSettings() override { return &m_PathSettings; }
+    std::int32_t GetMeshPage() override { return 0; }
+    void ReinitMeshDialog() override;
+    bool IsPartPicking() override { return false; }
+
+private:
+    struct PaneRecord {
+        PaneSpec spec;
+        int id;  // the table's; the window's own may differ (WindowId)
+        wxWindow* window;
+        CBaseDlg* dialog;  // null for a pane without a tool dialog
+    };
+
+    bool CreateFrame();
+    void CreateMenuBar();
+    bool CreateToolbars();
+    void CreateStatusBar4();
+    bool CreateDockingPanes();
+    void CreateLibraryPanes();
+    CEntity* CreateLibraryPane(LibraryFolder& system, LibraryFolder& custom, std::int32_t toolbar,
+                               std::int32_t bitmap);
+    void AddLibraryCustomDialogs(CEntity& pane, const LibraryFolder& custom);
+    void PlacePanes();
+    void HideAllPanes();
+    wxAuiPaneInfo& PaneInfo(wxWindow* window);
+    wxRect MonitorRect() const;
+    wxRect Resolve(const PaneRect& rect) const;
+    void ApplyLook(int look);
+    void PlaceGauge();
+    void TogglePane(wxWindow* pane);
+
+    void OnClose(wxCloseEvent& event);
+    void OnPaneClose(wxAuiManagerEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void OnUpdateMenu(wxUpdateUIEvent& event);
+    int MenuItemId(int command);
+    int CommandOf(int id) const;
+
+    CZeltaDesignerDoc* m_Document;
+    wxConfigBase* m_Settings;
+    wxAuiManager m_Aui;
+    CZeltaDesignerView* m_View = nullptr;
+    sys::gfx::IGraphics* m_Graphics = nullptr;
+    sys::gfx::IDevice* m_Device = nullptr;
+    std::int32_t m_NextPaneId = kFirstPaneId;
+    std::vector<PaneRecord> m_Panes;
+    std::map<std::wstring, wxWindow*> m_Toolbars;
+    std::vector<CToolsPalette*> m_Palettes;
+    std::array<CToolbarLabel*, 3> m_DiffuseLabels{};
+    CObjectView* m_ObjectView = nullptr;
+    CLibrary* m_Library = nullptr;
+    CDockablePane* m_OptionsPane = nullptr;
+    COptionsDlg* m_OptionsDialog = nullptr;
+    std::vector<zeEntityDialogDescription> m_TreeLibraryPanes;
+    std::vector<zeEntityDialogDescription> m_LibraryPanes;
+    std::array<LibraryFolder, 2 * kLibraryRows> m_LibraryFolders;
+    wxBitmap m_UserImages;
+    wxGauge* m_Gauge = nullptr;
+    wxStaticText* m_GaugeText = nullptr;
+    bool m_ProgressActive = false;
+    EditorToolState m_ToolState;
+    EditorCallbackHolders m_CallbackHolders;
+    Zelta::zePathSettings m_PathSettings;
+    BuilderState m_BuilderState;
+    // Menu items whose command is not a valid menu identifier (33009, 33010) carry one of the
+    // toolkit's own; their events are read as the command.
+    std::map<int, int> m_MenuCommands;
+    std::function<void()> m_ShutDown;
+    bool m_Created = false;
+    bool m_Closing = false;
+};

@@ -1,0 +1,32 @@
+#include "editor/MessageBoxSink.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+sys::os::MessageResult MessageBoxSink::Show(const sys::os::Message& message) {
+    using sys::os::MessageButtons;
+    using sys::os::MessageIcon;
+    using sys::os::MessageResult;
+    long style = 0;
+    switch (message.buttons) {
+        case MessageButtons::Ok: style |= wxOK; break;
+        case MessageButtons::OkCancel: style |= wxOK | wxCANCEL; break;
+        case MessageButtons::YesNo: style |= wxYES_NO; break;
+        case MessageButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
+    }
+    switch (message.icon) {
+        case MessageIcon::Error: style |= wxICON_ERROR; break;
+        case MessageIcon::Warning: style |= wxICON_WARNING; break;
+        case MessageIcon::Information: style |= wxICON_INFORMATION; break;
+        case MessageIcon::Question: style |= wxICON_QUESTION; break;
+        case MessageIcon::None: break;
+    }
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxMessageDialog dialog(parent && parent->IsShown() ? parent : nullptr, message.text, message.caption, style);
+    switch (dialog.ShowModal()) {
+        case wxID_YES: return MessageResult::Yes;
+        case wxID_NO: return MessageResult::No;
+        case wxID_CANCEL: return MessageResult::Cancel;
+        default: return MessageResult::Ok;
+    }
+}

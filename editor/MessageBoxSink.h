@@ -1,0 +1,9 @@
+#pragma once
+// The editor's error sink: every message the program reports, and every question it asks, in a
+// modal message box over the main frame.
+#include "sys/os/ErrorSink.h"
+
+class MessageBoxSink final : public sys::os::IErrorSink {
+public:
+    sys::os::MessageResult Show(const sys::os::Message& message) override;
+};

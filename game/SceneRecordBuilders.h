@@ -1,0 +1,29 @@
+#pragma once
+// Adding mesh descriptions and parts to a scene of the open project, freeing a description, and
+// renaming a scene material. Scenes are given by their index in g_SceneTable.
+#include <cstdint>
+#include <string>
+
+struct ShaderPresetTable;
+namespace Zelta {
+struct MeshDesc;
+struct SceneRecord;
+}  // namespace Zelta
+
+// A new description with one part for `partFile` and one render pass ("Bump 2", blended, alpha
+// tested, textures 1 and 2 and the last of 3 and 4 that is not -1), named `name` or "Mesh # %d"
+// with the scene's description count. It becomes the scene's selected description and its
+// identifier is its index; the scene's selected item becomes -1. Returns 0, or E_FAIL when the
+// scene does not exist.
+std::int32_t AddMeshDescription(const ShaderPresetTable& presets, std::int32_t sceneIndex, const wchar_t* name,
+                                std::int32_t texture1, std::int32_t texture2, std::int32_t texture3,
+                                std::int32_t texture4, const std::wstring& partFile);
+// A further part for `partFile`; it becomes the description's selected part. Returns 0, or E_FAIL
+// when the scene or description does not exist.
+std::int32_t AddMeshPart(std::int32_t sceneIndex, std::int32_t descIndex, const std::wstring& partFile);
+// Frees a description with its parts, passes and every record they hold. The caller takes it
+// out of its scene first; its engine mesh is released separately.
+void FreeMeshDesc(Zelta::MeshDesc* desc);
+// Renames scene material `index` and every description of the scene that named it. False for an
+// index outside the scene's materials.
+bool RenameSceneMaterial(Zelta::SceneRecord& scene, std::int32_t index, const std::wstring& name);

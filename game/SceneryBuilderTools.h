@@ -1,0 +1,29 @@
+#pragma once
+// The scenery builder and mesh panes as the game sees them: the builder's state, which the game
+// reads and writes in place, the refresh of the builder dialog, and the operations that release
+// and rebuild the engine objects of mesh descriptions and scene items. The editor implements it;
+// the game reaches it through zeIEditorServices::GetSceneryBuilderTools.
+#include <cstdint>
+
+#include "game/BuilderState.h"
+
+namespace Zelta {
+class zeInstanceObjects;
+}
+
+class zeISceneryBuilderTools {
+public:
+    virtual ~zeISceneryBuilderTools() = default;
+
+    virtual BuilderState& GetBuilderState() = 0;
+    virtual void RefreshBuilderDialog() = 0;
+
+    // Engine objects of the description at `index` (of the current scene) and of every item made
+    // from it.
+    virtual int ReleaseMeshDescriptionObjects(std::int32_t index) = 0;
+    // The description's engine mesh and animations; negative on failure.
+    virtual int ReleaseMeshDescriptionMesh(std::int32_t index) = 0;
+    virtual int RecreateMeshDescriptionObjects(std::int32_t index) = 0;
+    // An item's engine objects, children first; negative on failure.
+    virtual int ReleaseSceneItemObject(Zelta::zeInstanceObjects* objects) = 0;
+};
