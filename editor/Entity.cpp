@@ -7,6 +7,7 @@
 #include <wx/toolbar.h>
 
 #include "editor/EntityDlg.h"
+#include "editor/LibraryContents.h"
 
 namespace {
 
@@ -86,6 +87,26 @@ CEntityDlg& CEntity::AddCustomDialog(const std::wstring& name, std::int32_t kind
     return *dialog;
 }
 
+int CEntity::SetLibraryFiles(std::vector<Zelta::zeTrainFile>* files, const EditorCallback& callback) {
+    return m_Main->SetLibraryFiles(files, callback);
+}
+
+int CEntity::SetCustomLibraryFiles(std::vector<Zelta::zeTrainFile>* files, const EditorCallback& callback, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_Custom.size()) return 0;
+    return m_Custom[static_cast<std::size_t>(index)]->SetLibraryFiles(files, callback);
+}
+
+int CEntity::SetLibraryItems(const std::vector<std::wstring>& imagePaths, const std::vector<std::wstring>& captions,
+                             const EditorCallback& callback) {
+    return m_Main->SetLibraryItems(imagePaths, captions, callback);
+}
+
+int CEntity::SetCustomLibraryItems(const std::vector<std::wstring>& imagePaths, const std::vector<std::wstring>& captions,
+                                   const EditorCallback& callback, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_Custom.size()) return 0;
+    return m_Custom[static_cast<std::size_t>(index)]->SetLibraryItems(imagePaths, captions, callback);
+}
+
 int CEntity::RefreshDialogs() {
     m_Main->InitDialog(0, 0);
     for (CEntityDlg* dialog : m_Custom) dialog->InitDialog(0, 0);
@@ -137,14 +158,10 @@ void CEntity::OnSize(wxSizeEvent& event) {
 
 void CEntity::Place() {
     const wxSize client = GetClientSize();
-    int top = 0;
-    for (wxToolBar* toolbar : {m_ListToolbar, m_ShortToolbar}) {
-        if (!toolbar) continue;
-        const int height = toolbar->GetBestSize().y;
-        toolbar->SetSize(0, 0, client.x, height);
-        top = std::max(top, height);
-    }
-    const int height = std::max(client.y - top, 1);
-    m_Main->SetSize(0, top, client.x, height);
-    for (CEntityDlg* dialog : m_Custom) dialog->SetSize(0, top, client.x, height);
+    const bool toolbars = m_ListToolbar || m_ShortToolbar;
+    for (wxToolBar* toolbar : {m_ListToolbar, m_ShortToolbar})
+        if (toolbar) toolbar->SetSize(0, 0, client.x, toolbar->GetBestSize().y);
+    const LibraryDialogPlace main = PlaceLibraryDialog(toolbars, client.y);
+    m_Main->SetSize(0, main.y, client.x, main.height);
+    for (CEntityDlg* dialog : m_Custom) dialog->SetSize(0, main.y, client.x, main.height);
 }

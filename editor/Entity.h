@@ -10,6 +10,9 @@
 
 #include <wx/panel.h>
 
+#include "engine/project/TrainFile.h"
+#include "game/EditorCallback.h"
+
 class CEntityDlg;
 class wxChoice;
 class wxToolBar;
@@ -30,6 +33,17 @@ public:
     wxChoice* GetLibraryList() const { return m_List; }
     std::int32_t GetToolbarResource() const { return m_ToolbarResource; }
     std::int32_t GetBitmapResource() const { return m_BitmapResource; }
+
+    // Hand a file list and its click callback to the main palette, or to custom palette `index`
+    // (0 for the custom folder, then its sub-folders depth first); the custom ones do nothing and
+    // return 0 when there is no such palette. Otherwise the palette's result.
+    int SetLibraryFiles(std::vector<Zelta::zeTrainFile>* files, const EditorCallback& callback);
+    int SetCustomLibraryFiles(std::vector<Zelta::zeTrainFile>* files, const EditorCallback& callback, int index);
+    // The same for plain pictures and captions.
+    int SetLibraryItems(const std::vector<std::wstring>& imagePaths, const std::vector<std::wstring>& captions,
+                        const EditorCallback& callback);
+    int SetCustomLibraryItems(const std::vector<std::wstring>& imagePaths, const std::vector<std::wstring>& captions,
+                              const EditorCallback& callback, int index);
 
     // The initialisers of the main palette, then of each custom palette. Returns 1.
     int RefreshDialogs();

@@ -30,9 +30,7 @@ CLibrary::CLibrary(wxWindow* parent, wxWindowID id)
     m_Tree->AssignImageList(images);
     FillTree();
 
-    Bind(wxEVT_TOOL, &CLibrary::OnProperties, this, kPropertiesCommand);
-    Bind(wxEVT_MENU, &CLibrary::OnProperties, this, kPropertiesCommand);
-    m_Tree->Bind(wxEVT_TREE_ITEM_MENU, &CLibrary::OnContextMenu, this);
+    UseTreeMenu(this, m_Tree);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         Place();
@@ -73,22 +71,25 @@ void CLibrary::Place() {
     m_Tree->SetSize(1, top + 1, std::max(client.x - 2, 1), std::max(client.y - top - 2, 1));
 }
 
-void CLibrary::OnContextMenu(wxTreeEvent& event) {
-    if (event.GetItem().IsOk()) m_Tree->SelectItem(event.GetItem());
-    m_Tree->SetFocus();
-    wxMenu menu;
-    menu.Append(wxID_ANY, "&Open");
-    menu.Append(wxID_ANY, "Open &With....");
-    menu.Append(wxID_ANY, "&Compile");
-    menu.AppendSeparator();
-    menu.Append(wxID_ANY, "Cu&t\tCtrl+X");
-    menu.Append(wxID_ANY, "&Copy\tCtrl+C");
-    menu.Append(wxID_ANY, "&Remove");
-    menu.AppendSeparator();
-    menu.Append(kPropertiesCommand, "&Properties...");
-    PopupMenu(&menu);
-}
-
-void CLibrary::OnProperties(wxCommandEvent&) {
-    sys::os::ShowMessage({L"Properties...", L"", sys::os::MessageIcon::None, sys::os::MessageButtons::Ok});
+void UseTreeMenu(wxWindow* owner, wxTreeCtrl* tree) {
+    const auto properties = [](wxCommandEvent&) {
+        sys::os::ShowMessage({L"Properties...", L"", sys::os::MessageIcon::None, sys::os::MessageButtons::Ok});
+    };
+    owner->Bind(wxEVT_TOOL, properties, kPropertiesCommand);
+    owner->Bind(wxEVT_MENU, properties, kPropertiesCommand);
+    tree->Bind(wxEVT_TREE_ITEM_MENU, [owner, tree](wxTreeEvent& event) {
+        if (event.GetItem().IsOk()) tree->SelectItem(event.GetItem());
+        tree->SetFocus();
+        wxMenu menu;
+        menu.Append(wxID_ANY, "&Open");
+        menu.Append(wxID_ANY, "Open &With....");
+        menu.Append(wxID_ANY, "&Compile");
+        menu.AppendSeparator();
+        menu.Append(wxID_ANY, "Cu&t\tCtrl+X");
+        menu.Append(wxID_ANY, "&Copy\tCtrl+C");
+        menu.Append(wxID_ANY, "&Remove");
+        menu.AppendSeparator();
+        menu.Append(kPropertiesCommand, "&Properties...");
+        owner->PopupMenu(&menu);
+    });
 }

@@ -7,6 +7,10 @@ class wxTreeCtrl;
 class wxToolBar;
 class wxTreeEvent;
 
+// The tree menu the library pane and the object view share: it selects the entry clicked, focuses
+// the tree and shows "&Open" ... "&Properties..."; only "&Properties..." acts (UseTreeMenu binds it).
+void UseTreeMenu(wxWindow* owner, wxTreeCtrl* tree);
+
 class CLibrary : public wxPanel {
 public:
     CLibrary(wxWindow* parent, wxWindowID id);
@@ -16,8 +20,6 @@ public:
 private:
     void FillTree();
     void Place();
-    void OnContextMenu(wxTreeEvent& event);
-    void OnProperties(wxCommandEvent& event);
 
     wxToolBar* m_Toolbar = nullptr;
     wxTreeCtrl* m_Tree = nullptr;

@@ -7,20 +7,27 @@
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include "editor/AppGlobals.h"
+#include "editor/ApplicationCallbacks.h"
 #include "editor/BaseDlg.h"
 #include "editor/CloseQuestion.h"
 #include "editor/DockablePane.h"
+#include "editor/EditorTools.h"
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
 #include "editor/Library.h"
+#include "editor/GamePane.h"
 #include "editor/ObjectView.h"
 #include "editor/OptionsDlg.h"
+#include "editor/PaletteDlg.h"
 #include "editor/ToolDialogRefresh.h"
 #include "editor/ToolbarLabel.h"
 #include "editor/ToolsPalette.h"
@@ -58,6 +65,36 @@ const LookColours kLooks[] = {
     {217, wxColour(208, 212, 221), wxColour(128, 136, 154), wxColour(225, 228, 234)},
     {218, wxColour(196, 212, 227), wxColour(99, 137, 171), wxColour(218, 228, 238)},
 };
+
+// A palette button's picture: the initials of its first two words (of one word, its first letter
+// and the next consonant: "Paths" Pt, "Particles" Pr) in white on a rounded tile.
+wxBitmapBundle ButtonImage(const wxString& text, const wxSize& size) {
+    wxString letters;
+    wxStringTokenizer words(text, " -");
+    while (words.HasMoreTokens() && letters.length() < 2) letters += words.GetNextToken().Left(1);
+    if (letters.length() < 2) {
+        letters = text.Left(1);
+        for (std::size_t i = 1; i < text.length() && letters.length() < 2; ++i)
+            if (!wxString("aeiouAEIOU").Contains(text[i])) letters += text[i];
+        if (letters.length() < 2) letters = text.Left(2);
+    }
+    wxImage image(size);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), size.x * size.y, static_cast<unsigned char>(0));
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+        if (gc) {
+            gc->SetPen(*wxTRANSPARENT_PEN);
+            gc->SetBrush(wxBrush(wxColour(70, 110, 160)));
+            gc->DrawRoundedRectangle(2, 2, size.x - 4, size.y - 4, 4);
+            gc->SetFont(wxFont(wxFontInfo(7).Bold()), *wxWHITE);
+            double width = 0, height = 0;
+            gc->GetTextExtent(letters, &width, &height);
+            gc->DrawText(letters, (size.x - width) / 2, (size.y - height) / 2);
+        }
+    }
+    return wxBitmapBundle(wxBitmap(image));
+}
 
 }  // namespace
 
@@ -102,13 +139,19 @@ bool CMainFrame::CreateFrame() {
     if (!CreateToolbars()) return false;
     CreateStatusBar4();
     if (!CreateDockingPanes()) return false;
+    // The game fills the holders of the panes, dialogs and application through this record.
+    m_Tools = std::make_unique<CEditorTools>(*this);
+    m_Tools->BindHolders(m_CallbackHolders, dynamic_cast<ApplicationCallbacks*>(wxTheApp));
 
     PlaceGauge();
     Zelta::g_ProgressCallback = Zelta::zeCallback<std::int32_t>::Make<&CMainFrame::SetProgress>(this);
 
     HideAllPanes();
     // From now on the palettes lay their buttons out as ordinary toolbars do.
-    for (CToolsPalette* palette : m_Palettes) palette->SetStandardLayout(true);
+    for (CToolsPalette* palette : m_Palettes) {
+        palette->SetStandardLayout(true);
+        palette->Realize();
+    }
     m_Aui.Update();
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -186,11 +229,15 @@ bool CMainFrame::CreateToolbars() {
             }
             case ToolbarKind::Palette: {
                 auto* palette = new CToolsPalette(this, WindowId(spec.id), spec.title);
+                for (const ToolbarButton& button : ToolbarButtons(spec.resource))
+                    palette->AddTool(button.command, ButtonImage(button.text, palette->GetToolSize()), button.text);
                 palette->Realize();
                 m_Palettes.push_back(palette);
                 window = palette;
                 const wxRect rect = Resolve(spec.rect);
-                info.Float().FloatingPosition(rect.GetPosition());
+                // Hidden until the layout is final. Resizable: the toolkit holds a fixed frame at
+                // the largest size it ever had.
+                info.Float().FloatingPosition(rect.GetPosition()).Hide().Resizable(true);
                 break;
             }
         }
@@ -274,9 +321,9 @@ bool CMainFrame::CreateDockingPanes() {
         } else if (kind == "CLibrary") {
             window = m_Library = new CLibrary(this, WindowId(id));
         } else {
-            auto* pane = new CDockablePane(this, WindowId(id));
+            CDockablePane* pane = CreateToolPane(this, WindowId(id), kind);
             if (spec.dialogClass) {
-                dialog = new CBaseDlg(pane, wxID_ANY);
+                dialog = CreateToolDialog(pane, wxID_ANY, spec.dialogClass);
                 pane->SetDialog(dialog);
             }
             window = pane;
@@ -395,8 +442,11 @@ void CMainFrame::ShowPane(wxWindow* pane, bool show) {
     if (!pane) return;
     wxAuiPaneInfo& info = m_Aui.GetPane(pane);
     if (!info.IsOk()) return;
+    const bool changed = info.IsShown() != show;
     info.Show(show);
     m_Aui.Update();
+    // A floating pane is hidden with its frame, so the pane itself sees no show event.
+    if (auto* game = dynamic_cast<CGamePane*>(pane); game && changed) game->PaneShown(show);
 }
 
 void CMainFrame::TogglePane(wxWindow* pane) { ShowPane(pane, !IsPaneShown(pane)); }
@@ -498,6 +548,8 @@ void CMainFrame::OnPaneClose(wxAuiManagerEvent& event) {
             for (const zeEntityDialogDescription& entry : *list) m_Aui.GetPane(entry.pane).Hide();
         m_Aui.Update();
     }
+    if (info && info->IsShown())
+        if (auto* game = dynamic_cast<CGamePane*>(info->window)) game->PaneShown(false);
     event.Skip();
 }
 
@@ -576,7 +628,11 @@ std::int32_t CMainFrame::EndProgress(std::int32_t) {
 
 void CMainFrame::ShowProperties(const Zelta::zeCoasterSettings*) {}
 
-void CMainFrame::SetNodePosition(float, float, float) {}
+void CMainFrame::SetNodePosition(float x, float y, float z) { m_NodePosition.SetPropertyValues(x, y, z); }
+
+zeIToolWindows* CMainFrame::GetToolWindows() { return m_Tools.get(); }
+
+zeISceneryBuilderTools* CMainFrame::GetSceneryBuilderTools() { return m_Tools.get(); }
 
 void CMainFrame::ReinitMeshDialog() {
     if (CBaseDlg* mesh = GetToolDialog(L"Mesh")) mesh->InitDialog(0, 0);
@@ -698,6 +754,12 @@ void CMainFrame::ShowFrame(FrameShow how) {
             Show();
             Maximize(true);
             Raise();
+            // A window manager keeps the floating panes above their frame; without one (a bare X
+            // server) the frame just raised would cover them.
+            for (std::size_t i = 0; i < m_Aui.GetAllPanes().GetCount(); ++i) {
+                const wxAuiPaneInfo& pane = m_Aui.GetAllPanes().Item(i);
+                if (pane.IsFloating() && pane.IsShown() && pane.frame) pane.frame->Raise();
+            }
             break;
     }
 }

@@ -19,6 +19,7 @@
 #include "editor/EditorHost.h"
 #include "editor/LibraryFolders.h"
 #include "editor/PaneTable.h"
+#include "editor/PropertyPages.h"
 #include "game/BuilderState.h"
 #include "game/EditorCallbackHolders.h"
 #include "game/EditorServices.h"
@@ -28,6 +29,7 @@
 
 class CBaseDlg;
 class CDockablePane;
+class CEditorTools;
 class CEntity;
 class CLibrary;
 class CObjectView;
@@ -130,10 +132,16 @@ public:
     std::int32_t EndProgress(std::int32_t unused) override;
     void ShowProperties(const Zelta::zeCoasterSettings* settings) override;
     void SetNodePosition(float x, float y, float z) override;
+    // The node dialog's position display; its grid items come with the node dialog.
+    NodePositionDisplay& GetNodePosition() { return m_NodePosition; }
     Zelta::zePathSettings* GetPathSettings() override { return &m_PathSettings; }
     std::int32_t GetMeshPage() override { return 0; }
     void ReinitMeshDialog() override;
     bool IsPartPicking() override { return false; }
+    zeIToolWindows* GetToolWindows() override;
+    zeISceneryBuilderTools* GetSceneryBuilderTools() override;
+    // The tool windows and builder the game reaches, and the holders of dialogs still to come.
+    CEditorTools* GetEditorTools() const { return m_Tools.get(); }
 
 private:
     struct PaneRecord {
@@ -193,8 +201,10 @@ private:
     bool m_ProgressActive = false;
     EditorToolState m_ToolState;
     EditorCallbackHolders m_CallbackHolders;
+    std::unique_ptr<CEditorTools> m_Tools;
     Zelta::zePathSettings m_PathSettings;
     BuilderState m_BuilderState;
+    NodePositionDisplay m_NodePosition;
     // Menu items whose command is not a valid menu identifier (33009, 33010) carry one of the
     // toolkit's own; their events are read as the command.
     std::map<int, int> m_MenuCommands;

@@ -69,3 +69,11 @@ struct ToolbarSpec {
 // In creation order: Standard, "Tranform Toolbar", Scenery, Coaster Editor, Libraries, Build Sets,
 // Advanced, Materials, Particles, Motion, Terrain, Paths, Architectural, Light, Flat Rides.
 const std::vector<ToolbarSpec>& Toolbars();
+
+// A button of a toolbar resource: its command and its short text (the tooltip).
+struct ToolbarButton {
+    std::int32_t command;
+    const wchar_t* text;
+};
+// The buttons of a toolbar resource, in their order; empty for a resource without buttons yet.
+const std::vector<ToolbarButton>& ToolbarButtons(std::int32_t resource);

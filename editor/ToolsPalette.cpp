@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <wx/aui/framemanager.h>
+#include <wx/aui/dockart.h>
 #include <wx/dcbuffer.h>
+#include <wx/frame.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
@@ -97,6 +99,22 @@ void CToolsPalette::TellManager() {
     wxAuiPaneInfo& pane = manager->GetPane(this);
     if (!pane.IsOk()) return;
     pane.BestSize(m_Size).MinSize(m_Size);
+    if (pane.IsFloating()) {
+        // A floating palette's frame fits the palette (and its gripper) whenever the layout
+        // changes; the manager would keep the frame's first size.
+        wxSize size = m_Size;
+        if (pane.HasGripper()) {
+            const int gripper = manager->GetArtProvider()->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE);
+            (pane.HasGripperTop() ? size.y : size.x) += gripper;
+        }
+        pane.FloatingSize(wxDefaultSize);
+        if (pane.frame) {
+            pane.frame->SetSizeHints(wxDefaultSize);
+            pane.frame->SetClientSize(size);
+            pane.frame->SetMinClientSize(size);
+            pane.FloatingSize(pane.frame->GetSize());
+        }
+    }
     manager->Update();
 }
 

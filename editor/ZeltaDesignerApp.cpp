@@ -19,6 +19,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/KnownFolders.h"
+#include "sys/os/StartFolder.h"
 
 CZeltaDesignerApp::CZeltaDesignerApp(EditorRunOptions options) : m_Options(std::move(options)) {}
 
@@ -74,6 +75,9 @@ bool CZeltaDesignerApp::OnInit() {
         m_Frame = nullptr;
     });
     ConfigureIdle();
+    if (m_Options.helpWindows)
+        m_HelpWindows = CreateHelpWindows(m_Frame, sys::os::StartFolder().wstring(),
+                                          [this](double until) { m_Idle.PauseUntil(until); });
     Bind(wxEVT_IDLE, &CZeltaDesignerApp::OnIdle, this);
     Bind(wxEVT_ACTIVATE_APP, [](wxActivateEvent& event) {
         event.Skip();
@@ -109,6 +113,11 @@ int CZeltaDesignerApp::OnExit() {
     return wxApp::OnExit();
 }
 
+int CZeltaDesignerApp::OnRun() {
+    const int code = wxApp::OnRun();
+    return m_ScreenshotFailed && code == 0 ? 1 : code;
+}
+
 int CZeltaDesignerApp::FilterEvent(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
@@ -128,7 +137,7 @@ void CZeltaDesignerApp::RunIdle() {
     m_Idle.OnIdle();
     if (m_Options.quitAfterFrames > 0 && m_Idle.Frames() >= m_Options.quitAfterFrames && !m_Quitting) {
         m_Quitting = true;
-        if (!m_Options.screenshot.empty()) SaveScreenshot(m_Options.screenshot);
+        if (!m_Options.screenshot.empty() && !SaveScreenshot(m_Options.screenshot)) m_ScreenshotFailed = true;
         m_Frame->Close(true);
     }
 }

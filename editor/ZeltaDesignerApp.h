@@ -9,6 +9,8 @@
 
 #include <wx/app.h>
 
+#include "editor/ApplicationCallbacks.h"
+#include "editor/HelpWindows.h"
 #include "editor/IdleLoop.h"
 
 class CMainFrame;
@@ -24,9 +26,13 @@ struct EditorRunOptions {
     std::filesystem::path screenshot;
     // Messages and questions in message boxes; tests keep their own error sink.
     bool messageBoxes = true;
+    // The start page shown at start-up, and the documentation windows and tutorial player made
+    // hidden for the Help menu.
+    bool helpWindows = true;
 };
 
-class CZeltaDesignerApp : public wxApp {
+// The callbacks to the game it holds are its ApplicationCallbacks.
+class CZeltaDesignerApp : public wxApp, public ApplicationCallbacks {
 public:
     explicit CZeltaDesignerApp(EditorRunOptions options = {});
     ~CZeltaDesignerApp() override;
@@ -34,11 +40,14 @@ public:
     // The start-up; false (the program ends with a non-zero code) once a failure was reported.
     bool OnInit() override;
     int OnExit() override;
+    // The main loop; non-zero also when the screenshot asked for could not be saved.
+    int OnRun() override;
     // Keys of every editor window go to the keyboard state; deactivation clears it.
     int FilterEvent(wxEvent& event) override;
 
     CMainFrame* GetMainFrame() const { return m_Frame; }
     IdleLoop& GetIdleLoop() { return m_Idle; }
+    const HelpWindows& GetHelpWindows() const { return m_HelpWindows; }
     wxFileConfig* GetSettings() const { return m_Settings.get(); }
     // The view's last frame as a PNG; false with the reason reported.
     bool SaveScreenshot(const std::filesystem::path& path);
@@ -56,5 +65,7 @@ private:
     std::unique_ptr<EditorLifecycle> m_Lifecycle;
     CMainFrame* m_Frame = nullptr;
     IdleLoop m_Idle;
+    HelpWindows m_HelpWindows;  // owned by the frame, their parent
     bool m_Quitting = false;
+    bool m_ScreenshotFailed = false;
 };

@@ -21,6 +21,7 @@
 #include "game/EditorArguments.h"
 #include "game/EditorGlobals.h"
 #include "game/EditorServices.h"
+#include "game/LibraryFolder.h"
 #include "game/SceneItemSelection.h"
 #include "game/SceneryBuilderTools.h"
 #include "game/Station.h"
@@ -131,6 +132,27 @@ std::int32_t zeGame::OnMeshDescRemoved(std::intptr_t argument) {
             veg->m_Loaded = 0;
             return 1;
         }
+    // Then the library items, a pane's own files before those of its sub-folders.
+    std::int32_t index = -1;
+    if (scene)
+        if (const auto at = std::find(scene->meshDescs.begin(), scene->meshDescs.end(), desc);
+            at != scene->meshDescs.end())
+            index = static_cast<std::int32_t>(at - scene->meshDescs.begin());
+    zeIEditorServices* editor = GetEditorServices();
+    if (index < 0 || !editor) return 1;
+    auto unload = [index](auto& self, LibraryFolder* folder) -> bool {
+        if (!folder) return false;
+        for (Zelta::zeTrainFile& file : folder->files)
+            if (std::find(file.m_MeshDescList.begin(), file.m_MeshDescList.end(), index) != file.m_MeshDescList.end()) {
+                file.m_Loaded = 0;
+                return true;
+            }
+        for (LibraryFolder& sub : folder->subFolders)
+            if (self(self, &sub)) return true;
+        return false;
+    };
+    for (std::int32_t entry = 0; entry < zeIEditorServices::kLibraryEntryCount; ++entry)
+        if (unload(unload, editor->GetLibraryTree(entry)) || unload(unload, editor->GetLibraryList(entry))) return 1;
     return 1;
 }
 
@@ -423,7 +445,7 @@ std::int32_t zeGame::SelectTerrainItem(std::intptr_t argument) {
     zeIEditorServices* editor = GetEditorServices();
     zeIToolWindows* tools = GetToolWindows();
     if (tools) tools->ToolChoices().transformMode = 0;
-    if (editor && editor->GetCallbackHolders()) editor->GetCallbackHolders()->setTransformMode(0);
+    if (editor && editor->GetCallbackHolders()) CallHolder(editor->GetCallbackHolders()->setTransformMode, 0);
 
     if (!entry.m_Loaded) {
         auto* materials = Zelta::Material::zeMaterialManager::PeekInstance();

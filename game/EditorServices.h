@@ -16,7 +16,8 @@ class zeIEditorServices {
 public:
     virtual ~zeIEditorServices() = default;
 
-    // The callback holders the game fills at its start, and the tool choices it reads each frame.
+    // Where the editor's callback holders are (the game fills them at its start), and the tool
+    // choices it reads each frame.
     virtual EditorCallbackHolders* GetCallbackHolders() = 0;
     virtual const EditorToolState* GetToolState() = 0;
 

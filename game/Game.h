@@ -39,6 +39,8 @@ namespace Water {
 struct zeWaterData;
 }
 class zeITerrain;
+class zeITexture;
+class zePathSettings;
 namespace Mesh {
 class zeLoftDesc;
 class zeLoftLODDesc;
@@ -217,6 +219,39 @@ public:
     class zePath;
     class zeTerrain;
     class zeVeg;
+
+    // The coaster track styles by style value: 0, 1, 6, 7 and 8; the values between stay empty.
+    // Made after the track materials, whose names they use. Returns 1.
+    int CreateTrackStyles();
+    // The loft description of a path piece from its settings (null: the path pane's): up to eight
+    // parts, each swept from the start width (that of the preceding piece of the current coaster,
+    // at least 1.0, or else of the linked piece) to the settings' width. The caller owns *out.
+    // Returns 1.
+    int CreateTrackLoftDescriptions(std::int32_t precedingIndex, zeTrackPiece* linked, zeTrackLoftDesc** out,
+                                    const Zelta::zePathSettings* settings);
+
+    // The track's look as the start made it: the five colour textures (null when missing), the ten
+    // node marker meshes, the styles, the loft levels of detail and the support tables.
+    enum : std::size_t { kRailTexture, kTieTexture, kRailBridgeTexture, kTieBridgeTexture, kSupportTexture };
+    Zelta::zeITexture* GetColourTexture(std::size_t which) const {
+        return which < m_ColourTextures.size() ? m_ColourTextures[which] : nullptr;
+    }
+    // Track start, normal, selected, locked, arrow; support normal, selected, locked, arrow; support
+    // placement.
+    std::array<Zelta::zeIEntity*, 10> GetNodeMarkerMeshes() const {
+        return {m_NodeStartMesh,        m_NodeNormalMesh,        m_NodeSelectedMesh,        m_NodeLockedMesh,
+                m_NodeArrowMesh,        m_SupportNodeNormalMesh, m_SupportNodeSelectedMesh, m_SupportNodeLockedMesh,
+                m_SupportNodeArrowMesh, m_PlacementNodeMesh};
+    }
+    const std::vector<zeTrackStyle*>& GetTrackStyles() const { return m_TrackStyles; }
+    const std::vector<Zelta::Mesh::zeLoftLODDesc*>& GetTrackLODs() const { return m_TrackLODs; }
+    const std::vector<Zelta::Mesh::zeLoftLODDesc*>& GetPathLODs() const { return m_PathLODs; }
+    const std::vector<Zelta::Mesh::zePrimitiveLODDesc*>& GetSupportLODs() const { return m_SupportLODs; }
+    const std::vector<zeSupportPrimitiveDesc*>& GetSupportPrimitiveSets() const { return m_SupportPrimitiveSets; }
+    const std::vector<zeSupportGroup*>& GetSupportGroups() const { return m_SupportGroups; }
+    const std::vector<zeSupportConfig*>& GetSupportConfigs() const { return m_SupportConfigs; }
+    // Numbers the path cross-section splines (and the pieces read from a coaster chunk).
+    std::int32_t GetNameCounter() const { return m_NameCounter; }
 
     // Application modes: the play mode's three, and the editor's.
     static constexpr std::int32_t kModeCampaign = 0;
@@ -511,6 +546,8 @@ private:
     std::uint8_t m_VisualOptionChanged2 = 0;
     std::array<std::uint8_t, 2> m_VisualOptionChangedPair{};
     std::unique_ptr<zeOptions> m_Options;
+    // Rail, tie, rail bridge, tie bridge and support: their colours tint the track; not owned.
+    std::array<Zelta::zeITexture*, 5> m_ColourTextures{};
 
     // Editor input.
     std::uint8_t m_CursorShown = 0;
@@ -547,6 +584,12 @@ private:
     Zelta::zeIEntity* m_NodeLockedMesh = nullptr;
     Zelta::zeIEntity* m_NodeArrowMesh = nullptr;
     Zelta::zeIEntity* m_PlacementNodeMesh = nullptr;
+    Zelta::zeIEntity* m_NodeStartMesh = nullptr;
+    Zelta::zeIEntity* m_SupportNodeNormalMesh = nullptr;
+    Zelta::zeIEntity* m_SupportNodeSelectedMesh = nullptr;
+    Zelta::zeIEntity* m_SupportNodeLockedMesh = nullptr;
+    Zelta::zeIEntity* m_SupportNodeArrowMesh = nullptr;
+    std::int32_t m_NameCounter = 0;
 
     // Coasters, owned.
     std::vector<zeCoaster*> m_CoasterList;

@@ -94,10 +94,22 @@ int ReleaseItemObjects(SceneRecord& scene, SceneItem& item) {
     return result;
 }
 
-// Frees the item and takes it out of the list at `index`.
+// A reference by index or identifier after `deleted` left: equal becomes -1, greater moves down one.
+std::int32_t Renumbered(std::int32_t reference, std::int32_t deleted) {
+    if (reference == deleted) return -1;
+    return reference > deleted ? reference - 1 : reference;
+}
+
+// Frees the item and takes it out of the list at `index`. Joints name their target item by index:
+// a joint to the freed item joins nothing, later ones move down with their items.
 void FreeItemAt(SceneRecord& scene, std::size_t index) {
     delete scene.items[index];
     scene.items.erase(scene.items.begin() + static_cast<std::ptrdiff_t>(index));
+    for (MeshDesc* desc : scene.meshDescs)
+        if (desc)
+            for (auto& part : desc->m_PartList)
+                for (auto& joint : part->m_JointList)
+                    if (joint) joint->m_TargetItem = Renumbered(joint->m_TargetItem, static_cast<std::int32_t>(index));
 }
 
 std::int32_t GetInt(const std::uint8_t* bytes) {
@@ -107,11 +119,6 @@ std::int32_t GetInt(const std::uint8_t* bytes) {
 }
 void SetInt(std::uint8_t* bytes, std::int32_t v) { std::memcpy(bytes, &v, sizeof v); }
 
-// A reference to a description after `deleted` left: equal becomes -1, greater moves down one.
-std::int32_t Renumbered(std::int32_t reference, std::int32_t deleted) {
-    if (reference == deleted) return -1;
-    return reference > deleted ? reference - 1 : reference;
-}
 void RenumberBytes(std::uint8_t* bytes, std::int32_t deleted) { SetInt(bytes, Renumbered(GetInt(bytes), deleted)); }
 
 constexpr std::size_t kBindingReferenceOffset = 100;
@@ -159,9 +166,13 @@ void RenumberReferences(SceneRecord& scene, std::int32_t index, std::int32_t del
         if (emitter) emitter->m_ParticleMesh = Renumbered(emitter->m_ParticleMesh, deletedId);
     for (MeshDesc* desc : scene.meshDescs) {
         if (!desc) continue;
-        for (auto& part : desc->m_PartList)
+        for (auto& part : desc->m_PartList) {
             for (auto& emitter : part->m_EmitterList)
                 emitter->m_CollisionFilter = Renumbered(emitter->m_CollisionFilter, deletedId);
+            // Joints name their target description by index.
+            for (auto& joint : part->m_JointList)
+                if (joint) joint->m_TargetDescription = Renumbered(joint->m_TargetDescription, index);
+        }
     }
 }
 
@@ -223,7 +234,8 @@ const EditorCallbackHolders* Holders() {
 }
 
 void NotifyItemDeleted(SceneItem* item) {
-    if (const EditorCallbackHolders* h = Holders()) h->meshSceneItemDeleted(reinterpret_cast<std::intptr_t>(item));
+    if (const EditorCallbackHolders* h = Holders())
+        CallHolder(h->meshSceneItemDeleted, reinterpret_cast<std::intptr_t>(item));
 }
 
 }  // namespace
@@ -383,7 +395,8 @@ HRESULT DeleteSelectedSceneItems() {
 HRESULT DeleteSceneItem(SceneItem* item) {
     SceneRecord* scene = CurrentScene();
     if (!scene || !item || IsObjectMapItem(*item)) return S_OK;
-    if (const EditorCallbackHolders* h = Holders()) h->sceneItemRemoved(reinterpret_cast<std::intptr_t>(item));
+    if (const EditorCallbackHolders* h = Holders())
+        CallHolder(h->sceneItemRemoved, reinterpret_cast<std::intptr_t>(item));
     if (ReleaseItemObjects(*scene, *item) < 0) return E_FAIL;
     const auto it = std::find(scene->items.begin(), scene->items.end(), item);
     if (it != scene->items.end()) FreeItemAt(*scene, static_cast<std::size_t>(it - scene->items.begin()));
@@ -414,7 +427,8 @@ HRESULT DeleteMeshWithItems() {
     for (MeshDesc* desc : roots) {
         // A damaged child list may have taken an earlier root with it.
         if (std::find(scene->meshDescs.begin(), scene->meshDescs.end(), desc) == scene->meshDescs.end()) continue;
-        if (const EditorCallbackHolders* h = Holders()) h->meshItemDeleted(reinterpret_cast<std::intptr_t>(desc));
+        if (const EditorCallbackHolders* h = Holders())
+            CallHolder(h->meshItemDeleted, reinterpret_cast<std::intptr_t>(desc));
         if (FAILED(DeleteMesh(desc, 1, 1))) return E_FAIL;
     }
     return S_OK;

@@ -16,7 +16,8 @@ public:
         : m_LoftDescs(std::move(descs)), m_Width(width), m_PartFlags(partFlags), m_VergeWidth(vergeWidth) {}
     zeTrackLoftDesc(const zeTrackLoftDesc&) = delete;
     zeTrackLoftDesc& operator=(const zeTrackLoftDesc&) = delete;
-    // Deletes the descriptions; their level-of-detail descriptions are the game's shared lists.
+    // Deletes the descriptions and their cross-section descriptions; their level-of-detail
+    // descriptions are the game's shared lists.
     virtual ~zeTrackLoftDesc();
 
     std::vector<Zelta::Mesh::zeLoftDesc*> m_LoftDescs;  // owned

@@ -1,7 +1,9 @@
 // Leaks the sanitizer build finds in libraries we use as they are, not in our code: fontconfig
 // keeps a few bytes of its first configuration unreachable; SDL 2.26 unloads libdbus when its
 // video ends without shutting D-Bus down, and X11's libraries keep their display buffers; GTK and
-// the GLib type system keep what their first windows registered for the life of the process.
+// the GLib type system keep what their first windows registered for the life of the process;
+// WebKitGTK (with its JavaScript engine and HTTP library) and GStreamer keep their first
+// browser's and player's registrations likewise.
 // Linked into every test program.
 #include <dlfcn.h>
 
@@ -25,7 +27,14 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libcairo.so\n"
            "leak:libatk-1.0.so\n"
            "leak:libatk-bridge-2.0.so\n"
-           "leak:libgio-2.0.so\n";
+           "leak:libgio-2.0.so\n"
+           "leak:libwebkit2gtk-4.0.so\n"
+           "leak:libjavascriptcoregtk-4.0.so\n"
+           "leak:libsoup-2.4.so\n"
+           "leak:libgstreamer-1.0.so\n"
+           "leak:libgstbase-1.0.so\n"
+           "leak:libgstvideo-1.0.so\n"
+           "leak:libgstplayer-1.0.so\n";
 }
 
 #if defined(__has_feature)

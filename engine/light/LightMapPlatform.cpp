@@ -111,7 +111,9 @@ bool zeLightMapPlatform::BuildVolume(IDevice* device) {
                 bytes[k * static_cast<std::uint32_t>(box.SlicePitch) + i * static_cast<std::uint32_t>(box.RowPitch) +
                       j] = VolumeTexel(k, i, j);
     m_Volume->UnlockBox(0);
-    return SUCCEEDED(TextureLoader::SaveVolumeToFile("vol_lm.dds", ImageFileFormat::Dds, m_Volume, 0));
+    // The dump is for looking at only: a working folder it cannot be written to keeps the map.
+    TextureLoader::SaveVolumeToFile("vol_lm.dds", ImageFileFormat::Dds, m_Volume, 0);
+    return true;
 }
 
 bool zeLightMapPlatform::SetUp(IDevice* device) {

@@ -26,6 +26,7 @@
 #include "engine/mesh/primitive/PrimitivePlatform.h"
 #include "engine/mesh/static/StaticMeshDataPlatform.h"
 #include "engine/mesh/static/StaticMeshPlatform.h"
+#include "engine/mesh/Track.h"
 
 namespace Zelta::Mesh {
 
@@ -49,6 +50,7 @@ int zeMeshManager::Init() {
     RegisterKind<zeLoftMeshDataPlatform, zeILoftMeshData>();
     RegisterKind<zePrimitivePlatform, zeIPrimitive>();
     RegisterKind<zePrimitiveMeshDataPlatform, zeIPrimitiveMeshData>();
+    RegisterKind<zeTrack, zeITrack>();
     RegisterKind<zeBonesAnimation, zeIBonesAnimation>();
     RegisterKind<zeBonesPlatform, zeIBones>();
     RegisterKind<zeBonesMeshDataPlatform, zeIBonesMeshData>();

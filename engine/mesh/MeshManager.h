@@ -143,6 +143,13 @@ public:
     virtual zeILoftMeshData* CreateLoftMeshData(const std::wstring& name, Spline::zeISpline* path,
                                                 const std::vector<const Mesh::zeLoftDesc*>& strands, MeshDesc* meshDesc,
                                                 int deferred, zeIEventManager* eventManager) = 0;
+    // The ten strings of a track's creation record (Mesh::zeDescTrack), in its order.
+    virtual zeITrack* CreateTrack(const std::wstring& name, const std::wstring& mainMaterial,
+                                  const std::wstring& fenceMaterial, const std::wstring& roadMaterial,
+                                  const std::wstring& optionsPath, const std::wstring& sidePoints,
+                                  const std::wstring& middlePoints, const std::wstring& fullPoints,
+                                  const std::wstring& offsetPoints, const std::wstring& fencePoints, int deferred,
+                                  zeIEventManager* eventManager) = 0;
     virtual zeITrack* FindTrack(const std::wstring& name) = 0;
     virtual int DeleteTrack(zeITrack* track, int deferred) = 0;
 
@@ -303,6 +310,17 @@ public:
     zeILoftMeshData* CreateLoftMeshData(const std::wstring& name, Spline::zeISpline* path,
                                         const std::vector<const Mesh::zeLoftDesc*>& strands, MeshDesc* meshDesc,
                                         int deferred, zeIEventManager* eventManager) override;
+    // As CreateLoftParts, the loft also keeping the shares of what its strands refer to.
+    zeILoft* CreateLoftParts(const std::wstring& name, const std::wstring& splineName,
+                             const std::vector<Mesh::zeLoftDesc*>& strands,
+                             std::vector<std::shared_ptr<const void>> keepAlive, int deferred,
+                             zeIEventManager* eventManager);
+    // MeshManagerTrack.cpp
+    zeITrack* CreateTrack(const std::wstring& name, const std::wstring& mainMaterial, const std::wstring& fenceMaterial,
+                          const std::wstring& roadMaterial, const std::wstring& optionsPath,
+                          const std::wstring& sidePoints, const std::wstring& middlePoints,
+                          const std::wstring& fullPoints, const std::wstring& offsetPoints,
+                          const std::wstring& fencePoints, int deferred, zeIEventManager* eventManager) override;
     zeITrack* FindTrack(const std::wstring& name) override { return FindAs<zeITrack>(name); }
     int DeleteTrack(zeITrack* track, int deferred) override { return DeleteAs(track, deferred); }
 

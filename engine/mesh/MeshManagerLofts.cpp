@@ -20,6 +20,15 @@ zeILoft* zeMeshManager::CreateLoftParts(const std::wstring& name, const std::wst
     return CreateAs<zeILoft>(std::make_unique<zeDescLoft>(name, splineName, strands), deferred, eventManager);
 }
 
+zeILoft* zeMeshManager::CreateLoftParts(const std::wstring& name, const std::wstring& splineName,
+                                        const std::vector<zeLoftDesc*>& strands,
+                                        std::vector<std::shared_ptr<const void>> keepAlive, int deferred,
+                                        zeIEventManager* eventManager) {
+    auto record = std::make_unique<zeDescLoft>(name, splineName, strands);
+    record->keepAlive = std::move(keepAlive);
+    return CreateAs<zeILoft>(std::move(record), deferred, eventManager);
+}
+
 zeILoftMeshData* zeMeshManager::CreateLoftMeshData(const std::wstring& name, Spline::zeISpline* path,
                                                    const std::vector<const zeLoftDesc*>& strands, MeshDesc* meshDesc,
                                                    int deferred, zeIEventManager* eventManager) {

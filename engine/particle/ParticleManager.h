@@ -1,9 +1,12 @@
 #pragma once
 // Finds, counts and makes particle emitters.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/ServiceSlot.h"
+#include "engine/core/Singleton.h"
 #include "engine/particle/ParticleEmitter.h"
 
 namespace Zelta {
@@ -34,5 +37,33 @@ public:
 
 // Null until a particle manager is registered.
 inline zeIParticleManager* GetParticleManager() { return zeServiceSlot<zeIParticleManager>::Get(); }
+
+// The least manager: emitters that hold their creation values, owned here and found by name.
+// While it exists it fills the service slot, unless another manager got there first.
+class zeParticleManager : public zeIParticleManager, public zeSingleton2<zeParticleManager> {
+public:
+    ~zeParticleManager() override;
+
+    zeIParticleEmitter* FindEmitter(const std::wstring& name) override;
+    std::int32_t GetEmitterCount() override { return static_cast<std::int32_t>(m_Emitters.size()); }
+    zeIParticleEmitter* GetEmitter(std::int32_t index) override;
+    // An existing name returns that emitter. Deferred creation is not kept apart: the emitter
+    // is made at once.
+    zeIParticleEmitter* CreateEmitter(const std::wstring& name, EmitterDescriptionRecord* description, zeIEntity* mesh,
+                                      zeINode* linkedNode, std::int32_t oneShot, std::int32_t inputTrigger,
+                                      std::uint8_t active, int deferred, zeIEventManager* eventManager) override;
+    // Deletes every emitter and the manager.
+    int Shutdown();
+
+protected:
+    zeParticleManager();
+
+private:
+    friend class zeSingleton2<zeParticleManager>;
+    std::vector<std::unique_ptr<zeParticleEmitter>> m_Emitters;
+};
+
+// The registered manager, or the least one made and registered now.
+zeIParticleManager* EnsureParticleManager();
 
 }  // namespace Zelta::Particle

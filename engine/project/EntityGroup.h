@@ -9,6 +9,8 @@
 
 namespace Zelta {
 class zeIEntity;
+class zeSceneLight;
+struct EmitterAttachment;
 }  // namespace Zelta
 
 namespace Zelta::Spline {
@@ -40,9 +42,10 @@ public:
     Vec3 ExclusionMax{0, 0, 0};
     // With Level: instances face the horizontal path direction with up (0, 1, 0).
     std::uint8_t FlatDirection = 0;
-    // The game layer's light and emitter attachment records; not owned.
-    const void* Light = nullptr;
-    const void* Emitter = nullptr;
+    // A point light and a particle emitter for every new instance; the game layer's records,
+    // not owned.
+    const zeSceneLight* Light = nullptr;
+    const EmitterAttachment* Emitter = nullptr;
 };
 
 }  // namespace Zelta::Spline

@@ -1,6 +1,9 @@
 #include "engine/project/LibraryFile.h"
 
+#include <array>
+#include <fstream>
 #include <limits>
+#include <system_error>
 
 #include "engine/core/FileManager.h"
 #include "engine/material/MaterialManager.h"
@@ -61,6 +64,29 @@ bool SkipLibraryHeader(sys::os::BinaryReader& reader) {
         return false;
     }
     return reader.Skip(static_cast<std::size_t>(length));
+}
+
+LibraryHeaderRead ReadLibraryHeader(const std::filesystem::path& path, LibraryHeader& header) {
+    header = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return LibraryHeaderRead::CannotOpen;
+    std::array<std::uint8_t, 4 + kLibraryHeaderFixedSize> fixed{};
+    if (!file.read(reinterpret_cast<char*>(fixed.data()), fixed.size())) return LibraryHeaderRead::Short;
+    sys::os::BinaryReader reader(fixed.data(), fixed.size());
+    std::int32_t length = 0;
+    reader.Skip(4);
+    reader.ReadUtf16Field(256, header.name);
+    reader.ReadUtf16Field(1024, header.description);
+    reader.ReadI32(header.imageType);
+    reader.ReadI32(length);
+    if (length <= 0 || length > kMaxPreviewBytes) return LibraryHeaderRead::Read;
+    // The file's size bounds the length before anything is allocated for it.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size < fixed.size() + static_cast<std::uintmax_t>(length)) return LibraryHeaderRead::Read;
+    header.image.resize(static_cast<std::size_t>(length));
+    if (!file.read(reinterpret_cast<char*>(header.image.data()), length)) header.image.clear();
+    return LibraryHeaderRead::Read;
 }
 
 void AppendLoadedTexture(SceneRecord& scene, SceneTexture* entry, std::span<const std::uint8_t> embedded) {

@@ -4,6 +4,7 @@
 // one way such a file is written: built in memory, then put in place whole or not at all.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,6 +37,22 @@ void WriteLibraryHeader(sys::os::BinaryWriter& writer, const ExportHeader& heade
 // Reads past the header; false (and the reader failed) when it is short or its image length is
 // negative or beyond the input.
 bool SkipLibraryHeader(sys::os::BinaryReader& reader);
+
+// What a library pane shows of an item file: the header's name and description and its preview.
+struct LibraryHeader {
+    std::wstring name;
+    std::wstring description;
+    std::int32_t imageType = 0;
+    std::vector<std::uint8_t> image;  // empty when the header holds none
+};
+enum class LibraryHeaderRead { Read, CannotOpen, Short };
+// Previews larger than this are not thumbnails and are not read.
+inline constexpr std::int32_t kMaxPreviewBytes = 64 << 20;
+// Reads the header at the start of a library file (its leading 32-bit value, then the fields
+// above) and nothing more. A preview length that is negative, runs past the end of the file or
+// exceeds kMaxPreviewBytes gives no preview; the header still counts as read. Names without a
+// terminator end at their field.
+LibraryHeaderRead ReadLibraryHeader(const std::filesystem::path& path, LibraryHeader& header);
 
 // A texture file embedded after its entry: length and bytes when `embed` is set, else length 0.
 // A path that cannot be read is retried with the extension ".dds"; neither (or no path) gives

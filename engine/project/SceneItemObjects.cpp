@@ -217,21 +217,15 @@ void MakeLights(zeIElement* element, const MeshPart& part, const std::wstring& s
     if (!lights) return;
     for (std::size_t k = 0; k < part.m_LightList.size(); ++k) {
         const zeSceneLight& record = *part.m_LightList[k];
+        const Light::zeLightDescription& stored = record.description;
         Light::zeIPoint* point = lights->CreatePoint(
-            element->GetName() + L" Light " + serial + L" " + Decimal(k), record.red, record.green, record.blue, 1.0f,
-            record.creationValue.x, record.creationValue.y, record.creationValue.z, 0, nullptr);
+            element->GetName() + L" Light " + serial + L" " + Decimal(k), stored.colour.x, stored.colour.y,
+            stored.colour.z, 1.0f, stored.attenuation.x, stored.attenuation.y, stored.attenuation.z, 0, nullptr);
         if (!point) continue;
-        auto description = std::make_unique<Light::zeLightDescription>();
-        // The light's type (byte 116 of its record): 1 lights the meshes near it instead of being
-        // painted into the light map.
-        std::memcpy(&description->perObject, record.bytes112.data() + 4, sizeof description->perObject);
-        description->offset = record.vector1;
-        description->direction = record.vector2;
-        description->up = record.vector3;
-        description->colour = {record.red, record.green, record.blue};
-        description->attenuation = record.creationValue;
+        // The object keeps its own copy: the part's record may be edited or go first.
+        auto description = std::make_unique<Light::zeLightDescription>(stored);
         if (Light::zeILightMap* map = lights->GetLightMap())
-            map->AddLight(point, description.get(), element, record.vector1, record.vector2, record.vector3);
+            map->AddLight(point, description.get(), element, stored.offset, stored.direction, stored.up);
         object.m_Lights.push_back(point);
         object.m_LightDescriptions.push_back(std::move(description));
     }

@@ -12,10 +12,11 @@ bool zeSceneLight::Read(sys::os::BinaryReader& reader) {
     zeSceneLight read;
     bool ok = reader.ReadUtf16Field(kNameUnits, read.name);
     for (float& f : read.values100) ok = ok && reader.ReadF32(f);
-    ok = ok && reader.ReadBytes(read.bytes112.data(), read.bytes112.size()) && ReadVec3(reader, read.vector1) &&
-         ReadVec3(reader, read.vector2) && ReadVec3(reader, read.vector3) && reader.ReadF32(read.red) &&
-         reader.ReadF32(read.green) && reader.ReadF32(read.blue) && ReadVec3(reader, read.creationValue) &&
-         reader.ReadI32(read.value180) && reader.ReadBytes(read.bytes184.data(), read.bytes184.size());
+    Light::zeLightDescription& d = read.description;
+    ok = ok && reader.ReadBytes(read.bytes112.data(), read.bytes112.size()) && reader.ReadI32(d.perObject) &&
+         ReadVec3(reader, d.offset) && ReadVec3(reader, d.direction) && ReadVec3(reader, d.up) &&
+         ReadVec3(reader, d.colour) && ReadVec3(reader, d.attenuation) && reader.ReadI32(read.value180) &&
+         reader.ReadBytes(read.bytes184.data(), read.bytes184.size());
     if (!ok) return false;
     *this = read;
     return true;
@@ -25,13 +26,12 @@ void zeSceneLight::Write(sys::os::BinaryWriter& writer) const {
     writer.WriteUtf16Field(name, kNameUnits);
     for (float f : values100) writer.WriteF32(f);
     writer.WriteBytes(bytes112.data(), bytes112.size());
-    WriteVec3(writer, vector1);
-    WriteVec3(writer, vector2);
-    WriteVec3(writer, vector3);
-    writer.WriteF32(red);
-    writer.WriteF32(green);
-    writer.WriteF32(blue);
-    WriteVec3(writer, creationValue);
+    writer.WriteI32(description.perObject);
+    WriteVec3(writer, description.offset);
+    WriteVec3(writer, description.direction);
+    WriteVec3(writer, description.up);
+    WriteVec3(writer, description.colour);
+    WriteVec3(writer, description.attenuation);
     writer.WriteI32(value180);
     writer.WriteBytes(bytes184.data(), bytes184.size());
 }

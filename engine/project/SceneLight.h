@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/MathHelpers.h"
+#include "engine/light/LightDescription.h"
 
 namespace sys::os {
 class BinaryReader;
@@ -22,14 +23,10 @@ public:
 
     std::wstring name;
     std::array<float, 3> values100{0, 0, 0};  // bytes 100 … 111
-    std::array<std::uint8_t, 8> bytes112{};   // bytes 112 … 119, not interpreted here
-    // Bytes 120, 132 and 144 (nine floats): handed to the light map.
-    Vec3 vector1{0, 0, 0};
-    Vec3 vector2{0, 0, 0};
-    Vec3 vector3{0, 0, 0};
-    // Bytes 156 … 179: red, green, blue, then a triple handed to the light creation.
-    float red = 1.0f, green = 1.0f, blue = 1.0f;
-    Vec3 creationValue{1, 1, 1};
+    std::array<std::uint8_t, 4> bytes112{};   // bytes 112 … 115, not interpreted here
+    // Bytes 116 … 179, what the light map reads of a placed light: type (116), offset (120),
+    // direction (132), up (144), colour (156) and attenuation (168), handed to the light creation.
+    Light::zeLightDescription description{0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}};
     std::int32_t value180 = 0;
     std::array<std::uint8_t, 80> bytes184{};  // bytes 184 … 263, not interpreted here
 

@@ -13,7 +13,18 @@
 #include "engine/core/Process.h"
 #include "engine/spline/SplineStep.h"
 
+namespace Zelta::Light {
+class zeIPoint;
+}  // namespace Zelta::Light
+
+namespace Zelta::Particle {
+class zeIParticleEmitter;
+}  // namespace Zelta::Particle
+
 namespace Zelta::Spline {
+
+using zePointLightList = std::vector<Light::zeIPoint*>;
+using zeEmitterList = std::vector<Particle::zeIParticleEmitter*>;
 
 class zeISplineNode;
 class zeDistributeEntityDesc;
@@ -44,9 +55,10 @@ public:
     virtual zeSplineStep* GetStepAtFraction(zeSplineStep* out, float fraction) = 0;
     virtual int BuildCatmullRom() = 0;
     // Places the description's entities along the spline, reusing the instances in `reuse`
-    // before creating new ones (appended to `reuse`).
+    // before creating new ones (appended to `reuse`). New instances get their group's light and
+    // emitter, appended to `lights` and `emitters` (either may be null).
     virtual int DistributeEntities(const zeDistributeEntityDesc* description, std::vector<zeINode*>* reuse,
-                                   zeProcessList* lights, zeProcessList* emitters) = 0;
+                                   zePointLightList* lights, zeEmitterList* emitters) = 0;
     virtual float GetLength() = 0;
     virtual int SetLength(float length) = 0;
     virtual std::int32_t GetNodeIndexAtFraction(float fraction) = 0;
@@ -95,13 +107,17 @@ public:
     zeSplineStep* GetStepAtFraction(zeSplineStep* out, float fraction) override;
     int BuildCatmullRom() override;
     int DistributeEntities(const zeDistributeEntityDesc* description, std::vector<zeINode*>* reuse,
-                           zeProcessList* lights, zeProcessList* emitters) override;
+                           zePointLightList* lights, zeEmitterList* emitters) override;
+    // A run stops after this many points, so that a spacing too small to move the run on cannot
+    // keep it going.
+    static constexpr std::int32_t kDistributionPointLimit = 100000;
     float GetLength() override { return m_Length; }
     int SetLength(float length) override;
     std::int32_t GetNodeIndexAtFraction(float fraction) override;
 
     // Walks the sampled steps and places the groups' entities at every tenth point found one
-    // spacing apart; new instances are appended to `output`.
+    // spacing apart (with cross-sections: at every tenth point found across them); new
+    // instances are appended to `output`.
     int DistributeEntitiesByStep(const zeDistributeEntityDesc* description, std::vector<zeINode*>* output);
     // A step at distance d from the start of the spline; a zeroed step past the end.
     zeSplineStep* GetStepAtDistance(zeSplineStep* out, float distance);

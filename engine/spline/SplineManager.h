@@ -94,6 +94,10 @@ public:
     // Step-walk distribution uses every tenth point it finds, counted across all splines and
     // runs.
     std::int32_t& StepPointCounter() { return m_StepPointCounter; }
+    // The same for the points found across the cross-sections.
+    std::int32_t& CrossSectionPointCounter() { return m_CrossSectionPointCounter; }
+    // Numbers the lights and emitters that distribution attaches, in one sequence.
+    std::int32_t& AttachmentCounter() { return m_AttachmentCounter; }
     int RegisterEvents(zeIEventManager*) override { return 1; }
     // The manager's Reset stands for its hub's Clear.
     int Clear() override { return Reset(0); }
@@ -111,6 +115,8 @@ private:
     Mat4 m_BezierBasis = kBezierBasis;
     zeProcessList m_FollowSplines;
     std::int32_t m_StepPointCounter = 0;
+    std::int32_t m_CrossSectionPointCounter = 0;
+    std::int32_t m_AttachmentCounter = 0;
 };
 
 inline zeISplineManager* GetSplineManager() { return zeSplineManager::GetInstance(); }

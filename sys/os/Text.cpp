@@ -181,6 +181,22 @@ std::optional<double> ParseDouble(std::string_view s) {
     return v;
 }
 
+double ParseLeadingDouble(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    // A second sign is no number.
+    if (s.empty() || s.front() == '+' || s.front() == '-') return 0.0;
+    double v = 0;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range) return 0.0;
+    if (p == s.data()) return 0.0;
+    return negative ? -v : v;
+}
+
 std::optional<long long> ParseInt(std::wstring_view s) {
     std::string storage;
     std::string_view t = Trimmed<wchar_t>(s, storage);

@@ -26,6 +26,9 @@ std::optional<long long> ParseInt(std::string_view s);
 std::optional<double> ParseDouble(std::string_view s);
 std::optional<long long> ParseInt(std::wstring_view s);
 std::optional<double> ParseDouble(std::wstring_view s);
+// The C runtime's text-to-double reading in the C locale: the longest number at the start (after
+// white space), 0 when there is none.
+double ParseLeadingDouble(std::string_view s);
 
 // Shortest text that reads back to the same value, in the C locale ("0.5", "1e+20").
 std::string FormatDouble(double value);

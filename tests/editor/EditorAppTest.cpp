@@ -22,15 +22,19 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/fileconf.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
 #include "editor/AppGlobals.h"
+#include "tests/editor/EditorAppHarness.h"
 #include "editor/BaseDlg.h"
 #include "editor/MainFrame.h"
 #include "editor/OptionsDlg.h"
+#include "editor/ToolsPalette.h"
 #include "editor/ZeltaDesignerApp.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Camera.h"
@@ -48,94 +52,33 @@
 
 namespace {
 
-std::filesystem::path g_Home;
-sys::os::RecordingErrorSink g_Sink;
-CZeltaDesignerApp* g_App = nullptr;
-bool g_Started = false;
+using editor_test::InProcessEditor;
+using editor_test::OutputFolder;
 
-std::filesystem::path OutputFolder() {
-    if (const char* folder = std::getenv("ZELTA_TEST_OUTPUT_DIR")) return folder;
-    return std::filesystem::current_path() / "test_outputs";
-}
+sys::os::RecordingErrorSink g_Sink;
 
 class EditorApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        g_Home = std::filesystem::temp_directory_path() / ("zelta_editor_app_" + std::to_string(getpid()));
-        std::filesystem::remove_all(g_Home);
-        for (const char* sub : {"config", "documents", "data"}) std::filesystem::create_directories(g_Home / sub);
-        setenv("HOME", g_Home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (g_Home / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (g_Home / "data").c_str(), 1);
-        setenv("ZELTA_DOCUMENTS_DIR", (g_Home / "documents").c_str(), 1);
-        setenv("GDK_BACKEND", "x11", 0);
-        if (const char* data = std::getenv("ZELTA_DATA_DIR")) sys::os::SetStartFolder(data);
-        sys::os::SetErrorSink(&g_Sink);
-
-        static int argc = 1;
-        static char name[] = "test_editor_app";
-        static char* argv[] = {name, nullptr};
-        EditorRunOptions options;
-        options.messageBoxes = false;
-        g_App = new CZeltaDesignerApp(options);
-        wxApp::SetInstance(g_App);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxImage::AddHandler(new wxPNGHandler);
-        g_Started = g_App->CallOnInit();
-        ASSERT_TRUE(g_Started) << (g_Sink.messages.empty() ? std::string("no message")
-                                                            : wxString(g_Sink.messages[0].text).ToStdString());
+        ASSERT_TRUE(InProcessEditor::Start("test_editor_app", g_Sink))
+            << (g_Sink.messages.empty() ? std::string("no message")
+                                        : wxString(g_Sink.messages[0].text).ToStdString());
     }
-    static void TearDownTestSuite() {
-        if (g_App && g_Started) {
-            if (CMainFrame* frame = g_App->GetMainFrame()) frame->Close(true);
-            wxTheApp->ProcessPendingEvents();
-            g_App->OnExit();
-        }
-        wxEntryCleanup();
-        sys::os::SetErrorSink(nullptr);
-        std::filesystem::remove_all(g_Home);
-    }
+    static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
-        if (!g_Started || !Frame()) GTEST_SKIP() << "the editor did not start";
+        if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
         g_Sink.Clear();
     }
 
-    static CMainFrame* Frame() { return g_App->GetMainFrame(); }
+    static CMainFrame* Frame() { return InProcessEditor::Frame(); }
     static CZeltaDesignerView* View() { return Frame()->GetView(); }
-
-    // The toolkit's pending events, and `frames` frames of the idle loop.
-    static void Pump(int frames = 0) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        for (int i = 0; i < frames && Frame(); ++i) {
-            g_App->RunIdle();
-            wxTheApp->Yield(true);
-        }
-    }
-    // Events and frames until the condition holds; false after five seconds.
-    static bool PumpUntil(const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            Pump(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    static void Pump(int frames = 0) { InProcessEditor::Pump(frames); }
+    static bool PumpUntil(const std::function<bool()>& condition) { return InProcessEditor::PumpUntil(condition); }
     static wxPoint ViewCentre() {
         const wxSize size = View()->GetClientSize();
         return View()->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
     }
-    // The view's pixels as the screen shows them.
-    static wxImage ReadView() {
-        wxClientDC screen(View());
-        const wxSize size = View()->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        return bitmap.ConvertToImage();
-    }
+    static wxImage ReadView() { return editor_test::ReadWindow(View()); }
 };
 
 TEST_F(EditorApp, StartsOnACoreContextWithEverythingInPlace) {
@@ -162,6 +105,36 @@ TEST_F(EditorApp, StartsOnACoreContextWithEverythingInPlace) {
     Zelta::zeICamera* camera = View()->GetRenderer().Camera1();
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->GetAspectRatio(), static_cast<float>(size.x) / static_cast<float>(size.y));
+}
+
+TEST_F(EditorApp, TheAdvancedPaletteFloatsAtItsRectangleAboveTheFrame) {
+    Pump(3);
+    auto* advanced = dynamic_cast<CToolsPalette*>(Frame()->GetToolbar(L"Advanced"));
+    ASSERT_NE(advanced, nullptr);
+    const wxAuiPaneInfo& info = Frame()->GetAuiManager().GetPane(advanced);
+    ASSERT_TRUE(info.IsShown());
+    ASSERT_TRUE(info.IsFloating());
+    ASSERT_NE(info.frame, nullptr);
+    EXPECT_TRUE(info.frame->IsShown());
+    EXPECT_EQ(info.frame->GetPosition(), wxPoint(20, 200));
+    // One row of its fourteen buttons, the frame no larger than the palette and its gripper.
+    ASSERT_EQ(advanced->GetToolCount(), 14);
+    EXPECT_EQ(advanced->CalcSize(), wxSize(14 * 24 + 10, 34));
+    EXPECT_EQ(advanced->GetSize().y, 34);
+    EXPECT_LT(info.frame->GetClientSize().y, 40);
+
+    // On the screen it is the palette, not the view under it: its border has the palette's colour.
+    wxScreenDC screen;
+    wxBitmap pixel(1, 1, 24);
+    wxMemoryDC memory(pixel);
+    const wxPoint corner = advanced->ClientToScreen(wxPoint(2, 2));
+    memory.Blit(0, 0, 1, 1, &screen, corner.x, corner.y);
+    memory.SelectObject(wxNullBitmap);
+    const wxImage image = pixel.ConvertToImage();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    EXPECT_NEAR(image.GetRed(0, 0), face.Red(), 8);
+    EXPECT_NEAR(image.GetGreen(0, 0), face.Green(), 8);
+    EXPECT_NEAR(image.GetBlue(0, 0), face.Blue(), 8);
 }
 
 TEST_F(EditorApp, MenuCommandsToggleTheTransformToolbarAndKeepTheLook) {

@@ -135,6 +135,17 @@ TEST_F(MainFrameTest, ToolbarsAndPalettesStartAsTheTableSays) {
     EXPECT_FALSE(Pane(scenery).IsShown());
     EXPECT_FALSE(Pane(f.GetToolbar(L"Materials")).IsShown());
     for (CToolbarLabel* label : f.GetDiffuseLabels()) EXPECT_NE(label, nullptr);
+    // "Advanced" holds its fourteen tool-group buttons, in one row once the frame is made, and
+    // floats at its rectangle's corner.
+    auto* advanced = dynamic_cast<CToolsPalette*>(f.GetToolbar(L"Advanced"));
+    ASSERT_NE(advanced, nullptr);
+    ASSERT_EQ(advanced->GetToolCount(), 14);
+    EXPECT_EQ(advanced->GetToolRect(32977), wxRect(5, 5, 24, 24));
+    EXPECT_EQ(advanced->GetToolRect(42900), wxRect(5 + 13 * 24, 5, 24, 24));
+    EXPECT_EQ(advanced->CalcSize(), wxSize(14 * 24 + 10, 34));
+    EXPECT_TRUE(Pane(advanced).IsFloating());
+    EXPECT_EQ(Pane(advanced).floating_pos, wxPoint(20, 200));
+    EXPECT_EQ(scenery->GetToolCount(), 0);
     // "Advanced" shows whatever its state was.
     f.SyncPaneVisibility();
     EXPECT_TRUE(Pane(f.GetToolbar(L"Advanced")).IsShown());

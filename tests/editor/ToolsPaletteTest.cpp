@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/framemanager.h>
+#include <wx/aui/dockart.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 
@@ -82,6 +83,16 @@ TEST_F(ToolsPaletteTest, TheFramesManagerLearnsTheNewSize) {
     EXPECT_EQ(manager.GetPane(palette).best_size, wxSize(58, 82));
     palette->SetColumns(3);
     EXPECT_EQ(manager.GetPane(palette).best_size, wxSize(82, 58));
+
+    // Once floated in a frame of its own, that frame follows the palette (and its gripper).
+    manager.Update();
+    wxFrame* floating = manager.GetPane(palette).frame;
+    ASSERT_NE(floating, nullptr);
+    palette->SetStandardLayout(true);
+    palette->Realize();
+    const int gripper = manager.GetArtProvider()->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE);
+    EXPECT_EQ(floating->GetClientSize(), wxSize(5 * 24 + 10 + gripper, 34));
+    EXPECT_EQ(manager.GetPane(palette).floating_size, floating->GetSize());
     manager.UnInit();
 }
 

@@ -18,6 +18,7 @@
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/Result.h"
+#include "tests/game/ValueRows.h"
 
 namespace {
 
@@ -25,21 +26,7 @@ using Zelta::MeshDesc;
 using Zelta::MeshPart;
 using Zelta::SceneRecord;
 
-struct Row {
-    template <class Actual, class Expected>
-    Row(const char* what_, Actual actual_, Expected expected_)
-        : what(what_), actual(static_cast<double>(actual_)), expected(static_cast<double>(expected_)) {}
-    const char* what;
-    double actual;
-    double expected;
-};
-
-void ExpectRows(std::initializer_list<Row> rows) {
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        EXPECT_EQ(row.actual, row.expected);
-    }
-}
+using Row = ValueRow;
 
 class SceneBuilders : public ::testing::Test {
 protected:

@@ -40,7 +40,7 @@ using EditorCallbacks = bridgetest::BridgeTest;
 // selected piece when one is selected; with a path current, or no coaster, it only says so.
 TEST_F(EditorCallbacks, TrackPaletteClicksAppendToARideTrack) {
     const EditorCallbackHolders& h = editor.holders;
-    EXPECT_EQ(h.trackThumbnailClick(0), 1);
+    EXPECT_EQ((*h.trackThumbnailClick)(0), 1);
     EXPECT_EQ(sink.Texts(), std::vector<std::wstring>{L"Please select a coaster track node"});
 
     zeCoaster* ride = AddRide(2);
@@ -49,7 +49,7 @@ TEST_F(EditorCallbacks, TrackPaletteClicksAppendToARideTrack) {
     // Code 104: preset 4 as piece variant 1.
     const std::size_t added = inspect->Presets()[4]->m_Nodes.size() - 1;
     ASSERT_GE(added, 1u);
-    EXPECT_EQ(h.trackThumbnailClick(0), 1);
+    EXPECT_EQ((*h.trackThumbnailClick)(0), 1);
     ASSERT_EQ(ride->m_TrackPieceList.size(), 2 + added);
     zeTrackPiece* first = ride->m_TrackPieceList[2];
     EXPECT_EQ(first->m_Kind, 4);
@@ -67,7 +67,7 @@ TEST_F(EditorCallbacks, TrackPaletteClicksAppendToARideTrack) {
     // With the first piece selected the new pieces go in after it.
     zeTrackPiece* second = ride->m_TrackPieceList[1];
     game->SelectTrackPiece(ride->m_TrackPieceList[0], 1, 1);
-    EXPECT_EQ(h.trackThumbnailClick(99), 1);  // past the last button: the last code, 25
+    EXPECT_EQ((*h.trackThumbnailClick)(99), 1);  // past the last button: the last code, 25
     ASSERT_EQ(ride->m_TrackPieceList.size(), 2 + added + inspect->Presets()[25]->m_Nodes.size() - 1);
     EXPECT_EQ(ride->m_TrackPieceList[1]->m_Kind, 25);
     EXPECT_EQ(ride->m_TrackPieceList[1]->m_MarkerState, 1);
@@ -78,7 +78,7 @@ TEST_F(EditorCallbacks, TrackPaletteClicksAppendToARideTrack) {
     AddCoaster(Vec3(0, 5, 500), {NodeSetup{Vec3(100, 5, 500)}}, -1);
     inspect->CurrentCoaster() = 1;
     const std::size_t pieces = ride->m_TrackPieceList.size();
-    EXPECT_EQ(h.trackThumbnailClick(0), 1);
+    EXPECT_EQ((*h.trackThumbnailClick)(0), 1);
     EXPECT_EQ(sink.Texts(), std::vector<std::wstring>{L"Please select a coaster track node"});
     EXPECT_EQ(sink.messages[0].caption, L"");
     EXPECT_EQ(ride->m_TrackPieceList.size(), pieces);
@@ -95,14 +95,14 @@ TEST_F(EditorCallbacks, PaneFocusSwitchesTrackAndSupportMarkers) {
     ShowAll(ride->m_StartMarkers, 1);
     game->SelectTrackPiece(ride->m_TrackPieceList[0], 1, 1);
 
-    editor.holders.supportPaneFocus(0);
+    (*editor.holders.supportPaneFocus)(0);
     EXPECT_EQ(inspect->SupportEditing(), 1);
     EXPECT_EQ(Shown(support->m_Markers), (std::array<int, 4>{1, 0, 0, 1}));
     EXPECT_EQ(Shown(ride->m_StartMarkers), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(Shown(ride->m_TrackPieceList[0]->m_Markers), (std::array<int, 4>{0, 0, 0, 0}));
 
     log.clear();
-    editor.holders.trackPaneFocus(0);
+    (*editor.holders.trackPaneFocus)(0);
     EXPECT_EQ(inspect->SupportEditing(), 0);
     EXPECT_EQ(Shown(support->m_Markers), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(Shown(ride->m_StartMarkers), (std::array<int, 4>{1, 0, 0, 1}));
@@ -117,16 +117,16 @@ TEST_F(EditorCallbacks, ExportsAskForASelectedNodeAndTakeWholePaths) {
     const EditorCallbackHolders& h = editor.holders;
     zeCoaster* path = AddCoaster(Vec3(0, 5, 0), {NodeSetup{Vec3(100, 5, 0)}}, -1);
     inspect->CurrentCoaster() = 0;
-    EXPECT_EQ(h.checkCoasterSelected(0), 0);
+    EXPECT_EQ((*h.checkCoasterSelected)(0), 0);
     EXPECT_EQ(sink.Texts(), std::vector<std::wstring>{L"Please select a coaster node"});
     EXPECT_EQ(sink.messages[0].caption, L"");
     path->m_StartMarkers[zeGame::kMarkerSelected]->SetVisible(1);
-    EXPECT_EQ(h.checkCoasterSelected(0), 1);
+    EXPECT_EQ((*h.checkCoasterSelected)(0), 1);
     path->m_StartMarkers[zeGame::kMarkerSelected]->SetVisible(0);
     path->m_TrackPieceList[0]->m_MarkerState = 1;
-    EXPECT_EQ(h.checkCoasterSelected(0), 1);
+    EXPECT_EQ((*h.checkCoasterSelected)(0), 1);
     inspect->CurrentCoaster() = 3;
-    EXPECT_EQ(h.checkCoasterSelected(0), 0);
+    EXPECT_EQ((*h.checkCoasterSelected)(0), 0);
     inspect->CurrentCoaster() = 0;
 
     auto* car = new Zelta::MeshDesc();
@@ -143,7 +143,7 @@ TEST_F(EditorCallbacks, ExportsAskForASelectedNodeAndTakeWholePaths) {
     path->m_TrackPieceList[0]->m_PathSettings.m_Width = 48.0f;
     path->m_TrackPieceList[0]->m_PathSettings.m_PathObjects.resize(3);
     const std::wstring trainFile(400, L'T');
-    EXPECT_EQ(h.exportTrain(Arg(trainFile.c_str())), 1);
+    EXPECT_EQ((*h.exportTrain)(Arg(trainFile.c_str())), 1);
     ASSERT_EQ(project.objectSaves.size(), 1u);
     EXPECT_EQ(project.objectSaves[0].path, trainFile);
     EXPECT_EQ(project.objectSaves[0].settings, &path->m_Settings);
@@ -154,11 +154,11 @@ TEST_F(EditorCallbacks, ExportsAskForASelectedNodeAndTakeWholePaths) {
 
     const std::wstring longPath = L"Custom\\Scenery\\" + std::wstring(300, L'a') + L".cvnscn";
     const StationExportRecord station{1, 2, 3, L"Custom\\Stations\\Hut.cvnstn"};
-    h.exportScenery(Arg(longPath.c_str()));
-    h.exportStation(Arg(&station));
-    h.exportMaterial(Arg(L"Stone.cvnmtl"));
-    h.exportEnvironment(Arg(L"Dusk.cvnenv"));
-    h.exportScenery(0);
+    (*h.exportScenery)(Arg(longPath.c_str()));
+    (*h.exportStation)(Arg(&station));
+    (*h.exportMaterial)(Arg(L"Stone.cvnmtl"));
+    (*h.exportEnvironment)(Arg(L"Dusk.cvnenv"));
+    (*h.exportScenery)(0);
     ASSERT_EQ(project.objectSaves.size(), 3u);
     EXPECT_EQ(project.objectSaves[1].path, longPath);
     EXPECT_EQ(project.objectSaves[1].settings, nullptr);
@@ -182,13 +182,13 @@ TEST_F(EditorCallbacks, BoltAllCodes) {
         SCOPED_TRACE(c.code);
         for (Zelta::SceneItem* item : scene->items) item->m_Bolted = c.start;
         for (zeTrackPiece* piece : ride->m_TrackPieceList) piece->m_Bolted = c.start;
-        EXPECT_EQ(editor.holders.setBoltAll(c.code), 1);
+        EXPECT_EQ((*editor.holders.setBoltAll)(c.code), 1);
         for (Zelta::SceneItem* item : scene->items) EXPECT_EQ(item->m_Bolted, c.items);
         for (zeTrackPiece* piece : ride->m_TrackPieceList) EXPECT_EQ(piece->m_Bolted, c.pieces);
     }
     // The Bolt button: only the selection.
     game->SelectTrackPiece(ride->m_TrackPieceList[1], 1, 1);
-    editor.holders.boltSelection(1);
+    (*editor.holders.boltSelection)(1);
     EXPECT_EQ(scene->items[0]->m_Bolted, 1);
     EXPECT_EQ(scene->items[1]->m_Bolted, 0);
     EXPECT_EQ(ride->m_TrackPieceList[0]->m_Bolted, 0);
@@ -201,10 +201,10 @@ TEST_F(EditorCallbacks, TheColourBrushLoadsItsCursorOnce) {
     auto* pending = new Zelta::SceneItem();
     pending->m_Selected = 1;
     scene->items.push_back(pending);
-    editor.holders.addImportSelection(Arg(pending));
+    (*editor.holders.addImportSelection)(Arg(pending));
     tools.brush.m_Placement = 2;
-    editor.holders.setTerrainBinding(3);
-    editor.holders.setTerrainBinding(3);
+    (*editor.holders.setTerrainBinding)(3);
+    (*editor.holders.setTerrainBinding)(3);
     EXPECT_EQ(std::count(log.begin(), log.end(), "paint cursor"), 1);
     // The cursor the editor shows is compiled in: a PNG image.
     const sys::os::Resource* cursor = sys::os::FindResource(L"Cursors", zeIToolWindows::kPaintCursor);
@@ -250,13 +250,13 @@ TEST_F(EditorCallbacks, TerrainBindingGoesToTheSelection) {
     scene->items.push_back(item);
     scene->items.push_back(new Zelta::SceneItem());
 
-    editor.holders.setTerrainBinding(7);
+    (*editor.holders.setTerrainBinding)(7);
     EXPECT_EQ(selected->m_TerrainBinding, 2);
-    editor.holders.setTerrainBinding(0);
+    (*editor.holders.setTerrainBinding)(0);
     EXPECT_EQ(selected->m_TerrainBinding, 0);
     EXPECT_EQ(item->m_Objects->m_TerrainBinding, 0);
     EXPECT_EQ(inspect->TerrainBoundsDirty(), 0);
-    editor.holders.setTerrainBinding(1);
+    (*editor.holders.setTerrainBinding)(1);
     EXPECT_EQ(selected->m_TerrainBinding, 1);
     EXPECT_EQ(ride->m_TrackPieceList[0]->m_TerrainBinding, 2);
     EXPECT_EQ(item->m_Objects->m_TerrainBinding, 1);
@@ -357,40 +357,40 @@ TEST_F(TerrainPalette, ClickFillsTheBrush) {
 // selection, a detached item's node, the scenery builder pane.
 TEST_F(EditorCallbacks, SmallHandlers) {
     const EditorCallbackHolders& h = editor.holders;
-    for (std::intptr_t flag : {1, -1, 7}) h.environmentChanged(flag);
+    for (std::intptr_t flag : {1, -1, 7}) (*h.environmentChanged)(flag);
     EXPECT_EQ(inspect->HDRMeasureLuminance(), 1);
-    h.environmentChanged(0);
+    (*h.environmentChanged)(0);
     EXPECT_EQ(inspect->HDRMeasureLuminance(), 0);
 
     inspect->CameraMode() = 3;
-    h.setRideCamera(1);
+    (*h.setRideCamera)(1);
     EXPECT_EQ(inspect->CameraMode(), 3);
     inspect->Riding() = 1;
-    h.setRideCamera(1);
+    (*h.setRideCamera)(1);
     EXPECT_EQ(inspect->CameraMode(), 1);
     EXPECT_EQ(inspect->RequestedCameraMode(), 1);
     EXPECT_EQ(Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), game->GetRideCamera());
     inspect->SavedCameraMode() = 2;
-    h.setRideCamera(0);
+    (*h.setRideCamera)(0);
     EXPECT_EQ(inspect->CameraMode(), 2);
     EXPECT_EQ(Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), game->GetEditorCamera());
     inspect->Riding() = 0;
 
-    h.setTransformMode(2);
-    h.setTransformMode(5);
+    (*h.setTransformMode)(2);
+    (*h.setTransformMode)(5);
     EXPECT_EQ(inspect->TransformMode(), 2);
 
     Zelta::SceneItem item;
     item.m_Objects->m_Instance = MakeInstance(L"Imported", {}, 1.0f);
-    h.addImportSelection(Arg(&item));
-    h.addImportSelection(0);
+    (*h.addImportSelection)(Arg(&item));
+    (*h.addImportSelection)(0);
     EXPECT_EQ(inspect->PendingItems(), std::vector<Zelta::SceneItem*>{&item});
     EXPECT_EQ(inspect->PendingObjects(), std::vector<Zelta::zeInstanceObjects*>{item.m_Objects.get()});
     EXPECT_EQ(inspect->PendingLibraryKind(), 4);
     EXPECT_EQ(inspect->PendingLibraryIndex(), -1);
     EXPECT_EQ(item.m_Objects->m_Instance->GetMode(), 1);
     EXPECT_EQ(inspect->SelectionLock(), 1);
-    h.clearImportSelection(0);
+    (*h.clearImportSelection)(0);
     EXPECT_TRUE(inspect->PendingItems().empty());
     EXPECT_EQ(inspect->SelectionLock(), 1);
 
@@ -401,7 +401,7 @@ TEST_F(EditorCallbacks, SmallHandlers) {
     node->m_AttachedItems = {&other, &item};
     node->m_StationIndex = node->m_AttachmentKind = 0;
     ride->m_TrackPieceList[0]->m_LinkedPiece = node;
-    h.sceneItemRemoved(Arg(&item));
+    (*h.sceneItemRemoved)(Arg(&item));
     EXPECT_TRUE(node->m_AttachedItems.empty());
     EXPECT_EQ(node->m_StationIndex, -1);
     EXPECT_EQ(node->m_AttachmentKind, -1);
@@ -414,7 +414,7 @@ TEST_F(EditorCallbacks, SmallHandlers) {
     tools.lightToolMode = 1;
     log.clear();
     const ShowRecord show{};
-    h.sceneryBuilderShown(Arg(&show));
+    (*h.sceneryBuilderShown)(Arg(&show));
     EXPECT_EQ(node->m_MarkerState, 0);
     EXPECT_TRUE(ride->m_SelectTrackPieceList.empty());
     EXPECT_EQ(inspect->PendingCoaster(), -1);

@@ -40,16 +40,17 @@ protected:
         if (auto* input = Zelta::Input::zeInputManager::PeekInstance()) input->Shutdown();
         LightTest::TearDown();
     }
-    // The unit box and its texture, as the sample data make them; false without a data folder.
+    // The models and textures of the sample data (the unit box, the track's look); false without
+    // a data folder.
     bool CopySampleData() {
         const char* data = std::getenv("ZELTA_DATA_DIR");
         if (!data) return false;
-        std::error_code ec;
-        std::filesystem::create_directories(folder / "Models", ec);
-        std::filesystem::copy_file(std::filesystem::path(data) / "Models" / "BoxUnit.stm",
-                                   folder / "Models" / "BoxUnit.stm", ec);
-        std::filesystem::copy_file(std::filesystem::path(data) / "Textures" / "blank_normal.tga",
-                                   folder / "Textures" / "blank_normal.tga", ec);
+        for (const char* generated : {"Models", "Textures", "Common", "Paths", "Tropical", "Kids"}) {
+            std::error_code ec;
+            std::filesystem::copy(
+                std::filesystem::path(data) / generated, folder / generated,
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing, ec);
+        }
         return true;
     }
     zeGame* Start(const std::wstring& theme) {

@@ -93,48 +93,48 @@ TEST_F(GameStart, FillsEveryEditorHolderWithTheGame) {
         EditorCallback::Handler handler;
         std::int32_t result = 1;  // what the handler answers in the scene the start leaves
     } cases[] = {
-        {"meshItemDeleted", h.meshItemDeleted, &zeGame::OnMeshDescRemoved},
-        {"meshSceneItemDeleted", h.meshSceneItemDeleted, &zeGame::DetachSceneItem},
-        {"sceneItemRemoved", h.sceneItemRemoved, &zeGame::DetachSceneItem},
-        {"lightShownGlobal", h.lightShownGlobal, &zeGame::OnLightPaneShown},
-        {"trackThumbnailClick", h.trackThumbnailClick, &zeGame::AddTrackPieceFromPalette},
-        {"supportThumbnailClick", h.supportThumbnailClick, &zeGame::AddSupportPieceFromPalette},
-        {"trackPaneFocus", h.trackPaneFocus, &zeGame::OnTrackPaneFocus},
-        {"supportPaneFocus", h.supportPaneFocus, &zeGame::OnSupportPaneFocus},
-        {"nodePaneCommand", h.nodePaneCommand, &zeGame::OnNodeCommand},
-        {"nodeDialogCommand", h.nodeDialogCommand, &zeGame::OnNodeCommand},
-        {"propertyChanged", h.propertyChanged, &zeGame::ApplyCoasterProperties},
-        {"editorCommand", h.editorCommand, &zeGame::OnEditorCommand},
-        {"setTransformMode", h.setTransformMode, &zeGame::SetTransformMode},
-        {"setTerrainBinding", h.setTerrainBinding, &zeGame::SetTerrainBinding},
-        {"boltSelection", h.boltSelection, &zeGame::BoltSelection},
-        {"setBoltAll", h.setBoltAll, &zeGame::SetBoltAll},
-        {"setRideCamera", h.setRideCamera, &zeGame::SetRideCameraMode},
-        {"openProject", h.openProject, &zeGame::OpenProjectFile},
-        {"saveProject", h.saveProject, &zeGame::SaveProjectFile},
-        {"exportScenery", h.exportScenery, &zeGame::ExportCustomScenery},
-        {"exportStation", h.exportStation, &zeGame::ExportStation},
-        {"exportTrain", h.exportTrain, &zeGame::ExportTrain},
-        {"exportMaterial", h.exportMaterial, &zeGame::ExportMaterial},
-        {"exportEnvironment", h.exportEnvironment, &zeGame::ExportEnvironment},
-        {"checkCoasterSelected", h.checkCoasterSelected, &zeGame::CheckCoasterSelected, 0},
-        {"loadTrain", h.loadTrain, &zeGame::LoadTrainFile},
-        {"loadScenery", h.loadScenery, &zeGame::LoadSceneryFile},
-        {"reserved", h.reserved, &zeGame::IgnoreCallback},
-        {"resetScene", h.resetScene, &zeGame::ResetScene},
-        {"environmentChanged", h.environmentChanged, &zeGame::OnEnvironmentChanged},
-        {"sceneryBuilderShown", h.sceneryBuilderShown, &zeGame::OnSceneryBuilderShown},
-        {"pathPropertyChanged", h.pathPropertyChanged, &zeGame::OnPathCommand},
-        {"pathObjectChanged", h.pathObjectChanged, &zeGame::OnPathCommand},
-        {"pathCommand", h.pathCommand, &zeGame::OnPathCommand},
-        {"lightPaneShown", h.lightPaneShown, &zeGame::OnLightPaneShown},
-        {"clearImportSelection", h.clearImportSelection, &zeGame::ClearPlacementSelection},
-        {"addImportSelection", h.addImportSelection, &zeGame::AddToPlacementSelection},
+        {"meshItemDeleted", *h.meshItemDeleted, &zeGame::OnMeshDescRemoved},
+        {"meshSceneItemDeleted", *h.meshSceneItemDeleted, &zeGame::DetachSceneItem},
+        {"sceneItemRemoved", *h.sceneItemRemoved, &zeGame::DetachSceneItem},
+        {"lightShownGlobal", *h.lightShownGlobal, &zeGame::OnLightPaneShown},
+        {"trackThumbnailClick", *h.trackThumbnailClick, &zeGame::AddTrackPieceFromPalette},
+        {"supportThumbnailClick", *h.supportThumbnailClick, &zeGame::AddSupportPieceFromPalette},
+        {"trackPaneFocus", *h.trackPaneFocus, &zeGame::OnTrackPaneFocus},
+        {"supportPaneFocus", *h.supportPaneFocus, &zeGame::OnSupportPaneFocus},
+        {"nodePaneCommand", *h.nodePaneCommand, &zeGame::OnNodeCommand},
+        {"nodeDialogCommand", *h.nodeDialogCommand, &zeGame::OnNodeCommand},
+        {"propertyChanged", *h.propertyChanged, &zeGame::ApplyCoasterProperties},
+        {"editorCommand", *h.editorCommand, &zeGame::OnEditorCommand},
+        {"setTransformMode", *h.setTransformMode, &zeGame::SetTransformMode},
+        {"setTerrainBinding", *h.setTerrainBinding, &zeGame::SetTerrainBinding},
+        {"boltSelection", *h.boltSelection, &zeGame::BoltSelection},
+        {"setBoltAll", *h.setBoltAll, &zeGame::SetBoltAll},
+        {"setRideCamera", *h.setRideCamera, &zeGame::SetRideCameraMode},
+        {"openProject", *h.openProject, &zeGame::OpenProjectFile},
+        {"saveProject", *h.saveProject, &zeGame::SaveProjectFile},
+        {"exportScenery", *h.exportScenery, &zeGame::ExportCustomScenery},
+        {"exportStation", *h.exportStation, &zeGame::ExportStation},
+        {"exportTrain", *h.exportTrain, &zeGame::ExportTrain},
+        {"exportMaterial", *h.exportMaterial, &zeGame::ExportMaterial},
+        {"exportEnvironment", *h.exportEnvironment, &zeGame::ExportEnvironment},
+        {"checkCoasterSelected", *h.checkCoasterSelected, &zeGame::CheckCoasterSelected, 0},
+        {"loadTrain", *h.loadTrain, &zeGame::LoadTrainFile},
+        {"loadScenery", *h.loadScenery, &zeGame::LoadSceneryFile},
+        {"reserved", *h.reserved, &zeGame::IgnoreCallback},
+        {"resetScene", *h.resetScene, &zeGame::ResetScene},
+        {"environmentChanged", *h.environmentChanged, &zeGame::OnEnvironmentChanged},
+        {"sceneryBuilderShown", *h.sceneryBuilderShown, &zeGame::OnSceneryBuilderShown},
+        {"pathPropertyChanged", *h.pathPropertyChanged, &zeGame::OnPathCommand},
+        {"pathObjectChanged", *h.pathObjectChanged, &zeGame::OnPathCommand},
+        {"pathCommand", *h.pathCommand, &zeGame::OnPathCommand},
+        {"lightPaneShown", *h.lightPaneShown, &zeGame::OnLightPaneShown},
+        {"clearImportSelection", *h.clearImportSelection, &zeGame::ClearPlacementSelection},
+        {"addImportSelection", *h.addImportSelection, &zeGame::AddToPlacementSelection},
         {"g_GameIdleCallback", g_GameIdleCallback, &zeGame::IgnoreCallback},
     };
-    // Every pair of the holders record is listed above, so a holder added later cannot be missed.
-    static_assert(sizeof(EditorCallbackHolders) == 37 * sizeof(EditorCallback) + 2 * alignof(EditorCallback));
-    EXPECT_EQ(std::size(cases), 38u);
+    // Every holder the game fills at its start is listed above, so a holder added later cannot be
+    // missed.
+    EXPECT_EQ(std::size(cases), EditorCallbackHolders::kStartHolders.size() + 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.holder);
         EXPECT_EQ(c.pair.object, game);
@@ -145,8 +145,11 @@ TEST_F(GameStart, FillsEveryEditorHolderWithTheGame) {
     // vetoes.
     EXPECT_EQ(sink.Texts(),
               (std::vector<std::wstring>{L"Please select a coaster track node", L"Please select a coaster node"}));
-    EXPECT_EQ(h.trackPaneFocusEnabled, 1);
-    EXPECT_EQ(h.supportPaneFocusEnabled, 1);
+    EXPECT_EQ(*h.trackPaneFocusEnabled, 1);
+    EXPECT_EQ(*h.supportPaneFocusEnabled, 1);
+    // The terrain palette's pair comes with its catalogue.
+    EXPECT_EQ(h.terrainThumbnailClick->object, game);
+    EXPECT_TRUE(h.terrainThumbnailClick->function == &zeGame::SelectTerrainItem);
     // The start shows the properties of no coaster.
     ASSERT_EQ(editor.shownProperties.size(), 1u);
     EXPECT_EQ(editor.shownProperties[0], nullptr);
@@ -225,7 +228,7 @@ TEST_F(GameStart, LibrariesBoundOnlyInTheEditor) {
         EXPECT_EQ(editor.libraryTreesAsked, editing ? all : std::vector<std::int32_t>{});
         EXPECT_EQ(editor.libraryListsAsked, editing ? all : std::vector<std::int32_t>{});
         // The holders are filled in every mode.
-        EXPECT_EQ(editor.holders.editorCommand.object, game);
+        EXPECT_EQ(editor.holders.editorCommand->object, game);
         root->DeleteProcess(game, 0);
     }
 }
@@ -470,7 +473,7 @@ TEST_F(GameStart, WithoutParametersItSaysSoAndStaysInert) {
     EXPECT_TRUE(game.IsEditingBlocked());
     EXPECT_EQ(game.GetCameraMode(), 3);
     EXPECT_FALSE(stepped);
-    EXPECT_TRUE(editor.holders.editorCommand.IsEmpty());
+    EXPECT_TRUE(editor.holders.editorCommand->IsEmpty());
     EXPECT_TRUE(g_GameIdleCallback.IsEmpty());
     EXPECT_EQ(Zelta::Camera::zeCameraManager::GetInstance()->FindCamera(L"Camera 1"), nullptr);
     EXPECT_EQ(game.OnFrameUpdate(0), 1);

@@ -18,21 +18,14 @@
 #include "game/TrackPiece.h"
 #include "game/TrainPart.h"
 #include "tests/engine/core/EngineFixture.h"
+#include "tests/game/ValueRows.h"
 
 namespace {
 
 using Zelta::zeCoasterSettings;
 using Zelta::zePathSettings;
 
-// One default: the record's value beside the expected one, both widened exactly to double.
-struct Row {
-    template <class Actual, class Expected>
-    Row(const char* what_, Actual actual_, Expected expected_)
-        : what(what_), actual(static_cast<double>(actual_)), expected(static_cast<double>(expected_)) {}
-    const char* what;
-    double actual;
-    double expected;
-};
+using Row = ValueRow;
 
 TEST(GameRecordsTest, Defaults) {
     const zeGame::zeCoaster coaster;
@@ -85,7 +78,7 @@ TEST(GameRecordsTest, Defaults) {
         {"options last flag", options.m_Flags[13], 1},
         {"options HDR style", options.m_HdrStyle, 0},
     };
-    for (const Row& row : rows) EXPECT_EQ(row.actual, row.expected) << row.what;
+    ExpectRows(rows);
     EXPECT_TRUE(path.m_PathObjects.empty());
     EXPECT_TRUE(station.m_Meshes.empty());
     EXPECT_TRUE(station.m_MeshReferences.empty());

@@ -12,6 +12,7 @@
 #include "engine/mesh/MeshGroup.h"
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/MaterialDescriptionRecord.h"
+#include "game/LibraryFolder.h"
 #include "game/SceneItemSelection.h"
 #include "game/SceneRecordBuilders.h"
 #include "game/Station.h"
@@ -250,6 +251,11 @@ TEST_F(SceneItems, DeletingADescriptionRenumbersEveryReference) {
     compound->m_Members = {{0, 0}, {1, 2}, {2, 4}};
     scene->compoundMeshes.push_back(compound);
     descs[4]->m_Selected = 1;
+    auto& joints = descs[0]->m_PartList[0]->m_JointList;
+    for (std::int32_t target : {3, 2, -1}) {
+        joints.push_back(std::make_unique<Zelta::PhysicsJoint>());
+        joints.back()->m_TargetDescription = target;
+    }
 
     ASSERT_EQ(DeleteMesh(deleted, 1, 0), S_OK);
     ASSERT_EQ(scene->GetMeshDescCount(), 4);
@@ -274,6 +280,9 @@ TEST_F(SceneItems, DeletingADescriptionRenumbersEveryReference) {
     EXPECT_EQ(GetInt(process->tail.data() + 4), -1);
     ASSERT_EQ(compound->m_Members.size(), 2u);
     EXPECT_EQ(compound->m_Members[1].meshDescIndex, 3);
+    std::vector<std::int32_t> jointTargets;
+    for (const auto& joint : joints) jointTargets.push_back(joint->m_TargetDescription);
+    EXPECT_EQ(jointTargets, (std::vector<std::int32_t>{2, -1, -1}));
     EXPECT_EQ(scene->GetCurrentMeshDesc(), 3);
     EXPECT_EQ(scene->selectedItem, -1);
     EXPECT_EQ(builder.state.m_SelectedMesh, -1);
@@ -359,6 +368,12 @@ TEST_F(SceneItems, DeletingTheSelectedItems) {
     ride->m_TrackPieceList[0]->m_LinkedPiece = node;
     editor.meshPage = 3;
     builder.state.m_Position = {5, 5, 5};
+    // Joints to items 0 (deleted) and 2 (kept, now 1).
+    auto& joints = scene->meshDescs[0]->m_PartList[0]->m_JointList;
+    for (std::int32_t target : {0, 2}) {
+        joints.push_back(std::make_unique<Zelta::PhysicsJoint>());
+        joints.back()->m_TargetItem = target;
+    }
 
     EXPECT_EQ(DeleteSelectedSceneItems(), S_OK);
     EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{L"Hut (Object Map) #1", L"Station #2"}));
@@ -371,6 +386,8 @@ TEST_F(SceneItems, DeletingTheSelectedItems) {
     EXPECT_EQ(builder.state.m_Position, Zelta::Vec3(0, 0, 0));
     EXPECT_EQ(builder.state.m_Scale, Zelta::Vec3(1, 1, 1));
     EXPECT_EQ(editor.meshReinitCount, 1);
+    EXPECT_EQ(joints[0]->m_TargetItem, -1);
+    EXPECT_EQ(joints[1]->m_TargetItem, 1);
 
     // One item alone: the other selected one becomes the scene's selected item.
     kept.m_Selected = 1;
@@ -408,6 +425,41 @@ TEST_F(SceneItems, DeletingDescriptionsWithTheirItems) {
     EXPECT_EQ(scene->meshDescs[0]->m_Name, L"Kept");
     EXPECT_EQ(station->m_Loaded, 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "release item"), 2);
+}
+
+// A removed description makes the first catalogue or library item that uses it load its models
+// again: the library panes in entry order, each pane's own files before its sub-folders'.
+TEST_F(SceneItems, RemovedDescriptionUnloadsTheFirstLibraryItemUsingIt) {
+    MeshDesc& first = AddDesc(L"First");
+    MeshDesc& second = AddDesc(L"Second");
+    auto file = [](std::vector<std::int32_t> descs) {
+        Zelta::zeTrainFile item(L"Item");
+        item.m_MeshDescList = std::move(descs);
+        item.m_Loaded = 1;
+        return item;
+    };
+    LibraryFolder list, nested, tree;
+    list.files = {file({0})};
+    nested.files = {file({2, 1})};
+    list.subFolders = {nested};
+    tree.files = {file({1})};
+    editor.libraryLists[3] = &list;
+    editor.libraryTrees[5] = &tree;
+    builder.state.m_SelectedPart = 4;
+
+    EXPECT_EQ((*editor.holders.meshItemDeleted)(reinterpret_cast<std::intptr_t>(&second)), 1);
+    EXPECT_EQ(list.files[0].m_Loaded, 1);
+    EXPECT_EQ(list.subFolders[0].files[0].m_Loaded, 0);
+    EXPECT_EQ(tree.files[0].m_Loaded, 1);
+    EXPECT_EQ(builder.state.m_SelectedPart, -1);
+
+    // A description outside the scene matches no index.
+    MeshDesc stray;
+    EXPECT_EQ((*editor.holders.meshItemDeleted)(reinterpret_cast<std::intptr_t>(&stray)), 1);
+    EXPECT_EQ(list.files[0].m_Loaded, 1);
+    EXPECT_EQ(tree.files[0].m_Loaded, 1);
+    EXPECT_EQ((*editor.holders.meshItemDeleted)(reinterpret_cast<std::intptr_t>(&first)), 1);
+    EXPECT_EQ(list.files[0].m_Loaded, 0);
 }
 
 }  // namespace

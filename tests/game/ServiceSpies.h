@@ -2,6 +2,7 @@
 // Spies for the engine managers and the editor that the game calls: each records what it was asked
 // and answers from fields a test sets. ScopedService registers a spy for one test and empties the
 // slot again, so tests never see each other's spies.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -269,6 +270,16 @@ public:
 // The editor as the game sees it: owns the holders and the tool state, and records the calls.
 class EditorServicesSpy : public zeIEditorServices {
 public:
+    EditorServicesSpy() {
+        for (std::size_t i = 0; i < EditorCallbackHolders::kStartHolders.size(); ++i)
+            holders.*EditorCallbackHolders::kStartHolders[i] = &pairs[i];
+        holders.terrainThumbnailClick = &pairs.back();
+        holders.trackPaneFocusEnabled = &focusEnabled[0];
+        holders.supportPaneFocusEnabled = &focusEnabled[1];
+    }
+    EditorServicesSpy(const EditorServicesSpy&) = delete;
+    EditorServicesSpy& operator=(const EditorServicesSpy&) = delete;
+
     EditorCallbackHolders* GetCallbackHolders() override { return &holders; }
     const EditorToolState* GetToolState() override { return &toolState; }
     void RefreshToolDialogs() override { ++refreshCount; }
@@ -292,11 +303,13 @@ public:
     bool IsPartPicking() override { return partPicking; }
     LibraryFolder* GetLibraryTree(std::int32_t entry) override {
         libraryTreesAsked.push_back(entry);
-        return nullptr;
+        const auto it = libraryTrees.find(entry);
+        return it == libraryTrees.end() ? nullptr : it->second;
     }
     LibraryFolder* GetLibraryList(std::int32_t entry) override {
         libraryListsAsked.push_back(entry);
-        return nullptr;
+        const auto it = libraryLists.find(entry);
+        return it == libraryLists.end() ? nullptr : it->second;
     }
     zeIToolWindows* GetToolWindows() override { return toolWindows; }
     zeISceneryBuilderTools* GetSceneryBuilderTools() override { return builderTools; }
@@ -305,6 +318,9 @@ public:
     static constexpr std::int32_t kBegin = -1;
     static constexpr std::int32_t kEnd = -2;
 
+    // The holders themselves, as the editor's panes and application keep them, and where they are.
+    std::array<EditorCallback, EditorCallbackHolders::kStartHolders.size() + 1> pairs{};
+    std::array<std::uint8_t, 2> focusEnabled{};
     EditorCallbackHolders holders;
     EditorToolState toolState;
     // Null unless a test gives the editor its tool windows and scenery builder.
@@ -313,6 +329,9 @@ public:
     Zelta::zePathSettings pathSettings;
     std::int32_t meshPage = 0;
     bool partPicking = false;
+
+    // The library entries a test gives the editor; the others are null.
+    std::map<std::int32_t, LibraryFolder*> libraryTrees, libraryLists;
 
     int refreshCount = 0;
     std::vector<std::int32_t> libraryTreesAsked;

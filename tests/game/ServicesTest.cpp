@@ -104,12 +104,14 @@ TEST(GameServices, EditorCallbackCallsOnlyAFilledPair) {
         EXPECT_EQ((*pair)(1), 1);
     }
 
-    // The holders start empty, so an editor that calls one before the game starts does nothing.
+    // A holder the editor does not have, or one not yet filled, does nothing and answers 1.
     EditorCallbackHolders holders;
-    EXPECT_TRUE(holders.checkCoasterSelected.IsEmpty());
-    EXPECT_EQ(holders.checkCoasterSelected(0), 1);
-    holders.checkCoasterSelected = {&game, &zeGame::CheckCoasterSelected};
-    EXPECT_EQ(holders.checkCoasterSelected(0), 1);
+    EXPECT_EQ(CallHolder(holders.checkCoasterSelected, 0), 1);
+    EditorCallback check;
+    holders.checkCoasterSelected = &check;
+    EXPECT_EQ(CallHolder(holders.checkCoasterSelected, 0), 1);
+    check = {&game, &zeGame::CheckCoasterSelected};
+    EXPECT_EQ(CallHolder(holders.checkCoasterSelected, 0), 1);
 }
 
 }  // namespace

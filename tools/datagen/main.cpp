@@ -13,6 +13,8 @@
 
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
+#include "EngineTrackData.h"
+#include "TrackLookData.h"
 
 namespace fs = std::filesystem;
 using sys::os::BinaryWriter;
@@ -329,5 +331,7 @@ int main(int argc, char** argv) {
     }
     // The sample scene's model: a tower of one unit by three.
     ok &= WriteIfChanged(data / "Models" / "Static" / "Tower.stm", MakeStaticMeshBox(0.5f, 1.5f, 0.5f));
+    ok &= WriteTrackLookData(data, {MakeDdsArgb, WriteIfChanged});
+    ok &= WriteEngineTrackData(data, WriteIfChanged);
     return ok ? 0 : 1;
 }

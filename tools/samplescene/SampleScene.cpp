@@ -107,13 +107,11 @@ MeshDesc& AddTowerDescription(SceneRecord& scene, std::int32_t textureIndex, boo
     if (pointLight) {
         auto light = std::make_unique<zeSceneLight>();
         light->name = L"Tower Light";
-        light->red = lightColour.x;
-        light->green = lightColour.y;
-        light->blue = lightColour.z;
-        light->creationValue = {lightRange > 0.0f ? 1.0f / lightRange : 1.0f, 0.0f, 0.0f};
-        light->vector1 = lightOffset;
-        light->vector2 = {0.0f, -1.0f, 0.0f};
-        light->vector3 = {0.0f, 0.0f, 1.0f};
+        light->description.colour = lightColour;
+        light->description.attenuation = {lightRange > 0.0f ? 1.0f / lightRange : 1.0f, 0.0f, 0.0f};
+        light->description.offset = lightOffset;
+        light->description.direction = {0.0f, -1.0f, 0.0f};
+        light->description.up = {0.0f, 0.0f, 1.0f};
         part.m_LightList.push_back(std::move(light));
     }
     scene.meshDescs.push_back(desc);

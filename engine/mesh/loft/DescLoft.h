@@ -1,6 +1,7 @@
 #pragma once
 // The creation record of a loft: its name, the path spline's name and its strands, each copied
-// into one the record owns (the cross-sections and levels they refer to stay the caller's).
+// into one the record owns (the cross-sections and levels they refer to stay the caller's). A
+// caller that may let those go before the loft can hand shares of them over: the loft keeps them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     std::wstring name;
     std::wstring splineName;
     std::vector<std::unique_ptr<zeLoftDesc>> strands;
+    // Optional: shares of what the strands refer to, kept alive as long as the loft.
+    std::vector<std::shared_ptr<const void>> keepAlive;
 };
 
 }  // namespace Zelta::Mesh

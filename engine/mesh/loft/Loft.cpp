@@ -56,6 +56,7 @@ zeLoft::zeLoft(const zeDescLoft* descriptor) {
         return;
     }
     zeProcess::m_Name = descriptor->name;
+    m_KeepAlive = descriptor->keepAlive;
 }
 
 zeLoft::~zeLoft() {

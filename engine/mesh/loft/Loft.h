@@ -147,6 +147,8 @@ protected:
     // Normal, object-map, shadow-map, reflection and refraction entries on the mesh manager's hub.
     std::array<zeIEventEntry*, 5> m_PassEntries{};
     std::array<Vec4, kBatchSize + 1> m_Values{};
+    // The creation record's shares of the cross-sections and levels the strands refer to.
+    std::vector<std::shared_ptr<const void>> m_KeepAlive;
 };
 
 }  // namespace Zelta::Mesh

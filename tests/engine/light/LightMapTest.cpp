@@ -269,6 +269,16 @@ TEST_F(LightMapTest, ConstructionWritesTheVolumeAndF5WritesTheMap) {
     EXPECT_TRUE(std::filesystem::exists(folder / "lm.bmp"));
 }
 
+TEST_F(LightMapTest, AVolumeDumpThatCannotBeWrittenLeavesTheMapReady) {
+    // A folder where the dump goes: the save fails, the map is made all the same.
+    std::filesystem::remove(folder / "vol_lm.dds");
+    std::filesystem::create_directory(folder / "vol_lm.dds");
+    zeLightMapPlatform second;
+    EXPECT_TRUE(second.IsReady());
+    EXPECT_NE(second.GetVolume(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "vol_lm.dds"));
+}
+
 TEST_F(LightMapTest, AFailedBeginGivesTheDeviceBack) {
     Add({0, 0, 0});
     sys::gfx::ISurface* before = nullptr;

@@ -83,17 +83,20 @@ TEST(SharedRecordsTest, CoasterAndTrainDefaults) {
     EXPECT_EQ(file.m_FileName, L"Trains\\Wooden.trn");
     EXPECT_EQ(file.m_Settings.m_SafetyRotation, -1.5707964f);
     const zeSceneLight light;
-    EXPECT_EQ(light.red, 1.0f);
-    EXPECT_EQ(light.creationValue, (Vec3{1, 1, 1}));
-    EXPECT_EQ(light.vector3, (Vec3{0, 0, 0}));
+    EXPECT_EQ(light.description.perObject, 0);
+    EXPECT_EQ(light.description.colour, (Vec3{1, 1, 1}));
+    EXPECT_EQ(light.description.attenuation, (Vec3{1, 1, 1}));
+    EXPECT_EQ(light.description.offset, (Vec3{0, 0, 0}));
+    EXPECT_EQ(light.description.up, (Vec3{0, 0, 0}));
     EXPECT_EQ(light.value180, 0);
 }
 
 TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
     zeSceneLight light;
     light.name = L"Lamp 7";
-    light.vector2 = {1, 2, 3};
-    light.green = 0.25f;
+    light.description.perObject = 1;
+    light.description.direction = {1, 2, 3};
+    light.description.colour.y = 0.25f;
     light.bytes184[79] = 9;
     zeTrainFileItem item;
     item.name = L"Front car";
@@ -113,6 +116,12 @@ TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
     float green = 0;
     std::memcpy(&green, writer.Bytes().data() + 160, 4);
     EXPECT_EQ(green, 0.25f);
+    std::int32_t type = 0;
+    std::memcpy(&type, writer.Bytes().data() + 116, 4);
+    EXPECT_EQ(type, 1);
+    float directionX = 0;
+    std::memcpy(&directionX, writer.Bytes().data() + 132, 4);
+    EXPECT_EQ(directionX, 1.0f);
 
     sys::os::BinaryReader reader(writer.Bytes().data(), writer.Size());
     zeSceneLight lightBack;
@@ -123,7 +132,8 @@ TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
     ASSERT_TRUE(settingsBack.Read(reader));
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_EQ(lightBack.name, L"Lamp 7");
-    EXPECT_EQ(lightBack.vector2, (Vec3{1, 2, 3}));
+    EXPECT_EQ(lightBack.description.direction, (Vec3{1, 2, 3}));
+    EXPECT_EQ(lightBack.description.perObject, 1);
     EXPECT_EQ(lightBack.bytes184[79], 9);
     EXPECT_EQ(itemBack.name, L"Front car");
     EXPECT_EQ(itemBack.value3, 2.5f);
@@ -135,7 +145,7 @@ TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
     sys::os::BinaryReader shortReader(writer.Bytes().data(), 263);
     zeSceneLight untouched;
     EXPECT_FALSE(untouched.Read(shortReader));
-    EXPECT_EQ(untouched.red, 1.0f);
+    EXPECT_EQ(untouched.description.colour.x, 1.0f);
 }
 
 TEST(SharedRecordsTest, CoasterSettingsStoreCarMeshesAsPositionsInTheSceneList) {

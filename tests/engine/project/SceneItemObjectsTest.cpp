@@ -163,13 +163,13 @@ TEST_F(SceneItemObjectsTest, ElementsTakeTheirPartsInTurn) {
 TEST_F(SceneItemObjectsTest, PartLightsGoOnTheLightMapAttachedToTheirElement) {
     MeshDesc& lamp = StaticDesc(L"Lamp", 1, 2);
     zeSceneLight& painted = AddLight(*lamp.m_PartList[0]);
-    painted.vector1 = {0, 5, 0};
-    painted.vector2 = {0, 0, 1};
-    painted.vector3 = {0, 1, 0};
-    painted.red = 1.0f, painted.green = 0.5f, painted.blue = 0.25f;
-    painted.creationValue = {0.025f, 0.05f, 0};
+    painted.description.offset = {0, 5, 0};
+    painted.description.direction = {0, 0, 1};
+    painted.description.up = {0, 1, 0};
+    painted.description.colour = {1.0f, 0.5f, 0.25f};
+    painted.description.attenuation = {0.025f, 0.05f, 0};
     zeSceneLight& perObject = AddLight(*lamp.m_PartList[0]);
-    perObject.bytes112[4] = 1;  // the light's type
+    perObject.description.perObject = 1;
     PopulateAll();
     SceneItem& item = AddItem(lamp, L"Lamp #1");
     zeIInstance* instance = Place(item);

@@ -5,6 +5,9 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/Instance.h"
+#include "engine/light/LightManagerPlatform.h"
+#include "engine/mesh/MeshManager.h"
+#include "engine/particle/ParticleManager.h"
 #include "engine/spline/DistributeEntityDesc.h"
 #include "engine/project/EntityGroup.h"
 #include "sys/os/Random.h"
@@ -52,6 +55,13 @@ protected:
         group.Entities = {&lamp, &bench};
         description.Groups = {&group};
     }
+    // A run brings the light, mesh and particle managers up.
+    void TearDown() override {
+        if (auto* m = Particle::zeParticleManager::PeekInstance()) m->Shutdown();
+        if (auto* m = Light::zeLightManager::PeekInstance()) m->Shutdown();
+        if (auto* m = Mesh::zeMeshManager::PeekInstance()) m->Shutdown();
+        SplineTest::TearDown();
+    }
 
     zeISpline* path = nullptr;
     FakeEntity lamp{L"Lamp"};
@@ -63,6 +73,9 @@ protected:
 TEST_F(DistributionTest, DefaultDescriptionPlacesEveryGroupEntityEveryTenUnits) {
     std::vector<zeINode*> placed;
     ASSERT_EQ(path->DistributeEntities(&description, &placed, nullptr, nullptr), 1);
+    EXPECT_NE(Light::zeLightManager::PeekInstance(), nullptr);
+    EXPECT_NE(Mesh::zeMeshManager::PeekInstance(), nullptr);
+    EXPECT_NE(Particle::GetParticleManager(), nullptr);
     // d = 0, 10, 20, 30; each point places the lamp, then the bench.
     ASSERT_EQ(placed.size(), 8u);
     ASSERT_EQ(lamp.instances.size(), 4u);
@@ -174,5 +187,17 @@ TEST_F(DistributionTest, StepWalkUsesEveryTenthPointAcrossRuns) {
     EXPECT_EQ(Errors(), (std::vector<std::wstring>{L"Steps don't match in LoftMeshData"}));
 }
 
+
+// A spacing below the float step at the run's distance never moves the run on: it stops at the
+// point limit with one message.
+TEST_F(DistributionTest, SpacingTooSmallToAdvanceStopsAtThePointLimit) {
+    group.Entities = {&lamp};
+    description.StartMin.z = description.StartMax.z = 0.5f;  // d = 15, whose float step is ~1e-6
+    description.SpacingMin.z = description.SpacingMax.z = 1e-7f;
+    std::vector<zeINode*> placed;
+    ASSERT_EQ(path->DistributeEntities(&description, &placed, nullptr, nullptr), 1);
+    EXPECT_EQ(placed.size(), static_cast<size_t>(Spline::zeSpline::kDistributionPointLimit));
+    EXPECT_EQ(Errors().size(), 1u);
+}
 }  // namespace
 }  // namespace Zelta::testing

@@ -1,0 +1,93 @@
+#pragma once
+// The editor's tool windows and scenery builder as the game reaches them: the values the game
+// writes into and reads from the node, path, properties, light and terrain panes, the refresh of
+// each pane's dialog, the paint cursor, and the release of the engine objects of descriptions and
+// items. It also says where each of the editor's callback holders lives (BindHolders), so the game
+// can fill them at its start; the holders of dialogs still to be built live here until then.
+#include <cstdint>
+#include <string>
+
+#include <wx/cursor.h>
+
+#include "game/EditorCallbackHolders.h"
+#include "game/NodeDialogValues.h"
+#include "game/SceneryBuilderTools.h"
+#include "game/ToolWindows.h"
+
+class CMainFrame;
+struct ApplicationCallbacks;
+
+// The scene-item and light globals of the editor.
+extern EditorCallback g_SceneItemRemovedCallback;
+extern EditorCallback g_LightShownCallback;
+
+class CEditorTools final : public zeIToolWindows, public zeISceneryBuilderTools {
+public:
+    explicit CEditorTools(CMainFrame& frame) : m_Frame(frame) {}
+
+    // Points every entry of `holders` at its holder: the frame's panes and dialogs, the
+    // application's pairs (none without `application`) and the globals.
+    void BindHolders(EditorCallbackHolders& holders, ApplicationCallbacks* application);
+
+    // The dialogs' holders until their dialogs hold them.
+    struct DialogCallbacks {
+        EditorCallback meshItemDeleted;       // mesh dialog
+        EditorCallback meshSceneItemDeleted;  // mesh dialog
+        EditorCallback nodeCommand;           // node dialog
+        EditorCallback environmentChange;     // environment dialog
+        EditorCallback pathPropertyChange;    // path properties dialog
+        EditorCallback pathObjectChange;      // path object dialog
+    };
+    DialogCallbacks& Dialogs() { return m_Dialogs; }
+
+    // zeIToolWindows.
+    NodeDialogValues& NodeDialog() override { return m_NodeDialog; }
+    void RefreshNodeDialog() override;
+    void RefreshNodeBlocks() override;
+    std::uint8_t& PathDialogEnabled() override { return m_PathDialogEnabled; }
+    Zelta::zePathSettings& PathDialogSettings() override;
+    std::int32_t& PathObjectSelection() override { return m_PathObjectSelection; }
+    void RefreshPathDialog() override;
+    void RefreshPathPropertiesDialog() override;
+    void RefreshPathObjectDialog() override;
+    std::int32_t GetPropertiesPage() override { return m_PropertiesPage; }
+    Zelta::zeCoasterSettings& PropertiesSettings() override { return m_PropertiesSettings; }
+    void RefreshPropertyValues() override {}
+    void ShowPropertiesPage(std::int32_t page) override { m_PropertiesPage = page; }
+    std::int32_t GetLightToolMode() override { return m_LightToolMode; }
+    void ResetLightMarkers() override {}
+    void RefreshLightDialog() override;
+    Zelta::TerrainSettingsRecord& TerrainBrush() override { return m_Brush; }
+    Zelta::TerrainSettingsRecord& SavedTerrainBrush() override { return m_SavedBrush; }
+    void RefreshMotionDialog() override;
+    void RefreshPivotDialog() override;
+    EditorToolState& ToolChoices() override;
+    void RedrawEditPalette() override;
+    void UsePaintCursor() override;
+
+    // zeISceneryBuilderTools.
+    BuilderState& GetBuilderState() override;
+    void RefreshBuilderDialog() override;
+    int ReleaseMeshDescriptionObjects(std::int32_t index) override;
+    int ReleaseMeshDescriptionMesh(std::int32_t index) override;
+    int RecreateMeshDescriptionObjects(std::int32_t index) override;
+    int ReleaseSceneItemObject(Zelta::zeInstanceObjects* objects) override;
+
+    // The paint cursor, read from the resources at its first use.
+    const wxCursor& PaintCursor() const { return m_PaintCursor; }
+
+private:
+    void RefreshDialog(const std::wstring& caption);
+
+    CMainFrame& m_Frame;
+    DialogCallbacks m_Dialogs;
+    NodeDialogValues m_NodeDialog;
+    std::uint8_t m_PathDialogEnabled = 0;
+    std::int32_t m_PathObjectSelection = -1;
+    std::int32_t m_PropertiesPage = 0;
+    Zelta::zeCoasterSettings m_PropertiesSettings;
+    std::int32_t m_LightToolMode = 0;
+    Zelta::TerrainSettingsRecord m_Brush;
+    Zelta::TerrainSettingsRecord m_SavedBrush;
+    wxCursor m_PaintCursor;
+};

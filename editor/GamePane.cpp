@@ -1,0 +1,44 @@
+#include "editor/GamePane.h"
+
+#include <wx/event.h>
+
+#include "engine/project/SceneTable.h"
+#include "game/EditorArguments.h"
+
+CGamePane::CGamePane(wxWindow* parent, wxWindowID id) : CDockablePane(parent, id) {
+    Bind(wxEVT_SET_FOCUS, &CGamePane::OnSetFocus, this);
+    Bind(wxEVT_CHILD_FOCUS, &CGamePane::OnChildFocus, this);
+}
+
+void CGamePane::PaneFocused() {
+    if (m_bOnFocus) m_OnFocus(0);
+}
+
+void CGamePane::PaneShown(bool shown) {
+    // Without a scene there is nothing for the game to switch.
+    if (!Zelta::g_SceneTable || m_OnShow.IsEmpty()) return;
+    if (!shown) {
+        if (!m_ReportHiding) return;
+        if (m_ShowMode) *m_ShowMode = 0;
+    }
+    ShowRecord record;
+    record.mode = m_ShowMode;
+    m_OnShow(reinterpret_cast<std::intptr_t>(&record));
+}
+
+void CGamePane::OnSetFocus(wxFocusEvent& event) {
+    event.Skip();
+    PaneFocused();
+}
+
+// A click into the pane's dialog focuses one of its controls, not the pane.
+void CGamePane::OnChildFocus(wxChildFocusEvent& event) {
+    event.Skip();
+    PaneFocused();
+}
+
+CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view paneClass) {
+    for (std::string_view game : {"CTrack", "CSupport", "CNode", "CProperties", "CMeshBuilder", "CLight"})
+        if (paneClass == game) return new CGamePane(parent, id);
+    return new CDockablePane(parent, id);
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The whole editor started in a test process on the virtual display, on a temporary home,
+// documents and settings folder, and the helpers its window tests share: pumping events and
+// frames, and reading a window back from the screen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "editor/MainFrame.h"
+#include "editor/ZeltaDesignerApp.h"
+#include "sys/os/ErrorSink.h"
+#include "sys/os/StartFolder.h"
+
+namespace editor_test {
+
+// Where window tests leave their pictures.
+inline std::filesystem::path OutputFolder() {
+    if (const char* folder = std::getenv("ZELTA_TEST_OUTPUT_DIR")) return folder;
+    return std::filesystem::current_path() / "test_outputs";
+}
+
+inline void PumpEvents() {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+}
+
+// A window's client area as the screen shows it.
+inline wxImage ReadWindow(wxWindow* window) {
+    wxClientDC screen(window);
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+// One editor for a test program: started by the suite's set-up, closed by its tear-down. Messages
+// go to the given sink instead of message boxes; the start page stays closed so that it covers
+// nothing the tests click or read.
+class InProcessEditor {
+public:
+    // Returns whether the application's start-up succeeded; its first message says why not.
+    static bool Start(const char* programName, sys::os::RecordingErrorSink& sink) {
+        Home() = std::filesystem::temp_directory_path() /
+                 (std::string("zelta_") + programName + "_" + std::to_string(getpid()));
+        std::filesystem::remove_all(Home());
+        for (const char* sub : {"config", "documents", "data"}) std::filesystem::create_directories(Home() / sub);
+        setenv("HOME", Home().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Home() / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (Home() / "data").c_str(), 1);
+        setenv("ZELTA_DOCUMENTS_DIR", (Home() / "documents").c_str(), 1);
+        setenv("GDK_BACKEND", "x11", 0);
+        if (const char* data = std::getenv("ZELTA_DATA_DIR")) sys::os::SetStartFolder(data);
+        sys::os::SetErrorSink(&sink);
+
+        static int argc = 1;
+        static std::string name;
+        name = programName;
+        static char* argv[] = {name.data(), nullptr};
+        EditorRunOptions options;
+        options.messageBoxes = false;
+        options.helpWindows = false;
+        AppSlot() = new CZeltaDesignerApp(options);
+        wxApp::SetInstance(App());
+        if (!wxEntryStart(argc, argv)) return false;
+        wxImage::AddHandler(new wxPNGHandler);
+        Started() = App()->CallOnInit();
+        return Started();
+    }
+    static void Stop() {
+        if (App() && Started()) {
+            if (CMainFrame* frame = App()->GetMainFrame()) frame->Close(true);
+            wxTheApp->ProcessPendingEvents();
+            App()->OnExit();
+        }
+        wxEntryCleanup();
+        sys::os::SetErrorSink(nullptr);
+        std::filesystem::remove_all(Home());
+    }
+
+    static bool Running() { return Started() && Frame(); }
+    static CZeltaDesignerApp* App() { return AppSlot(); }
+    static CMainFrame* Frame() { return App()->GetMainFrame(); }
+    static std::filesystem::path& Home() {
+        static std::filesystem::path home;
+        return home;
+    }
+
+    // The toolkit's pending events, and `frames` frames of the idle loop.
+    static void Pump(int frames = 0) {
+        PumpEvents();
+        for (int i = 0; i < frames && Frame(); ++i) {
+            App()->RunIdle();
+            wxTheApp->Yield(true);
+        }
+    }
+    // Events and frames until the condition holds; false after five seconds.
+    static bool PumpUntil(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Pump(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+private:
+    static CZeltaDesignerApp*& AppSlot() {
+        static CZeltaDesignerApp* app = nullptr;
+        return app;
+    }
+    static bool& Started() {
+        static bool started = false;
+        return started;
+    }
+};
+
+}  // namespace editor_test
