@@ -80,8 +80,15 @@ wxBitmap PictureFileBitmap(const std::wstring& path) {
     return LoadPictureFile(path, image) ? ToBitmap(image) : wxBitmap();
 }
 
-CBaseDlg::CBaseDlg(wxWindow* parent, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL) {
+wxBitmap ResourcePictureBitmap(int id) {
+    sys::gfx::Image image;
+    return LoadBitmapResource(id, image) ? ToBitmap(image) : wxBitmap();
+}
+
+CBaseDlg::CBaseDlg(wxWindow* parent, wxWindowID id, bool composited)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL),
+      m_Composited(composited ? 1 : 0) {
+    if (m_Composited) SetDoubleBuffered(true);
     SetBackgroundColour(ToColour(kPaletteBackground));
     Bind(wxEVT_SIZE, &CBaseDlg::OnSize, this);
     Bind(wxEVT_SCROLLWIN_TOP, &CBaseDlg::OnScroll, this);
@@ -173,11 +180,9 @@ void CBaseDlg::OnSize(wxSizeEvent& event) {
 }
 
 void CBaseDlg::OnScroll(wxScrollWinEvent& event) {
-    if (event.GetOrientation() != wxVERTICAL) {
-        event.Skip();
-        return;
-    }
-    ScrollThumbnails(CodeOf(event), event.GetPosition());
+    // Derived palettes see the scroll too.
+    event.Skip();
+    if (event.GetOrientation() == wxVERTICAL) ScrollThumbnails(CodeOf(event), event.GetPosition());
 }
 
 void CBaseDlg::OnButton(wxCommandEvent& event) {
@@ -206,6 +211,15 @@ CBaseDlg2::CBaseDlg2(wxWindow* parent, wxWindowID id)
         LayoutThumbnails(client.x, client.y);
     });
     Bind(wxEVT_BUTTON, &CBaseDlg2::OnButton, this);
+}
+
+void CBaseDlg2::AddChild(wxWindowBase* child) {
+    wxPanel::AddChild(child);
+    if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+        const bool tinted = (text->GetWindowStyleFlag() & kTintedStatic) != 0;
+        text->SetForegroundColour(*wxBLACK);
+        text->SetBackgroundColour(ToColour(tinted ? kThumbFaceTinted : kThumbFaceWhite));
+    }
 }
 
 bool CBaseDlg2::OnInitDialog() {

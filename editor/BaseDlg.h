@@ -21,6 +21,8 @@ class wxCommandEvent;
 // A palette item's picture as a bitmap; an invalid bitmap when it has none.
 wxBitmap ThumbnailBitmap(const zeThumbnail& item);
 wxBitmap PictureFileBitmap(const std::wstring& path);
+// A compiled-in dialog picture (resource type "Bitmaps"); an invalid bitmap when there is none.
+wxBitmap ResourcePictureBitmap(int id);
 
 // The controls made for one item; each may be absent.
 struct ThumbnailWidgets {
@@ -33,7 +35,10 @@ class CBaseDlg : public wxPanel {
 public:
     using zeThumbnail = ::zeThumbnail;
 
-    CBaseDlg(wxWindow* parent, wxWindowID id);
+    // composited: the window paints double-buffered; a derived dialog passes false to draw
+    // straight to the screen.
+    CBaseDlg(wxWindow* parent, wxWindowID id, bool composited = true);
+    bool IsComposited() const { return m_Composited != 0; }
     // Always 1.
     virtual long InitDialog(std::uintptr_t wParam, std::intptr_t lParam);
     // A row of pictures, with captions below them when asked.
@@ -65,11 +70,18 @@ private:
 
     ThumbnailPalette m_Palette;
     std::vector<ThumbnailWidgets> m_Widgets;
+    std::uint8_t m_Composited;
 };
 
 class CBaseDlg2 : public wxPanel {
 public:
+    // The style bit that puts a page's static text on the tinted face (0xF9F1FD) instead of white;
+    // static texts have no vertical alignment of their own, so the bit is free to mark them.
+    static constexpr long kTintedStatic = wxALIGN_CENTRE_VERTICAL;
+
     CBaseDlg2(wxWindow* parent, wxWindowID id);
+    // Static texts made on the page get black text on their face colour.
+    void AddChild(wxWindowBase* child) override;
     // The first call builds the grid without captions. Returns true.
     virtual bool OnInitDialog();
     virtual void BuildThumbnailGrid(bool withCaptions);

@@ -9,6 +9,7 @@
 #include "editor/GamePane.h"
 #include "editor/MainFrame.h"
 #include "editor/PaletteDlg.h"
+#include "editor/Properties.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneItemObjects.h"
@@ -98,6 +99,17 @@ void CEditorTools::RefreshPathObjectDialog() { RefreshDialog(L"Path Objects"); }
 void CEditorTools::RefreshLightDialog() { RefreshDialog(L"Light"); }
 void CEditorTools::RefreshMotionDialog() { RefreshDialog(L"Animation Editor"); }
 void CEditorTools::RefreshPivotDialog() { RefreshDialog(L"Modify Pivot Point"); }
+
+std::int32_t CEditorTools::GetPropertiesPage() {
+    if (const CProperties* pane = m_Frame.GetPropertiesPane()) return pane->GetShownPage();
+    return m_PropertiesPage;
+}
+
+void CEditorTools::ShowPropertiesPage(std::int32_t page) {
+    m_PropertiesPage = page;
+    if (CProperties* pane = m_Frame.GetPropertiesPane()) pane->ShowPage(page);
+}
+
 EditorToolState& CEditorTools::ToolChoices() { return m_Frame.ToolState(); }
 
 void CEditorTools::RedrawEditPalette() {

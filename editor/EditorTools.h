@@ -50,10 +50,11 @@ public:
     void RefreshPathDialog() override;
     void RefreshPathPropertiesDialog() override;
     void RefreshPathObjectDialog() override;
-    std::int32_t GetPropertiesPage() override { return m_PropertiesPage; }
+    // The Properties pane's page; the page asked for last while the frame has no such pane.
+    std::int32_t GetPropertiesPage() override;
     Zelta::zeCoasterSettings& PropertiesSettings() override { return m_PropertiesSettings; }
     void RefreshPropertyValues() override {}
-    void ShowPropertiesPage(std::int32_t page) override { m_PropertiesPage = page; }
+    void ShowPropertiesPage(std::int32_t page) override;
     std::int32_t GetLightToolMode() override { return m_LightToolMode; }
     void ResetLightMarkers() override {}
     void RefreshLightDialog() override;

@@ -1,10 +1,25 @@
 #include "editor/EntityDlg.h"
 
+#include <wx/dcbuffer.h>
+
 #include "editor/LibraryContents.h"
+#include "engine/project/SceneTable.h"
 
 CEntityDlg::CEntityDlg(wxWindow* parent, wxWindowID id, std::int32_t kind, std::wstring subLibrary)
     : CBaseDlg(parent, id), m_Kind(kind), m_SubLibrary(std::move(subLibrary)) {
     SetBackgroundColour(*wxWHITE);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CEntityDlg::OnPaint, this);
+    Bind(wxEVT_UPDATE_UI, &CEntityDlg::OnUpdateCommand, this);
+    // Scrolling moves the pixels, the picture with them; the whole palette is drawn again so the
+    // picture stays at the top. The base scrolls the items.
+    for (const wxEventType type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        Bind(wxEventTypeTag<wxScrollWinEvent>(type), [this](wxScrollWinEvent& event) {
+            event.Skip();
+            if (event.GetOrientation() == wxVERTICAL) Refresh();
+        });
 }
 
 int CEntityDlg::SetLibraryFiles(std::vector<Zelta::zeTrainFile>* files, const EditorCallback& callback) {
@@ -36,8 +51,37 @@ long CEntityDlg::InitDialog(std::uintptr_t, std::intptr_t) {
         BuildThumbnailList(false);
         m_Initialised = 1;
     }
-    Refresh();
+    if (Zelta::g_SceneTable) {
+        if (!m_BackgroundLoaded) {
+            m_Background = ResourcePictureBitmap(kBackgroundBitmap);
+            m_BackgroundWidth = m_Background.IsOk() ? m_Background.GetWidth() : 0;
+            m_BackgroundHeight = m_Background.IsOk() ? m_Background.GetHeight() : 0;
+            m_BackgroundLoaded = 1;
+        }
+        Refresh();
+    }
     return 1;
+}
+
+void CEntityDlg::PaintBackground(wxDC& dc) {
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (m_Background.IsOk()) dc.DrawBitmap(m_Background, 0, 0, true);
+}
+
+void CEntityDlg::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    PaintBackground(dc);
+}
+
+void CEntityDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
+    for (const wxWindow* control : GetChildren()) {
+        if (control->GetId() == event.GetId()) {
+            event.Enable(control->IsEnabled());
+            return;
+        }
+    }
+    event.Skip();
 }
 
 void CEntityDlg::OnThumbnailClick(int position) {

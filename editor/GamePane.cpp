@@ -2,6 +2,7 @@
 
 #include <wx/event.h>
 
+#include "editor/Properties.h"
 #include "engine/project/SceneTable.h"
 #include "game/EditorArguments.h"
 
@@ -38,7 +39,8 @@ void CGamePane::OnChildFocus(wxChildFocusEvent& event) {
 }
 
 CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view paneClass) {
-    for (std::string_view game : {"CTrack", "CSupport", "CNode", "CProperties", "CMeshBuilder", "CLight"})
+    if (paneClass == "CProperties") return new CProperties(parent, id);
+    for (std::string_view game : {"CTrack", "CSupport", "CNode", "CMeshBuilder", "CLight"})
         if (paneClass == game) return new CGamePane(parent, id);
     return new CDockablePane(parent, id);
 }

@@ -37,5 +37,6 @@ private:
 };
 
 // The pane for a pane class of the pane table: a CGamePane for the panes the game hears from
-// (track, support, node, properties, scenery builder, light), a plain pane otherwise.
+// (track, support, node, properties, scenery builder, light; the Properties pane a CProperties),
+// a plain pane otherwise.
 CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view paneClass);

@@ -28,6 +28,7 @@
 #include "editor/ObjectView.h"
 #include "editor/OptionsDlg.h"
 #include "editor/PaletteDlg.h"
+#include "editor/Properties.h"
 #include "editor/ToolDialogRefresh.h"
 #include "editor/ToolbarLabel.h"
 #include "editor/ToolsPalette.h"
@@ -142,6 +143,8 @@ bool CMainFrame::CreateFrame() {
     // The game fills the holders of the panes, dialogs and application through this record.
     m_Tools = std::make_unique<CEditorTools>(*this);
     m_Tools->BindHolders(m_CallbackHolders, dynamic_cast<ApplicationCallbacks*>(wxTheApp));
+    if (CProperties* properties = GetPropertiesPane())
+        properties->SetRefresh([this] { m_Tools->RefreshPropertyValues(); });
 
     PlaceGauge();
     Zelta::g_ProgressCallback = Zelta::zeCallback<std::int32_t>::Make<&CMainFrame::SetProgress>(this);
@@ -624,9 +627,26 @@ std::int32_t CMainFrame::EndProgress(std::int32_t) {
     return 1;
 }
 
-// Services the game calls that belong to dialogs still to come.
+CProperties* CMainFrame::GetPropertiesPane() const {
+    return dynamic_cast<CProperties*>(FindPaneByCaption(L"Properties"));
+}
 
-void CMainFrame::ShowProperties(const Zelta::zeCoasterSettings*) {}
+void CMainFrame::ShowProperties(const Zelta::zeCoasterSettings* settings) {
+    CProperties* pane = GetPropertiesPane();
+    if (!pane) return;
+    if (!settings) {
+        pane->ShowPage(0);
+        return;
+    }
+    m_Tools->PropertiesSettings() = *settings;
+    // Already on the coaster's page: only its values change.
+    if (pane->GetShownPage() == 1)
+        m_Tools->RefreshPropertyValues();
+    else
+        pane->ShowPage(1);
+}
+
+// Services the game calls that belong to dialogs still to come.
 
 void CMainFrame::SetNodePosition(float x, float y, float z) { m_NodePosition.SetPropertyValues(x, y, z); }
 

@@ -34,6 +34,7 @@ class CEntity;
 class CLibrary;
 class CObjectView;
 class COptionsDlg;
+class CProperties;
 class CToolbarLabel;
 class CToolsPalette;
 class CZeltaDesignerDoc;
@@ -130,7 +131,9 @@ public:
     std::int32_t BeginProgress(std::int32_t unused) override;
     std::int32_t SetProgress(std::int32_t percent) override;
     std::int32_t EndProgress(std::int32_t unused) override;
+    // A coaster's settings become the pane's and show on page 1; null shows the empty page 0.
     void ShowProperties(const Zelta::zeCoasterSettings* settings) override;
+    CProperties* GetPropertiesPane() const;
     void SetNodePosition(float x, float y, float z) override;
     // The node dialog's position display; its grid items come with the node dialog.
     NodePositionDisplay& GetNodePosition() { return m_NodePosition; }

@@ -3,6 +3,7 @@
 #include "editor/ThumbnailPalette.h"
 #include "sys/gfx/ImageIO.h"
 #include "sys/os/Path.h"
+#include "sys/os/Resources.h"
 #include "sys/os/Text.h"
 
 using sys::gfx::Image;
@@ -62,4 +63,12 @@ bool LoadThumbnailPicture(const zeThumbnail& item, Image& out) {
     const bool loaded =
         ImageIO::Load(item.imageData, decoded, nullptr, *format == ImageFileFormat::Tga ? L".tga" : L"");
     return Finish(loaded, *format, decoded, out);
+}
+
+bool LoadBitmapResource(int id, Image& out) {
+    const sys::os::Resource* resource = sys::os::FindResource(L"Bitmaps", id);
+    if (!resource) return false;
+    Image decoded;
+    const bool loaded = ImageIO::Load(resource->data, decoded);
+    return Finish(loaded, decoded.info.fileFormat, decoded, out);
 }

@@ -21,3 +21,6 @@ std::optional<sys::gfx::ImageFileFormat> PicturePathFormat(const std::wstring& p
 bool LoadThumbnailPicture(const zeThumbnail& item, sys::gfx::Image& out);
 // The same from a path alone (the roll-up pages' palette ignores image data).
 bool LoadPictureFile(const std::wstring& path, sys::gfx::Image& out);
+// A compiled-in picture of type "Bitmaps" (a dialog's background); false when the program holds
+// no such resource or it does not decode.
+bool LoadBitmapResource(int id, sys::gfx::Image& out);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/choice.h>
@@ -19,7 +20,9 @@
 #include "editor/DockablePane.h"
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
+#include "editor/EditorTools.h"
 #include "editor/MainFrame.h"
+#include "editor/Properties.h"
 #include "editor/ToolsPalette.h"
 #include "editor/ZeltaDesignerDoc.h"
 #include "engine/project/EditorRecords.h"
@@ -190,6 +193,35 @@ TEST_F(MainFrameTest, ProgressCallbacksDriveTheStatusGauge) {
     EXPECT_EQ(f.EndProgress(0), 1);
     EXPECT_FALSE(gauge->IsShown());
     EXPECT_FALSE(f.IsProgressActive());
+}
+
+TEST_F(MainFrameTest, ShowPropertiesSwitchesThePropertiesPanesPage) {
+    CMainFrame& f = Make();
+    CProperties* pane = f.GetPropertiesPane();
+    ASSERT_NE(pane, nullptr);
+    zeIToolWindows* tools = f.GetToolWindows();
+    auto shown = [&] { return std::pair(pane->GetPage(0)->IsShown(), pane->GetPage(1)->IsShown()); };
+    EXPECT_EQ(pane->GetShownPage(), 0);
+    EXPECT_EQ(shown(), std::pair(true, false));
+
+    Zelta::zeCoasterSettings settings;
+    settings.m_Car1Separation = 2.5f;
+    f.ShowProperties(&settings);
+    EXPECT_EQ(tools->GetPropertiesPage(), 1);
+    EXPECT_EQ(shown(), std::pair(false, true));
+    EXPECT_EQ(tools->PropertiesSettings().m_Car1Separation, 2.5f);
+    // Page 1 already shown: the new settings still become the pane's.
+    settings.m_Car1Separation = 4.0f;
+    f.ShowProperties(&settings);
+    EXPECT_EQ(tools->PropertiesSettings().m_Car1Separation, 4.0f);
+
+    f.ShowProperties(nullptr);
+    EXPECT_EQ(tools->GetPropertiesPage(), 0);
+    EXPECT_EQ(shown(), std::pair(true, false));
+    // The game's own page switch is the same pane's.
+    tools->ShowPropertiesPage(1);
+    EXPECT_EQ(pane->GetShownPage(), 1);
+    EXPECT_EQ(shown(), std::pair(false, true));
 }
 
 TEST_F(MainFrameTest, ClosingTheBuilderPaneResetsItsModeAndHidesTheLibraries) {

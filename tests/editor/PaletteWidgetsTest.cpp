@@ -11,6 +11,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/menu.h>
@@ -26,6 +27,7 @@
 #include "editor/Library.h"
 #include "editor/ObjectView.h"
 #include "editor/RollupCtrl.h"
+#include "engine/project/SceneTable.h"
 #include "game/LibraryRequest.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
@@ -254,6 +256,93 @@ TEST_F(PaletteWidgetsTest, AnUnreadableFileIsLeftOutAndClicksStillNameTheirFiles
     Click(dialog->Widgets()[1].picture);
     ASSERT_EQ(game.requests.size(), 1u);
     EXPECT_EQ(game.requests[0].index, 2);
+}
+
+TEST_F(PaletteWidgetsTest, LibraryPaletteTakesItsBackgroundOnceASceneIsOpen) {
+    struct OpenScene {
+        Zelta::SceneTable table;
+        OpenScene() { Zelta::g_SceneTable = &table; }
+        ~OpenScene() { Zelta::g_SceneTable = nullptr; }
+    };
+    std::vector<Zelta::zeTrainFile> files = LibraryFiles(2);
+    RecordingGame game;
+    auto* dialog = new CEntityDlg(frame, 1, 10, L"");
+    dialog->SetLibraryFiles(&files, game.Callback());
+    EXPECT_EQ(dialog->InitDialog(0, 0), 1);
+    EXPECT_FALSE(dialog->GetBackgroundPicture().IsOk());  // no scene yet
+    wxBitmap loaded;
+    {
+        OpenScene scene;
+        dialog->InitDialog(0, 0);
+        loaded = dialog->GetBackgroundPicture();
+        ASSERT_TRUE(loaded.IsOk());
+        EXPECT_EQ(dialog->GetBackgroundSize(), wxSize(240, 120));
+        dialog->InitDialog(0, 0);
+        EXPECT_TRUE(dialog->GetBackgroundPicture().IsSameAs(loaded));  // loaded once
+    }
+    EXPECT_EQ(dialog->Widgets().size(), 2u);  // the items stay
+
+    // White, with the picture at the top left.
+    wxBitmap canvas(300, 200, 24);
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        dialog->PaintBackground(dc);
+    }
+    const wxImage shot = canvas.ConvertToImage();
+    struct Pixel {
+        int x, y;
+        wxColour colour;
+    };
+    for (const Pixel& p : {Pixel{0, 0, wxColour(214, 228, 250)}, Pixel{260, 10, *wxWHITE}, Pixel{10, 150, *wxWHITE},
+                           Pixel{299, 199, *wxWHITE}}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y)), p.colour);
+    }
+}
+
+TEST_F(PaletteWidgetsTest, LibraryPaletteCommandsFollowTheirControlsEnabledState) {
+    std::vector<Zelta::zeTrainFile> files = LibraryFiles(2);
+    RecordingGame game;
+    auto* dialog = new CEntityDlg(frame, 1, 10, L"");
+    dialog->SetLibraryFiles(&files, game.Callback());
+    const auto& widgets = dialog->Widgets();
+    widgets[1].picture->Disable();
+    widgets[1].textButton->Disable();
+    // A frame that would switch every thumbnail command off does not get to.
+    auto disableAll = [](wxUpdateUIEvent& event) { event.Enable(false); };
+    frame->Bind(wxEVT_UPDATE_UI, disableAll, 100, 199);
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(widgets[0].picture->IsEnabled());
+    EXPECT_TRUE(widgets[0].textButton->IsEnabled());
+    EXPECT_FALSE(widgets[1].picture->IsEnabled());
+    struct Case {
+        int command;
+        bool set, enabled;
+    };
+    // A command no control of the palette carries goes on to the frame.
+    for (const Case& c : {Case{100, true, true}, Case{101, true, false}, Case{150, true, false}}) {
+        SCOPED_TRACE(c.command);
+        wxUpdateUIEvent event(c.command);
+        dialog->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(event.GetSetEnabled(), c.set);
+        EXPECT_EQ(event.GetEnabled(), c.enabled);
+    }
+}
+
+TEST_F(PaletteWidgetsTest, PageStaticsTakeBlackTextOnTheirFace) {
+    auto* page = new CBaseDlg2(frame, 2);
+    struct Case {
+        long style;
+        wxColour face;
+    };
+    for (const Case& c : {Case{0, *wxWHITE}, Case{CBaseDlg2::kTintedStatic, wxColour(253, 241, 249)}}) {
+        SCOPED_TRACE(c.style);
+        auto* text = new wxStaticText(page, wxID_ANY, "text", wxDefaultPosition, wxDefaultSize, c.style);
+        EXPECT_EQ(text->GetForegroundColour(), *wxBLACK);
+        EXPECT_EQ(text->GetBackgroundColour(), c.face);
+    }
 }
 
 TEST_F(PaletteWidgetsTest, LibraryPaneHandsListsToItsPalettesAndPlacesThemBelowTheToolbar) {

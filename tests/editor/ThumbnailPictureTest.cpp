@@ -97,4 +97,16 @@ TEST(ThumbnailPicture, CodesFollowTheWritersPreviewTypes) {
     EXPECT_FALSE(PreviewCodeFormat(4));
 }
 
+TEST(ThumbnailPicture, DialogPicturesComeFromTheProgramsBitmaps) {
+    sys::gfx::Image background;
+    ASSERT_TRUE(LoadBitmapResource(428, background));  // the library palettes' background
+    ASSERT_EQ(background.levels.size(), 1u);
+    EXPECT_EQ(background.levels[0].width, 240u);
+    EXPECT_EQ(background.levels[0].height, 120u);
+    EXPECT_EQ(FirstPixel(background), (std::array<int, 3>{214, 228, 250}));
+    sys::gfx::Image none;
+    EXPECT_FALSE(LoadBitmapResource(451, none));  // a cursor, not a bitmap
+    EXPECT_FALSE(LoadBitmapResource(-1, none));
+}
+
 }  // namespace
