@@ -1,6 +1,7 @@
 // Coaster construction as far as the editor bridge drives it: stamping palette pieces onto a
-// coaster, removing pieces and trains, the terrain height query. Lofts, entity groups, supports
-// and followers are built by the construction's own steps, which skip what they do not yet make.
+// coaster with their splines, markers and lofts and handing them to the followers, removing pieces
+// and trains, the terrain height query. Entity groups and supports are built by the construction's
+// own steps, which skip what they do not yet make.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,7 +10,10 @@
 #include "engine/core/Instance.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/MeshData.h"
+#include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/loft/Loft.h"
+#include "engine/mesh/loft/LoftGroup.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneTable.h"
@@ -23,14 +27,17 @@
 #include "game/Coaster.h"
 #include "game/EditorServices.h"
 #include "game/Game.h"
+#include "game/PathCrossSections.h"
 #include "game/Placement.h"
 #include "game/SceneItemSelection.h"
 #include "game/SceneryBuilderTools.h"
 #include "game/SupportPiece.h"
 #include "game/Train.h"
+#include "game/TrackLoftDesc.h"
 #include "game/TrackNode.h"
 #include "game/TrackPiece.h"
 #include "game/TrackPreset.h"
+#include "game/TrackStyle.h"
 
 using Zelta::Vec3;
 
@@ -64,6 +71,30 @@ int zeGame::RemoveTrains(std::int32_t index) {
     coaster.m_TrainList.clear();
     return 1;
 }
+
+namespace {
+
+// The coaster's segment splines in order go to its first train, its ride follower and every
+// support's follower; a lone piece's ride follower is stopped and placed once.
+void HandSplinesToFollowers(zeGame::zeCoaster& coaster) {
+    Zelta::Spline::zeSplineList splineList;
+    splineList.reserve(coaster.m_TrackPieceList.size());
+    for (zeGame::zeTrackPiece* piece : coaster.m_TrackPieceList)
+        if (piece && piece->m_SegmentSpline) splineList.push_back(piece->m_SegmentSpline);
+    if (!coaster.m_TrainList.empty() && coaster.m_TrainList[0] && coaster.m_TrainList[0]->m_FollowSpline)
+        coaster.m_TrainList[0]->m_FollowSpline->SetSplines(splineList);
+    if (Zelta::Spline::zeIFollowSpline* ride = coaster.m_RideFollower) {
+        ride->SetSplines(splineList);
+        if (coaster.m_TrackPieceList.size() == 1) {
+            ride->SetSpeed(0.0f);
+            ride->Update(0);
+        }
+    }
+    for (zeGame::zeSupportPiece* support : coaster.m_SupportPieceList)
+        if (support && support->m_Follower) support->m_Follower->SetSplines(splineList);
+}
+
+}  // namespace
 
 float zeGame::TerrainHeightAt(const Vec3& point) {
     if (!m_Terrain) return 60.0f;
@@ -105,9 +136,19 @@ int zeGame::AppendTrackPiece(std::int32_t paletteIndex) {
     // The new pieces go just after the anchor, in their order, each selected.
     std::vector<zeTrackPiece*> added(track.begin() + static_cast<std::ptrdiff_t>(before), track.end());
     track.resize(before);
-    track.insert(std::find(track.begin(), track.end(), anchor) + 1, added.begin(), added.end());
+    const auto anchorAt = std::find(track.begin(), track.end(), anchor);
+    const auto anchorIndex = static_cast<std::int32_t>(anchorAt - track.begin());
+    track.insert(anchorAt + 1, added.begin(), added.end());
     for (std::size_t i = 0; i < added.size(); ++i) SelectTrackPiece(added[i], i == 0 ? 1 : 0, 1);
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(track.size()) - 1;
+    if (variant != 3) {
+        HandSplinesToFollowers(coaster);
+        // Supports on the pieces after the anchor moved up by the pieces put in before them.
+        for (zeSupportPiece* support : coaster.m_SupportPieceList)
+            if (support && support->m_Follower && support->m_Follower->GetSplineIndex() > anchorIndex)
+                support->m_Follower->SetSplineIndex(support->m_Follower->GetSplineIndex() +
+                                                    static_cast<std::int32_t>(added.size()));
+    }
     RebuildChangedSupports(true, false);
     return 1;
 }
@@ -123,6 +164,15 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
     zeCoaster& coaster = *m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
     const zeTrackPreset& preset = *m_TrackPresets[static_cast<std::size_t>(presetNumber)];
     const bool path = coaster.m_Settings.m_TrackStyle == -1;
+    if (!path) {
+        // A style or variant the list does not hold would be read out of bounds: no piece.
+        const std::int32_t style = coaster.m_Settings.m_TrackStyle;
+        if (style < 0 || style >= static_cast<std::int32_t>(m_TrackStyles.size()) ||
+            !m_TrackStyles[static_cast<std::size_t>(style)] || variant < 0 ||
+            variant >= static_cast<std::int32_t>(m_TrackStyles[static_cast<std::size_t>(style)]->m_LoftDescs.size()) ||
+            !m_TrackStyles[static_cast<std::size_t>(style)]->m_LoftDescs[static_cast<std::size_t>(variant)])
+            return 1;
+    }
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(coaster.m_TrackPieceList.size()) - 1;
 
     Zelta::Spline::zeISplineNode* anchor = nullptr;
@@ -138,7 +188,9 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
     const bool editorShape = m_ApplicationMode == kModeRacing || m_ApplicationMode == kModeEditor || m_EditorActive;
     zeTrackPiece* lastAdded = nullptr;
     for (std::size_t i = 0; i + 1 < preset.m_Nodes.size(); ++i) {
-        const std::wstring base = name + L" Segement " + std::to_wstring(i);
+        std::wstring base = name + L" Segement " + std::to_wstring(i);
+        // Creating by a name in use hands back the live spline; two pieces must never share one.
+        if (splines && splines->FindSpline(base + L" Spline")) base += L" " + std::to_wstring(m_NameCounter++);
         const Vec3 origin(0, 0, 0);
         Zelta::Spline::zeISpline* spline =
             splines ? splines->CreateSpline(base + L" Spline", &origin, &origin, 0, nullptr) : nullptr;
@@ -192,12 +244,18 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
                 if (slope > 10.0f) p.y = from.y + limit;
                 if (slope < -10.0f) p.y = from.y - limit;
             }
-            const float ground = TerrainHeightAt(p) + 1.0f;
-            p.y = keepHeight != 1 ? ground : std::max(p.y, ground);
+            // A point off the terrain keeps the height the water and clamp steps gave it, rather
+            // than going to 0.0 and under the water.
+            float height = 0.0f, slope = 0.0f;
+            if (!m_Terrain || m_Terrain->GetHeightAt(&height, &slope, p.x, p.z) == 1) {
+                const float ground = TerrainHeightAt(p) + 1.0f;
+                p.y = keepHeight != 1 ? ground : std::max(p.y, ground);
+            }
             if (spline)
                 spline->CreateNode(j == 0 ? L"0" : L"1", &p, &angles, source.m_StepCount, source.m_Handle1,
                                    source.m_Handle2, source.m_Shape1, source.m_Shape2, path ? 1 : 0, 0, nullptr);
-            if (j == 1 || startMarkers) {
+            // Only the first preset node carries the start markers; later segments would replace them.
+            if (j == 1 || (startMarkers && i == 0)) {
                 std::array<Zelta::zeIInstance*, 4> markers{};
                 const std::array<std::pair<Zelta::zeIEntity*, const wchar_t*>, 4> kinds{
                     {{m_NodeNormalMesh, L" NodeNormal"},
@@ -232,7 +290,55 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
             }
         if (spline) spline->Build();
 
-        auto* piece = new zeTrackPiece(nullptr, nullptr, spline, endMarkers, {}, presetNumber, variant, stagePiece);
+        // The loft along the segment: the path's own description, or the style's for the variant.
+        zeTrackLoftDesc* pathDesc = nullptr;
+        const zeTrackLoftDesc* loftDesc = nullptr;
+        if (path) {
+            CreateTrackLoftDescriptions(static_cast<std::int32_t>(coaster.m_TrackPieceList.size()) - 1, nullptr,
+                                        &pathDesc, nullptr);
+            loftDesc = pathDesc;
+        } else {
+            loftDesc = m_TrackStyles[static_cast<std::size_t>(coaster.m_Settings.m_TrackStyle)]
+                           ->m_LoftDescs[static_cast<std::size_t>(variant)];
+        }
+        Zelta::Mesh::zeILoft* loft = nullptr;
+        Zelta::zeIInstance* instance = nullptr;
+        auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
+        if (meshes && spline && loftDesc && !loftDesc->m_LoftDescs.empty())
+            loft = meshes->CreateLoftParts(base, spline->GetName(), loftDesc->m_LoftDescs, 0, nullptr);
+        if (loft) {
+            if (!path && loft->GetMeshGroupCount() > 0)
+                if (auto* group = dynamic_cast<Zelta::Mesh::zeILoftGroup*>(loft->GetMeshGroup(0)))
+                    group->SetCastsShadow(1);
+            instance = loft->CreateInstance(base + L" Instance", origin, Vec3(1, 1, 1), origin, 0);
+            if (instance) {
+                if (m_SceneRoot) m_SceneRoot->InsertNode(instance);
+                if (!path) {
+                    const auto& rail = coaster.m_Settings.m_RailColour;
+                    instance->SetColour(rail[0] / 255.0f, rail[1] / 255.0f, rail[2] / 255.0f, 1.0f);
+                }
+            }
+            // Whether the terrain is raised under the loft: a path tells a group for each surface,
+            // edge and verge part it has, a styled track only its first group.
+            const std::int32_t raise = binding == 2 ? 1 : 0;
+            const std::int32_t groups = loft->GetMeshGroupCount();
+            auto tell = [&](std::int32_t index) {
+                if (Zelta::Mesh::zeIMeshGroup* group = loft->GetMeshGroup(index))
+                    if (Zelta::Mesh::zeIMeshData* data = group->GetMeshData()) data->SetIntValue(raise);
+            };
+            if (path) {
+                std::int32_t index = 0;
+                for (int part = 0; part < PathCrossSections::kPartCount && index < groups; ++part) {
+                    if (part >= 2 && part <= 5) continue;
+                    if (loftDesc->m_PartFlags & PathCrossSections::PartBit(part)) tell(index++);
+                }
+            } else if (groups > 0) {
+                tell(0);
+            }
+        }
+
+        auto* piece = new zeTrackPiece(loft, instance, spline, endMarkers, {}, presetNumber, variant, stagePiece);
+        if (pathDesc) piece->m_Loft.m_LoftDescs.push_back(pathDesc);
         piece->m_KeepHeight = keepHeight;
         if (path)
             piece->m_PathSettings =
@@ -241,10 +347,10 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
         if (coaster.m_PathObjectKind == 2 || coaster.m_PathObjectKind == 3) piece->m_SecondFlag = 0;
         coaster.m_TrackPieceList.push_back(piece);
         SelectTrackPiece(piece, i == 0 ? 1 : 0, 1);
-        anchor = spline ? spline->GetNode(1) : nullptr;
         lastAdded = piece;
     }
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(coaster.m_TrackPieceList.size()) - 1;
+    if (variant != 3 && !stagePiece && !coaster.m_TrainList.empty()) HandSplinesToFollowers(coaster);
     if (binding != 0 && lastAdded && lastAdded->m_MeshInstance) AddInstanceToTerrainBounds(lastAdded->m_MeshInstance);
     return 1;
 }

@@ -63,15 +63,21 @@ public:
         m_Creation.linkedNode = nullptr;
         return 1;
     }
-    int RegisterEvents(zeIEventManager*) override { return 1; }
+    // It runs on the world it was handed to; until then it belongs to none.
+    int RegisterEvents(zeIEventManager* manager) override {
+        m_World = manager;
+        return 1;
+    }
 
     const zeEmitterCreation& GetCreation() const { return m_Creation; }
+    zeIEventManager* GetWorld() const { return m_World; }
     std::uint8_t GetEmissionEnabled() const { return m_EmissionEnabled; }
 
 private:
     zeEmitterCreation m_Creation;
     std::uint8_t m_Active = 1;
     std::uint8_t m_EmissionEnabled = 1;
+    zeIEventManager* m_World = nullptr;  // not owned
 };
 
 }  // namespace Zelta::Particle

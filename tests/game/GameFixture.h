@@ -66,6 +66,7 @@ public:
     std::vector<zeGame::zeTerrain*>& TerrainList() { return g.m_TerrainList; }
     std::vector<zeGame::zeVeg*>& VegList() { return g.m_VegList; }
     Zelta::zeITerrain*& Terrain() { return g.m_Terrain; }
+    Zelta::Water::zeWaterData*& Water() { return g.m_Water; }
     Zelta::SPT::zeIQuadTree*& SceneRoot() { return g.m_SceneRoot; }
     std::array<Zelta::zeIEntity**, 5> MarkerMeshes() {
         return {&g.m_NodeNormalMesh, &g.m_NodeSelectedMesh, &g.m_NodeLockedMesh, &g.m_NodeArrowMesh,

@@ -46,7 +46,10 @@ public:
     const std::wstring& GetName() const override { return name; }
     int Cull() override { return 1; }
     int Render() override { return 1; }
-    int InsertNode(Zelta::zeINode*) override { return 1; }
+    int InsertNode(Zelta::zeINode* node) override {
+        inserted.push_back(node);
+        return 1;
+    }
     int VerifyNodePlacement(Zelta::zeINode* node) override {
         refiled.push_back(node);
         return 1;
@@ -60,6 +63,7 @@ public:
     void SetFlag(bool flag) override { flagCalls.push_back(flag); }
     std::wstring name = L"QuadTree Level 1";
     std::vector<bool> flagCalls;
+    std::vector<Zelta::zeINode*> inserted;
     std::vector<Zelta::zeINode*> refiled;  // in call order
     std::vector<Zelta::zeINode*> removed;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Creator.h"
 #include "engine/core/Element.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
@@ -240,7 +241,9 @@ protected:
         table.count = 1;
         g_SceneTable = &table;
         ASSERT_EQ(Light::GetLightManager()->Init(), 1);
+        GetZelta()->RegisterCreator(L"zeWorld", std::make_unique<zeProcessCreator<zeWorld>>());
         world = GetZelta()->CreateWorld(L"Distribution World");
+        ASSERT_NE(world, nullptr);
         g_GameWorld = world;
         lamp.name = L"Lamp";
         lamp.description.colour = {1.0f, 0.5f, 0.25f};
@@ -309,6 +312,13 @@ TEST_F(DistributionAttachmentTest, NewInstancesGetANumberedLightAndEmitter) {
     }
     auto* points = dynamic_cast<Light::zeLightManager*>(Light::zeLightManager::PeekInstance());
     EXPECT_EQ(points->GetPointList().size(), 4u);
+
+    // The emitters were handed to the world: its next housekeeping takes them on.
+    auto* worldEvents = dynamic_cast<zeIEventManager*>(world);
+    ASSERT_NE(worldEvents, nullptr);
+    worldEvents->Dispatch(ZE_EVENT_HOUSEKEEPING);
+    for (Particle::zeIParticleEmitter* e : emitters)
+        EXPECT_EQ(dynamic_cast<Particle::zeParticleEmitter*>(e)->GetWorld(), worldEvents);
 
     // A rerun reuses the instances and attaches nothing more.
     ASSERT_EQ(path->DistributeEntities(&description, &placed, &lights, &emitters), 1);
