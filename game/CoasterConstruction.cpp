@@ -1,7 +1,7 @@
 // Coaster construction as far as the editor bridge drives it: stamping palette pieces onto a
-// coaster with their splines, markers and lofts and handing them to the followers, removing pieces
-// and trains, the terrain height query. Entity groups and supports are built by the construction's
-// own steps, which skip what they do not yet make.
+// coaster with their splines, markers, lofts and the objects spread along them, and handing them
+// to the followers; removing pieces and trains; the terrain height query. Supports are built by
+// the construction's own steps, which skip what they do not yet make.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -27,6 +27,8 @@
 #include "game/Coaster.h"
 #include "game/EditorServices.h"
 #include "game/Game.h"
+#include "game/LoftEntity.h"
+#include "game/LoftEntityPart.h"
 #include "game/PathCrossSections.h"
 #include "game/Placement.h"
 #include "game/SceneItemSelection.h"
@@ -36,6 +38,7 @@
 #include "game/TrackLoftDesc.h"
 #include "game/TrackNode.h"
 #include "game/TrackPiece.h"
+#include "game/TrackPieceEntity.h"
 #include "game/TrackPreset.h"
 #include "game/TrackStyle.h"
 
@@ -337,7 +340,17 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
             }
         }
 
-        auto* piece = new zeTrackPiece(loft, instance, spline, endMarkers, {}, presetNumber, variant, stagePiece);
+        // One entry per style definition spread along the piece; a path's come with its objects.
+        std::vector<zeTrackPieceEntity*> entities;
+        if (!path) {
+            const auto& lists =
+                m_TrackStyles[static_cast<std::size_t>(coaster.m_Settings.m_TrackStyle)]->m_EntityDefinitions;
+            if (static_cast<std::size_t>(variant) < lists.size())
+                for (std::size_t e = 0; e < lists[static_cast<std::size_t>(variant)].size(); ++e)
+                    entities.push_back(new zeTrackPieceEntity());
+        }
+        auto* piece = new zeTrackPiece(loft, instance, spline, endMarkers, std::move(entities), presetNumber, variant,
+                                       stagePiece);
         if (pathDesc) piece->m_Loft.m_LoftDescs.push_back(pathDesc);
         piece->m_KeepHeight = keepHeight;
         if (path)
@@ -347,6 +360,7 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
         if (coaster.m_PathObjectKind == 2 || coaster.m_PathObjectKind == 3) piece->m_SecondFlag = 0;
         coaster.m_TrackPieceList.push_back(piece);
         SelectTrackPiece(piece, i == 0 ? 1 : 0, 1);
+        if (!path) CreateEntityGroup(variant, piece->m_Entities, spline, nullptr, 1.0f, nullptr, nullptr);
         lastAdded = piece;
     }
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(coaster.m_TrackPieceList.size()) - 1;
@@ -413,6 +427,31 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
         sit = supports.erase(sit);
     }
     coaster.m_LastSupportPiece = static_cast<std::int32_t>(supports.size()) - 1;
+    // What was spread along the piece leaves the scene with it.
+    const std::vector<zeLoftEntityPart*>* definitions = nullptr;
+    if (coaster.m_Settings.m_TrackStyle == -1) {
+        if (!removed->m_Loft.m_LoftEntities.empty() && removed->m_Loft.m_LoftEntities.front())
+            definitions = &removed->m_Loft.m_LoftEntities.front()->m_Parts;
+    } else if (const std::int32_t style = coaster.m_Settings.m_TrackStyle;
+               style >= 0 && style < static_cast<std::int32_t>(m_TrackStyles.size()) &&
+               m_TrackStyles[static_cast<std::size_t>(style)]) {
+        const auto& lists = m_TrackStyles[static_cast<std::size_t>(style)]->m_EntityDefinitions;
+        if (removed->m_Preset >= 0 && removed->m_Preset < static_cast<std::int32_t>(lists.size()))
+            definitions = &lists[static_cast<std::size_t>(removed->m_Preset)];
+    }
+    for (std::size_t e = 0; e < removed->m_Entities.size(); ++e) {
+        zeTrackPieceEntity* entity = removed->m_Entities[e];
+        if (!entity) continue;
+        Zelta::zeIEntity* owner =
+            definitions && e < definitions->size() && (*definitions)[e] ? (*definitions)[e]->m_Entity : nullptr;
+        for (Zelta::zeINode* node : entity->m_List1) {
+            if (!node) continue;
+            if (m_SceneRoot) m_SceneRoot->RemoveNode(node);
+            if (auto* instance = dynamic_cast<Zelta::zeIInstance*>(node); instance && owner)
+                owner->DeleteInstance(instance);
+        }
+        entity->m_List1.clear();
+    }
     const std::array<Zelta::zeIEntity*, 4> markerMeshes{m_NodeNormalMesh, m_NodeSelectedMesh, m_NodeLockedMesh,
                                                         m_NodeArrowMesh};
     for (std::size_t m = 0; m < 4; ++m) {

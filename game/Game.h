@@ -49,6 +49,9 @@ class zePrimitiveLODDesc;
 namespace Particle {
 class zeIParticleEmitter;
 }  // namespace Particle
+namespace Spline {
+class zeISpline;
+}  // namespace Spline
 }  // namespace Zelta
 
 // A library pane's folder record: its files, its pane and its sub-folders.
@@ -229,6 +232,14 @@ public:
     // Returns 1.
     int CreateTrackLoftDescriptions(std::int32_t precedingIndex, zeTrackPiece* linked, zeTrackLoftDesc** out,
                                     const Zelta::zePathSettings* settings);
+    // Spreads each definition's entity along the piece's spline into the matching entry of
+    // `entities` (definitions null: the current coaster's style list for `preset`). Instances
+    // already in an entry are moved rather than made again, so a re-shape never piles them up.
+    // A path piece passes its loft description and itself; a piece of an intersection or mesh
+    // holder gets nothing. Returns 1.
+    int CreateEntityGroup(std::int32_t preset, const std::vector<zeTrackPieceEntity*>& entities,
+                          Zelta::Spline::zeISpline* spline, const std::vector<zeLoftEntityPart*>* definitions,
+                          float scale, const zeTrackLoftDesc* loftDesc, const zeTrackPiece* piece);
 
     // The track's look as the start made it: the five colour textures (null when missing), the ten
     // node marker meshes, the styles, the loft levels of detail and the support tables.
