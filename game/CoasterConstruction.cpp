@@ -501,7 +501,3 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
 
 int zeGame::AddSupportPiece(std::int32_t /*paletteIndex*/) { return 1; }
 int zeGame::RebuildChangedSupports(bool /*all*/, bool /*evenWithCtrl*/) { return 1; }
-int zeGame::RebuildTrackPiece(std::int32_t /*coaster*/, std::int32_t /*style*/, zeTrackPiece* /*piece*/,
-                              std::uint8_t /*hidden*/, std::uint8_t /*altLoft*/, std::int32_t /*loftType*/) {
-    return 1;
-}

@@ -28,6 +28,7 @@ class zeICamera;
 class zeIInstance;
 class zeIEntity;
 class zeIElement;
+class zeIControllerGlider;
 class IZeltaPlatform;
 namespace Project {
 class zeIProject;
@@ -356,8 +357,14 @@ public:
                       zeTrackPiece* anchor);
     int AddSupportPiece(std::int32_t paletteIndex);
     int RebuildChangedSupports(bool all, bool evenWithCtrl);
-    int RebuildTrackPiece(std::int32_t coaster, std::int32_t style, zeTrackPiece* piece, std::uint8_t hidden,
-                          std::uint8_t altLoft, std::int32_t loftType);
+    // Replaces a built piece of coaster `coaster` by a new record with a new loft, instance and
+    // entities, redirecting every pointer to the old one, which is deleted. A styled piece whose
+    // style or entity index has no entry stays as it is. Returns 1.
+    int RebuildTrackPiece(std::int32_t coaster, std::int32_t preset, zeTrackPiece* piece, std::uint8_t hidden,
+                          std::uint8_t alternate, std::int32_t style);
+    // Spreads a path piece's objects again from the path pane, keeping its loft and record; a
+    // styled piece is left alone. Returns 1.
+    int RebuildTrackPieceEntities(std::int32_t coaster, zeTrackPiece* piece, std::int32_t preset, std::int32_t style);
     // Drops a pending placement. Returns 1.
     int CancelPlacement();
     // Clears the track and support selections, hiding the node markers, and forgets a pending
@@ -452,6 +459,10 @@ public:
     int ClearStages();
 
 private:
+    // Frees what a piece's entities spread (instances from the definitions' entities, lights),
+    // emptying the lists.
+    void ReleaseTrackPieceEntities(zeTrackPiece& piece, const std::vector<zeLoftEntityPart*>* definitions);
+    bool GliderSuppressesEntityGroups() const;
     friend class zeGameInspector;  // tests reach the game's state through it
 
     void NoteStep(std::string_view step) const {
@@ -493,6 +504,10 @@ private:
     std::vector<Zelta::Mesh::zeLoftLODDesc*> m_PathLODs;
     std::vector<Zelta::Mesh::zeLoftDesc*> m_FollowingLofts;
     std::vector<zeTrackStyle*> m_TrackStyles;
+    // Set while the glider is the game's controller; when it also flies straight, rebuilt pieces
+    // get no entity groups.
+    std::uint8_t m_GliderControllerFlag = 0;
+    Zelta::zeIControllerGlider* m_GliderController = nullptr;
     std::vector<zeTrackPreset*> m_TrackPresets;
     std::uint8_t m_SupportEditing = 0;
 

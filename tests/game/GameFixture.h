@@ -76,6 +76,8 @@ public:
     std::int32_t& RequestedCameraMode() { return g.m_RequestedCameraMode; }
     std::int32_t& SavedCameraMode() { return g.m_SecondCameraMode; }
     std::int32_t& TrackPieceCounter() { return g.m_TrackPieceCounter; }
+    std::uint8_t& GliderControllerFlag() { return g.m_GliderControllerFlag; }
+    Zelta::zeIControllerGlider*& GliderController() { return g.m_GliderController; }
     std::vector<std::int32_t>& TrackPaletteCodes() { return g.m_TrackPaletteCodes; }
 
 private:
