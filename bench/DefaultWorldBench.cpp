@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Instance.h"
@@ -52,19 +53,10 @@ Zelta::Vec3 ItemPosition(int i) {
 // The engine started as the application starts it on a recording device, with the game level's
 // world built once and the material manager's base marked after it, as the game does.
 class Engine {
+    BenchEngine engine;  // first: started before the rest, shut down after it
+
 public:
     Engine() {
-        previous = sys::os::StartFolder();
-        if (const char* data = std::getenv("ZELTA_DATA_DIR"))
-            sys::os::SetStartFolder(data);
-        else
-            sys::os::SetStartFolder(ZELTA_BENCH_DATA_DIR);
-        device = new sys::gfx::RecordingDevice();
-        device->logCalls = false;
-        Zelta::GetZeltaPlatform()->SetDevice(device);
-        Zelta::Zelta::GetInstance()->Initialise();
-        Zelta::Framework::CreateEngineManagers();
-        Zelta::Framework::RegisterManagerEvents();
         gameLevel = MakeProject(L"Game Level");
         Zelta::SampleScene::AppendGameLevelScene(*gameLevel);
         Zelta::g_SceneTable = gameLevel->GetSceneTable();
@@ -76,18 +68,8 @@ public:
         Zelta::g_SceneTable = nullptr;
         Zelta::g_RenderScene = nullptr;
         gameLevel.reset();
-        Zelta::Framework::DestroyEngineManagers();
-        Zelta::GetZelta()->Shutdown();
-        if (auto* m = Zelta::Camera::zeCameraManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::RenderState::zeRenderStateManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::File::zeFileManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::Statistics::zeStatisticsManager::PeekInstance()) m->Shutdown();
-        device->Release();
-        sys::os::SetStartFolder(previous);
     }
 
-    std::filesystem::path previous;
-    sys::gfx::RecordingDevice* device = nullptr;
     std::unique_ptr<Zelta::Project::zeProject> gameLevel;
 };
 

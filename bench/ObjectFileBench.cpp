@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/RenderStateManager.h"
@@ -57,31 +58,14 @@ std::vector<char> SmallTga() {
 // The engine as the application starts it, on a recording device; the file written once into a
 // folder of its own.
 class Engine {
+    BenchEngine engine;  // first: started before the rest, shut down after it
+
 public:
     Engine() {
-        previous = sys::os::StartFolder();
-        if (const char* data = std::getenv("ZELTA_DATA_DIR"))
-            sys::os::SetStartFolder(data);
-        else
-            sys::os::SetStartFolder(ZELTA_BENCH_DATA_DIR);
-        device = new sys::gfx::RecordingDevice();
-        device->logCalls = false;
-        Zelta::GetZeltaPlatform()->SetDevice(device);
-        Zelta::Zelta::GetInstance()->Initialise();
-        Zelta::Framework::CreateEngineManagers();
-        Zelta::Framework::RegisterManagerEvents();
         Zelta::GetMaterialManager()->MarkBaseTextures();
         WriteFile();
     }
     ~Engine() {
-        Zelta::Framework::DestroyEngineManagers();
-        Zelta::GetZelta()->Shutdown();
-        if (auto* m = Zelta::Camera::zeCameraManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::RenderState::zeRenderStateManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::File::zeFileManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::Statistics::zeStatisticsManager::PeekInstance()) m->Shutdown();
-        device->Release();
-        sys::os::SetStartFolder(previous);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -118,9 +102,7 @@ private:
         Zelta::g_ExportOptions = {};
     }
 
-    std::filesystem::path previous;
     std::filesystem::path folder;
-    sys::gfx::RecordingDevice* device = nullptr;
 };
 
 Engine& GetEngine() {

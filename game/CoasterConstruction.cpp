@@ -321,23 +321,7 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
                     instance->SetColour(rail[0] / 255.0f, rail[1] / 255.0f, rail[2] / 255.0f, 1.0f);
                 }
             }
-            // Whether the terrain is raised under the loft: a path tells a group for each surface,
-            // edge and verge part it has, a styled track only its first group.
-            const std::int32_t raise = binding == 2 ? 1 : 0;
-            const std::int32_t groups = loft->GetMeshGroupCount();
-            auto tell = [&](std::int32_t index) {
-                if (Zelta::Mesh::zeIMeshGroup* group = loft->GetMeshGroup(index))
-                    if (Zelta::Mesh::zeIMeshData* data = group->GetMeshData()) data->SetIntValue(raise);
-            };
-            if (path) {
-                std::int32_t index = 0;
-                for (int part = 0; part < PathCrossSections::kPartCount && index < groups; ++part) {
-                    if (part >= 2 && part <= 5) continue;
-                    if (loftDesc->m_PartFlags & PathCrossSections::PartBit(part)) tell(index++);
-                }
-            } else if (groups > 0) {
-                tell(0);
-            }
+            loftDesc->SetTerrainRaise(*loft, path, binding == 2);
         }
 
         // One entry per style definition spread along the piece; a path's come with its objects.

@@ -6,6 +6,7 @@
 #include "game/Game.h"
 
 namespace Zelta::Mesh {
+class zeILoft;
 class zeLoftDesc;
 }  // namespace Zelta::Mesh
 
@@ -19,6 +20,10 @@ public:
     // Deletes the descriptions and their cross-section descriptions; their level-of-detail
     // descriptions are the game's shared lists.
     virtual ~zeTrackLoftDesc();
+
+    // Tells the loft's mesh groups whether the terrain is raised under them: a path tells the
+    // group of each surface, edge and verge part it has, a styled track only its first group.
+    void SetTerrainRaise(Zelta::Mesh::zeILoft& loft, bool path, bool raise) const;
 
     std::vector<Zelta::Mesh::zeLoftDesc*> m_LoftDescs;  // owned
     float m_Width = 0.0f;

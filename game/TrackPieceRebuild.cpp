@@ -197,23 +197,7 @@ int zeGame::RebuildTrackPiece(std::int32_t coasterIndex, std::int32_t preset, ze
     rebuilt->TakeOver(*piece);
     if (rebuilt->m_LinkedPiece == piece) rebuilt->m_LinkedPiece = rebuilt;
 
-    if (loft) {
-        const std::int32_t raise = rebuilt->m_TerrainBinding == 2 ? 1 : 0;
-        const std::int32_t count = loft->GetMeshGroupCount();
-        auto tell = [&](std::int32_t index) {
-            if (Zelta::Mesh::zeIMeshGroup* group = loft->GetMeshGroup(index))
-                if (Zelta::Mesh::zeIMeshData* data = group->GetMeshData()) data->SetIntValue(raise);
-        };
-        if (path) {
-            std::int32_t index = 0;
-            for (int part = 0; part < PathCrossSections::kPartCount && index < count; ++part) {
-                if (part >= 2 && part <= 5) continue;
-                if (loftDesc->m_PartFlags & PathCrossSections::PartBit(part)) tell(index++);
-            }
-        } else if (count > 0) {
-            tell(0);
-        }
-    }
+    if (loft) loftDesc->SetTerrainRaise(*loft, path, rebuilt->m_TerrainBinding == 2);
     // The old record's own loft lists go with it; the new one builds its own below.
     delete piece;
 

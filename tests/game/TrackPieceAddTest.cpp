@@ -20,6 +20,7 @@
 #include "game/TrackNode.h"
 #include "game/TrackPreset.h"
 #include "game/TrackStyle.h"
+#include "tests/game/CountingMesh.h"
 #include "tests/game/BridgeFixture.h"
 
 namespace {
@@ -30,22 +31,8 @@ using zeCoaster = zeGame::zeCoaster;
 using zeTrackPiece = zeGame::zeTrackPiece;
 
 // A marker mesh whose instances are real and owned here.
-class MarkerMesh : public Zelta::zeIEntity {
-public:
-    const std::wstring& GetName() const override { return m_Name; }
-    std::int32_t GetInstanceCount() override { return static_cast<std::int32_t>(made.size()); }
-    Zelta::zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
-    Zelta::zeIInstance* GetInstance(std::int32_t) override { return nullptr; }
-    Zelta::zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                       const Vec3& rotation, std::int32_t) override {
-        made.push_back(std::make_unique<Zelta::zeInstance>(name, scale, rotation, 1, position));
-        return made.back().get();
-    }
-    int DeleteInstance(Zelta::zeIInstance*) override { return 1; }
-    std::vector<std::unique_ptr<Zelta::zeInstance>> made;
-
-private:
-    std::wstring m_Name = L"Marker Mesh";
+struct MarkerMesh : gametest::CountingMesh {
+    MarkerMesh() : CountingMesh(L"Marker Mesh") {}
 };
 
 // Ground at a fixed height everywhere, or nowhere.

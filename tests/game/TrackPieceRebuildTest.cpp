@@ -27,6 +27,7 @@
 #include "game/TrackPreset.h"
 #include "game/TrackStyle.h"
 #include "sys/os/Random.h"
+#include "tests/game/CountingMesh.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ServiceSpies.h"
 #include "tests/game/TrackLookFixture.h"
@@ -36,28 +37,7 @@ namespace {
 using zeTrackPiece = zeGame::zeTrackPiece;
 using Vec3 = Zelta::Vec3;
 
-// A mesh whose instances are real and owned here.
-class CountingMesh : public Zelta::zeIEntity {
-public:
-    const std::wstring& GetName() const override { return m_Name; }
-    std::int32_t GetInstanceCount() override { return static_cast<std::int32_t>(made.size()); }
-    Zelta::zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
-    Zelta::zeIInstance* GetInstance(std::int32_t) override { return nullptr; }
-    Zelta::zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                       const Vec3& rotation, std::int32_t) override {
-        made.push_back(std::make_unique<Zelta::zeInstance>(name, scale, rotation, 1, position));
-        return made.back().get();
-    }
-    int DeleteInstance(Zelta::zeIInstance* instance) override {
-        deleted.push_back(instance);
-        return 1;
-    }
-    std::vector<std::unique_ptr<Zelta::zeInstance>> made;
-    std::vector<Zelta::zeIInstance*> deleted;
-
-private:
-    std::wstring m_Name = L"Counting Mesh";
-};
+using gametest::CountingMesh;
 
 class GliderStub : public Zelta::zeIControllerGlider {
 public:
