@@ -68,6 +68,9 @@ bool SkipLibraryHeader(sys::os::BinaryReader& reader) {
 
 LibraryHeaderRead ReadLibraryHeader(const std::filesystem::path& path, LibraryHeader& header) {
     header = {};
+    // Opening a named pipe or a device would wait on it: only files and folders are opened.
+    std::error_code kind;
+    if (std::filesystem::is_other(path, kind)) return LibraryHeaderRead::CannotOpen;
     std::ifstream file(path, std::ios::binary);
     if (!file) return LibraryHeaderRead::CannotOpen;
     std::array<std::uint8_t, 4 + kLibraryHeaderFixedSize> fixed{};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/LibraryFixture.h"
@@ -80,6 +82,9 @@ TEST_F(LibraryContentsTest, BadPreviewLengthsGiveNoPreviewAndNamesEndAtTheirFiel
     EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path() / "short.cvnscn", header), LibraryHeaderRead::Short);
     EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path() / "missing.cvnscn", header), LibraryHeaderRead::CannotOpen);
     EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path(), header), LibraryHeaderRead::Short);  // a folder
+    // A named pipe nobody writes to is refused at once instead of blocking the scan.
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe.cvnscn").c_str(), 0600), 0);
+    EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path() / "pipe.cvnscn", header), LibraryHeaderRead::CannotOpen);
 }
 
 TEST(LibraryCaption, NameAndDescriptionOnTwoLines) {
