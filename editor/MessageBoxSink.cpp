@@ -1,6 +1,7 @@
 #include "editor/MessageBoxSink.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 
 sys::os::MessageResult MessageBoxSink::Show(const sys::os::Message& message) {
@@ -29,4 +30,13 @@ sys::os::MessageResult MessageBoxSink::Show(const sys::os::Message& message) {
         case wxID_CANCEL: return MessageResult::Cancel;
         default: return MessageResult::Ok;
     }
+}
+
+void MessageBoxSink::Notify(const std::wstring& text) {
+    // Before the frame has a status line the notice still reaches standard error.
+    auto* frame = wxTheApp ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+    if (frame && frame->GetStatusBar())
+        frame->SetStatusText(text);
+    else
+        IErrorSink::Notify(text);
 }

@@ -1,8 +1,14 @@
 #pragma once
 // One placed copy of a sound: its groups hold one sound element per wave file of the sound.
 #include <cstdint>
+#include <string>
+
+#include "engine/core/Instance.h"
 
 namespace Zelta::Audio {
+
+class zeSound;
+class zeSoundGroup;
 
 class zeISoundInstance {
 public:
@@ -13,6 +19,24 @@ public:
     // Tells the instance's sound that the instance was updated this frame, so that the sound
     // mixes it at its next update (an update handler; the value is not used). Returns 1.
     virtual int ReportInstance(std::uint32_t) = 0;
+};
+
+class zeSoundInstance final : public zeISoundInstance, public zeInstance {
+public:
+    zeSoundInstance(zeSound* sound, const std::wstring& name, const Vec3& position, const Vec3& rotation,
+                    const Vec3& scale);
+    int Play() override;
+    int Stop() override;
+    int ReportInstance(std::uint32_t) override;
+    // Plays; an event handler (the value is not used).
+    int PlayOnEvent(std::uint32_t) { return Play(); }
+
+    // A sound group named `name`, owned here.
+    zeSoundGroup* CreateSoundGroup(const std::wstring& name);
+    zeSound* GetSound() { return m_Sound; }
+
+private:
+    zeSound* m_Sound;
 };
 
 }  // namespace Zelta::Audio

@@ -28,6 +28,11 @@ MessageResult StderrErrorSink::Show(const Message& message) {
     return FirstButton(message.buttons);
 }
 
+void IErrorSink::Notify(const std::wstring& text) {
+    std::fprintf(stderr, "%s\n", WideToUtf8(text).c_str());
+    std::fflush(stderr);
+}
+
 MessageResult RecordingErrorSink::Show(const Message& message) {
     messages.push_back(message);
     if (!answers.empty()) {
@@ -58,6 +63,8 @@ MessageResult ShowMessage(const Message& message) { return g_sink->Show(message)
 void ShowError(const std::wstring& text, const std::wstring& caption) {
     ShowMessage(Message{text, caption, MessageIcon::Error, MessageButtons::Ok});
 }
+
+void ShowNotice(const std::wstring& text) { g_sink->Notify(text); }
 
 bool RepeatGuard::Show(const std::wstring& text, const std::wstring& caption) {
     if (shown_) return false;

@@ -25,6 +25,9 @@ public:
     // Shows the message and returns the user's answer. Sinks that cannot ask answer the first
     // button (Ok or Yes).
     virtual MessageResult Show(const Message& message) = 0;
+    // A notice the user need not answer (a lasting condition such as no sound output): never a
+    // box. Standard error unless the sink has a better place for it.
+    virtual void Notify(const std::wstring& text);
 };
 
 // Prints "caption: text" to standard error and answers the first button.
@@ -38,13 +41,17 @@ class RecordingErrorSink final : public IErrorSink {
 public:
     MessageResult Show(const Message& message) override;
 
+    void Notify(const std::wstring& text) override { notices.push_back(text); }
+
     std::vector<Message> messages;
     std::vector<MessageResult> answers;  // consumed front to back
+    std::vector<std::wstring> notices;
 
     std::vector<std::wstring> Texts() const;
     void Clear() {
         messages.clear();
         answers.clear();
+        notices.clear();
     }
 };
 
@@ -55,6 +62,8 @@ IErrorSink& GetErrorSink();
 MessageResult ShowMessage(const Message& message);
 // The engine's usual form: the text with the error icon and an OK button.
 void ShowError(const std::wstring& text, const std::wstring& caption);
+// Through the installed sink's Notify.
+void ShowNotice(const std::wstring& text);
 
 // Installs a sink for the lifetime of a scope (tests).
 class ScopedErrorSink {

@@ -35,3 +35,11 @@ TEST(ErrorSink, RepeatGuardShowsOncePerEpisode) {
     EXPECT_TRUE(guard.Show(L"collision failed", L"Zelta Error"));
     EXPECT_EQ(recorder.messages.size(), 2u);
 }
+
+TEST(ErrorSink, NoticesAreKeptApartFromMessages) {
+    RecordingErrorSink recorder;
+    ScopedErrorSink scope(recorder);
+    ShowNotice(L"No audio device: sound is off.");
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(recorder.notices, std::vector<std::wstring>{L"No audio device: sound is off."});
+}
