@@ -444,9 +444,15 @@ zeIWorld* zeProject::DeleteWorld(const std::wstring& name) {
         zeITexture* texture = materials->GetTexture(baseTextures);
         if (!texture || !materials->DeleteTexture(texture, 0)) break;
     }
-    // The world's render hook would otherwise read this scene after the project is gone.
-    for (std::int32_t i = 0; i < m_SceneTable.count; ++i)
-        if (g_RenderScene && g_RenderScene == m_SceneTable.scenes[i]) g_RenderScene = nullptr;
+    // The world's render hook and the water would otherwise read this scene after the project
+    // is gone.
+    Water::zeIWaterManager* waters = Water::GetWaterManager();
+    Water::zeIWater* water = waters ? waters->FindWater(Water::kSceneWaterName) : nullptr;
+    for (std::int32_t i = 0; i < m_SceneTable.count; ++i) {
+        const SceneRecord* own = m_SceneTable.scenes[i];
+        if (g_RenderScene && g_RenderScene == own) g_RenderScene = nullptr;
+        if (water && own && own->water && water->GetData() == own->water) water->SetData(nullptr);
+    }
     if (events) events->Dispatch(ZE_EVENT_HOUSEKEEPING);
     return world;
 }

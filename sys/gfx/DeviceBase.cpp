@@ -219,13 +219,17 @@ void DeviceBase::SetDefaultState() {
         sampler[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
         sampler[D3DSAMP_MAXANISOTROPY] = 1;
     }
-    std::fill(std::begin(stageStates_), std::end(stageStates_), 0u);
-    stageStates_[D3DTSS_COLOROP] = D3DTOP_MODULATE;
-    stageStates_[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-    stageStates_[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-    stageStates_[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-    stageStates_[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-    stageStates_[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    for (std::uint32_t stage = 0; stage < kTextureStageCount; ++stage) {
+        std::uint32_t* states = stageStates_[stage];
+        std::fill(states, states + kTextureStageStateCount, 0u);
+        states[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        states[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        states[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        states[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        states[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        states[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        states[D3DTSS_TEXCOORDINDEX] = stage;
+    }
     world_ = view_ = projection_ = math::Mat4();
     fvf_ = 0;
     std::fill(std::begin(vertexF_), std::end(vertexF_), 0.0f);
@@ -936,18 +940,19 @@ HRESULT DeviceBase::GetSamplerState(std::uint32_t sampler, D3DSAMPLERSTATETYPE t
 
 HRESULT DeviceBase::SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type, std::uint32_t value) {
     OnCall("SetTextureStageState");
-    if (stage >= 8 || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
-    if (stage == 0 && stageStates_[type] != value) {  // the fallback uses one stage; the rest is accepted
-        stageStates_[type] = value;
-        dirty_ |= kDirtyShaderState;
+    if (stage >= kTextureStageCount || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
+    if (stageStates_[stage][type] != value) {
+        stageStates_[stage][type] = value;
+        // The fixed-function fallback draws with stage 0 alone.
+        if (stage == 0) dirty_ |= kDirtyShaderState;
     }
     return S_OK;
 }
 
 HRESULT DeviceBase::GetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                          std::uint32_t* value) const {
-    if (stage >= 8 || type >= kTextureStageStateCount || !value) return D3DERR_INVALIDCALL;
-    *value = stage == 0 ? stageStates_[type] : 0u;
+    if (stage >= kTextureStageCount || type >= kTextureStageStateCount || !value) return D3DERR_INVALIDCALL;
+    *value = stageStates_[stage][type];
     return S_OK;
 }
 

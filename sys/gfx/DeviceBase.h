@@ -188,7 +188,7 @@ public:
         return state < kRenderStateCount ? renderStates_[state] : 0;
     }
     std::uint32_t SamplerState(std::uint32_t s, std::uint32_t t) const { return samplerStates_[s][t]; }
-    std::uint32_t StageState(std::uint32_t t) const { return stageStates_[t]; }
+    std::uint32_t StageState(std::uint32_t t) const { return stageStates_[0][t]; }
     bool InScene() const { return inScene_; }
     std::size_t LiveDefaultPoolResources() const;
 
@@ -234,7 +234,7 @@ protected:
     DeviceCreationParameters creation_;
     std::uint32_t renderStates_[kRenderStateCount] = {};
     std::uint32_t samplerStates_[kSamplerCount][kSamplerStateCount] = {};
-    std::uint32_t stageStates_[kTextureStageStateCount] = {};
+    std::uint32_t stageStates_[kTextureStageCount][kTextureStageStateCount] = {};
     IBaseTexture* textures_[kSamplerCount] = {};
     math::Mat4 world_, view_, projection_;
     StreamBinding streams_[kMaxVertexStreams];

@@ -797,12 +797,12 @@ void GLDevice::ApplyShaderState() {
                           ? 1.0f
                           : 0.0f;
     ColorToFloats(renderStates_[D3DRS_TEXTUREFACTOR], b.textureFactor);
-    b.stageColor[0] = static_cast<std::int32_t>(stageStates_[D3DTSS_COLOROP]);
-    b.stageColor[1] = static_cast<std::int32_t>(stageStates_[D3DTSS_COLORARG1]);
-    b.stageColor[2] = static_cast<std::int32_t>(stageStates_[D3DTSS_COLORARG2]);
-    b.stageAlpha[0] = static_cast<std::int32_t>(stageStates_[D3DTSS_ALPHAOP]);
-    b.stageAlpha[1] = static_cast<std::int32_t>(stageStates_[D3DTSS_ALPHAARG1]);
-    b.stageAlpha[2] = static_cast<std::int32_t>(stageStates_[D3DTSS_ALPHAARG2]);
+    b.stageColor[0] = static_cast<std::int32_t>(stageStates_[0][D3DTSS_COLOROP]);
+    b.stageColor[1] = static_cast<std::int32_t>(stageStates_[0][D3DTSS_COLORARG1]);
+    b.stageColor[2] = static_cast<std::int32_t>(stageStates_[0][D3DTSS_COLORARG2]);
+    b.stageAlpha[0] = static_cast<std::int32_t>(stageStates_[0][D3DTSS_ALPHAOP]);
+    b.stageAlpha[1] = static_cast<std::int32_t>(stageStates_[0][D3DTSS_ALPHAARG1]);
+    b.stageAlpha[2] = static_cast<std::int32_t>(stageStates_[0][D3DTSS_ALPHAARG2]);
     glBindBufferRange(GL_UNIFORM_BUFFER, 2, ring_, PushRing(&b, sizeof b), sizeof b);
     if (renderStates_[D3DRS_CLIPPLANEENABLE] & 1)
         glEnable(GL_CLIP_DISTANCE0);

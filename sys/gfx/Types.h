@@ -290,10 +290,17 @@ enum D3DTEXTURESTAGESTATETYPE : std::uint32_t {
     D3DTSS_ALPHAOP = 4,
     D3DTSS_ALPHAARG1 = 5,
     D3DTSS_ALPHAARG2 = 6,
+    // The bump-environment matrix of the stage (a float's bits each); kept for every stage and
+    // read back, while our programs take the same matrices from their own constants.
+    D3DTSS_BUMPENVMAT00 = 7,
+    D3DTSS_BUMPENVMAT01 = 8,
+    D3DTSS_BUMPENVMAT10 = 9,
+    D3DTSS_BUMPENVMAT11 = 10,
     D3DTSS_TEXCOORDINDEX = 11,
     D3DTSS_TEXTURETRANSFORMFLAGS = 24,
 };
 inline constexpr std::uint32_t kTextureStageStateCount = 33;
+inline constexpr std::uint32_t kTextureStageCount = 8;
 enum D3DTEXTUREOP : std::uint32_t {
     D3DTOP_DISABLE = 1,
     D3DTOP_SELECTARG1 = 2,

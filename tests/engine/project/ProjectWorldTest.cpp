@@ -38,6 +38,8 @@ class FakeWindProcess final : public ProceduralGardens::zeIWind, public zeProces
 public:
     explicit FakeWindProcess(std::wstring name) { m_Name = std::move(name); }
     const std::wstring& GetName() const override { return m_Name; }
+    std::int32_t GetInstanceCount() const override { return 0; }
+    ProceduralGardens::zeIWindInstance* GetInstance(std::int32_t) const override { return nullptr; }
     int RegisterEvents(zeIEventManager* manager) override {
         registeredOn = manager;
         return 1;
@@ -53,6 +55,10 @@ public:
     int Render(const std::wstring&) override { return 1; }
     int RenderShadow(int) override { return 1; }
     int RenderObjectMap(const void*) override { return 1; }
+    int RenderReflection(std::uint32_t) override { return 1; }
+    int RenderRefraction(std::uint32_t) override { return 1; }
+    std::uint8_t GetFlag() const override { return 1; }
+    int SetFlag(std::uint8_t) override { return 1; }
     int LoadWorld(const std::wstring&) override { return 1; }
     int Reset(const std::wstring&) override { return 1; }
     int Shutdown() override { return 1; }

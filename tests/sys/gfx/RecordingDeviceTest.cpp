@@ -36,6 +36,27 @@ TEST_F(RecordingDeviceTest, DefaultsAreThoseOfTheDeviceWeStandInFor) {
     EXPECT_EQ(vp.MaxZ, 1.0f);
 }
 
+// Every stage keeps its states (the bump-environment matrices among them), not stage 0 alone.
+TEST_F(RecordingDeviceTest, EveryTextureStageKeepsItsStates) {
+    std::uint32_t v = 0;
+    ASSERT_EQ(device->GetTextureStageState(3, D3DTSS_COLOROP, &v), S_OK);
+    EXPECT_EQ(v, static_cast<std::uint32_t>(D3DTOP_DISABLE));
+    ASSERT_EQ(device->GetTextureStageState(5, D3DTSS_TEXCOORDINDEX, &v), S_OK);
+    EXPECT_EQ(v, 5u);
+    const D3DTEXTURESTAGESTATETYPE matrix[] = {D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01, D3DTSS_BUMPENVMAT10,
+                                               D3DTSS_BUMPENVMAT11};
+    for (std::uint32_t stage = 0; stage < kTextureStageCount; ++stage)
+        for (std::uint32_t i = 0; i < 4; ++i)
+            ASSERT_EQ(device->SetTextureStageState(stage, matrix[i], 100 * stage + i), S_OK);
+    for (std::uint32_t stage = 0; stage < kTextureStageCount; ++stage)
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(device->GetTextureStageState(stage, matrix[i], &v), S_OK);
+            EXPECT_EQ(v, 100 * stage + i) << stage << " " << i;
+        }
+    EXPECT_EQ(device->SetTextureStageState(kTextureStageCount, D3DTSS_COLOROP, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->GetTextureStageState(kTextureStageCount, D3DTSS_COLOROP, &v), D3DERR_INVALIDCALL);
+}
+
 TEST_F(RecordingDeviceTest, RegistersPersistAndDrawsRecordTheirArguments) {
     device->snapshotConstants = true;
     IVertexBuffer* vb = nullptr;
