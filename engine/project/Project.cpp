@@ -10,6 +10,7 @@
 #include "engine/project/DescProject.h"
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/EnvironmentRecord.h"
+#include "engine/project/ParkFile.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/project/WaterDescriptionRecord.h"
@@ -116,12 +117,17 @@ int zeProject::RefreshLoadingScreen() {
     return 1;
 }
 
-SceneRecord* zeProject::AppendScene() {
-    if (m_SceneTable.count < 0 || m_SceneTable.count >= kMaxScenes) return nullptr;
+SceneRecord* NewParkScene() {
     auto* scene = new SceneRecord();
     scene->environment = NewDefaultEnvironment();
     scene->water = new Water::zeWaterData();
     scene->terrainSettings = new TerrainSettingsRecord();
+    return scene;
+}
+
+SceneRecord* zeProject::AppendScene() {
+    if (m_SceneTable.count < 0 || m_SceneTable.count >= kMaxScenes) return nullptr;
+    SceneRecord* scene = NewParkScene();
     m_SceneTable.scenes[m_SceneTable.count++] = scene;
     return scene;
 }
@@ -147,12 +153,12 @@ EmitterDescriptionRecord* zeProject::FindEmitterDescription(const std::wstring& 
     return nullptr;
 }
 
-// The files are written and read by the operations below; until then they make nothing and say so
-// by their results. Object files are ObjectFile.cpp's, the world ProjectWorld.cpp's, the scenery
-// ThemeScenery.cpp's and SceneItemObjects.cpp's.
-int zeProject::SavePark(const std::wstring& path, int) {
+// Park files are ParkFile.cpp's, object files ObjectFile.cpp's, the world ProjectWorld.cpp's, the
+// scenery ThemeScenery.cpp's and SceneItemObjects.cpp's. The save stores the path whatever the
+// outcome; 1 when written, 0 when not (the old file stays).
+int zeProject::SavePark(const std::wstring& path, int withHeader) {
     m_FileName = path;
-    return 0;
+    return SaveParkFile(path, this, withHeader) == 0 ? 1 : 0;
 }
 
 int zeProject::SaveObjectFileAs(const std::wstring& path) {
@@ -238,15 +244,6 @@ Vec4 zeProject::GetColour2() {
 int zeProject::SetColour2(const Vec3& colour) {
     if (EnvironmentRecord* e = FirstEnvironment()) Store(e->colour2, colour);
     return 1;
-}
-
-// Park files are read once the park reader exists; until then the table gets the one scene the
-// reader would make first, and the caller hears that the file was not read.
-int LoadParkFile(zeProject* project, const std::wstring& path) {
-    if (!project) return 0;
-    if (project->GetSceneTable()->count == 0) project->AppendScene();
-    ShowEngineError(L"The park file was not read: " + path);
-    return 0;
 }
 
 }  // namespace Zelta::Project

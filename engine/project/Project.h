@@ -183,6 +183,9 @@ public:
     // current material and the two indices beside it -1, every list empty, the default
     // environment, water and terrain records, no main block. Null when the table is full.
     SceneRecord* AppendScene();
+    // Frees every scene, the per-scene and park list records and the pending heights; the table
+    // is empty afterwards.
+    void ReleaseScenes();
 
     // The theme's scenery switches, both 1 at first: the vegetation flag (trees and "Trunk1" are
     // made) and the filter flag (descriptions bound to the terrain are made).
@@ -222,7 +225,6 @@ public:
     std::int32_t m_PendingDepth = 0;
 
 private:
-    void ReleaseScenes();
     // The first scene's environment record; null without one.
     EnvironmentRecord* FirstEnvironment();
 
@@ -244,8 +246,14 @@ private:
     std::vector<Mesh::zeIStaticMesh*> m_WorldObjects;
 };
 
-// Reads a park, project or theme file into the project's table. Returns 1 on success; 0 when
-// the file was not read.
+// A scene as the park reader makes one before it reads it: the current material and the indices
+// beside it -1, every list empty, the default environment, water and terrain records.
+SceneRecord* NewParkScene();
+
+// Reads a park, project or theme file into the project's table: 1 when read; 0 when it cannot be
+// read or a record is wrong, E_FAIL when its header or an embedded file is wrong. Callers test for
+// 1. A failed load reports the file, and leaves the project with one new scene, no pending heights
+// and no pending chunk file.
 int LoadParkFile(zeProject* project, const std::wstring& path);
 
 }  // namespace Zelta::Project

@@ -17,6 +17,9 @@ struct RawRecord {
 // The scene's 996-byte record and the three lists whose counts it holds (at most 50 each).
 struct SceneRecord996 {
     static constexpr std::size_t kMaxListCount = 50;
+    // The record keeps a slot of 50 pointers per list (bytes 0, 200, 400: zero in files), then the
+    // three counts (600, 604, 608). The lists follow the record in files, in that order.
+    static constexpr std::size_t kListCountOffset = 600;
     SceneRecord996() = default;
     SceneRecord996(const SceneRecord996&) = delete;
     SceneRecord996& operator=(const SceneRecord996&) = delete;
@@ -35,6 +38,22 @@ struct SceneRecord996 {
 // carries a list of 188-byte records.
 struct SceneKindedItem {
     static constexpr std::size_t kKindOffset = 104;
+    // Kind 100's tail holds the count of its list of 188-byte records at this byte.
+    static constexpr std::int32_t kKindWithList = 100;
+    static constexpr std::size_t kTailListCountOffset = 276;
+    // The tail's size for a kind: 100 → 364, 101 and 103 → 140, 102 → 100, 104 → 292, 105 → 88,
+    // none for any other kind.
+    static constexpr std::size_t TailSize(std::int32_t kind) {
+        switch (kind) {
+            case 100: return 364;
+            case 101:
+            case 103: return 140;
+            case 102: return 100;
+            case 104: return 292;
+            case 105: return 88;
+            default: return 0;
+        }
+    }
     SceneKindedItem() = default;
     SceneKindedItem(const SceneKindedItem&) = delete;
     SceneKindedItem& operator=(const SceneKindedItem&) = delete;

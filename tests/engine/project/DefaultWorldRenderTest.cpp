@@ -19,11 +19,14 @@
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/World.h"
 #include "engine/framework/EngineManagers.h"
+#include "engine/core/FileManager.h"
 #include "engine/project/DescProject.h"
+#include "engine/project/ParkFile.h"
 #include "engine/project/Project.h"
 #include "engine/project/ProjectWorld.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
+#include "engine/water/WaterManager.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/os/Text.h"
 #include "tests/engine/material/MaterialFixture.h"
@@ -46,6 +49,8 @@ unsigned Byte(float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 
 // Above the hill's south slope, looking north and a little down.
 const Vec3 kEye{0.0f, 140.0f, -260.0f};
 const Vec3 kTarget{0.0f, 70.0f, 0.0f};
+// Above the foot of the hill, below its top.
+constexpr float kWaterHeight = 40.0f;
 
 std::filesystem::path OutputFolder() {
     if (const char* folder = std::getenv("ZELTA_TEST_OUTPUT_DIR")) return folder;
@@ -195,6 +200,31 @@ TEST_F(DefaultWorldRenderTest, DressedWorldShowsSkyGroundAndItems) {
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
 }
 
+// The scene's water, on: the surface covers the ground below its height, the sky stays.
+TEST_F(DefaultWorldRenderTest, TheScenesWaterCoversTheLowGround) {
+    Dress(Scene());
+    const std::vector<std::uint32_t> dry = Frame();
+    SampleScene::DefaultSceneOptions options = Scene();
+    options.water = true;
+    options.waterHeight = kWaterHeight;
+    Dress(options);
+    const std::vector<std::uint32_t> wet = Frame();
+    Save("DefaultWorldWater.png");
+    const auto changed = [&](std::uint32_t x, std::uint32_t y) { return dry[y * kSize + x] != wet[y * kSize + x]; };
+    // The ground in the near corners lies below the water; the sky at the top is above it.
+    EXPECT_TRUE(changed(5, 60));
+    EXPECT_TRUE(changed(58, 60));
+    EXPECT_FALSE(changed(32, 1));
+    const Rgb surface = At(wet, 5, 60);
+    EXPECT_GT(Brightness(surface), 30);
+    // Closing the scene takes its water record away from the surface, which then draws nothing.
+    CloseScene();
+    EXPECT_EQ(Water::FindSceneWaterData(), nullptr);
+    Frame();
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
+}
+
 TEST_F(DefaultWorldRenderTest, DomeSwitchShowsTheDomeColour) {
     SampleScene::DefaultSceneOptions options = Scene();
     options.skyDome = 1;
@@ -300,6 +330,54 @@ TEST_F(DefaultWorldRenderTest, AnEnvironmentFileOfAnotherLightColourRelightsTheG
     ASSERT_GT(grass, 200);
     EXPECT_GT(greenAfter, greenBefore + 15 * grass)
         << greenBefore / grass << " before, " << greenAfter / grass << " after, over " << grass << " pixels";
+}
+
+// A scene saved as a park and opened by a new project shows the same frame; saved again from what
+// was read and opened once more, the same again. So does the sample park.
+TEST_F(DefaultWorldRenderTest, ASavedParkReopensToTheSameFrame) {
+    TempDir files;
+    Dress(Scene());
+    const std::vector<std::uint32_t> built = Frame();
+    const auto reopen = [&](const std::filesystem::path& path) {
+        CloseScene();
+        Project::zeDescProject record;
+        record.m_Name = L"Untitled";
+        record.m_FileName = path.wstring();
+        editorScene = std::make_unique<Project::zeProject>(&record);
+        ASSERT_EQ(editorScene->GetSceneTable()->count, 1);
+        // The game reads its coaster chunk here; this park's chunk is empty.
+        ASSERT_NE(g_PendingChunkFile, nullptr);
+        File::zeFileManager::GetInstance()->Close(g_PendingChunkFile);
+        g_PendingChunkFile = nullptr;
+        g_SceneTable = editorScene->GetSceneTable();
+        ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
+    };
+    const auto sameFrame = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const Rgb x = Channels(a[i]), y = Channels(b[i]);
+            if (std::abs(x.r - y.r) > 2 || std::abs(x.g - y.g) > 2 || std::abs(x.b - y.b) > 2) return false;
+        }
+        return true;
+    };
+    ASSERT_EQ(editorScene->SavePark((files.Path() / "Scene.cvnprk").wstring(), 1), 1);
+    reopen(files.Path() / "Scene.cvnprk");
+    const std::vector<std::uint32_t> opened = Frame();
+    EXPECT_TRUE(sameFrame(opened, built));
+    ASSERT_EQ(editorScene->SavePark((files.Path() / "Again.cvnprk").wstring(), 1), 1);
+    reopen(files.Path() / "Again.cvnprk");
+    EXPECT_TRUE(sameFrame(Frame(), opened));
+
+    // The sample park of the data folder, the same way.
+    const char* data = std::getenv("ZELTA_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    reopen(std::filesystem::path(data) / "Tropical" / "Default.cvnprk");
+    const std::vector<std::uint32_t> sample = Frame();
+    ASSERT_EQ(editorScene->SavePark((files.Path() / "Sample.cvnprk").wstring(), 1), 1);
+    reopen(files.Path() / "Sample.cvnprk");
+    EXPECT_TRUE(sameFrame(Frame(), sample));
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
 }
 
 }  // namespace

@@ -225,6 +225,8 @@ using FakeBranch = StandInEntity<ProceduralGardens::zeIBranch>;
 class FakeWind final : public ProceduralGardens::zeIWind {
 public:
     const std::wstring& GetName() const override { return m_Name; }
+    std::int32_t GetInstanceCount() const override { return 0; }
+    ProceduralGardens::zeIWindInstance* GetInstance(std::int32_t) const override { return nullptr; }
     std::wstring m_Name = ProceduralGardens::kWindGrass;
 };
 
@@ -243,6 +245,10 @@ public:
     int Render(const std::wstring&) override { return 1; }
     int RenderShadow(int) override { return 1; }
     int RenderObjectMap(const void*) override { return 1; }
+    int RenderReflection(std::uint32_t) override { return 1; }
+    int RenderRefraction(std::uint32_t) override { return 1; }
+    std::uint8_t GetFlag() const override { return 1; }
+    int SetFlag(std::uint8_t) override { return 1; }
     int LoadWorld(const std::wstring&) override { return 1; }
     int Reset(const std::wstring&) override { return 1; }
     int Shutdown() override { return 1; }
