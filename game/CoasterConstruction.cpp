@@ -6,8 +6,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Instance.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshData.h"
@@ -99,6 +102,10 @@ void HandSplinesToFollowers(zeGame::zeCoaster& coaster) {
 
 }  // namespace
 
+std::int32_t zeGame::GetTrackPieceLimit() const {
+    return m_ApplicationMode == kModeCampaign || m_ApplicationMode == kModeRacing ? 30000 : 10000;
+}
+
 float zeGame::TerrainHeightAt(const Vec3& point) {
     if (!m_Terrain) return 60.0f;
     float height = 0.0f, slope = 0.0f;
@@ -110,12 +117,14 @@ int zeGame::AppendTrackPiece(std::int32_t paletteIndex) {
         !m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)] || m_TrackPaletteCodes.empty())
         return 1;
     zeCoaster& coaster = *m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
+    UpdateFollowDistance(coaster);
     const auto last = static_cast<std::int32_t>(m_TrackPaletteCodes.size()) - 1;
     const std::int32_t code = m_TrackPaletteCodes[static_cast<std::size_t>(std::clamp(paletteIndex, 0, last))];
     const std::int32_t variant = code / 100, preset = code % 100;
     const std::wstring name = L"Track Piece " + std::to_wstring(++m_TrackPieceCounter);
     if (coaster.m_SelectTrackPieceList.empty()) {
         AddTrackPiece(name, preset, variant, 1, nullptr, 0, 0, nullptr);
+        UpdateBuildPoint(coaster);
         return 1;
     }
 
@@ -152,12 +161,76 @@ int zeGame::AppendTrackPiece(std::int32_t paletteIndex) {
                 support->m_Follower->SetSplineIndex(support->m_Follower->GetSplineIndex() +
                                                     static_cast<std::int32_t>(added.size()));
     }
-    RebuildChangedSupports(true, false);
+    // The pieces around the insertion are re-shaped; supports and terrain wait for the next pass.
+    const std::int32_t dragged = m_DraggedNode;
+    m_DraggedNode = -2;
+    RebuildChangedSupports(false, false);
+    m_DraggedNode = dragged;
+    UpdateBuildPoint(coaster);
     return 1;
 }
 
+Zelta::zeICamera* zeGame::ActiveCamera() const {
+    auto* cameras = Zelta::Camera::zeCameraManager::PeekInstance();
+    Zelta::zeICamera* camera = cameras ? cameras->GetCurrentCamera() : nullptr;
+    return camera ? camera : m_EditorCamera;
+}
+
+void zeGame::UpdateFollowDistance(const zeCoaster& coaster) {
+    Zelta::zeICamera* camera = ActiveCamera();
+    if (!camera) return;
+    const Vec3 eye = camera->GetPosition();
+    auto distanceTo = [&eye](const Vec3& p) { return std::hypot(p.x - eye.x, p.y - eye.y, p.z - eye.z); };
+    auto endOf = [](const zeTrackPiece* piece) -> Zelta::zeIInstance* {
+        return piece ? piece->m_Markers[kMarkerNormal] : nullptr;
+    };
+    if (m_BuildPoint.y > -100000.0f) {
+        m_CameraFollowDistance = distanceTo(m_CameraTarget);
+    } else if (coaster.m_SelectTrackPieceList.empty() && !coaster.m_TrackPieceList.empty()) {
+        float nearest = 500.0f;
+        for (const zeTrackPiece* piece : coaster.m_TrackPieceList)
+            if (Zelta::zeIInstance* end = endOf(piece)) nearest = std::min(nearest, distanceTo(end->GetPosition()));
+        m_CameraFollowDistance = nearest;
+    } else if (!coaster.m_SelectTrackPieceList.empty()) {
+        if (Zelta::zeIInstance* end = endOf(coaster.m_SelectTrackPieceList.back()))
+            m_CameraFollowDistance = distanceTo(end->GetPosition());
+    }
+}
+
+void zeGame::UpdateBuildPoint(const zeCoaster& coaster) {
+    if (coaster.m_TrackPieceList.empty() || !coaster.m_TrackPieceList.back()) return;
+    Zelta::zeIInstance* end = coaster.m_TrackPieceList.back()->m_Markers[kMarkerNormal];
+    if (!end) return;
+    const Vec3 point = end->GetPosition();
+    Zelta::zeICamera* camera = ActiveCamera();
+    const Zelta::BoundingBox at{point, point};
+    m_BuildPoint = point;
+    if (!camera || camera->IsInFrustum(&at)) return;
+    m_CameraMovePending = {1, 1};
+    if (point.x != m_CameraTarget.x || point.y != m_CameraTarget.y || point.z != m_CameraTarget.z) {
+        // The point seen from the camera turned only about the vertical: its height and depth
+        // there give the distance the camera keeps.
+        const Vec3 eye = camera->GetPosition();
+        Vec3 forward = camera->GetDirection() ? *camera->GetDirection() : Vec3(0, 0, 1);
+        forward.y = 0.0f;
+        const float length = std::hypot(forward.x, forward.z);
+        forward = length > 1e-6f ? Vec3(forward.x / length, 0.0f, forward.z / length) : Vec3(0, 0, 1);
+        Zelta::Mat4 view;
+        Zelta::MatrixLookAt(view, eye, eye + forward, Vec3(0, 1, 0));
+        Vec3 local = point;
+        Zelta::Vec3TransformCoord(local, view);
+        m_CameraFollowDistance = std::hypot(local.y, local.z);
+        m_CameraTarget = point;
+    }
+    FocusCameraOnSelection();
+}
+
+// The editor camera's own move waits for its controller; the target and distance it needs are
+// kept above.
+int zeGame::FocusCameraOnSelection() { return 1; }
+
 int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, std::int32_t variant,
-                          std::uint8_t /*checkLimit*/, const zePlacement* placement, std::uint8_t stagePiece,
+                          std::uint8_t checkLimit, const zePlacement* placement, std::uint8_t stagePiece,
                           std::uint8_t startMarkers, zeTrackPiece* anchorPiece) {
     if (m_CurrentCoaster < 0 || m_CurrentCoaster >= static_cast<std::int32_t>(m_CoasterList.size()) ||
         !m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)] || presetNumber < 0 ||
@@ -175,6 +248,11 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
             variant >= static_cast<std::int32_t>(m_TrackStyles[static_cast<std::size_t>(style)]->m_LoftDescs.size()) ||
             !m_TrackStyles[static_cast<std::size_t>(style)]->m_LoftDescs[static_cast<std::size_t>(variant)])
             return 1;
+    }
+    if (checkLimit && static_cast<std::int32_t>(coaster.m_TrackPieceList.size()) >= GetTrackPieceLimit()) {
+        if (Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager())
+            gui->ShowPage(m_GuiRoot + L"MaxTrack/MaxTrack.xml", 0.0f);
+        return 1;
     }
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(coaster.m_TrackPieceList.size()) - 1;
 
@@ -326,7 +404,11 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
 
         // One entry per style definition spread along the piece; a path's come with its objects.
         std::vector<zeTrackPieceEntity*> entities;
-        if (!path) {
+        std::vector<zeLoftEntityPart*> parts = path ? PathObjectParts(editor ? editor->GetPathSettings() : nullptr)
+                                                    : std::vector<zeLoftEntityPart*>{};
+        if (path) {
+            for (std::size_t e = 0; e < parts.size(); ++e) entities.push_back(new zeTrackPieceEntity());
+        } else {
             const auto& lists =
                 m_TrackStyles[static_cast<std::size_t>(coaster.m_Settings.m_TrackStyle)]->m_EntityDefinitions;
             if (static_cast<std::size_t>(variant) < lists.size())
@@ -336,6 +418,11 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
         auto* piece = new zeTrackPiece(loft, instance, spline, endMarkers, std::move(entities), presetNumber, variant,
                                        stagePiece);
         if (pathDesc) piece->m_Loft.m_LoftDescs.push_back(pathDesc);
+        zeLoftEntity* loftEntity = nullptr;
+        if (path) {
+            loftEntity = new zeLoftEntity(std::move(parts));
+            piece->m_Loft.m_LoftEntities.push_back(loftEntity);
+        }
         piece->m_KeepHeight = keepHeight;
         if (path)
             piece->m_PathSettings =
@@ -344,7 +431,12 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
         if (coaster.m_PathObjectKind == 2 || coaster.m_PathObjectKind == 3) piece->m_SecondFlag = 0;
         coaster.m_TrackPieceList.push_back(piece);
         SelectTrackPiece(piece, i == 0 ? 1 : 0, 1);
-        if (!path) CreateEntityGroup(variant, piece->m_Entities, spline, nullptr, 1.0f, nullptr, nullptr);
+        if (!GliderSuppressesEntityGroups()) {
+            if (path)
+                CreateEntityGroup(variant, piece->m_Entities, spline, &loftEntity->m_Parts, 1.0f, pathDesc, piece);
+            else
+                CreateEntityGroup(variant, piece->m_Entities, spline, nullptr, 1.0f, nullptr, nullptr);
+        }
         lastAdded = piece;
     }
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(coaster.m_TrackPieceList.size()) - 1;
@@ -384,6 +476,7 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
         if (!child->m_TrackPieceList.empty() && child->m_TrackPieceList[0]) {
             zeTrackPiece* first = child->m_TrackPieceList[0];
             if (first->m_LinkedPiece == removed) first->m_LinkedPiece = nullptr;
+            first->m_PartMask = 0;
             if (first->m_AttachedItems.empty()) first->m_StationIndex = -1;
         }
     }
@@ -394,22 +487,11 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
 
     // Its supports, markers, instance and spline.
     auto& supports = coaster.m_SupportPieceList;
-    for (auto sit = supports.begin(); sit != supports.end();) {
-        zeSupportPiece* support = *sit;
-        if (!support || !support->m_Follower || support->m_Follower->GetSplineIndex() != static_cast<std::int32_t>(s)) {
-            ++sit;
-            continue;
-        }
-        if (m_SceneRoot) {
-            for (Zelta::zeIInstance* marker : support->m_Markers)
-                if (marker) m_SceneRoot->RemoveNode(marker);
-            if (support->m_Instance) m_SceneRoot->RemoveNode(support->m_Instance);
-        }
-        std::erase(coaster.m_SelectSupportPieceList, support);
-        std::erase(coaster.m_UnselectSupportPieceList, support);
-        delete support;
-        sit = supports.erase(sit);
-    }
+    std::vector<zeSupportPiece*> onPiece;
+    for (zeSupportPiece* support : supports)
+        if (support && support->m_Follower && support->m_Follower->GetSplineIndex() == static_cast<std::int32_t>(s))
+            onPiece.push_back(support);
+    for (zeSupportPiece* support : onPiece) RemoveSupportPiece(support);
     coaster.m_LastSupportPiece = static_cast<std::int32_t>(supports.size()) - 1;
     // What was spread along the piece leaves the scene with it.
     const std::vector<zeLoftEntityPart*>* definitions = nullptr;
@@ -423,19 +505,7 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
         if (removed->m_Preset >= 0 && removed->m_Preset < static_cast<std::int32_t>(lists.size()))
             definitions = &lists[static_cast<std::size_t>(removed->m_Preset)];
     }
-    for (std::size_t e = 0; e < removed->m_Entities.size(); ++e) {
-        zeTrackPieceEntity* entity = removed->m_Entities[e];
-        if (!entity) continue;
-        Zelta::zeIEntity* owner =
-            definitions && e < definitions->size() && (*definitions)[e] ? (*definitions)[e]->m_Entity : nullptr;
-        for (Zelta::zeINode* node : entity->m_List1) {
-            if (!node) continue;
-            if (m_SceneRoot) m_SceneRoot->RemoveNode(node);
-            if (auto* instance = dynamic_cast<Zelta::zeIInstance*>(node); instance && owner)
-                owner->DeleteInstance(instance);
-        }
-        entity->m_List1.clear();
-    }
+    ReleaseTrackPieceEntities(*removed, definitions);
     const std::array<Zelta::zeIEntity*, 4> markerMeshes{m_NodeNormalMesh, m_NodeSelectedMesh, m_NodeLockedMesh,
                                                         m_NodeArrowMesh};
     for (std::size_t m = 0; m < 4; ++m) {
@@ -483,5 +553,3 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
     return 1;
 }
 
-int zeGame::AddSupportPiece(std::int32_t /*paletteIndex*/) { return 1; }
-int zeGame::RebuildChangedSupports(bool /*all*/, bool /*evenWithCtrl*/) { return 1; }

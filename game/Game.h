@@ -356,7 +356,12 @@ public:
                       const zePlacement* placement, std::uint8_t stagePiece, std::uint8_t startMarkers,
                       zeTrackPiece* anchor);
     int AddSupportPiece(std::int32_t paletteIndex);
+    // Re-shapes the changed pieces of every coaster from their neighbours' markers (all: every
+    // piece), then, unless a node is being dragged, their supports and terrain bounds; Ctrl held
+    // keeps the terrain bounds unless evenWithCtrl. Returns 1.
     int RebuildChangedSupports(bool all, bool evenWithCtrl);
+    // Moves the editor camera to look at the selected piece. Returns 1.
+    int FocusCameraOnSelection();
     // Replaces a built piece of coaster `coaster` by a new record with a new loft, instance and
     // entities, redirecting every pointer to the old one, which is deleted. A styled piece whose
     // style or entity index has no entry stays as it is. Returns 1.
@@ -371,6 +376,32 @@ public:
     // coaster; with `brushAndLights` it also turns the terrain brush off and parks the light
     // markers while lights are placed. Returns 1.
     int SwitchToolsOff(bool brushAndLights);
+
+    // Supports of the current coaster. BuildSupports makes one support of primitive set
+    // `configuration` under the coaster's support placement node (or at `placement`), following
+    // `splines` (null: the coaster's segment splines); with `probe` nothing is built where a leg
+    // would meet a blocker or a track. `neighbour` is the previous support's index (-1 none),
+    // `piece` the piece below (-1 none). Each returns 1.
+    int BuildSupports(std::int32_t configuration, const std::vector<Zelta::Spline::zeISpline*>* splines,
+                      const std::wstring& name, std::uint8_t checkLimit, const zePlacement* placement,
+                      std::uint8_t probe, std::int32_t neighbour, std::int32_t piece);
+    // How many supports a coaster may get from the palette in the running mode.
+    std::int32_t GetSupportLimit() const;
+    // How many pieces a coaster may get where the caller checks the limit, in the running mode.
+    std::int32_t GetTrackPieceLimit() const;
+    // Whether the line through start and end meets a stage blocker, or a track's steps.
+    bool ProbeSupportBlockers(const Zelta::Vec3& start, const Zelta::Vec3& end);
+    bool ProbeTracks(const Zelta::Vec3& start, const Zelta::Vec3& end);
+    // Generated supports (paths and style 6) of piece `piece` of coaster `coaster` are made
+    // again along it; placed supports of other styles are refitted to the changed track.
+    int RebuildTrackPieceSupports(std::int32_t coaster, std::int32_t piece);
+    // Deletes one support of the current coaster with its spline, markers, instance and primitive,
+    // taking it out of the coaster's lists.
+    int RemoveSupportPiece(zeSupportPiece* support);
+    // Removes the current coaster's selected and locked supports, unless they are generated.
+    int DeleteSelectedSupports();
+    // Joins the current coaster's last piece to its first (1) or parts them again (0).
+    int SetTrackClosed(std::uint8_t closed);
 
     // Asset catalogues, read from the XML files of their folders; each returns 1.
     int LoadStationCatalogue();
@@ -463,6 +494,20 @@ private:
     // emptying the lists.
     void ReleaseTrackPieceEntities(zeTrackPiece& piece, const std::vector<zeLoftEntityPart*>* definitions);
     bool GliderSuppressesEntityGroups() const;
+    // One loft entity part per path object of the pane that names a mesh description of the
+    // current scene, in order.
+    static std::vector<zeLoftEntityPart*> PathObjectParts(const Zelta::zePathSettings* pane);
+    // Re-shapes piece j of a coaster from the end marker before it (the coaster's start marker
+    // for the first) to its own.
+    void RebuildChangedPiece(zeCoaster& coaster, std::size_t j);
+    // The camera manager's current camera, else the editor camera.
+    Zelta::zeICamera* ActiveCamera() const;
+    // Before an append: the editor camera's distance from the stored target, the nearest end
+    // marker (at most 500) or the last selected piece's end.
+    void UpdateFollowDistance(const zeCoaster& coaster);
+    // After an append: the coaster's last end marker becomes the build point; out of view the
+    // camera is asked to move and gets a new target and distance.
+    void UpdateBuildPoint(const zeCoaster& coaster);
     friend class zeGameInspector;  // tests reach the game's state through it
 
     void NoteStep(std::string_view step) const {
@@ -599,6 +644,16 @@ private:
     std::int32_t m_PendingLibraryKind = 0;
     void* m_PendingLibraryData = nullptr;
     std::int32_t m_TrackPieceCounter = 0;  // names palette pieces
+    std::int32_t m_SupportPieceCounter = 0;  // names palette and generated supports
+    // The node being dragged in the view: -1 none; -2 while appended pieces are re-shaped, which
+    // leaves supports and terrain bounds alone.
+    std::int32_t m_DraggedNode = -1;
+    // Where the last append ended (y below -100000: none yet), the point the editor camera
+    // looks at, its distance from it, and the camera moves still to run.
+    Zelta::Vec3 m_BuildPoint{0.0f, -1000000.0f, 0.0f};
+    Zelta::Vec3 m_CameraTarget{};
+    float m_CameraFollowDistance = 0.0f;
+    std::array<std::uint8_t, 2> m_CameraMovePending{};
     // Catalogues, owned, in scan order: their indices are the palettes'.
     std::vector<zeStation*> m_StationList;
     std::vector<zePath*> m_PathList;

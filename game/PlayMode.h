@@ -12,6 +12,9 @@ extern std::vector<std::wstring> g_GameSounds;
 extern std::int32_t g_PlayLevel;
 extern std::int32_t g_PlayLevelReached;
 
+// The stage's blockers (items of kind 12): no support is built where a leg would meet one's
+// box. Not owned.
+extern std::vector<Zelta::zeINode*> g_SupportBlockers;
 // Read at the game's start and written when a visual option changed; each returns 1.
 int LoadProfile(zeGame* game);
 int SaveProfile(zeGame* game);

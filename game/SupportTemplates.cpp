@@ -248,13 +248,22 @@ std::span<const SupportCylinderTemplate> Set(int k) {
 }
 
 SupportSection Section(int k) {
-    // The wooden frames repeat their bracing every 10 below their 11-deep top.
+    // Steel lattices repeat every 40 or 20, the wooden frames every 10; the small kinds 0 to 11
+    // have no lattice.
     switch (k) {
-        case 20: return {11.0f, 10.0f, 4};
+        case 12:
+        case 13: return {1.0f, 40.0f, 3};
+        case 14: return {10.0f, 40.0f, 5};
+        case 15: return {1.0f, 20.0f, 4};
+        case 16:
+        case 17:
+        case 18: return {1.0f, 20.0f, 13};
+        case 19: return {10.0f, 20.0f, 12};
+        case 20: return {1.0f, 10.0f, 4};
         case 21:
-        case 24: return {11.0f, 10.0f, 12};
+        case 24: return {1.0f, 10.0f, 8};
         case 22:
-        case 23: return {11.0f, 10.0f, 10};
+        case 23: return {1.0f, 10.0f, 6};
         default: return {0.0f, 0.0f, 0};
     }
 }

@@ -42,6 +42,8 @@ public:
 
     // What a rebuilt piece takes over from the piece it replaces.
     void TakeOver(const zeTrackPiece& old);
+    // Whether the line through start and end meets the boxes around this piece's built steps.
+    bool ProbePieceSteps(const Zelta::Vec3& start, const Zelta::Vec3& end);
 
     Zelta::Mesh::zeIMesh* m_TrackMesh;
     Zelta::zeIInstance* m_MeshInstance;

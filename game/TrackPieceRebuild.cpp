@@ -13,6 +13,7 @@
 #include "engine/mesh/loft/Loft.h"
 #include "engine/mesh/loft/LoftGroup.h"
 #include "engine/framework/ControllerGlider.h"
+#include "engine/particle/ParticleManager.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/PathSettings.h"
 #include "engine/project/SceneRecord.h"
@@ -50,9 +51,11 @@ const std::vector<zeGame::zeLoftEntityPart*>* Definitions(const zeGame::zeTrackP
     return &style->m_EntityDefinitions[static_cast<std::size_t>(preset)];
 }
 
+}  // namespace
+
 // One loft entity part per path object of the pane that names a mesh description of the current
 // scene; the object's enlarge and turn flags are the low two bytes of its word at 24.
-std::vector<zeGame::zeLoftEntityPart*> PathObjectParts(const Zelta::zePathSettings* pane) {
+std::vector<zeGame::zeLoftEntityPart*> zeGame::PathObjectParts(const Zelta::zePathSettings* pane) {
     std::vector<zeGame::zeLoftEntityPart*> parts;
     const Zelta::SceneRecord* scene = CurrentScene();
     if (!pane || !scene) return parts;
@@ -72,8 +75,6 @@ std::vector<zeGame::zeLoftEntityPart*> PathObjectParts(const Zelta::zePathSettin
     return parts;
 }
 
-}  // namespace
-
 bool zeGame::GliderSuppressesEntityGroups() const {
     return m_GliderControllerFlag && m_GliderController && m_GliderController->GetStraight();
 }
@@ -83,7 +84,9 @@ void zeGame::ReleaseTrackPieceEntities(zeTrackPiece& piece, const std::vector<ze
     for (std::size_t e = 0; e < piece.m_Entities.size(); ++e) {
         zeTrackPieceEntity* entity = piece.m_Entities[e];
         if (!entity) continue;
-        // No particle manager hands emitters back yet: the list only forgets them.
+        auto* particles = Zelta::Particle::GetParticleManager();
+        for (Zelta::Particle::zeIParticleEmitter* emitter : entity->m_List3)
+            if (emitter && particles) particles->DestroyEmitter(emitter);
         entity->m_List3.clear();
         for (Zelta::Light::zeIPoint* light : entity->m_List2)
             if (light && lights) lights->DeletePoint(light, 0);

@@ -23,6 +23,9 @@ public:
     // both between its steps to keep the loading screen moving.
     virtual int Update(const void* unused) = 0;
     virtual int RenderGUI(std::uint32_t value) = 0;
+    // Loads the menu page of that file (a path under the GUI root) with the fade time and shows
+    // it; 0 when no page is made. Until the GUI's widgets exist there is none.
+    virtual int ShowPage(const std::wstring&, float) { return 0; }
     // The radar of that name, or null. Until the GUI's widgets exist there is none.
     virtual zeIRadar* FindRadar(const std::wstring&) { return nullptr; }
     // A radar drawn with the map material and the blip materials (the second may be empty): name,

@@ -1,4 +1,5 @@
-// "Bumped Pixel Shader 2 UV": the diffuse map times a detail map (stage 2) on the second coordinates.
+// "Bumped Pixel Shader 2 UV": the diffuse map times a detail map (stage 2) on the second coordinates,
+// tinted by the element and material colours.
 layout(binding = 0) uniform sampler2D DiffuseMap;
 layout(binding = 1) uniform sampler2D NormalMap;
 layout(binding = 2) uniform sampler2D DetailMap;
@@ -17,5 +18,5 @@ void main() {
     vec3 t = texture(NormalMap, vTexCoord0.xy).xyz * 2.0 - 1.0;
     vec3 n = normalize(vNormal.xyz + t.x * vTangent.xyz + t.y * vBinormal.xyz + vec3(0.0, 0.0, 1e-6));
     vec3 lit = zAmbientColour.rgb + zLightColour.rgb * mix(vLight.x, max(dot(n, normalize(vNormal.xyz + vec3(0.0, 0.0, 1e-6))), 0.0) * vLight.x, 0.5);
-    oColor = zFinish(vec4(base.rgb * lit * vColour.rgb, base.a * vColour.a));
+    oColor = zFinish(vec4(base.rgb * lit * vColour.rgb * zMaterialColour.rgb, base.a * vColour.a));
 }

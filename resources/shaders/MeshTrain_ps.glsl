@@ -1,5 +1,5 @@
 // "Bumped Masked Pixel Shader": as the bumped program; the mask map (stage 2, the third texture of the
-// material's list) marks in its red channel where the element colour paints.
+// material's list) marks in its red channel where the element and material colours paint.
 layout(binding = 0) uniform sampler2D DiffuseMap;
 layout(binding = 1) uniform sampler2D NormalMap;
 layout(binding = 2) uniform sampler2D MaskMap;
@@ -18,6 +18,6 @@ void main() {
     vec3 t = texture(NormalMap, vTexCoord0.xy).xyz * 2.0 - 1.0;
     vec3 n = normalize(vNormal.xyz + t.x * vTangent.xyz + t.y * vBinormal.xyz + vec3(0.0, 0.0, 1e-6));
     vec3 lit = zAmbientColour.rgb + zLightColour.rgb * mix(vLight.x, max(dot(n, normalize(vNormal.xyz + vec3(0.0, 0.0, 1e-6))), 0.0) * vLight.x, 0.5);
-    vec3 painted = mix(base.rgb, base.rgb * vColour.rgb, texture(MaskMap, vTexCoord0.xy).r);
+    vec3 painted = mix(base.rgb, base.rgb * vColour.rgb * zMaterialColour.rgb, texture(MaskMap, vTexCoord0.xy).r);
     oColor = zFinish(vec4(painted * lit, vColour.a));
 }

@@ -1,4 +1,4 @@
-// "Unlit Pixel Shader": the texture times the element colour.
+// "Unlit Pixel Shader": the texture times the element colour and the material colour.
 layout(binding = 0) uniform sampler2D DiffuseMap;
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec4 vTexCoord0;
@@ -10,5 +10,5 @@ layout(location = 6) in vec4 vLight;
 layout(location = 0) out vec4 oColor;
 
 void main() {
-    oColor = zFinish(texture(DiffuseMap, vTexCoord0.xy) * vColour);
+    oColor = zFinish(texture(DiffuseMap, vTexCoord0.xy) * vColour * vec4(zMaterialColour.rgb, 1.0));
 }

@@ -1,6 +1,6 @@
-// "CREF Bumped Pixel Shader": lit diffuse with a specular highlight from the view vector (texture coordinate 1)
-// and the cube reflection map (stage 2, the third texture of the material's list) seen along the view
-// reflected about the bumped normal.
+// "CREF Bumped Pixel Shader": lit diffuse (tinted by the element and material colours) with a specular
+// highlight from the view vector (texture coordinate 1) and the cube reflection map (stage 2, the third
+// texture of the material's list) seen along the view reflected about the bumped normal.
 layout(binding = 0) uniform sampler2D DiffuseMap;
 layout(binding = 1) uniform sampler2D NormalMap;
 layout(binding = 2) uniform samplerCube ReflectionMap;
@@ -24,5 +24,5 @@ void main() {
     // World-space lookup: the device's cube faces are Direct3D's, so the vector needs no change. A stage
     // without a cube map reads black and adds nothing.
     vec3 reflection = texture(ReflectionMap, reflect(-normalize(vTexCoord1.xyz), n)).rgb * zSpecular.y;
-    oColor = zFinish(vec4(base.rgb * lit * vColour.rgb + zLightColour.rgb * specular + reflection, base.a * vColour.a));
+    oColor = zFinish(vec4(base.rgb * lit * vColour.rgb * zMaterialColour.rgb + zLightColour.rgb * specular + reflection, base.a * vColour.a));
 }

@@ -545,6 +545,24 @@ bool IntersectBox(const Vec3& boxMin, const Vec3& boxMax, const Vec3& origin, co
     return true;
 }
 
+bool IntersectLineBox(const Vec3& boxMin, const Vec3& boxMax, const Vec3& origin, const Vec3& dir) {
+    const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+    const float lo[3] = {boxMin.x, boxMin.y, boxMin.z}, hi[3] = {boxMax.x, boxMax.y, boxMax.z};
+    float tmin = -INFINITY, tmax = INFINITY;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        float t1 = (lo[i] - o[i]) / d[i], t2 = (hi[i] - o[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tmin) tmin = t1;
+        if (t2 < tmax) tmax = t2;
+        if (tmin > tmax) return false;
+    }
+    return true;
+}
+
 bool IntersectSphere(const Vec3& centre, float radius, const Vec3& origin, const Vec3& dir, float* distance) {
     const Vec3 oc = origin - centre;
     const float a = Vec3Dot(dir, dir);

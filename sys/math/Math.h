@@ -269,6 +269,9 @@ bool IntersectTriangle(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec
                        float* u, float* v, float* distance);
 // Ray against an axis-aligned box (from the origin forwards); the distance of entry (0 inside).
 bool IntersectBox(const Vec3& boxMin, const Vec3& boxMax, const Vec3& rayOrigin, const Vec3& rayDir, float* distance);
+// The whole line through the origin along the direction against the box: a box behind the
+// origin is met as well as one ahead.
+bool IntersectLineBox(const Vec3& boxMin, const Vec3& boxMax, const Vec3& lineOrigin, const Vec3& lineDir);
 // True when the ray (origin forwards) meets the sphere.
 bool IntersectSphere(const Vec3& centre, float radius, const Vec3& rayOrigin, const Vec3& rayDir, float* distance);
 

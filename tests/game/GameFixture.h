@@ -79,6 +79,20 @@ public:
     std::uint8_t& GliderControllerFlag() { return g.m_GliderControllerFlag; }
     Zelta::zeIControllerGlider*& GliderController() { return g.m_GliderController; }
     std::vector<std::int32_t>& TrackPaletteCodes() { return g.m_TrackPaletteCodes; }
+    std::int32_t& DraggedNode() { return g.m_DraggedNode; }
+    Zelta::Vec3& BuildPoint() { return g.m_BuildPoint; }
+    Zelta::Vec3& CameraTarget() { return g.m_CameraTarget; }
+    float& CameraFollowDistance() { return g.m_CameraFollowDistance; }
+    std::array<std::uint8_t, 2>& CameraMovePending() { return g.m_CameraMovePending; }
+    std::vector<std::int32_t>& SupportPaletteCodes() { return g.m_SupportPaletteCodes; }
+    std::int32_t& SupportPieceCounter() { return g.m_SupportPieceCounter; }
+    std::array<Zelta::zeIEntity**, 4> SupportMarkerMeshes() {
+        return {&g.m_SupportNodeNormalMesh, &g.m_SupportNodeSelectedMesh, &g.m_SupportNodeLockedMesh,
+                &g.m_SupportNodeArrowMesh};
+    }
+    Zelta::zeIEventManager*& WorldEvents() { return g.m_WorldEvents; }
+    std::int32_t& ApplicationMode() { return g.m_ApplicationMode; }
+    std::wstring& Theme() { return g.m_Theme; }
 
 private:
     zeGame& g;

@@ -348,6 +348,30 @@ TEST_F(SceneItems, FailuresAreReportedAndStopTheDeletion) {
     EXPECT_EQ(scene->GetMeshDescCount(), 1);
 }
 
+// A piece taken off its coaster deletes the items attached at it first, re-initialising the mesh
+// pane when it shows its third page; a stage piece, which stays alive, is left unattached.
+TEST_F(SceneItems, RemovingAPieceDeletesItsAttachedItems) {
+    AddDesc(L"Station");
+    SceneItem& attached = AddItem(L"Station #0", 0);
+    AddItem(L"Station #1", 0);
+    zeGame::zeCoaster* ride = AddRide(3);
+    inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
+    zeGame::zeTrackPiece* node = ride->m_TrackPieceList[1];
+    node->m_StagePiece = 1;
+    node->m_AttachedItems = {&attached};
+    node->m_StationIndex = 0;
+    node->m_AttachmentKind = 0;
+    editor.meshPage = 3;
+    game->RemoveTrackPiece(node, 0);
+    EXPECT_EQ(ItemNames(), std::vector<std::wstring>{L"Station #1"});
+    EXPECT_TRUE(node->m_AttachedItems.empty());
+    EXPECT_EQ(node->m_StationIndex, -1);
+    EXPECT_EQ(node->m_AttachmentKind, -1);
+    EXPECT_EQ(editor.meshReinitCount, 1);
+    EXPECT_EQ(ride->m_TrackPieceList.size(), 2u);
+    delete node;  // a stage piece left the coaster's list; no goal holds it here
+}
+
 // Deleting the selected items: an object-map item stays with its name as it was, an item attached
 // at a node leaves the node, the compound mesh its description belongs to goes, and the builder
 // and mesh pane are reset.

@@ -140,8 +140,13 @@ public:
         auto it = emitters.find(name);
         return it == emitters.end() ? nullptr : it->second;
     }
+    int DestroyEmitter(Zelta::Particle::zeIParticleEmitter* emitter) override {
+        destroyed.push_back(emitter);
+        return 1;
+    }
     std::map<std::wstring, Zelta::Particle::zeIParticleEmitter*> emitters;
     std::vector<std::wstring> asked;
+    std::vector<Zelta::Particle::zeIParticleEmitter*> destroyed;
 };
 
 // A world whose hub writes every dispatch into `log` ("world 0x…"), then dispatches as usual.

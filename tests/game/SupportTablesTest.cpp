@@ -181,12 +181,21 @@ TEST(SupportTemplateTable, TheWoodenSetsMatchTheBuildersIndices) {
         EXPECT_EQ(legEnd(set, 5)[1], -501.0);
         EXPECT_EQ(SupportTemplates::Set(set)[12].startLink, -2);
         EXPECT_EQ(SupportTemplates::Set(set)[15].startLink, -2);
-        EXPECT_EQ(SupportTemplates::Section(set).firstRepeated, 10);
     }
     for (std::size_t i : {14u, 17u, 20u, 23u}) EXPECT_EQ(SupportTemplates::Set(21)[i].startLink, -2) << i;
-    EXPECT_EQ(SupportTemplates::Section(21).firstRepeated, 12);
-    EXPECT_GT(SupportTemplates::Section(20).sectionHeight, 0.0f);
-    EXPECT_EQ(SupportTemplates::Section(9).sectionHeight, 0.0f);
+    // The lattices' sections: top height, section height, first repeated template.
+    const struct {
+        int set;
+        SupportSection section;
+    } sections[] = {{12, {1, 40, 3}},  {13, {1, 40, 3}},  {14, {10, 40, 5}}, {15, {1, 20, 4}}, {16, {1, 20, 13}},
+                    {18, {1, 20, 13}}, {19, {10, 20, 12}}, {20, {1, 10, 4}},  {21, {1, 10, 8}}, {22, {1, 10, 6}},
+                    {23, {1, 10, 6}},  {24, {1, 10, 8}},  {9, {0, 0, 0}},    {0, {0, 0, 0}}};
+    for (const auto& c : sections) {
+        const SupportSection s = SupportTemplates::Section(c.set);
+        EXPECT_EQ(s.topHeight, c.section.topHeight) << c.set;
+        EXPECT_EQ(s.sectionHeight, c.section.sectionHeight) << c.set;
+        EXPECT_EQ(s.firstRepeated, c.section.firstRepeated) << c.set;
+    }
     // Every coordinate a multiple of 0.05.
     for (int set = 0; set < SupportTemplates::kSetCount; ++set)
         for (const SupportCylinderTemplate& t : SupportTemplates::Set(set))

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/core/Instance.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/mesh/MeshManager.h"
+#include "sys/gfx/TextureLoader.h"
 #include "tests/game/TrackLookFixture.h"
 #include "tests/sys/gfx/OffscreenTarget.h"
 
@@ -62,6 +65,19 @@ protected:
         Zelta::GetMeshManager()->Render(L"");
         device->EndScene();
         return sys::gfx::testing::ReadBackBufferPixels(device);
+    }
+
+    // Keeps the last frame as a PNG among the test outputs (beside where the test began, since it
+    // works in a folder of its own that goes with it).
+    void Save(const std::string& name) {
+        std::filesystem::path outputs =
+            (previousCurrent.empty() ? std::filesystem::current_path() : previousCurrent) / "test_outputs";
+        if (const char* folder = std::getenv("ZELTA_TEST_OUTPUT_DIR")) outputs = folder;
+        std::filesystem::create_directories(outputs);
+        sys::gfx::ISurface* back = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, 0, sys::gfx::D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+        EXPECT_EQ(sys::gfx::TextureLoader::SaveSurfaceToFile(outputs / name, sys::gfx::ImageFileFormat::Png, back), S_OK);
+        back->Release();
     }
 
     static Rgb At(const std::vector<std::uint32_t>& pixels, std::uint32_t x, std::uint32_t y) {

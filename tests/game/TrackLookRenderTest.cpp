@@ -2,6 +2,8 @@
 // style with its ties spread along it, probed where each part lies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +22,17 @@
 #include "engine/spline/DistributeEntityDesc.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
+#include "game/Coaster.h"
 #include "game/LoftEntityPart.h"
+#include "game/Placement.h"
+#include "game/TrackNode.h"
+#include "game/TrackPiece.h"
+#include "game/TrackPreset.h"
 #include "game/TrackLoftDesc.h"
 #include "game/TrackStyle.h"
 #include "sys/os/Text.h"
+#include "tests/game/GameFixture.h"
+#include "tests/game/ServiceSpies.h"
 #include "tests/game/TrackLookProbe.h"
 
 namespace {
@@ -176,6 +185,145 @@ TEST_F(TrackLookRender, EveryStyleShowsRailsAndTintedTies) {
         EXPECT_LT(std::abs(rail.r - rail.g), 40) << "rail " << rail;
         // Beyond the rails the ground shows.
         EXPECT_EQ(tracklook::Hue(AtWorld(pixels, {5.5f, 0, tie.z + 2.0f})), "black");
+    }
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << sys::os::WideToUtf8(errors.empty() ? L"" : errors.front());
+}
+
+// Every code of the editor's track palette appended in turn to a coaster: each piece, seen from
+// above its middle, is drawn there, in the rail colour's instance tint; the whole coaster is kept
+// as a picture.
+TEST_F(TrackLookRender, EveryPalettePieceIsDrawn) {
+    if (!hasData) GTEST_SKIP() << "no data folder";
+    zeGame* game = Start();
+    ASSERT_NE(game, nullptr);
+    zeGameInspector inspect(*game);
+    ASSERT_EQ(inspect.TrackPaletteCodes().size(), 21u);
+    auto* coaster = new zeGame::zeCoaster();
+    coaster->m_Settings.m_TrackStyle = 0;
+    coaster->m_Settings.m_RailColour = {255, 0, 0, 255};
+    coaster->m_Settings.m_TieColour = {0, 255, 0, 255};
+    inspect.Coasters().push_back(coaster);
+    inspect.CurrentCoaster() = 0;
+    std::vector<std::size_t> firstOfCode;
+    for (std::int32_t index = 0; index < 21; ++index) {
+        firstOfCode.push_back(coaster->m_TrackPieceList.size());
+        game->AppendTrackPiece(index);
+        ASSERT_GT(coaster->m_TrackPieceList.size(), firstOfCode.back()) << "code " << index;
+    }
+    std::vector<Zelta::zeIInstance*> all;
+    Zelta::Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    for (std::size_t j = 0; j < coaster->m_TrackPieceList.size(); ++j) {
+        zeGame::zeTrackPiece* piece = coaster->m_TrackPieceList[j];
+        ASSERT_NE(piece->m_MeshInstance, nullptr) << j;
+        all.push_back(piece->m_MeshInstance);
+        Zelta::Spline::zeSplineStep middle;
+        piece->m_SegmentSpline->GetStepAtFraction(&middle, 0.5f);
+        low = {std::min(low.x, middle.position.x), std::min(low.y, middle.position.y),
+               std::min(low.z, middle.position.z)};
+        high = {std::max(high.x, middle.position.x), std::max(high.y, middle.position.y),
+                std::max(high.z, middle.position.z)};
+    }
+    for (std::size_t code = 0; code < firstOfCode.size(); ++code) {
+        SCOPED_TRACE(inspect.TrackPaletteCodes()[code]);
+        zeGame::zeTrackPiece* piece = coaster->m_TrackPieceList[firstOfCode[code]];
+        Zelta::Spline::zeSplineStep middle;
+        piece->m_SegmentSpline->GetStepAtFraction(&middle, 0.5f);
+        Look(middle.position + middle.up * 15.0f, middle.position, middle.forward);
+        const std::vector<std::uint32_t> pixels = Frame({piece->m_MeshInstance});
+        EXPECT_EQ(*piece->m_MeshInstance->GetColour(), Zelta::Vec4(1, 0, 0, 1));
+        // The middle quarter of the view shows the piece against the black ground, in the rail
+        // colour: hardly a lit pixel there without red well above its green and blue.
+        int lit = 0, red = 0;
+        for (std::uint32_t y = kSize / 4; y < kSize * 3 / 4; ++y)
+            for (std::uint32_t x = kSize / 4; x < kSize * 3 / 4; ++x) {
+                const Rgb c = At(pixels, x, y);
+                if (c.r + c.g + c.b <= 60) continue;
+                ++lit;
+                if (c.r > 2 * std::max(c.g, c.b)) ++red;
+            }
+        EXPECT_GT(lit, 40);
+        EXPECT_GE(red * 10, lit * 9) << red << " of " << lit << " lit pixels are red";
+    }
+    const Zelta::Vec3 centre = (low + high) * 0.5f;
+    const float reach = std::max({high.x - low.x, high.z - low.z, 100.0f});
+    Look(centre + Zelta::Vec3(0, reach * 1.2f, 0), centre, {0, 0, 1});
+    const std::vector<std::uint32_t> pixels = Frame(all);
+    Save("TrackPaletteCoaster.png");
+    int lit = 0;
+    for (std::uint32_t argb : pixels)
+        if ((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF) > 60) ++lit;
+    EXPECT_GT(lit, 5);
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << sys::os::WideToUtf8(errors.empty() ? L"" : errors.front());
+}
+
+// Five straight path pieces built from the path pane with walls and verges: seen from above, each
+// piece shows its red surface, yellow verges and blue wall tops.
+TEST_F(TrackLookRender, AFivePiecePathShowsItsWallsAndVerges) {
+    if (!hasData) GTEST_SKIP() << "no data folder";
+    spies::EditorServicesSpy editor;
+    spies::ScopedService<zeIEditorServices> editorService{&editor};
+    editor.pathSettings.m_PartFlags = 0x1F;
+    editor.pathSettings.m_Width = 16.0f;
+    editor.pathSettings.m_VergeWidth = 6.0f;
+    editor.pathSettings.m_WallHeight = 8.0f;
+    editor.pathSettings.m_WallStyle = 1;
+    zeGame* game = Start();
+    ASSERT_NE(game, nullptr);
+    for (const auto& [name, rgb] : std::vector<std::pair<std::wstring, Rgb>>{{L"Unused", {90, 90, 90}},
+                                                                             {L"Surface", {255, 0, 0}},
+                                                                             {L"Unused 2", {90, 90, 90}},
+                                                                             {L"Unused 3", {90, 90, 90}},
+                                                                             {L"Wall", {0, 255, 0}},
+                                                                             {L"Wall Top", {0, 0, 255}},
+                                                                             {L"Verge", {255, 255, 0}}})
+        SceneMaterial(name, rgb);
+    table.scenes[0] = &scene;
+    table.count = 1;
+    Zelta::g_SceneTable = &table;
+
+    zeGameInspector inspect(*game);
+    std::vector<zeGame::zeTrackNode*> nodes;
+    for (int n = 0; n < 6; ++n)
+        nodes.push_back(new zeGame::zeTrackNode(Zelta::Vec3(0, 0, 40.0f * n), 0, 0, 0, 20, 10, 10, 0, 0));
+    inspect.Presets().push_back(new zeGame::zeTrackPreset(nodes, 0));
+    auto* coaster = new zeGame::zeCoaster();
+    coaster->m_Settings.m_TrackStyle = -1;
+    inspect.Coasters().push_back(coaster);
+    inspect.CurrentCoaster() = 0;
+    zeGame::zePlacement placement;
+    placement.m_Position = Zelta::Vec3(0, 61, 0);
+    game->AddTrackPiece(L"Walled Path", static_cast<std::int32_t>(inspect.Presets().size()) - 1, 0, 1, &placement, 0,
+                        0, nullptr);
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 5u);
+    std::vector<Zelta::zeIInstance*> instances;
+    for (zeGame::zeTrackPiece* piece : coaster->m_TrackPieceList) {
+        ASSERT_NE(piece->m_MeshInstance, nullptr);
+        instances.push_back(piece->m_MeshInstance);
+    }
+    Look({0, 121, -30}, {0, 61, 100});
+    Frame(instances);
+    Save("FivePiecePath.png");
+    for (int j = 0; j < 5; ++j) {
+        SCOPED_TRACE(j);
+        // Straight down onto the piece's middle.
+        const float z = 40.0f * j + 20.0f;
+        Look({0, 106, z}, {0, 61, z}, {0, 0, 1});
+        const std::vector<std::uint32_t> pixels = Frame(instances);
+        const struct {
+            const char* what;
+            Zelta::Vec3 at;
+            const char* hue;
+        } probes[] = {{"surface", {0, 61, z}, "red"},
+                      {"left verge", {-11, 62, z}, "yellow"},
+                      {"right verge", {11, 62, z}, "yellow"},
+                      {"left wall top", {-13.75f, 71, z}, "blue"},
+                      {"right wall top", {13.75f, 71, z}, "blue"}};
+        for (const auto& p : probes) {
+            const Rgb c = AtWorld(pixels, p.at);
+            EXPECT_EQ(tracklook::Hue(c), p.hue) << p.what << " " << c;
+        }
     }
     const std::vector<std::wstring> errors = Errors();
     EXPECT_TRUE(errors.empty()) << sys::os::WideToUtf8(errors.empty() ? L"" : errors.front());

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
 #include "engine/core/Entity.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/project/WaterDescriptionRecord.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/terrain/Terrain.h"
@@ -459,6 +462,126 @@ TEST_F(TrackPieceAdd, AppendsAfterTheSelectedPiece) {
 
     for (zeGame::zeSupportPiece* support : coaster->m_SupportPieceList) delete support;
     coaster->m_SupportPieceList.clear();
+}
+
+// A GUI manager that records the pages the game asks for.
+class PageSpy : public Zelta::GUI::zeIGUIManager {
+public:
+    const std::wstring& GetCurrentPageFile() override { return m_None; }
+    int Update(const void*) override { return 1; }
+    int RenderGUI(std::uint32_t) override { return 1; }
+    int ShowPage(const std::wstring& file, float fade) override {
+        shown.push_back(file);
+        fades.push_back(fade);
+        return 1;
+    }
+    std::vector<std::wstring> shown;
+    std::vector<float> fades;
+
+private:
+    std::wstring m_None;
+};
+
+// At the editor's limit of 10000 pieces a checked add builds nothing and shows the MaxTrack page;
+// an unchecked one (an insertion after a selected piece) and one below the limit still build.
+TEST_F(TrackPieceAdd, StopsAtTheTrackPieceLimit) {
+    PageSpy gui;
+    spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
+    const std::int32_t preset = AddPreset({{0, 0, 0, 0, 0, 0}, {0, 0, 100, 0, 0, 0}});
+    EXPECT_EQ(game->GetTrackPieceLimit(), 10000);
+    zeCoaster* coaster = Current(AddCoaster(Vec3(0, 5, 0), {}, -1));
+    for (int i = 0; i < 9999; ++i)
+        coaster->m_TrackPieceList.push_back(new zeTrackPiece(nullptr, nullptr, nullptr, {}, {}, 0, 0, 0));
+    struct Step {
+        const char* name;
+        std::uint8_t checkLimit;
+        std::size_t pieces;  // after the add
+        std::size_t pages;   // MaxTrack pages shown so far
+    };
+    const Step steps[] = {
+        {"one below the limit", 1, 10000, 0},
+        {"at the limit", 1, 10000, 1},
+        {"at the limit, unchecked", 0, 10001, 1},
+        {"past the limit", 1, 10001, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(game->AddTrackPiece(L"L", preset, 0, step.checkLimit, nullptr, 0, 0, nullptr), 1);
+        EXPECT_EQ(coaster->m_TrackPieceList.size(), step.pieces);
+        EXPECT_EQ(gui.shown.size(), step.pages);
+    }
+    for (std::size_t i = 0; i < gui.shown.size(); ++i) {
+        EXPECT_EQ(gui.shown[i], L"GameMenu/MaxTrack/MaxTrack.xml");
+        EXPECT_EQ(gui.fades[i], 0.0f);
+    }
+    EXPECT_EQ(coaster->m_LastTrackPiece, 10000);
+}
+
+// Past six digits the counter still names every piece apart.
+TEST_F(TrackPieceAdd, NamesPiecesPastSixDigits) {
+    const std::int32_t preset = AddPreset({{0, 0, 0, 0, 0, 0}, {0, 0, 100, 0, 0, 0}});
+    inspect->TrackPaletteCodes() = {preset};
+    zeCoaster* coaster = Current(AddCoaster(Vec3(0, 5, 0), {}, -1));
+    inspect->TrackPieceCounter() = 999999;
+    game->AppendTrackPiece(0);
+    game->AppendTrackPiece(0);
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 2u);
+    EXPECT_EQ(coaster->m_TrackPieceList[0]->m_SegmentSpline->GetName(), L"Track Piece 1000000 Segement 0 Spline");
+    EXPECT_EQ(coaster->m_TrackPieceList[1]->m_SegmentSpline->GetName(), L"Track Piece 1000001 Segement 0 Spline");
+}
+
+// After an append the coaster's last end becomes the build point. In view nothing else changes;
+// out of view the camera is asked to move, and the new target's height and depth in the camera's
+// level frame give its distance. The next append starts from the distance to that target.
+TEST_F(TrackPieceAdd, KeepsTheBuildPointInView) {
+    const std::int32_t preset = AddPreset({{0, 0, 0, 0, 0, 0}, {0, 0, 100, 0, 0, 0}});
+    inspect->TrackPaletteCodes() = {preset};
+    zeCoaster* coaster = Current(AddCoaster(Vec3(0, 50, 100), {{Vec3(0, 50, 200), Vec3(0, 0, 1)}}, 0));
+    auto* cameras = Zelta::Camera::zeCameraManager::GetInstance();
+    Zelta::zeICamera* camera =
+        cameras->CreateCamera(L"Build Point Camera", Vec3(0, 61, 0), Vec3(0, 0, 0), 1.0f, 5000.0f, 1.0f, 1.0f, 0, nullptr);
+    ASSERT_NE(camera, nullptr);
+    cameras->SetCurrentCamera(camera);
+    camera->SetUp(0, 1, 0);
+    EXPECT_LT(inspect->BuildPoint().y, -100000.0f);
+
+    // Ahead of the camera: only the build point moves (no terrain: the end is lifted to 61).
+    camera->SetDirection(0, 0, 1);
+    const Vec3 target(7, 8, 9);
+    inspect->CameraTarget() = target;
+    inspect->CameraFollowDistance() = 5.0f;
+    game->AppendTrackPiece(0);
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 2u);
+    Vec3 point = inspect->BuildPoint();
+    EXPECT_NEAR(point.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(point.y, 61.0f, 1e-3f);
+    EXPECT_NEAR(point.z, 300.0f, 1e-3f);
+    EXPECT_EQ(inspect->CameraMovePending(), (std::array<std::uint8_t, 2>{0, 0}));
+    EXPECT_EQ(inspect->CameraTarget().x, target.x);
+    // The coaster had pieces and no selection: the nearest end, at most 500.
+    EXPECT_NEAR(inspect->CameraFollowDistance(), std::hypot(11.0f, 200.0f), 1e-2f);
+
+    // Behind a camera looking down and back: the target follows, the distance is measured level.
+    camera->SetPosition(0, 81, 0);
+    camera->SetDirection(0, -0.6f, -0.8f);
+    game->AppendTrackPiece(0);
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 3u);
+    point = inspect->BuildPoint();
+    EXPECT_NEAR(point.z, 400.0f, 1e-3f);
+    EXPECT_EQ(inspect->CameraMovePending(), (std::array<std::uint8_t, 2>{1, 1}));
+    EXPECT_NEAR(inspect->CameraTarget().z, 400.0f, 1e-3f);
+    EXPECT_NEAR(inspect->CameraFollowDistance(), std::hypot(20.0f, 400.0f), 1e-2f);
+
+    // With a build point the next append starts from the distance to the stored target.
+    inspect->CameraMovePending() = {0, 0};
+    camera->SetPosition(0, 61, 100);
+    camera->SetDirection(0, 0, 1);
+    game->AppendTrackPiece(0);
+    EXPECT_NEAR(inspect->CameraFollowDistance(), 300.0f, 1e-2f);
+    EXPECT_EQ(inspect->CameraMovePending(), (std::array<std::uint8_t, 2>{0, 0}));
+    EXPECT_NEAR(inspect->BuildPoint().z, 500.0f, 1e-3f);
+    cameras->SetCurrentCamera(nullptr);
+    cameras->DeleteCamera(camera, 0);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/loft/Loft.h"
 #include "engine/mesh/loft/LoftGroup.h"
+#include "engine/mesh/loft/LoftMeshData.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineNode.h"
 #include "game/Coaster.h"
 #include "game/Placement.h"
 #include "game/TrackLoftDesc.h"
@@ -83,6 +86,63 @@ TEST_F(TrackPieceLoft, StyledAndPathPiecesGetTheirLofts) {
             EXPECT_GT(told, 0);
             for (std::int32_t g = 0; g < loft->GetMeshGroupCount(); ++g)
                 EXPECT_EQ(RaiseFlag(loft, g) == 1, g < told) << g;
+        }
+    }
+}
+
+// A full changed-piece pass lofts kinds 2 and 3 whole again (step limit 99) and leaves the others'
+// limit; the nodes, rebuilt from the markers they made, stay where they were.
+TEST_F(TrackPieceLoft, ChangedPiecePassLoftsGrowingKindsWhole) {
+    if (!hasData) GTEST_SKIP() << "no data folder";
+    zeGame* game = Start();
+    ASSERT_NE(game, nullptr);
+    zeGameInspector inspect(*game);
+    inspect.Presets().push_back(new zeGame::zeTrackPreset(
+        {new zeGame::zeTrackNode(Zelta::Vec3(0, 0, 0), 0, 0, 0, 20, 10, 10, 0, 0),
+         new zeGame::zeTrackNode(Zelta::Vec3(0, 0, 60), 0, 0, 0, 20, 10, 10, 0, 0),
+         new zeGame::zeTrackNode(Zelta::Vec3(20, 10, 120), 0.3f, 0.1f, 0, 20, 10, 10, 0, 0),
+         new zeGame::zeTrackNode(Zelta::Vec3(40, 10, 180), 0.3f, 0, 0, 20, 10, 10, 0, 0)},
+        0));
+    const auto preset = static_cast<std::int32_t>(inspect.Presets().size()) - 1;
+    auto* coaster = new zeGame::zeCoaster();
+    coaster->m_Settings.m_TrackStyle = 0;
+    inspect.Coasters().push_back(coaster);
+    inspect.CurrentCoaster() = 0;
+    zeGame::zePlacement placement;
+    placement.m_Position = Zelta::Vec3(0, 80, 0);
+    game->AddTrackPiece(L"Grow", preset, 0, 1, &placement, 0, 1, nullptr);
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 3u);
+    const std::int32_t kinds[] = {0, 2, 3};
+    std::vector<Zelta::Vec3> before;
+    auto limits = [&](zeGame::zeTrackPiece* piece) {
+        std::vector<std::int32_t> out;
+        auto* loft = dynamic_cast<Zelta::Mesh::zeILoft*>(piece->m_TrackMesh);
+        for (std::int32_t g = 0; loft && g < loft->GetMeshGroupCount(); ++g)
+            if (auto* data = dynamic_cast<Zelta::Mesh::zeILoftMeshData*>(loft->GetMeshGroup(g)->GetMeshData()))
+                out.push_back(data->GetVisibleStepLimit());
+        return out;
+    };
+    for (std::size_t j = 0; j < 3; ++j) {
+        zeGame::zeTrackPiece* piece = coaster->m_TrackPieceList[j];
+        piece->m_Kind = kinds[j];
+        auto* loft = dynamic_cast<Zelta::Mesh::zeILoft*>(piece->m_TrackMesh);
+        ASSERT_NE(loft, nullptr);
+        loft->SetVisibleStepLimit(5);
+        for (std::int32_t n : {0, 1}) before.push_back(piece->m_SegmentSpline->GetNode(n)->GetPosition());
+    }
+    game->RebuildChangedSupports(true, false);
+    for (std::size_t j = 0; j < 3; ++j) {
+        SCOPED_TRACE(j);
+        zeGame::zeTrackPiece* piece = coaster->m_TrackPieceList[j];
+        const std::vector<std::int32_t> got = limits(piece);
+        ASSERT_FALSE(got.empty());
+        for (std::int32_t limit : got) EXPECT_EQ(limit, kinds[j] == 0 ? 5 : 99);
+        for (std::int32_t n : {0, 1}) {
+            const Zelta::Vec3 p = piece->m_SegmentSpline->GetNode(n)->GetPosition();
+            const Zelta::Vec3 q = before[j * 2 + static_cast<std::size_t>(n)];
+            EXPECT_NEAR(p.x, q.x, 1e-3f);
+            EXPECT_NEAR(p.y, q.y, 1e-3f);
+            EXPECT_NEAR(p.z, q.z, 1e-3f);
         }
     }
 }

@@ -2,6 +2,7 @@
 // named, the path pane's parts left out while the pane itself is kept, and what is spread again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -10,6 +11,8 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Instance.h"
 #include "engine/framework/ControllerGlider.h"
+#include "engine/light/LightManager.h"
+#include "engine/particle/ParticleManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/loft/Loft.h"
 #include "engine/project/MeshDesc.h"
@@ -305,6 +308,68 @@ TEST_F(TrackPieceRebuild, GroupsAndEntitiesRebuild) {
     game->RebuildTrackPieceEntities(Index(styled), track, track->m_Preset, 0);
     EXPECT_EQ(track->m_Entities, entities);
     EXPECT_TRUE(track->m_Loft.m_LoftEntities.empty());
+}
+
+// The lights and emitters spread along a piece go when it is rebuilt or removed: the lights back
+// to the light manager, the emitters to the particle manager.
+TEST_F(TrackPieceRebuild, ReleasesLightsAndEmittersOfAPiece) {
+    auto* lightManager = Zelta::Light::zeLightManager::PeekInstance();
+    ASSERT_NE(lightManager, nullptr);
+    spies::ParticleManagerSpy particles;
+    spies::ScopedService<Zelta::Particle::zeIParticleManager> particleService{&particles};
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "rebuilt");
+        const std::wstring name = remove ? L"Removed" : L"Rebuilt";
+        zeGame::zeCoaster* coaster = AddCoaster(0, name);
+        ASSERT_EQ(coaster->m_TrackPieceList.size(), 1u);
+        zeTrackPiece* piece = coaster->m_TrackPieceList[0];
+        auto* entity = new zeGame::zeTrackPieceEntity();
+        piece->m_Entities.push_back(entity);
+        Zelta::Light::zeIPoint* light =
+            lightManager->CreatePoint(name + L" Lamp", 1, 1, 1, 1, 1, 0, 0, 0, nullptr);
+        ASSERT_NE(light, nullptr);
+        spies::ParticleEmitterSpy emitter;
+        entity->m_List2.push_back(light);
+        entity->m_List3.push_back(&emitter);
+        particles.destroyed.clear();
+        if (remove)
+            game->RemoveTrackPiece(piece, 1);
+        else
+            game->RebuildTrackPiece(Index(coaster), 1, piece, 0, 0, 0);
+        EXPECT_EQ(lightManager->FindPoint(name + L" Lamp"), nullptr);
+        EXPECT_EQ(particles.destroyed, (std::vector<Zelta::Particle::zeIParticleEmitter*>{&emitter}));
+    }
+}
+
+// An added path piece takes the pane's objects as its loft entity and spreads them along it, unless
+// the glider flies straight; styled pieces added then get no groups either. Removing the piece
+// deletes what was spread.
+TEST_F(TrackPieceRebuild, AddedPathPiecesSpreadThePanesObjects) {
+    editor.pathSettings.m_PartFlags = 0x1;
+    AddPathObject(0);
+    GliderStub glider;
+    inspect->GliderController() = &glider;
+    for (const std::uint8_t straight : {0, 1}) {
+        SCOPED_TRACE(int(straight));
+        inspect->GliderControllerFlag() = 1;
+        glider.straight = straight != 0;
+        const std::size_t before = lamp.made.size();
+        zeGame::zeCoaster* coaster = AddCoaster(-1, straight ? L"Gliding Path" : L"Path");
+        ASSERT_EQ(coaster->m_TrackPieceList.size(), 1u);
+        zeTrackPiece* piece = coaster->m_TrackPieceList[0];
+        ASSERT_EQ(piece->m_Loft.m_LoftEntities.size(), 1u);
+        ASSERT_EQ(piece->m_Loft.m_LoftEntities[0]->m_Parts.size(), 1u);
+        EXPECT_EQ(piece->m_Loft.m_LoftEntities[0]->m_Parts[0]->m_Entity, &lamp);
+        ASSERT_EQ(piece->m_Entities.size(), 1u);
+        const std::vector<Zelta::zeINode*> spread = piece->m_Entities[0]->m_List1;
+        EXPECT_EQ(spread.empty(), straight != 0);
+        EXPECT_EQ(lamp.made.size() - before, spread.size());
+        inspect->GliderControllerFlag() = 0;
+        game->RemoveTrackPiece(piece, 1);
+        for (Zelta::zeINode* node : spread)
+            EXPECT_NE(std::find(lamp.deleted.begin(), lamp.deleted.end(), node), lamp.deleted.end());
+    }
+    inspect->GliderController() = nullptr;
 }
 
 }  // namespace

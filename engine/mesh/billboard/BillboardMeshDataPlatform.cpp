@@ -13,6 +13,9 @@
 #include "engine/core/Zelta.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/mesh/billboard/DescBillboardMeshData.h"
+#include "engine/proceduralgardens/ProceduralGardensManager.h"
+#include "engine/proceduralgardens/Wind.h"
+#include "engine/proceduralgardens/WindInstance.h"
 #include "engine/mesh/MeshBuffers.h"
 #include "engine/mesh/MeshBuild.h"
 #include "engine/project/MeshDesc.h"
@@ -171,11 +174,24 @@ int zeBillboardMeshDataPlatform::Prepare(std::uint32_t) {
     const float noLights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     device->SetVertexShaderConstantF(kRegVertexLights, noLights, 1);
 
-    // Wind offsets: still air until the vegetation manager's wind reaches billboards.
+    // Wind offsets: one per instance of the current wind, a tenth of its speed along its heading;
+    // still air past its instances and without a wind.
     float wind[kRegWindCount][4];
-    for (auto& w : wind) {
+    ProceduralGardens::zeIWind* current = GetCurrentWind(GetProceduralGardensManager());
+    const std::int32_t strands = current ? current->GetInstanceCount() : 0;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kRegWindCount); ++i) {
+        float* w = wind[i];
         w[0] = w[1] = w[2] = 0.0f;
         w[3] = 1.0f;
+        const ProceduralGardens::zeIWindInstance* strand = i < strands ? current->GetInstance(i) : nullptr;
+        if (!strand) continue;
+        Mat4 turn;
+        sys::math::MatrixRotationYawPitchRoll(&turn, strand->GetDirection(), strand->GetTilt(), 0.0f);
+        Vec3 offset;
+        sys::math::Vec3TransformNormal(&offset, Vec3{0.0f, 0.0f, strand->GetSpeed() * 0.1f}, turn);
+        w[0] = offset.x;
+        w[1] = offset.y;
+        w[2] = offset.z;
     }
     device->SetVertexShaderConstantF(kRegWind, &wind[0][0], kRegWindCount);
 

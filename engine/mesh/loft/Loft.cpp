@@ -196,6 +196,7 @@ void zeLoft::UpdateLOD(std::uint32_t groupOrdinal) {
     const std::int32_t strands = data->GetPartCount();
     if (strands == 0) return;
     const std::int32_t limit = data->GetCopyCount() * strands;
+    bool tinted = false;
     for (zeIInstance* instance : m_Queue) {
         if (!instance->GetVisible()) continue;
         if (levels > 1) {
@@ -214,10 +215,18 @@ void zeLoft::UpdateLOD(std::uint32_t groupOrdinal) {
             }
         }
         if (root->IsShadowMapPass() && sys::math::Vec3Length(instance->GetPosition() - eye) > kShadowDistance) continue;
-        const Vec4& colour = *instance->GetColour();
-        if (colour.x != -1.0f)
+        // An instance without a colour of its own takes the material's, not the one drawn before it.
+        Vec4 colour = *instance->GetColour();
+        const bool own = colour.x != -1.0f;
+        if (own || tinted) {
+            if (!own) {
+                colour = {1.0f, 1.0f, 1.0f, 1.0f};
+                if (zeIMaterial* material = group->GetMaterial()) material->GetColour1(&colour);
+            }
             RenderState::zeRenderStateManager::GetInstance()->SetPixelShaderConstant(kRegMaterialColour, colour.x,
                                                                                      colour.y, colour.z, colour.w);
+        }
+        tinted = own;
         if (stats) ++stats->instancesRendered;
         m_BatchCount = m_Drawn = m_BatchVertices = m_BatchTriangles = m_StartIndex = m_MinVertex = 0;
         std::int32_t built = 0;

@@ -91,7 +91,7 @@ int zePrimitiveMeshData::Build(std::int32_t flag) {
         for (const zePrimitiveDataDesc* shape : part->description.shapes)
             if (const auto* cylinder = dynamic_cast<const zeCylinderDesc*>(shape); cylinder && cylinder->reachesGround)
                 reachesGround = true;
-    m_Terrain = reachesGround ? Terrain::FindSceneTerrain() : nullptr;
+    m_Terrain = !reachesGround ? nullptr : m_GivenTerrain ? m_GivenTerrain : Terrain::FindSceneTerrain();
     for (auto& part : m_Parts) {
         if (part->description.shapes.empty()) continue;
         if (!dynamic_cast<const zeCylinderDesc*>(part->description.shapes.front())) continue;

@@ -37,6 +37,9 @@ public:
     virtual int SetRotation(float yaw, float pitch, float roll) = 0;
     // Null when out of range.
     virtual zePrimitiveMeshDataBasePart* GetPart(std::int32_t index) = 0;
+    // The ground that later builds project ground-reaching shapes onto, in place of the scene's
+    // terrain; null gives the scene's back.
+    virtual int SetTerrain(zeITerrain* terrain) = 0;
 };
 
 class zeDescPrimitiveMeshData;
@@ -91,6 +94,10 @@ public:
     int SetPosition(float x, float y, float z) override;
     int SetRotation(float yaw, float pitch, float roll) override;
     zePrimitiveMeshDataBasePart* GetPart(std::int32_t index) override;
+    int SetTerrain(zeITerrain* terrain) override {
+        m_GivenTerrain = terrain;
+        return 1;
+    }
 
     // The buffer operations the generator writes through. Cell -1 is the main vertex buffer.
     virtual int CreateIndexBuffers(std::int32_t copies) = 0;
@@ -161,6 +168,7 @@ private:
     std::vector<std::unique_ptr<zeLOD>> m_Levels;
     std::int32_t m_IntValue = -1;
     zeITerrain* m_Terrain = nullptr;
+    zeITerrain* m_GivenTerrain = nullptr;
 };
 
 }  // namespace Zelta::Mesh

@@ -17,6 +17,11 @@
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
 #include "engine/mesh/billboard/BillboardPlatform.h"
 #include "engine/mesh/billboard/DescBillboardMeshData.h"
+#include "engine/proceduralgardens/ProceduralGardensManager.h"
+#include "engine/proceduralgardens/Wind.h"
+#include "engine/proceduralgardens/WindDirectionDesc.h"
+#include "engine/proceduralgardens/WindInstance.h"
+#include "engine/proceduralgardens/WindVelocityDesc.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/terrain/Terrain.h"
 #include "sys/gfx/ImageIO.h"
@@ -215,6 +220,71 @@ TEST_F(BillboardTest, PrepareSendsTheShaderValuesOrTheScreenScale) {
             EXPECT_EQ(reg(78 + 17), (std::vector<float>{0, 0, 0, 1}));
         }
     }
+}
+
+TEST_F(BillboardTest, TheWindRegistersFollowTheCurrentWind) {
+    ::Zelta::Zelta::GetInstance()->Initialise();
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    cameras->SetCurrentCamera(cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1, 100, 1, 1, 0, nullptr));
+    auto* vegetation = ProceduralGardens::zeProceduralGardensManager::GetInstance();
+    ASSERT_EQ(vegetation->Init(), 1);
+    MeshDesc desc;
+    zeDescBillboardMeshData record(L"Wind MD", 0, &desc);
+    zeBillboardMeshDataPlatform data(&record);
+    const auto registers = [&] {
+        device->snapshotConstants = true;
+        device->draws.clear();
+        device->BeginScene();
+        data.Prepare(0);
+        device->DrawIndexedPrimitive(sys::gfx::D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+        device->EndScene();
+        std::vector<std::vector<float>> wind;
+        if (device->draws.size() != 1u) return wind;
+        const auto& c = device->draws[0].vertexConstants;
+        for (int r = 78; r < 96; ++r) wind.emplace_back(c.begin() + 4 * r, c.begin() + 4 * r + 4);
+        return wind;
+    };
+    // (0, 0, speed / 10) turned by yaw = heading, pitch = tilt.
+    const auto expected = [](ProceduralGardens::zeIWind* wind) {
+        std::vector<std::vector<float>> rows(18, std::vector<float>{0, 0, 0, 1});
+        for (std::int32_t i = 0; wind && i < wind->GetInstanceCount() && i < 18; ++i) {
+            const auto* strand = wind->GetInstance(i);
+            const float s = strand->GetSpeed() * 0.1f, yaw = strand->GetDirection(), pitch = strand->GetTilt();
+            rows[i] = {s * std::cos(pitch) * std::sin(yaw), -s * std::sin(pitch), s * std::cos(pitch) * std::cos(yaw),
+                       1.0f};
+        }
+        return rows;
+    };
+    const auto near = [](const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t r = 0; r < a.size(); ++r)
+            for (std::size_t k = 0; k < 4; ++k)
+                if (std::fabs(a[r][k] - b[r][k]) > 1e-5f) return false;
+        return true;
+    };
+
+    // No current wind: still air in all 18.
+    EXPECT_TRUE(near(registers(), expected(nullptr)));
+    vegetation->SetValue(ProceduralGardens::kWindValueGrass);
+    ProceduralGardens::zeIWind* grass = vegetation->FindWind(ProceduralGardens::kWindGrass);
+    ASSERT_NE(grass, nullptr);
+    const auto all = registers();
+    EXPECT_TRUE(near(all, expected(grass)));
+    // The ninth strand heads south at 5: (0, 0, -0.5).
+    EXPECT_NEAR(all[9][2], -0.5f, 1e-5f);
+    EXPECT_NEAR(all[9][0], 0.0f, 1e-5f);
+
+    // A grass wind of five strands leaves the other thirteen still.
+    auto* swirl = vegetation->FindWindVelocityDesc(L"Wind Velocity Description Swirl");
+    auto* heading = vegetation->FindWindDirectionDesc(L"Wind Direction Description Swirl");
+    vegetation->DeleteWind(grass, 0);
+    grass = vegetation->CreateWind(ProceduralGardens::kWindGrass, swirl, heading, 0, 0, 0, 5, 0, nullptr);
+    ASSERT_NE(grass, nullptr);
+    const auto five = registers();
+    EXPECT_TRUE(near(five, expected(grass)));
+    EXPECT_NE(five[4][2], 0.0f);
+    EXPECT_EQ(five[5], (std::vector<float>{0, 0, 0, 1}));
+    vegetation->Shutdown();
 }
 
 TEST_F(BillboardTest, AGrassFieldSplitsItsBladesIntoCells) {

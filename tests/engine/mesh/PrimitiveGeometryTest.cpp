@@ -289,6 +289,42 @@ TEST_F(PrimitiveTerrainTest, GroundReachingEndDropsOntoTheSceneTerrainBeforeAnyP
     EXPECT_TRUE(Errors().empty());
 }
 
+// A flat ground at y = 1.5 that answers every ray crossing it.
+class GivenGround : public zeITerrain {
+public:
+    zePickResult* Pick(zePickResult* result, const zePickRay& ray) override {
+        ++picks;
+        result->hit = 0;
+        if ((ray.start.y - 1.5f) * (ray.end.y - 1.5f) > 0.0f) return result;
+        result->hit = 1;
+        result->position = {ray.start.x, 1.5f, ray.start.z};
+        return result;
+    }
+    int GetHeightAt(float* height, float*, float, float, Vec3*) override {
+        *height = 1.5f;
+        return 1;
+    }
+    int picks = 0;
+};
+
+TEST_F(PrimitiveTerrainTest, AGivenTerrainTakesThePlaceOfTheScenesUntilCleared) {
+    auto* sceneTerrain = ::Zelta::testing::MakeSceneTerrain();
+    ASSERT_NE(sceneTerrain, nullptr);
+    zeCylinderDesc* leg = Cylinder(0.5f, 2.0f, 12, {0, 5, 10}, {0, -1, 0});
+    leg->reachesGround = 1;
+    auto data = Make({Part({leg})});
+    ExpectVec3Near(leg->computedEnd, {0, 3, 10});  // the scene's ramp
+    GivenGround given;
+    EXPECT_EQ(data->SetTerrain(&given), 1);
+    data->Build(kPrimitiveRebuild);
+    ExpectVec3Near(leg->computedEnd, {0, 1.5f, 10});
+    EXPECT_EQ(given.picks, 1);
+    data->SetTerrain(nullptr);
+    data->Build(kPrimitiveRebuild);
+    ExpectVec3Near(leg->computedEnd, {0, 3, 10});
+    EXPECT_EQ(given.picks, 1);
+}
+
 TEST_F(PrimitiveTest, CopiesCarryTheirInstanceSlotAndIndicesTheirPartOffset) {
     MeshDesc desc;
     desc.m_Copies = 5;

@@ -1,5 +1,6 @@
 // The engine track from the sample files drawn on the GL device: one frame over its first
-// segment shows the road strip, the track surface beside it and a fence at the edge.
+// segment shows the road strip, the track surface beside it and a fence at the edge. A plain loft
+// shows its instances' own colours.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +16,10 @@
 #include "engine/core/Instance.h"
 #include "engine/core/MaterialDescription.h"
 #include "engine/core/RenderStateManager.h"
+#include "engine/mesh/loft/CrossSectionDesc.h"
 #include "engine/mesh/loft/Loft.h"
+#include "engine/mesh/loft/LoftDesc.h"
+#include "engine/mesh/loft/LoftLODDesc.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/Track.h"
 #include "engine/spline/2DSplineDesc.h"
@@ -25,6 +29,7 @@
 #include "sys/gfx/Device.h"
 #include "sys/os/FileIO.h"
 #include "sys/os/Random.h"
+#include "sys/os/Text.h"
 #include "tests/engine/material/MaterialFixture.h"
 
 namespace Zelta::Mesh {
@@ -44,22 +49,25 @@ protected:
         splines->Init();
         textures = std::filesystem::temp_directory_path() / ("zelta_track_render_" + std::to_string(::getpid()));
         std::filesystem::create_directories(textures);
-        // One colour per material: red surface, green fences, blue road.
+        // One colour per material: red surface, green fences, blue road; white ones for tinting.
         const struct {
             const wchar_t* name;
             const char* file;
             std::uint8_t bgra[4];
+            const wchar_t* vertexShader = L"Unlit Vertex Shader";
+            const wchar_t* pixelShader = L"Unlit Pixel Shader";
         } materials[] = {{L"Test Surface", "red.dds", {0, 0, 255, 255}},
                          {L"Test Fence", "green.dds", {0, 255, 0, 255}},
-                         {L"Test Road", "blue.dds", {255, 0, 0, 255}}};
+                         {L"Test Road", "blue.dds", {255, 0, 0, 255}},
+                         {L"Test White", "white.dds", {255, 255, 255, 255}},
+                         {L"Test White Bumped", "white.dds", {255, 255, 255, 255}, L"Bumped Vertex Shader",
+                          L"Bumped Pixel Shader"}};
         for (const auto& m : materials) {
             ASSERT_TRUE(sys::os::SaveFileAtomic(textures / m.file, testing::MakeDds(4, 4, 1, m.bgra)));
-            ASSERT_NE(
-                GetMaterialManager()->CreateMaterial(
-                    m.name,
-                    zeMaterialDescription((textures / m.file).wstring(), L"Unlit Vertex Shader", L"Unlit Pixel Shader"),
-                    0, 0, 0, nullptr),
-                nullptr);
+            ASSERT_NE(GetMaterialManager()->CreateMaterial(
+                          m.name, zeMaterialDescription((textures / m.file).wstring(), m.vertexShader, m.pixelShader),
+                          0, 0, 0, nullptr),
+                      nullptr);
         }
         auto* cameras = Camera::zeCameraManager::GetInstance();
         camera = cameras->CreateCamera(L"Above", {0, 130, 0}, {0, 100, 0}, 1.0f, 1000.0f, 1.0f, 1.0f, 0, nullptr);
@@ -183,6 +191,69 @@ TEST_F(TrackRenderTest, OneFrameFromAboveShowsRoadSurfaceAndFence) {
     for (int dx = 1; dx < static_cast<int>(kSize) / 3 && x + dx < static_cast<int>(kSize) && !fence; ++dx)
         fence = IsMostly(Pixel(x + dx, y), 1);
     EXPECT_TRUE(fence);
+}
+
+// Two strips of one loft seen from above: the first instance has its own colour, the second,
+// drawn after it, has none and so shows the material's white again.
+TEST_F(TrackRenderTest, ALoftInstanceColourTintsItsPixels) {
+    const Vec3 zero{0, 0, 0}, across{1.5707964f, 0, 0};
+    auto make = [&](const std::wstring& name, std::vector<Vec3> points, const Vec3& rotation) {
+        Spline::zeISpline* spline = splines->CreateSpline(name, &zero, &zero, 0, nullptr);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            spline->CreateNode(std::to_wstring(i), &points[i], &rotation, 4, 0.5f, 0.5f, 0, 0, 0, 0, nullptr);
+        spline->Build();
+        return spline;
+    };
+    make(L"Tint Path", {{0, 0, -10}, {0, 0, 10}}, zero);
+    zeCrossSectionDesc section(L"Tint", make(L"Tint Shape", {{-2, 0, 0}, {2, 0, 0}}, across), 0.0f);
+    zeLoftLODDesc level(L"Tint LOD", 0.0f, 1.0f);
+    Mat4 view, projection, viewProjection;
+    sys::math::MatrixLookAtLH(&view, {0, 20, 0}, {0, 0, 0}, {0, 0, 1});
+    sys::math::MatrixPerspectiveFovLH(&projection, 1.0f, 1.0f, 1.0f, 1000.0f);
+    camera->SetViewMatrix(view);
+    camera->SetProjectionMatrix(projection);
+    sys::math::MatrixMultiply(&viewProjection, view, projection);
+
+    for (const wchar_t* material : {L"Test White", L"Test White Bumped"}) {
+        SCOPED_TRACE(sys::os::WideToUtf8(material));
+        zeLoftDesc strand(L"Strand", {&section}, {&level}, material, 2, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 0, 0, 0,
+                          0.0f, 0.0f, 0, 0);
+        zeILoft* loft = manager->CreateLoftParts(std::wstring(L"Tinted ") + material, L"Tint Path", {&strand}, 0, nullptr);
+        ASSERT_NE(loft, nullptr);
+        zeIInstance* tinted = loft->CreateInstance(L"Tinted", {-5, 0, 0}, {1, 1, 1}, {}, 1);
+        zeIInstance* plain = loft->CreateInstance(L"Plain", {5, 0, 0}, {1, 1, 1}, {}, 1);
+        ASSERT_NE(tinted, nullptr);
+        ASSERT_NE(plain, nullptr);
+        tinted->SetColour(1, 0, 0, 1);
+        for (zeIInstance* instance : {tinted, plain}) {
+            instance->UpdateTransform();
+            instance->UpdateBoundingBox();
+            instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        }
+        device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        manager->Render(L"");
+        device->EndScene();
+        sys::gfx::ISurface* back = nullptr;
+        device->GetRenderTarget(0, &back);
+        ASSERT_EQ(device->GetRenderTargetData(back, copy), S_OK);
+        back->Release();
+
+        const struct {
+            zeIInstance* instance;
+            Rgb expected;
+        } probes[] = {{tinted, {255, 0, 0}}, {plain, {255, 255, 255}}};
+        for (const auto& probe : probes) {
+            const BoundingBox& box = *probe.instance->GetBoundingBox();
+            const auto [x, y] = PixelOf(box.min + (box.max - box.min) * 0.5f, viewProjection);
+            ASSERT_GE(x, 0);
+            ASSERT_LT(x, static_cast<int>(kSize));
+            ASSERT_GE(y, 0);
+            ASSERT_LT(y, static_cast<int>(kSize));
+            EXPECT_EQ(Pixel(x, y), probe.expected) << sys::os::WideToUtf8(probe.instance->GetName());
+        }
+        manager->DeleteLoft(loft, 0);
+    }
 }
 
 }  // namespace

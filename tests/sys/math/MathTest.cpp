@@ -291,6 +291,11 @@ TEST(Math, RayTests) {
     EXPECT_EQ(d, 0);
     EXPECT_FALSE(IntersectBox(Vec3(-1, -1, 4), Vec3(1, 1, 6), Vec3(0, 0, 0), Vec3(0, 0, -1), &d));
     EXPECT_FALSE(IntersectBox(Vec3(-1, -1, 4), Vec3(1, 1, 6), Vec3(2, 0, 0), Vec3(0, 0, 1), &d));
+    // The line meets a box on either side of its origin; parallel and beside it, none.
+    EXPECT_TRUE(IntersectLineBox(Vec3(-1, -1, 4), Vec3(1, 1, 6), Vec3(0, 0, 0), Vec3(0, 0, -1)));
+    EXPECT_TRUE(IntersectLineBox(Vec3(-1, -1, 4), Vec3(1, 1, 6), Vec3(0, 0, 10), Vec3(0, 0, -1)));
+    EXPECT_FALSE(IntersectLineBox(Vec3(-1, -1, 4), Vec3(1, 1, 6), Vec3(2, 0, 0), Vec3(0, 0, 1)));
+    EXPECT_FALSE(IntersectLineBox(Vec3(-1, -1, 4), Vec3(1, 1, 6), Vec3(0, 0, 0), Vec3(1, 0, 1)));
     EXPECT_TRUE(IntersectSphere(Vec3(0, 0, 10), 2, Vec3(0, 0, 0), Vec3(0, 0, 1), &d));
     EXPECT_NEAR(d, 8, kEps);
     EXPECT_FALSE(IntersectSphere(Vec3(0, 5, 10), 2, Vec3(0, 0, 0), Vec3(0, 0, 1), &d));
