@@ -33,13 +33,18 @@ public:
                                               std::int32_t, std::int32_t, std::uint8_t, int, zeIEventManager*) {
         return nullptr;
     }
+    // Deletes an emitter this manager made; 0 (nothing done) for any other.
+    virtual int DestroyEmitter(zeIParticleEmitter*) { return 0; }
+    // The same, with `deferred` non-zero at the manager's next update (an emitter may ask for
+    // its own deletion while it runs).
+    virtual int DestroyEmitter(zeIParticleEmitter* emitter, int) { return DestroyEmitter(emitter); }
 };
 
 // Null until a particle manager is registered.
 inline zeIParticleManager* GetParticleManager() { return zeServiceSlot<zeIParticleManager>::Get(); }
 
-// The least manager: emitters that hold their creation values, owned here and found by name.
-// While it exists it fills the service slot, unless another manager got there first.
+// Emitters owned here and found by name. While it exists it fills the service slot, unless
+// another manager got there first.
 class zeParticleManager : public zeIParticleManager, public zeSingleton2<zeParticleManager> {
 public:
     ~zeParticleManager() override;
@@ -48,10 +53,19 @@ public:
     std::int32_t GetEmitterCount() override { return static_cast<std::int32_t>(m_Emitters.size()); }
     zeIParticleEmitter* GetEmitter(std::int32_t index) override;
     // An existing name returns that emitter. Deferred creation is not kept apart: the emitter
-    // is made at once.
+    // is made at once. Refused (null, with a message) without a record or with a maximum
+    // particle count outside 1 … 4096.
     zeIParticleEmitter* CreateEmitter(const std::wstring& name, EmitterDescriptionRecord* description, zeIEntity* mesh,
                                       zeINode* linkedNode, std::int32_t oneShot, std::int32_t inputTrigger,
                                       std::uint8_t active, int deferred, zeIEventManager* eventManager) override;
+    int DestroyEmitter(zeIParticleEmitter* emitter) override;
+    int DestroyEmitter(zeIParticleEmitter* emitter, int deferred) override;
+    // Deletes the emitters whose deletion was deferred.
+    int Update();
+    // The emitters made in the root's current world go at the next update.
+    int LoadWorld();
+    // Every emitter goes at once.
+    int Reset();
     // Deletes every emitter and the manager.
     int Shutdown();
 
@@ -60,7 +74,9 @@ protected:
 
 private:
     friend class zeSingleton2<zeParticleManager>;
+    bool FindEmitterOwned(const zeIParticleEmitter* emitter) const;
     std::vector<std::unique_ptr<zeParticleEmitter>> m_Emitters;
+    std::vector<zeIParticleEmitter*> m_Deferred;  // still in m_Emitters
 };
 
 // The registered manager, or the least one made and registered now.

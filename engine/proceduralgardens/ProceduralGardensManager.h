@@ -1,14 +1,19 @@
 #pragma once
-// The procedural vegetation manager: trees and plants subscribe their passes on its hub, and its
-// drawing operations dispatch those passes. For now it owns no vegetation of its own: it grows no
-// trees and runs no winds, so its finds answer null and its creations make nothing.
+// The procedural vegetation manager: keeps the vegetation's objects and winds in registries (made
+// through the engine's process factory), the loaded tree definitions and the shared random
+// streams, builds the three preset winds, and relays the frame's passes to its objects on its own
+// hub.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/EventManager.h"
 #include "engine/core/Process.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/Statistics.h"
 
 namespace Zelta {
 
@@ -18,6 +23,8 @@ class zeTreeDesc;
 namespace ProceduralGardens {
 class zeIBranch;
 class zeIWind;
+class zeIWindVelocityDesc;
+class zeIWindDirectionDesc;
 
 // The preset winds.
 inline constexpr const wchar_t* kWindGrass = L"Wind Grass";
@@ -37,8 +44,12 @@ public:
     virtual int Update(std::uint32_t unused) = 0;
     // The normal pass (0x4).
     virtual int Render(const std::wstring& unused) = 0;
+    // The shadow-map pass (0x400).
     virtual int RenderShadow(int unused) = 0;
     virtual int RenderObjectMap(const void* unused) = 0;
+    // The water's reflection (0x800) and refraction (0x1000) passes.
+    virtual int RenderReflection(std::uint32_t unused) = 0;
+    virtual int RenderRefraction(std::uint32_t unused) = 0;
     virtual int LoadWorld(const std::wstring& unused) = 0;
     virtual int Reset(const std::wstring& unused) = 0;
     // Deletes the manager; the next access builds a fresh one.
@@ -58,16 +69,52 @@ public:
     // A value kept for the drawing (0 after Init and Reset). Returns 1.
     virtual int SetValue(std::int32_t value) = 0;
     virtual std::int32_t GetValue() = 0;
+    // The wind switch (1 after construction): the trees' per-frame wind runs only while it is set.
+    virtual std::uint8_t GetFlag() const = 0;
+    // Stores 1 for any non-zero value.
+    virtual int SetFlag(std::uint8_t flag) = 0;
 };
 
 namespace ProceduralGardens {
+
+// What the vegetation counts for the statistics page; shared by the manager and the page, so that
+// either may go first. The page's reset clears all but the two wind counters.
+struct zeProceduralGardensCounters {
+    std::int32_t branchesTotal = 0;
+    std::int32_t branchInstancesTotal = 0;
+    std::int32_t branchesRendered = 0;
+    std::int32_t instancesRendered = 0;
+    std::int32_t renderCalls = 0;
+    std::int32_t trianglesRendered = 0;
+    std::int32_t raysCollided = 0;
+    std::int32_t triangleTests = 0;
+    std::int32_t windsTotal = 0;
+    std::int32_t windInstancesTotal = 0;
+};
+
+// The shared random streams: the levels of detail of one tree draw from them alike.
+inline constexpr int kRandomStreamCount = 29;
+using zeRandomStream = std::vector<std::int32_t>;
 
 class zeProceduralGardensManager : public zeIProceduralGardensManager,
                                    public zeProcess,
                                    public zeEventManager,
                                    public zeSingleton2<zeProceduralGardensManager> {
 public:
-    ~zeProceduralGardensManager() override = default;
+    class zeProceduralGardensStatistics : public zeIStatistics {
+    public:
+        explicit zeProceduralGardensStatistics(std::shared_ptr<zeProceduralGardensCounters> counters)
+            : m_Counters(std::move(counters)) {}
+        int Reset() override;
+        int Render() override;
+        // The page as Render writes it.
+        std::vector<zeStatisticsLine> FormatLines() const;
+
+    private:
+        std::shared_ptr<zeProceduralGardensCounters> m_Counters;
+    };
+
+    ~zeProceduralGardensManager() override;
 
     const std::wstring& GetName() const override { return m_Name; }
     int Init() override;
@@ -75,36 +122,95 @@ public:
     int Render(const std::wstring& unused) override;
     int RenderShadow(int unused) override;
     int RenderObjectMap(const void* unused) override;
+    int RenderReflection(std::uint32_t unused) override;
+    int RenderRefraction(std::uint32_t unused) override;
+    // The root's current world's objects and winds go at the root's next update; the tree
+    // definitions stay.
     int LoadWorld(const std::wstring& unused) override;
+    // Every object, wind and tree definition goes at once; the preset winds are made again and
+    // the generator reseeded.
     int Reset(const std::wstring& unused) override;
     int Shutdown() override;
-    ProceduralGardens::zeIBranch* FindBranch(const std::wstring&) override { return nullptr; }
-    ProceduralGardens::zeIBranch* CreateBranch(const std::wstring&, zeTreeDesc*, const std::wstring&,
-                                               const std::wstring&, MeshDesc*, int, zeIEventManager*) override {
-        return nullptr;
-    }
-    int DeleteBranch(ProceduralGardens::zeIBranch*, int) override { return 1; }
-    ProceduralGardens::zeIWind* FindWind(const std::wstring&) override { return nullptr; }
+    zeIBranch* FindBranch(const std::wstring& name) override;
+    zeIBranch* CreateBranch(const std::wstring& name, zeTreeDesc* treeDefinition, const std::wstring& trunkMaterial,
+                            const std::wstring& leafMaterial, MeshDesc* settings, int deferred,
+                            zeIEventManager* eventManager) override;
+    int DeleteBranch(zeIBranch* branch, int deferred) override;
+    zeIWind* FindWind(const std::wstring& name) override;
     int SetValue(std::int32_t value) override {
         m_Value = value;
         return 1;
     }
     std::int32_t GetValue() override { return m_Value; }
+    std::uint8_t GetFlag() const override { return m_Flag; }
+    int SetFlag(std::uint8_t flag) override {
+        m_Flag = flag != 0 ? 1 : 0;
+        return 1;
+    }
+
+    std::int32_t GetBranchCount() const { return static_cast<std::int32_t>(m_Branches.size()); }
+    // Null when the index is out of range.
+    zeIBranch* GetBranch(std::int32_t index) const;
+    zeIWindVelocityDesc* FindWindVelocityDesc(const std::wstring& name);
+    zeIWindVelocityDesc* CreateWindVelocityDesc(const std::wstring& name, int deferred, zeIEventManager* eventManager);
+    int DeleteWindVelocityDesc(zeIWindVelocityDesc* description, int deferred);
+    zeIWindDirectionDesc* FindWindDirectionDesc(const std::wstring& name);
+    zeIWindDirectionDesc* CreateWindDirectionDesc(const std::wstring& name, int deferred,
+                                                  zeIEventManager* eventManager);
+    int DeleteWindDirectionDesc(zeIWindDirectionDesc* description, int deferred);
+    // Null when deferred or not made; a name in use returns that wind.
+    zeIWind* CreateWind(const std::wstring& name, zeIWindVelocityDesc* velocityDesc,
+                        zeIWindDirectionDesc* directionDesc, std::uint8_t flagA, std::uint8_t velocityOffset,
+                        std::uint8_t flagC, std::int32_t instanceCount, int deferred, zeIEventManager* eventManager);
+    int DeleteWind(zeIWind* wind, int deferred);
+    // The wind the billboards sway with, named by the value SetValue keeps; null for still air.
+    zeIWind* GetCurrentWind();
+
+    // Appends the file's record to the tree definitions, which own it; null when it does not load.
+    zeTreeDesc* LoadTreeDefinition(const std::wstring& fileName);
+    std::vector<zeTreeDesc*>* GetTreeDefinitions() { return &m_TreeDefinitions; }
+    // Null when the index is out of range.
+    zeRandomStream* GetRandomStream(int index);
+    void ClearRandomStreams();
+
+    zeProceduralGardensCounters& GetCounters() { return *m_Counters; }
+    zeProcessList* GetBranchList() { return &m_Branches; }
+    zeProcessList* GetMeshDataBranchList() { return &m_MeshDataBranches; }
+    zeProcessList* GetMeshDataLeafList() { return &m_MeshDataLeaves; }
 
     int RegisterEvents(zeIEventManager*) override { return 1; }
     // The manager's Reset stands for its hub's Clear.
     int Clear() override { return Reset(L""); }
 
 protected:
-    zeProceduralGardensManager() { m_Name = L"ProceduralGardensManager"; }
+    zeProceduralGardensManager();
 
 private:
     friend class zeSingleton2<zeProceduralGardensManager>;
 
+    bool CreatePresetWinds();
+    // The objects and winds of that world (all of them for an empty name).
+    void DestroyObjects(const std::wstring& worldName, int deferred);
+    void ReleaseTreeDefinitions();
+
+    zeProcessList m_Branches;
+    zeProcessList m_MeshDataBranches;
+    zeProcessList m_MeshDataLeaves;
+    zeProcessList m_WindVelocityDescs;
+    zeProcessList m_WindDirectionDescs;
+    zeProcessList m_Winds;
     std::int32_t m_Value = 0;
+    std::uint8_t m_Flag = 1;
+    std::vector<zeTreeDesc*> m_TreeDefinitions;
+    std::shared_ptr<zeProceduralGardensCounters> m_Counters;
+    std::array<zeRandomStream, kRandomStreamCount> m_RandomStreams;
 };
 
 }  // namespace ProceduralGardens
+
+// The wind the billboards sway with, named by the manager's value; null for still air or no
+// manager.
+ProceduralGardens::zeIWind* GetCurrentWind(zeIProceduralGardensManager* manager);
 
 // A manager registered in the slot stands in for the singleton (a recording one in tests);
 // otherwise the singleton, made on first use.

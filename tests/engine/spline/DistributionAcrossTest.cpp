@@ -233,6 +233,7 @@ protected:
         missingDesc.m_Name = L"Nowhere";
         missingDesc.m_Kind = MeshDesc::kBillboard;
         good.m_ParticleMesh = 0;
+        good.m_EmitLight = 0;  // only the scene lights are counted below
         noMesh.m_ParticleMesh = 5;
         billboard.m_ParticleMesh = 1;
         scene.emitterDescriptions = {&good, &noMesh, &billboard};
