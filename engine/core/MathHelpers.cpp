@@ -183,8 +183,10 @@ int ApproachValue(float& current, float& speed, float target, float acceleration
     return 1;
 }
 
-float RandomInRange(float min, float max) {
-    return min + (static_cast<float>(sys::os::Rand()) / static_cast<float>(sys::os::kRandMax)) * (max - min);
+float RandomInRange(float min, float max) { return MapRandom(sys::os::Rand(), min, max); }
+
+float MapRandom(std::int32_t value, float min, float max) {
+    return min + (static_cast<float>(value) / static_cast<float>(sys::os::kRandMax)) * (max - min);
 }
 
 std::uint16_t FloatToHalf(float value) {

@@ -69,6 +69,8 @@ inline int BezierPoint(Vec3& out, const Vec3& p0, const Vec3& p1, const Vec3& p2
 int ApproachValue(float& current, float& speed, float target, float acceleration, float maximumSpeed);
 // A fresh draw of the program's rand() mapped onto [min, max]: min + (r / 32767) * (max - min).
 float RandomInRange(float min, float max);
+// A draw of rand() (0 … 32767) mapped as RandomInRange maps it, for draws that were recorded.
+float MapRandom(std::int32_t value, float min, float max);
 // Half-float bits: sign, rebased exponent (clamped to 31) and the top ten mantissa bits,
 // truncated; values below 2^-14 give 0.
 std::uint16_t FloatToHalf(float value);

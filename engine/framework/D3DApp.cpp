@@ -230,6 +230,7 @@ void D3DAppParseCommandLine(const std::vector<std::wstring>& args) {
         {L"quitafterframe", Int}, {L"noerrormsgboxes", Flag},
         {L"nostats", Flag},       {L"automation", Flag},
     };
+    D3DAppSetCommandLine(args);
     for (std::size_t a = 1; a < args.size(); ++a) {
         std::wstring_view arg = args[a];
         if (arg.empty() || (arg[0] != L'-' && arg[0] != L'/')) continue;

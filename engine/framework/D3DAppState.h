@@ -85,6 +85,8 @@ struct D3DAppState {
     float OverrideConstantTimePerFrame = 0.0f;
     std::int32_t OverrideQuitAfterFrame = 0;
     std::int32_t OverrideForceVsync = 0;
+    // The arguments as parsed, program name first, for the managers that read switches of their own.
+    std::vector<std::wstring> CommandLine;
 
     // Application hooks; nothing in the program installs one, so each is skipped when empty.
     std::function<HRESULT(sys::gfx::IDevice*, const sys::gfx::SurfaceDesc&)> DeviceCreatedHook, DeviceResetHook;
@@ -223,6 +225,7 @@ D3DAPP_GETSET(bool, Active, Active)
 D3DAPP_GETSET(bool, DeviceLost, DeviceLost)
 D3DAPP_GETSET(bool, NotifyOnMouseMove, NotifyOnMouseMove)
 D3DAPP_GETSET(bool, Automation, Automation)
+D3DAPP_GETSET(std::vector<std::wstring>, CommandLine, CommandLine)
 D3DAPP_GETSET(bool, InSizeMove, InSizeMove)
 D3DAPP_GETSET(std::int32_t, OverrideAdapterOrdinal, OverrideAdapterOrdinal)
 D3DAPP_GETSET(bool, OverrideWindowed, OverrideWindowed)

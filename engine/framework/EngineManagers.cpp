@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/audio/AudioManagerPlatform.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/Process.h"
@@ -15,11 +16,13 @@
 #include "engine/light/LightManagerPlatform.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/physics/PhysicsManagerPlatform.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/quadtree/SPTManager.h"
 #include "engine/spline/SplineManager.h"
 #include "engine/terrain/TerrainManager.h"
+#include "engine/water/WaterManager.h"
 
 namespace Zelta::Framework {
 
@@ -105,6 +108,9 @@ ManagerRegistry MakeProgramManagers() {
     using namespace ::Zelta;
     r[K::Input] = MakeSlot<&zeIInputManager::Update, &zeIInputManager::Render, &zeIInputManager::Reset>(
         L"input", [] { return Input::GetInputManager(); }, [] { return Input::zeInputManager::PeekInstance(); });
+    r[K::Physics] = MakeSlot<&zeIPhysicsManager::Update, nullptr, &zeIPhysicsManager::Reset>(
+        L"physics", [] { return Physics::zePhysicsManager::GetInstance(); },
+        [] { return Physics::zePhysicsManager::PeekInstance(); });
     r[K::QuadTree] = MakeSlot<&SPT::zeISPTManager::Update, &SPT::zeISPTManager::Render, &SPT::zeISPTManager::Reset>(
         L"quad tree", [] { return SPT::zeSPTManager::GetInstance(); }, [] { return SPT::zeSPTManager::PeekInstance(); });
     r[K::Material] = MakeSlot<&zeIMaterialManager::Update, &zeIMaterialManager::Render, &zeIMaterialManager::Reset>(
@@ -121,6 +127,10 @@ ManagerRegistry MakeProgramManagers() {
                              &Terrain::zeITerrainManager::Reset>(
         L"terrain", [] { return Terrain::zeTerrainManager::GetInstance(); },
         [] { return Terrain::zeTerrainManager::PeekInstance(); });
+    r[K::Water] = MakeSlot<&Water::zeIWaterManager::Update, &Water::zeIWaterManager::Render,
+                           &Water::zeIWaterManager::Reset>(
+        L"water", [] { return Water::zeWaterManager::GetInstance(); },
+        [] { return Water::zeWaterManager::PeekInstance(); });
     r[K::Mesh] = MakeSlot<&zeIMeshManager::Update, &zeIMeshManager::Render, &zeIMeshManager::Reset>(
         L"mesh", [] { return GetMeshManager(); }, [] { return Mesh::zeMeshManager::PeekInstance(); });
     r[K::Spline] =
@@ -128,6 +138,10 @@ ManagerRegistry MakeProgramManagers() {
             L"spline", [] { return Spline::GetSplineManager(); }, [] { return Spline::zeSplineManager::PeekInstance(); });
     // The project manager's Init subscribes its reset itself, and a reset subscribes it again
     // after releasing its entries; a second subscription here would run it twice.
+    r[K::Audio] = MakeSlot<&Audio::zeAudioManager::Update, &Audio::zeAudioManager::Render,
+                           &Audio::zeAudioManager::Reset>(
+        L"audio", [] { return Audio::zeAudioManager::GetInstance(); },
+        [] { return Audio::zeAudioManager::PeekInstance(); });
     r[K::Project] = MakeSlot<nullptr, nullptr, nullptr>(L"project", [] { return Project::zeProjectManager::GetInstance(); },
                                                         [] { return Project::zeProjectManager::PeekInstance(); });
 

@@ -14,7 +14,10 @@
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
 #include "EngineTrackData.h"
+#include "ParkData.h"
+#include "SoundData.h"
 #include "TrackLookData.h"
+#include "waterdata/WaterData.h"
 
 namespace fs = std::filesystem;
 using sys::os::BinaryWriter;
@@ -331,7 +334,14 @@ int main(int argc, char** argv) {
     }
     // The sample scene's model: a tower of one unit by three.
     ok &= WriteIfChanged(data / "Models" / "Static" / "Tower.stm", MakeStaticMeshBox(0.5f, 1.5f, 0.5f));
+    // The water's bump frames and its Fresnel curve (also compiled in as a resource).
+    for (int n = 0; n < zelta::tools::kWaterBumpFrames; ++n)
+        ok &= WriteIfChanged(data / "Textures" / "BumpData" / (std::to_string(n) + ".bum"),
+                             zelta::tools::MakeWaterBumpFrame(n));
+    ok &= WriteIfChanged(data / "Textures" / "Fresnel.dds", zelta::tools::MakeFresnelDds());
     ok &= WriteTrackLookData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteEngineTrackData(data, WriteIfChanged);
+    ok &= WriteSoundData(data, WriteIfChanged);
+    ok &= WriteParkData(data, WriteIfChanged);
     return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
+#include "engine/project/WaterDescriptionRecord.h"
 
 namespace Zelta::SampleScene {
 
@@ -155,6 +156,24 @@ SceneRecord* AppendDefaultScene(Project::zeProject& project, const DefaultSceneO
                       options.firstItem.z};
         SceneItem& item = AddItem(*scene, tower, std::wstring(kTowerName) + L" #" + std::to_wstring(i + 1), at);
         item.m_Scale = {options.itemScale, options.itemScale, options.itemScale};
+    }
+    if (options.water && scene->water) {
+        Water::zeWaterData& water = *scene->water;
+        water.m_Enabled = 1;
+        water.m_HeightLevel = options.waterHeight;
+        water.m_WaterSpeed = 1.7f;
+        water.m_BumpTimeScale = 1.0f;
+        water.m_ReflectMeshes = 1;
+        water.m_ReflectScale = 0.02f;
+        water.m_RefractMeshes = 1;
+        water.m_RefractScale = 0.02f;
+        water.m_ReflectSun = 1;
+        water.m_SunBrightness = 0.3f;
+        water.m_FresnelAmount = 0.05f;
+        water.m_SurfaceFogColour = {60.0f, 110.0f, 130.0f};
+        water.m_WaterFogColour = {0.1f, 0.35f, 0.45f};
+        water.m_WaterScale = 20.0f;
+        water.m_WaterScaleMore = {14.0f, 0.5f};
     }
     return scene;
 }

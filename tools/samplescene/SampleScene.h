@@ -43,6 +43,9 @@ struct DefaultSceneOptions {
     std::int32_t time = 1200;
     // 0 shows the six box sides, anything else the dome.
     std::int32_t skyDome = 0;
+    // The scene's water: off, or on at `waterHeight` with its passes and a green-blue tint.
+    bool water = false;
+    float waterHeight = 40.0f;
 };
 
 // The game level: the ground of the data folder (height map, its two further images and the
