@@ -1,6 +1,8 @@
 // Growing a tree's three levels of detail from one recording, against copying the bytes the
-// growth produces; and placing and sampling 100 trees of 10 kinds again, as every wind frame does,
-// against rewriting the same bytes. A counting allocator shows that the placement allocates nothing.
+// growth produces; placing and sampling 100 trees of 10 kinds again, against rewriting the same
+// bytes; and the whole per-frame wind pass of 100 trees' bark and leaves (bend and sway, placement,
+// leaf positions, the skeleton and leaf position streams), against rewriting the bytes it rewrites.
+// A counting allocator shows that the per-frame passes allocate nothing.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,10 +12,17 @@
 #include <new>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "engine/proceduralgardens/BranchDescNode.h"
 #include "engine/proceduralgardens/BranchGrowth.h"
 #include "engine/proceduralgardens/LeafDesc.h"
+#include "engine/proceduralgardens/MeshDataBranch.h"
+#include "engine/proceduralgardens/MeshDataLeaf.h"
+#include "engine/proceduralgardens/ProceduralGardensManager.h"
 #include "engine/proceduralgardens/TreeDesc.h"
+#include "engine/proceduralgardens/VegetationSettings.h"
+#include "engine/proceduralgardens/Wind.h"
+#include "engine/proceduralgardens/WindInstance.h"
 
 namespace {
 std::atomic<std::size_t> g_Allocations{0};
@@ -170,5 +179,106 @@ void BM_PlaceAndSampleForestFloor(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(forest.bytes);
 }
 BENCHMARK(BM_PlaceAndSampleForestFloor)->Unit(benchmark::kMillisecond);
+
+// A wind of 18 strands of fixed headings and speeds.
+class SteadyWind : public zeIWind {
+public:
+    struct Strand : zeIWindInstance {
+        std::wstring name = L"strand";
+        float direction = 0.0f, speed = 0.0f;
+        const std::wstring& GetName() const override { return name; }
+        float GetDirection() const override { return direction; }
+        float GetTilt() const override { return 0.1f; }
+        float GetSpeed() const override { return speed; }
+    };
+    explicit SteadyWind(float speed) : strands(18) {
+        for (std::size_t i = 0; i < strands.size(); ++i) {
+            strands[i].direction = 0.35f * static_cast<float>(i);
+            strands[i].speed = speed * (0.5f + 0.05f * static_cast<float>(i));
+        }
+    }
+    const std::wstring& GetName() const override { return name; }
+    std::int32_t GetInstanceCount() const override { return static_cast<std::int32_t>(strands.size()); }
+    zeIWindInstance* GetInstance(std::int32_t index) const override {
+        return const_cast<Strand*>(&strands[static_cast<std::size_t>(index)]);
+    }
+    std::wstring name = L"steady";
+    std::vector<Strand> strands;
+};
+
+// 100 trees of 10 kinds as the entity draws them: each kind's bark and leaves at its three levels
+// of detail, grown on the engine as the entity grows them. The wind bends a level once a frame
+// for all trees of its kind, so the trees themselves add no wind work.
+struct WindyForest {
+    BenchEngine engine;
+    std::vector<std::unique_ptr<SampleTree>> kinds;
+    zeVegetationSettings settings;
+    SteadyWind bend{20.0f}, sway{8.0f}, turbulence{1.5f};
+    std::vector<zeMeshDataBranch*> bark;
+    std::vector<zeMeshDataLeaf*> leaves;
+    std::size_t bytes = 0;
+
+    WindyForest() {
+        zeProceduralGardensManager* manager = zeProceduralGardensManager::GetInstance();
+        for (int k = 0; k < 10; ++k) kinds.push_back(std::make_unique<SampleTree>(k));
+        for (int t = 0; t < 30; ++t) {
+            const int kind = t / 3, level = t % 3 + 1;
+            const std::wstring name = L"Forest " + std::to_wstring(kind) + L" " + std::to_wstring(level) + L" MD";
+            std::vector<zeGrowthItem> items{{name, {}, &kinds[static_cast<std::size_t>(kind)]->tree, &settings, nullptr}};
+            if (level == 1) manager->ClearRandomStreams();
+            auto* b = dynamic_cast<zeMeshDataBranch*>(
+                manager->CreateMeshDataBranch(name, items, static_cast<float>(level), 0.0f, 0, nullptr));
+            if (!b) continue;
+            auto& part = b->GetPart(0);
+            part.bend = &bend;
+            part.sway = &sway;
+            part.turbulence = &turbulence;
+            items[0].placements = b->GetLeafPlacements(0);
+            auto* l = dynamic_cast<zeMeshDataLeaf*>(
+                manager->CreateMeshDataLeaf(name, items, static_cast<float>(level), 0.0f, 0, nullptr));
+            if (!l) continue;
+            bark.push_back(b);
+            leaves.push_back(l);
+            for (const zeBranchNode& node : part.growth->GetNodes())
+                bytes += sizeof(Vec3) * 2 + sizeof(zeBranchFrame) + node.samples.size() * sizeof(zeBranchPathSample);
+            bytes += static_cast<std::size_t>(b->GetTotalVertices()) * sizeof(zeBranchSkeletonVertex);
+            bytes += static_cast<std::size_t>(l->GetTotalVertices()) * sizeof(zeLeafPositionVertex);
+        }
+    }
+};
+
+void BM_WindFrameForest(benchmark::State& state) {
+    WindyForest forest;
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = g_Allocations.load(std::memory_order_relaxed);
+        for (std::size_t t = 0; t < forest.bark.size(); ++t) {
+            forest.bark[t]->UpdateWind();
+            forest.leaves[t]->UpdateWind();
+        }
+        allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["levels"] = static_cast<double>(forest.bark.size());
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["bytes"] = static_cast<double>(forest.bytes);
+}
+BENCHMARK(BM_WindFrameForest)->Unit(benchmark::kMillisecond);
+
+// The floor: rewriting as many bytes as the wind frame rewrites.
+void BM_WindFrameForestFloor(benchmark::State& state) {
+    std::size_t bytes = 0;
+    {
+        WindyForest forest;
+        bytes = forest.bytes;
+    }
+    std::vector<unsigned char> source(bytes, 1), target(bytes);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WindFrameForestFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,6 +50,7 @@ public:
     std::vector<zeBranchNode>& GetNodes() { return m_Nodes; }
     const std::vector<zeBranchNode>& GetNodes() const { return m_Nodes; }
     const std::vector<zeLeafPlacement>& GetLeafPlacements() const { return m_Leaves; }
+    std::vector<zeLeafPlacement>& GetLeafPlacements() { return m_Leaves; }
     std::int32_t GetLevel() const { return m_Level; }
 
 private:

@@ -8,8 +8,14 @@
 #include "engine/core/ProcessRegistry.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/core/FrameDevice.h"
+#include "engine/material/MaterialManager.h"
 #include "engine/proceduralgardens/Branch.h"
+#include "engine/proceduralgardens/BranchPlatform.h"
+#include "engine/proceduralgardens/DescMeshDataBranch.h"
 #include "engine/proceduralgardens/DescWind.h"
+#include "engine/proceduralgardens/MeshDataBranchPlatform.h"
+#include "engine/proceduralgardens/MeshDataLeafPlatform.h"
 #include "engine/proceduralgardens/TreeDefinition.h"
 #include "engine/proceduralgardens/Wind.h"
 #include "engine/proceduralgardens/WindDirectionDesc.h"
@@ -26,6 +32,20 @@ constexpr const wchar_t* kRandom1Velocity = L"Wind Velocity Description Random 1
 constexpr const wchar_t* kWaveDirection = L"Wind Direction Description Wave";
 constexpr const wchar_t* kRandom2Velocity = L"Wind Velocity Description Random 2";
 constexpr int kPresetsFailedLine = 147;
+
+struct VegetationShader {
+    const wchar_t* name;
+    const wchar_t* path;
+    std::int32_t resourceId;
+};
+constexpr VegetationShader kShaders[] = {
+    {L"Vegetation Vertex Shader", L"Media\\Shaders\\Spline.vso", 177},
+    {L"Vegetation Pixel Shader", L"Media\\Shaders\\Spline.pso", 176},
+    {L"Vegetation Shadow Vertex Shader", L"Media\\Shaders\\MA_CRXZ_BUMP_SPEC_2_SHADOW.vsh", 175},
+    {L"Vegetation Billboard Vertex Shader", L"Media\\Shaders\\LeafCluster.vso", 173},
+    {L"Vegetation Billboard Pixel Shader", L"Media\\Shaders\\LeafCluster.pso", 172},
+    {L"Vegetation Billboard Shadow Vertex Shader", L"Media\\Shaders\\MA_CRXZ_BBRD_WIND_LOCK_LEAVES_SHADOW2.vsh", 174},
+};
 
 // How many entries of the registry belong to that world (all of them for an empty name).
 std::int32_t CountWorld(const zeProcessList& registry, const std::wstring& worldName) {
@@ -119,10 +139,14 @@ int zeProceduralGardensManager::Init() {
     *m_Counters = zeProceduralGardensCounters{};
     Statistics::zeStatisticsManager::GetInstance()->AddStatistics(new zeProceduralGardensStatistics(m_Counters));
     IZelta* root = GetZelta();
+    root->RegisterCreator(L"zeBranch", std::make_unique<zeProcessCreator<zeBranchPlatform>>());
+    root->RegisterCreator(L"zeMeshDataBranch", std::make_unique<zeProcessCreator<zeMeshDataBranchPlatform>>());
+    root->RegisterCreator(L"zeMeshDataLeaf", std::make_unique<zeProcessCreator<zeMeshDataLeafPlatform>>());
     root->RegisterCreator(L"zeWindVelocityDesc", std::make_unique<zeProcessCreator<zeWindVelocityDesc>>());
     root->RegisterCreator(L"zeWindDirectionDesc", std::make_unique<zeProcessCreator<zeWindDirectionDesc>>());
     root->RegisterCreator(L"zeWind", std::make_unique<zeProcessCreator<zeWind>>());
-    m_Value = 0;
+    m_Value = nullptr;
+    CreateShaders();
     if (!CreatePresetWinds()) {
         ShowEngineError(sys::os::FormatW(L"Error In File %s At Line # %d", L"..\\..\\Source\\ProceduralGardensManager",
                                          kPresetsFailedLine));
@@ -130,6 +154,14 @@ int zeProceduralGardensManager::Init() {
     }
     sys::os::SRand(root->GetSystemMilliseconds());
     return 1;
+}
+
+void zeProceduralGardensManager::CreateShaders() {
+    // Programs need a device; a manager started without one (headless tools) draws nothing.
+    if (!FrameDevice(NoDeviceReport::Silent)) return;
+    zeIMaterialManager* materials = Material::zeMaterialManager::GetInstance();
+    for (const VegetationShader& shader : kShaders)
+        materials->CreateShader(shader.name, shader.path, shader.resourceId, nullptr, 0, nullptr);
 }
 
 int zeProceduralGardensManager::Update(std::uint32_t) {
@@ -171,6 +203,8 @@ void zeProceduralGardensManager::DestroyObjects(const std::wstring& worldName, i
     // The counters follow the objects that go, so that a reset does not count its presets twice.
     m_Counters->branchesTotal -= CountWorld(m_Branches, worldName);
     m_Counters->windsTotal -= CountWorld(m_Winds, worldName);
+    // The current wind may be among those going; the next billboard to draw names it again.
+    m_Value = nullptr;
     DestroyProcesses(m_Branches, worldName, deferred);
     // Winds before the descriptions their instances read.
     DestroyProcesses(m_Winds, worldName, deferred);
@@ -191,7 +225,8 @@ int zeProceduralGardensManager::Reset(const std::wstring&) {
     ReleaseTreeDefinitions();
     ClearEventManager();
     ReleaseEventEntries();
-    m_Value = 0;
+    m_Value = nullptr;
+    CreateShaders();
     if (!CreatePresetWinds()) {
         ShowEngineError(sys::os::FormatW(L"Error In File %s At Line # %d", L"..\\..\\Source\\ProceduralGardensManager",
                                          kPresetsFailedLine));
@@ -218,10 +253,17 @@ zeIBranch* zeProceduralGardensManager::GetBranch(std::int32_t index) const {
     return dynamic_cast<zeIBranch*>(m_Branches[static_cast<std::size_t>(index)]);
 }
 
-zeIBranch* zeProceduralGardensManager::CreateBranch(const std::wstring&, zeTreeDesc*, const std::wstring&,
-                                                    const std::wstring&, MeshDesc*, int, zeIEventManager*) {
-    // Trees are not grown yet.
-    return nullptr;
+zeIBranch* zeProceduralGardensManager::CreateBranch(const std::wstring& name, zeTreeDesc* treeDefinition,
+                                                    const std::wstring& trunkMaterial, const std::wstring& leafMaterial,
+                                                    zeVegetationSettings* settings, int deferred,
+                                                    zeIEventManager* eventManager) {
+    const std::size_t before = m_Branches.size();
+    zeIProcess* process = GetZelta()->CreateProcess(
+        L"zeBranch", std::make_unique<zeDescBranch>(name, treeDefinition, trunkMaterial, leafMaterial, settings),
+        deferred, eventManager, &m_Branches);
+    // A tree of that name already there is not counted again.
+    if (deferred || m_Branches.size() > before) ++m_Counters->branchesTotal;
+    return dynamic_cast<zeIBranch*>(process);
 }
 
 int zeProceduralGardensManager::DeleteBranch(zeIBranch* branch, int deferred) {
@@ -229,6 +271,42 @@ int zeProceduralGardensManager::DeleteBranch(zeIBranch* branch, int deferred) {
     if (!process) return 1;
     --m_Counters->branchesTotal;
     return GetZelta()->DeleteProcess(process, deferred, &m_Branches);
+}
+
+zeIMeshDataBranch* zeProceduralGardensManager::FindMeshDataBranch(const std::wstring& name) {
+    return dynamic_cast<zeIMeshDataBranch*>(GetZelta()->FindProcess(name, &m_MeshDataBranches));
+}
+
+zeIMeshDataBranch* zeProceduralGardensManager::CreateMeshDataBranch(const std::wstring& name,
+                                                                    const std::vector<zeGrowthItem>& items, float level,
+                                                                    float distance, int deferred,
+                                                                    zeIEventManager* eventManager) {
+    return dynamic_cast<zeIMeshDataBranch*>(
+        GetZelta()->CreateProcess(L"zeMeshDataBranch", std::make_unique<zeDescMeshDataBranch>(name, items, level, distance),
+                                  deferred, eventManager, &m_MeshDataBranches));
+}
+
+int zeProceduralGardensManager::DeleteMeshDataBranch(zeIMeshDataBranch* data, int deferred) {
+    auto* process = dynamic_cast<zeIProcess*>(data);
+    return process ? GetZelta()->DeleteProcess(process, deferred, &m_MeshDataBranches) : 1;
+}
+
+zeIMeshDataLeaf* zeProceduralGardensManager::FindMeshDataLeaf(const std::wstring& name) {
+    return dynamic_cast<zeIMeshDataLeaf*>(GetZelta()->FindProcess(name, &m_MeshDataLeaves));
+}
+
+zeIMeshDataLeaf* zeProceduralGardensManager::CreateMeshDataLeaf(const std::wstring& name,
+                                                                const std::vector<zeGrowthItem>& items, float level,
+                                                                float distance, int deferred,
+                                                                zeIEventManager* eventManager) {
+    return dynamic_cast<zeIMeshDataLeaf*>(
+        GetZelta()->CreateProcess(L"zeMeshDataLeaf", std::make_unique<zeDescMeshDataLeaf>(name, items, level, distance),
+                                  deferred, eventManager, &m_MeshDataLeaves));
+}
+
+int zeProceduralGardensManager::DeleteMeshDataLeaf(zeIMeshDataLeaf* data, int deferred) {
+    auto* process = dynamic_cast<zeIProcess*>(data);
+    return process ? GetZelta()->DeleteProcess(process, deferred, &m_MeshDataLeaves) : 1;
 }
 
 zeIWind* zeProceduralGardensManager::FindWind(const std::wstring& name) {
@@ -291,6 +369,7 @@ int zeProceduralGardensManager::DeleteWind(zeIWind* wind, int deferred) {
     auto* process = dynamic_cast<zeIProcess*>(wind);
     if (!process) return 1;
     --m_Counters->windsTotal;
+    if (m_Value == wind) m_Value = nullptr;
     return GetZelta()->DeleteProcess(process, deferred, &m_Winds);
 }
 
@@ -314,8 +393,7 @@ void zeProceduralGardensManager::ClearRandomStreams() {
 namespace Zelta {
 
 ProceduralGardens::zeIWind* GetCurrentWind(zeIProceduralGardensManager* manager) {
-    if (!manager || manager->GetValue() != ProceduralGardens::kWindValueGrass) return nullptr;
-    return manager->FindWind(ProceduralGardens::kWindGrass);
+    return manager ? manager->GetValue() : nullptr;
 }
 
 }  // namespace Zelta

@@ -14,10 +14,10 @@
 #include "engine/core/ServiceSlot.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Statistics.h"
+#include "engine/proceduralgardens/VegetationSettings.h"
 
 namespace Zelta {
 
-struct MeshDesc;
 class zeTreeDesc;
 
 namespace ProceduralGardens {
@@ -25,15 +25,18 @@ class zeIBranch;
 class zeIWind;
 class zeIWindVelocityDesc;
 class zeIWindDirectionDesc;
+class zeIMeshDataBranch;
+class zeIMeshDataLeaf;
+struct zeGrowthItem;
 
 // The preset winds.
 inline constexpr const wchar_t* kWindGrass = L"Wind Grass";
 inline constexpr const wchar_t* kWindTreeTurbulence = L"Wind Tree Turbulence";
 inline constexpr const wchar_t* kWindTreeBend = L"Wind Tree Bend";
-// What billboards hand SetValue before they draw: the wind they sway with. A wind's address does
-// not fit an event's 32-bit value, so the value names the wind instead.
-inline constexpr std::int32_t kWindValueNone = 0;
-inline constexpr std::int32_t kWindValueGrass = 1;
+// What a billboard's render event hands SelectWind before it draws: the wind it sways with. A
+// wind's address does not fit an event's 32-bit value, so the value names the wind instead.
+inline constexpr std::uint32_t kWindValueNone = 0;
+inline constexpr std::uint32_t kWindValueGrass = 1;
 }  // namespace ProceduralGardens
 
 class zeIProceduralGardensManager {
@@ -57,18 +60,27 @@ public:
     // The tree or plant entity of exactly that name, or null.
     virtual ProceduralGardens::zeIBranch* FindBranch(const std::wstring& name) = 0;
     // An entity grown from the tree definition (not owned), drawn with the trunk material and the
-    // leaf material (empty: no leaves), reading its wind and shadow settings from the description
-    // (not owned). Null when deferred or not made.
+    // leaf material (empty: no leaves), reading its wind, shadow and trunk settings from the
+    // caller's record as it grows and draws (null: no wind, shadows cast). Null when deferred or
+    // not made.
     virtual ProceduralGardens::zeIBranch* CreateBranch(const std::wstring& name, zeTreeDesc* treeDefinition,
                                                        const std::wstring& trunkMaterial,
-                                                       const std::wstring& leafMaterial, MeshDesc* settings,
+                                                       const std::wstring& leafMaterial,
+                                                       ProceduralGardens::zeVegetationSettings* settings,
                                                        int deferred, zeIEventManager* eventManager) = 0;
     virtual int DeleteBranch(ProceduralGardens::zeIBranch* branch, int deferred) = 0;
     // The wind of exactly that name, or null.
     virtual ProceduralGardens::zeIWind* FindWind(const std::wstring& name) = 0;
-    // A value kept for the drawing (0 after Init and Reset). Returns 1.
-    virtual int SetValue(std::int32_t value) = 0;
-    virtual std::int32_t GetValue() = 0;
+    // The current wind, which the billboards about to draw sway with (null after Init and Reset:
+    // still air). Returns 1.
+    virtual int SetValue(ProceduralGardens::zeIWind* wind) = 0;
+    virtual ProceduralGardens::zeIWind* GetValue() = 0;
+    // The billboards' render handler: the event's value picks the current wind (kWindValueGrass:
+    // the grass preset, if there is one; anything else: still air).
+    virtual int SelectWind(std::uint32_t choice) {
+        return SetValue(choice == ProceduralGardens::kWindValueGrass ? FindWind(ProceduralGardens::kWindGrass)
+                                                                     : nullptr);
+    }
     // The wind switch (1 after construction): the trees' per-frame wind runs only while it is set.
     virtual std::uint8_t GetFlag() const = 0;
     // Stores 1 for any non-zero value.
@@ -133,15 +145,15 @@ public:
     int Shutdown() override;
     zeIBranch* FindBranch(const std::wstring& name) override;
     zeIBranch* CreateBranch(const std::wstring& name, zeTreeDesc* treeDefinition, const std::wstring& trunkMaterial,
-                            const std::wstring& leafMaterial, MeshDesc* settings, int deferred,
+                            const std::wstring& leafMaterial, zeVegetationSettings* settings, int deferred,
                             zeIEventManager* eventManager) override;
     int DeleteBranch(zeIBranch* branch, int deferred) override;
     zeIWind* FindWind(const std::wstring& name) override;
-    int SetValue(std::int32_t value) override {
-        m_Value = value;
+    int SetValue(zeIWind* wind) override {
+        m_Value = wind;
         return 1;
     }
-    std::int32_t GetValue() override { return m_Value; }
+    zeIWind* GetValue() override { return m_Value; }
     std::uint8_t GetFlag() const override { return m_Flag; }
     int SetFlag(std::uint8_t flag) override {
         m_Flag = flag != 0 ? 1 : 0;
@@ -154,6 +166,16 @@ public:
     zeIWindVelocityDesc* FindWindVelocityDesc(const std::wstring& name);
     zeIWindVelocityDesc* CreateWindVelocityDesc(const std::wstring& name, int deferred, zeIEventManager* eventManager);
     int DeleteWindVelocityDesc(zeIWindVelocityDesc* description, int deferred);
+    // The bark and leaves of one level of detail, grown from the items; null when deferred or
+    // not made (no tree definition, a tree past the growth's limits, buffers refused).
+    zeIMeshDataBranch* FindMeshDataBranch(const std::wstring& name);
+    zeIMeshDataBranch* CreateMeshDataBranch(const std::wstring& name, const std::vector<zeGrowthItem>& items,
+                                            float level, float distance, int deferred, zeIEventManager* eventManager);
+    int DeleteMeshDataBranch(zeIMeshDataBranch* data, int deferred);
+    zeIMeshDataLeaf* FindMeshDataLeaf(const std::wstring& name);
+    zeIMeshDataLeaf* CreateMeshDataLeaf(const std::wstring& name, const std::vector<zeGrowthItem>& items, float level,
+                                        float distance, int deferred, zeIEventManager* eventManager);
+    int DeleteMeshDataLeaf(zeIMeshDataLeaf* data, int deferred);
     zeIWindDirectionDesc* FindWindDirectionDesc(const std::wstring& name);
     zeIWindDirectionDesc* CreateWindDirectionDesc(const std::wstring& name, int deferred,
                                                   zeIEventManager* eventManager);
@@ -163,7 +185,7 @@ public:
                         zeIWindDirectionDesc* directionDesc, std::uint8_t flagA, std::uint8_t velocityOffset,
                         std::uint8_t flagC, std::int32_t instanceCount, int deferred, zeIEventManager* eventManager);
     int DeleteWind(zeIWind* wind, int deferred);
-    // The wind the billboards sway with, named by the value SetValue keeps; null for still air.
+    // The wind the billboards sway with (GetValue); null for still air.
     zeIWind* GetCurrentWind();
 
     // Appends the file's record to the tree definitions, which own it; null when it does not load.
@@ -172,6 +194,7 @@ public:
     // Null when the index is out of range.
     zeRandomStream* GetRandomStream(int index);
     void ClearRandomStreams();
+    std::array<zeRandomStream, kRandomStreamCount>& GetRandomStreams() { return m_RandomStreams; }
 
     zeProceduralGardensCounters& GetCounters() { return *m_Counters; }
     zeProcessList* GetBranchList() { return &m_Branches; }
@@ -189,6 +212,8 @@ private:
     friend class zeSingleton2<zeProceduralGardensManager>;
 
     bool CreatePresetWinds();
+    // The six vegetation programs, through the material manager.
+    void CreateShaders();
     // The objects and winds of that world (all of them for an empty name).
     void DestroyObjects(const std::wstring& worldName, int deferred);
     void ReleaseTreeDefinitions();
@@ -199,7 +224,8 @@ private:
     zeProcessList m_WindVelocityDescs;
     zeProcessList m_WindDirectionDescs;
     zeProcessList m_Winds;
-    std::int32_t m_Value = 0;
+    // Cleared whenever winds go, so that it never names a deleted one.
+    zeIWind* m_Value = nullptr;
     std::uint8_t m_Flag = 1;
     std::vector<zeTreeDesc*> m_TreeDefinitions;
     std::shared_ptr<zeProceduralGardensCounters> m_Counters;
@@ -208,8 +234,7 @@ private:
 
 }  // namespace ProceduralGardens
 
-// The wind the billboards sway with, named by the manager's value; null for still air or no
-// manager.
+// The wind the billboards sway with (the manager's value); null for still air or no manager.
 ProceduralGardens::zeIWind* GetCurrentWind(zeIProceduralGardensManager* manager);
 
 // A manager registered in the slot stands in for the singleton (a recording one in tests);

@@ -1,7 +1,8 @@
 #pragma once
-// The vegetation settings the game keeps for the trees it places: whether and how strongly they
-// move in the wind, whether they cast shadows, and whether their trunks are drawn. The trees keep
-// a pointer to the record and read it as they grow and draw.
+// The vegetation settings the caller of CreateBranch keeps for its trees (the project one per tree
+// description, filled from it): whether and how strongly they move in the wind, whether they cast
+// shadows, and whether their trunks are drawn. The trees keep a pointer to the record and read it
+// as they grow and draw.
 #include <cstdint>
 
 namespace Zelta::ProceduralGardens {

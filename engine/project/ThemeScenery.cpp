@@ -136,9 +136,8 @@ zeIEntity* CreateBillboardEntity(MeshDesc& desc, const std::wstring& material, b
     auto* events = dynamic_cast<zeIEventManager*>(billboard);
     if (events && vegetation) {
         const bool grass = grassWind && desc.m_WindEnabled == 1 && desc.m_RealTimeWind == 0;
-        const auto value =
-            static_cast<std::uint32_t>(grass ? ProceduralGardens::kWindValueGrass : ProceduralGardens::kWindValueNone);
-        events->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeIProceduralGardensManager::SetValue>(vegetation),
+        const std::uint32_t value = grass ? ProceduralGardens::kWindValueGrass : ProceduralGardens::kWindValueNone;
+        events->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeIProceduralGardensManager::SelectWind>(vegetation),
                               dynamic_cast<zeIProcess*>(vegetation), value, kUnlimitedLifetime, 0.0f, 0, true);
         events->Dispatch(ZE_EVENT_HOUSEKEEPING);
     }
@@ -152,7 +151,7 @@ zeIEntity* CreateTreeEntity(zeProject* project, SceneRecord* scene, MeshDesc& de
     zeIProceduralGardensManager* vegetation = GetProceduralGardensManager();
     if (!vegetation) return nullptr;
     return vegetation->CreateBranch(desc.m_Name, scene->treeDefinitions[static_cast<std::size_t>(definition)], material,
-                                    leafMaterial, &desc, 0, nullptr);
+                                    leafMaterial, project->FillVegetationSettings(desc), 0, nullptr);
 }
 
 void ForgetCreatedObject(std::vector<void*>* createdObjects, void* object) {
@@ -160,6 +159,18 @@ void ForgetCreatedObject(std::vector<void*>* createdObjects, void* object) {
 }
 
 }  // namespace
+
+ProceduralGardens::zeVegetationSettings* zeProject::FillVegetationSettings(const MeshDesc& desc) {
+    auto& settings = m_VegetationSettings[&desc];
+    if (!settings) settings = std::make_unique<ProceduralGardens::zeVegetationSettings>();
+    settings->windEnabled = desc.m_WindEnabled;
+    settings->swayStrength = desc.m_TurbulenceMultiplier;
+    settings->bendStrength = desc.m_BendMultiplier;
+    settings->shadows = desc.m_CastShadows;
+    // Nothing of a description hides the trunk.
+    settings->hideTrunk = 0;
+    return settings.get();
+}
 
 bool IsSceneryFiltered(const zeProject& project, const MeshDesc& desc) {
     const std::int32_t kind = desc.m_Kind;

@@ -30,6 +30,9 @@ int VertexDeclarationObject::SlotOf(std::uint8_t usage, std::uint8_t index) {
     if (usage == D3DDECLUSAGE_COLOR) return index == 0 ? int(kSlotColor0) : index == 1 ? int(kSlotColor1) : -1;
     // Billboard corner offsets: the slot of TEXCOORD7, which no billboard declaration uses.
     if (usage == D3DDECLUSAGE_POSITION && index == 1) return kSlotTexCoord0 + 7;
+    // Tree bark's sample up and leaf corners: slots of texture coordinates their declarations leave free.
+    if (usage == D3DDECLUSAGE_NORMAL && index == 1) return kSlotTexCoord0 + 6;
+    if (usage == D3DDECLUSAGE_POSITION && index == 2) return kSlotTexCoord0 + 5;
     if (index != 0) return -1;
     switch (usage) {
         case D3DDECLUSAGE_POSITION:

@@ -265,9 +265,10 @@ TEST_F(BillboardTest, TheWindRegistersFollowTheCurrentWind) {
 
     // No current wind: still air in all 18.
     EXPECT_TRUE(near(registers(), expected(nullptr)));
-    vegetation->SetValue(ProceduralGardens::kWindValueGrass);
+    vegetation->SelectWind(ProceduralGardens::kWindValueGrass);
     ProceduralGardens::zeIWind* grass = vegetation->FindWind(ProceduralGardens::kWindGrass);
     ASSERT_NE(grass, nullptr);
+    ASSERT_EQ(vegetation->GetValue(), grass);
     const auto all = registers();
     EXPECT_TRUE(near(all, expected(grass)));
     // The ninth strand heads south at 5: (0, 0, -0.5).
@@ -278,8 +279,11 @@ TEST_F(BillboardTest, TheWindRegistersFollowTheCurrentWind) {
     auto* swirl = vegetation->FindWindVelocityDesc(L"Wind Velocity Description Swirl");
     auto* heading = vegetation->FindWindDirectionDesc(L"Wind Direction Description Swirl");
     vegetation->DeleteWind(grass, 0);
+    // The deleted wind is no longer current: still air until a billboard names the new one.
+    EXPECT_TRUE(near(registers(), expected(nullptr)));
     grass = vegetation->CreateWind(ProceduralGardens::kWindGrass, swirl, heading, 0, 0, 0, 5, 0, nullptr);
     ASSERT_NE(grass, nullptr);
+    vegetation->SelectWind(ProceduralGardens::kWindValueGrass);
     const auto five = registers();
     EXPECT_TRUE(near(five, expected(grass)));
     EXPECT_NE(five[4][2], 0.0f);
@@ -663,7 +667,7 @@ TEST_F(BillboardTest, ADeletedInstanceLeavesTheQueueAndHiddenQuadsAreSkipped) {
 TEST_F(BillboardTest, CornerOffsetsHaveTheirOwnAttributeSlot) {
     using namespace sys::gfx;
     EXPECT_EQ(VertexDeclarationObject::SlotOf(D3DDECLUSAGE_POSITION, 1), kSlotTexCoord0 + 7);
-    EXPECT_EQ(VertexDeclarationObject::SlotOf(D3DDECLUSAGE_POSITION, 2), -1);
+    EXPECT_EQ(VertexDeclarationObject::SlotOf(D3DDECLUSAGE_POSITION, 2), kSlotTexCoord0 + 5);
     const VertexElement clash[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 1},
                                    {0, 8, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 7},
                                    kDeclEnd};

@@ -142,6 +142,35 @@ TEST_F(ProceduralGardensManagerTest, PresetWindsStartTheirInstancesAtTheirOwnKey
     EXPECT_EQ(counters.windInstancesTotal, 37);
 }
 
+// Init registers a creator for each of the six class names, each making its own kind: asked for
+// without a record, each reports its own constructor's text where before Init none was found.
+TEST_F(ProceduralGardensManagerTest, InitRegistersTheSixCreators) {
+    const struct {
+        const wchar_t* className;
+        const wchar_t* text;
+    } creators[] = {
+        {L"zeBranch", L"Branch constructor error"},
+        {L"zeMeshDataBranch", L"MeshDataBranch constructor error"},
+        {L"zeMeshDataLeaf", L"MeshDataLeaf constructor error"},
+        {L"zeWindVelocityDesc", L"WindVelocity constructor error"},
+        {L"zeWindDirectionDesc", L"WindDirection constructor error"},
+        {L"zeWind", L"Wind constructor error"},
+    };
+    for (const auto& c : creators) {
+        SCOPED_TRACE(std::wstring(c.className));
+        sink.Clear();
+        EXPECT_EQ(root->CreateProcess(c.className, static_cast<const zeIParameters*>(nullptr)), nullptr);
+        EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Creator Class Not Found In EntityFactory.Create"});
+    }
+    ASSERT_EQ(manager->Init(), 1);
+    for (const auto& c : creators) {
+        SCOPED_TRACE(std::wstring(c.className));
+        sink.Clear();
+        EXPECT_EQ(root->CreateProcess(c.className, static_cast<const zeIParameters*>(nullptr)), nullptr);
+        EXPECT_EQ(Errors(), std::vector<std::wstring>{c.text});
+    }
+}
+
 TEST_F(ProceduralGardensManagerTest, SetRandomKeysDrawsThreeOrFourValuesPerKey) {
     ASSERT_EQ(manager->Init(), 1);
     const struct {
@@ -183,7 +212,7 @@ TEST_F(ProceduralGardensManagerTest, WorldLoadsResetsAndTheStatisticsPage) {
     EXPECT_NE(manager->FindWind(kWindTreeBend), nullptr);
     EXPECT_EQ(counters.windsTotal, 3);
     EXPECT_EQ(counters.windInstancesTotal, 37);
-    EXPECT_EQ(manager->GetValue(), 0);
+    EXPECT_EQ(manager->GetValue(), nullptr);
 
     counters.branchesTotal = 4;
     counters.trianglesRendered = 900;
@@ -257,10 +286,32 @@ TEST_F(ProceduralGardensManagerTest, StreamsFlagPassesAndTheValue) {
     EXPECT_EQ(manager->GetFlag(), 1);
 
     EXPECT_EQ(manager->GetCurrentWind(), nullptr);
-    EXPECT_EQ(manager->SetValue(kWindValueGrass), 1);
-    EXPECT_EQ(manager->GetCurrentWind(), manager->FindWind(kWindGrass));
+    zeIWind* const bend = manager->FindWind(kWindTreeBend);
+    EXPECT_EQ(manager->SetValue(bend), 1);
+    EXPECT_EQ(manager->GetValue(), bend);
+    EXPECT_EQ(manager->GetCurrentWind(), bend);
+    // The billboards' choice: the grass preset, or still air for anything else.
+    for (const auto& [choice, wind] : {std::pair{kWindValueGrass, manager->FindWind(kWindGrass)},
+                                       std::pair{kWindValueNone, static_cast<zeIWind*>(nullptr)},
+                                       std::pair{7u, static_cast<zeIWind*>(nullptr)}}) {
+        SCOPED_TRACE(choice);
+        manager->SetValue(bend);
+        EXPECT_EQ(manager->SelectWind(choice), 1);
+        EXPECT_EQ(manager->GetValue(), wind);
+    }
+    // The current wind never outlives its wind: deleting it, a world load or a reset clears it.
+    manager->SetValue(manager->FindWind(kWindTreeTurbulence));
+    manager->DeleteWind(manager->FindWind(kWindTreeBend), 0);
+    EXPECT_NE(manager->GetValue(), nullptr);
+    manager->DeleteWind(manager->FindWind(kWindTreeTurbulence), 0);
+    EXPECT_EQ(manager->GetValue(), nullptr);
+    manager->SelectWind(kWindValueGrass);
+    manager->LoadWorld(L"");
+    EXPECT_EQ(manager->GetValue(), nullptr);
+    manager->SelectWind(kWindValueGrass);
+    ASSERT_NE(manager->GetValue(), nullptr);
     manager->Reset(L"");
-    EXPECT_EQ(manager->GetValue(), 0);
+    EXPECT_EQ(manager->GetValue(), nullptr);
     EXPECT_EQ(manager->GetCurrentWind(), nullptr);
 
     // Each pass reaches the subscribers of its own bit.

@@ -132,12 +132,13 @@ TEST_F(ThemeSceneryTest, StaticMeshLevelsFollowTheFirstPartsFurtherLevels) {
 // A terrain-bound billboard draws to 1000 units; before drawing, each billboard hands the
 // vegetation the grass wind when its switches are 1 and 0 and the wind exists, else none.
 TEST_F(ThemeSceneryTest, BillboardsDrawDistanceAndTheirWindBeforeDrawing) {
-    constexpr std::int32_t kGrass = ProceduralGardens::kWindValueGrass, kNone = ProceduralGardens::kWindValueNone;
+    ProceduralGardens::zeIWind* const kGrass = &vegetation.grassWind;
+    ProceduralGardens::zeIWind* const kNone = nullptr;
     struct Case {
         std::int32_t mode, windEnabled, realTime;
         bool windExists;
         float drawDistance;
-        std::int32_t value;
+        ProceduralGardens::zeIWind* value;
     };
     const Case cases[] = {
         {0, 1, 0, true, 0.0f, kGrass}, {1, 1, 0, true, 1000.0f, kGrass}, {0, 0, 0, true, 0.0f, kNone},
@@ -161,7 +162,7 @@ TEST_F(ThemeSceneryTest, BillboardsDrawDistanceAndTheirWindBeforeDrawing) {
         billboard->Dispatch(ZE_EVENT_UPDATE);
         EXPECT_TRUE(vegetation.values.empty());
         billboard->Dispatch(ZE_EVENT_RENDER);
-        EXPECT_EQ(vegetation.values, std::vector<std::int32_t>{c.value});
+        EXPECT_EQ(vegetation.values, std::vector<ProceduralGardens::zeIWind*>{c.value});
     }
 }
 
@@ -182,6 +183,10 @@ TEST_F(ThemeSceneryTest, TreesTakeTheirLeafMaterialFromALeafClusterChild) {
         const std::wstring name = L"Palm" + std::to_wstring(n++);
         MeshDesc& tree = AddDesc(name, MeshDesc::kVegetation);
         tree.m_TreeDefinition = 0;
+        tree.m_WindEnabled = n % 2;
+        tree.m_TurbulenceMultiplier = 0.5f * static_cast<float>(n);
+        tree.m_BendMultiplier = 2.0f + static_cast<float>(n);
+        tree.m_CastShadows = 1 - n % 2;
         MeshDesc* leaves = nullptr;
         if (c.child) {
             leaves = &AddDesc(name + L" Leaves", c.childKind);
@@ -202,7 +207,14 @@ TEST_F(ThemeSceneryTest, TreesTakeTheirLeafMaterialFromALeafClusterChild) {
         EXPECT_EQ(call.definition, scene->treeDefinitions[0]);
         EXPECT_EQ(call.trunk, name + L" Material");
         EXPECT_EQ(call.leaves, std::wstring(c.leafMaterial));
-        EXPECT_EQ(call.settings, &tree);
+        // The tree reads the description's wind, sway, bend and shadow values from a record the
+        // project keeps for it.
+        ASSERT_NE(call.settings, nullptr);
+        EXPECT_EQ(call.settings->windEnabled, tree.m_WindEnabled);
+        EXPECT_EQ(call.settings->swayStrength, tree.m_TurbulenceMultiplier);
+        EXPECT_EQ(call.settings->bendStrength, tree.m_BendMultiplier);
+        EXPECT_EQ(call.settings->shadows, tree.m_CastShadows);
+        EXPECT_EQ(call.settings->hideTrunk, 0);
         EXPECT_EQ(tree.m_Mesh, vegetation.FindBranch(name));
         if (*c.leafMaterial == 0) continue;
         EXPECT_EQ(leaves->m_MaterialName, c.leafMaterial);

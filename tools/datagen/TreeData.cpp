@@ -1,0 +1,189 @@
+#include "TreeData.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/proceduralgardens/BranchDescNode.h"
+#include "engine/proceduralgardens/LeafDesc.h"
+#include "engine/proceduralgardens/TreeDesc.h"
+#include "sys/os/BinaryWriter.h"
+
+namespace {
+
+using Zelta::zeBranchDescNode;
+using Zelta::zeLeafDesc;
+using Zelta::zeTreeDesc;
+
+// The records of one definition, kept alive while it is written.
+struct Definition {
+    zeTreeDesc tree;
+    std::vector<std::unique_ptr<zeBranchDescNode>> levels;
+    std::vector<std::unique_ptr<zeLeafDesc>> leaves;
+
+    zeBranchDescNode& Level(const wchar_t* name) {
+        zeBranchDescNode& level = *levels.emplace_back(std::make_unique<zeBranchDescNode>());
+        level.m_Name = name;
+        level.m_TexU1 = level.m_TexV1 = 1.0f;
+        level.m_HiddenSpawnIndex = -1;
+        level.m_Taper = 1;
+        level.m_SwaySensitivity = level.m_BendSensitivity = 1.0f;
+        return level;
+    }
+    zeLeafDesc& Leaves(zeBranchDescNode& level, float first, float spacing, std::int32_t perSpot, float size) {
+        zeLeafDesc& leaf = *leaves.emplace_back(std::make_unique<zeLeafDesc>());
+        leaf.m_Name = level.m_Name + L" Leaves";
+        leaf.m_FirstLeafMin = first;
+        leaf.m_FirstLeafMax = first * 1.5f;
+        leaf.m_SpacingMin = spacing;
+        leaf.m_SpacingMax = spacing * 1.4f;
+        leaf.m_LeavesMin = perSpot;
+        leaf.m_LeavesMax = perSpot + 1;
+        leaf.m_LeafSize = size;
+        level.m_Leaf = &leaf;
+        return leaf;
+    }
+    // A side level in whorls of `min`..`max` branches, `fraction` of the parent long.
+    zeBranchDescNode& Side(zeBranchDescNode& parent, const wchar_t* name, std::int32_t min, std::int32_t max,
+                           float fraction, float angle) {
+        zeBranchDescNode& side = Level(name);
+        side.m_BranchesMin = min;
+        side.m_BranchesMax = max;
+        side.m_LengthMin = fraction * 0.8f;
+        side.m_LengthMax = fraction;
+        side.m_AdvancePhase = 1;
+        side.m_RandomPhase = 1;
+        side.m_FrameMode = 2;
+        // (max, min) pairs: the phase offset, then the branching angle.
+        side.m_AngleRanges[0] = 0.3f;
+        side.m_AngleRanges[1] = -0.3f;
+        side.m_AngleRanges[2] = angle * 1.15f;
+        side.m_AngleRanges[3] = angle * 0.85f;
+        side.m_SpawnAngleMin = 0.4f;
+        side.m_SpawnAngleMax = 1.2f;
+        parent.m_SideChild = &side;
+        return side;
+    }
+};
+
+void WriteSubtree(sys::os::BinaryWriter& w, const zeBranchDescNode& node) {
+    if (node.m_SideChild) {
+        node.m_SideChild->Write(w);
+        WriteSubtree(w, *node.m_SideChild);
+    }
+    if (node.m_Continuation) {
+        node.m_Continuation->Write(w);
+        WriteSubtree(w, *node.m_Continuation);
+    }
+    if (node.m_Leaf) node.m_Leaf->Write(w);
+}
+
+std::vector<std::uint8_t> TreeFile(const Definition& d) {
+    sys::os::BinaryWriter w;
+    w.WriteU32(1);
+    d.tree.Write(w);
+    d.tree.m_Root->Write(w);
+    WriteSubtree(w, *d.tree.m_Root);
+    return w.Take();
+}
+
+// A broad tree: a trunk of 24 feet, three or four boughs a whorl, twigs with leaves on them.
+Definition SampleTree() {
+    Definition d;
+    d.tree.m_Name = L"Trees\\SampleTree.tdf";
+    zeBranchDescNode& trunk = d.Level(L"Trunk");
+    trunk.m_TrunkLength = 24.0f;
+    trunk.m_RadiusRatio = 0.035f;
+    trunk.m_BranchesMin = trunk.m_BranchesMax = 1;
+    trunk.m_SegmentCount = 6;
+    trunk.m_SideCount = 8;
+    trunk.m_TextureRepeatLength = 8.0f;
+    trunk.m_StartMin = {-0.5f, 0.0f, -0.5f};
+    trunk.m_StartMax = {0.5f, 0.0f, 0.5f};
+    zeBranchDescNode& boughs = d.Side(trunk, L"Boughs", 3, 4, 0.45f, 1.0f);
+    boughs.m_FirstSpawnMin = 0.35f;
+    boughs.m_FirstSpawnMax = 0.45f;
+    boughs.m_SpacingMin = 2.5f;
+    boughs.m_SpacingMax = 3.5f;
+    boughs.m_ShortenTowardsTip = 1;
+    boughs.m_RadiusRatio = 0.04f;
+    boughs.m_SegmentCount = 4;
+    boughs.m_SideCount = 5;
+    boughs.m_TextureRepeatLength = 4.0f;
+    zeBranchDescNode& twigs = d.Side(boughs, L"Twigs", 2, 2, 0.45f, 0.8f);
+    twigs.m_FirstSpawnMin = 0.25f;
+    twigs.m_FirstSpawnMax = 0.3f;
+    twigs.m_SpacingMin = 1.2f;
+    twigs.m_SpacingMax = 1.6f;
+    twigs.m_RadiusRatio = 0.03f;
+    twigs.m_SegmentCount = 2;
+    twigs.m_SideCount = 3;
+    twigs.m_TextureRepeatLength = 2.0f;
+    d.Leaves(twigs, 0.3f, 0.7f, 2, 2.5f);
+    d.tree.m_Root = &trunk;
+    return d;
+}
+
+// A small plant: a stem of a foot and a half with leaves all along, four shoots around it.
+Definition SmallPlant() {
+    Definition d;
+    d.tree.m_Name = L"Trees\\SmallPlant.tdf";
+    zeBranchDescNode& stem = d.Level(L"Stem");
+    stem.m_TrunkLength = 1.5f;
+    stem.m_RadiusRatio = 0.03f;
+    stem.m_BranchesMin = stem.m_BranchesMax = 1;
+    stem.m_SegmentCount = 3;
+    stem.m_SideCount = 4;
+    d.Leaves(stem, 0.2f, 0.25f, 2, 0.8f);
+    zeBranchDescNode& shoots = d.Side(stem, L"Shoots", 4, 4, 0.7f, 0.9f);
+    shoots.m_FirstSpawnMin = shoots.m_FirstSpawnMax = 0.2f;
+    shoots.m_SpacingMin = shoots.m_SpacingMax = 10.0f;  // one whorl
+    shoots.m_RadiusRatio = 0.03f;
+    shoots.m_SegmentCount = 2;
+    shoots.m_SideCount = 3;
+    d.Leaves(shoots, 0.2f, 0.3f, 1, 0.7f);
+    d.tree.m_Root = &stem;
+    return d;
+}
+
+// Bark: brown with darker furrows running up the trunk, 32 x 32.
+std::vector<std::uint8_t> BarkTexels() {
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double furrow = 0.75 + 0.25 * std::cos((x + 2.0 * std::sin(y * 0.4)) * 0.8);
+            texels.insert(texels.end(), {static_cast<std::uint8_t>(30 * furrow), static_cast<std::uint8_t>(60 * furrow),
+                                         static_cast<std::uint8_t>(95 * furrow), 255});
+        }
+    return texels;
+}
+
+// Leaves: a 64 x 64 image of four 32 x 32 cells, each a leaf shape in its own green on a clear
+// ground; the variants 5 to 8 pick the top-left, top-right, bottom-left and bottom-right cell.
+std::vector<std::uint8_t> LeafTexels() {
+    constexpr std::uint8_t kGreens[4][3] = {{40, 150, 50}, {30, 120, 40}, {60, 170, 70}, {35, 135, 80}};
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int cell = (y / 32) * 2 + x / 32;
+            const double u = (x % 32 + 0.5) / 16.0 - 1.0, v = (y % 32 + 0.5) / 16.0 - 1.0;
+            // An ellipse leaning one way or the other by cell.
+            const double lean = cell % 2 ? 0.4 : -0.4;
+            const double a = u + lean * v, b = v;
+            const bool inside = a * a / 0.35 + b * b / 0.85 <= 1.0;
+            const std::uint8_t* g = kGreens[cell];
+            texels.insert(texels.end(), {g[2], g[1], g[0], static_cast<std::uint8_t>(inside ? 255 : 0)});
+        }
+    return texels;
+}
+
+}  // namespace
+
+bool WriteTreeData(const std::filesystem::path& data, const DataWriters& writers) {
+    bool ok = writers.write(data / "Trees" / "SampleTree.tdf", TreeFile(SampleTree()));
+    ok &= writers.write(data / "Trees" / "SmallPlant.tdf", TreeFile(SmallPlant()));
+    ok &= writers.write(data / "Textures" / "Trees" / "bark.dds", writers.dds(32, 32, BarkTexels()));
+    ok &= writers.write(data / "Textures" / "Trees" / "leaves.dds", writers.dds(64, 64, LeafTexels()));
+    return ok;
+}
