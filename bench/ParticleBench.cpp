@@ -17,10 +17,18 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/Node.h"
 #include "engine/core/Zelta.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshData.h"
+#include "engine/mesh/MeshGroup.h"
 #include "engine/particle/ParticleEmitter.h"
 #include "engine/particle/ParticleManager.h"
 #include "engine/project/EmitterDescriptionRecord.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/quadtree/QuadTree.h"
+#include "engine/quadtree/SPTManager.h"
 
 namespace {
 std::atomic<std::size_t> g_Allocations{0};
@@ -47,8 +55,8 @@ public:
     std::int32_t GetInstanceCount() override { return static_cast<std::int32_t>(instances.size()); }
     zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
     zeIInstance* GetInstance(std::int32_t i) override { return instances[static_cast<size_t>(i)].get(); }
-    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale,
-                                const Vec3& rotation, std::int32_t value) override {
+    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
+                                std::int32_t value) override {
         auto instance = std::make_unique<zeInstance>(name, scale, rotation, 1, position);
         zeIGroup* group = instance->CreateGroup(name + L" Group 0");
         const BoundingBox box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
@@ -68,8 +76,8 @@ private:
 struct Scene {
     Scene() {
         carrier = std::make_unique<zeInstance>(L"carrier", Vec3(1, 1, 1), Vec3(0, 0, 0), 1, Vec3(0, 0, 0));
-        linked = carrier->CreateGroup(L"g")->CreateElement(L"e", {0, 0, 0}, {0, 0, 0}, {}, {0, 0, 0}, {1, 1, 1},
-                                                           {0, 0, 0});
+        linked =
+            carrier->CreateGroup(L"g")->CreateElement(L"e", {0, 0, 0}, {0, 0, 0}, {}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0});
         linked->SetWorldPosition(0, 50, 0);
         linked->SetCollectionPosition(0, 50, 0);
         record.m_MaxParticles = kParticles;
@@ -85,8 +93,8 @@ struct Scene {
         record.m_FadeOutEndMin = record.m_FadeOutEndMax = 2000.0f;
         auto* manager = Particle::zeParticleManager::GetInstance();
         for (int k = 0; k < kEmitters; ++k) {
-            auto* e = dynamic_cast<Particle::zeParticleEmitter*>(manager->CreateEmitter(
-                L"emitter " + std::to_wstring(k), &record, &mesh, linked, 0, -1, 1, 0, nullptr));
+            auto* e = dynamic_cast<Particle::zeParticleEmitter*>(
+                manager->CreateEmitter(L"emitter " + std::to_wstring(k), &record, &mesh, linked, 0, -1, 1, 0, nullptr));
             e->Update(1.0f / 30);
             emitters.push_back(e);
         }
@@ -103,6 +111,95 @@ struct Scene {
     std::vector<Particle::zeParticleEmitter*> emitters;
 };
 
+// One part whose description makes every particle ask the pick event along its step.
+class PickingMesh final : public Mesh::zeIMesh, public Mesh::zeIMeshGroup, public Mesh::zeIMeshData {
+public:
+    PickingMesh() {
+        desc.AddPart().m_CollisionFlags = 4;
+        box = {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+    }
+    const std::wstring& GetName() const override { return m_Name; }
+    std::int32_t GetInstanceCount() override { return inner.GetInstanceCount(); }
+    zeIInstance* FindInstance(const std::wstring& name) override { return inner.FindInstance(name); }
+    zeIInstance* GetInstance(std::int32_t i) override { return inner.GetInstance(i); }
+    zeIInstance* CreateInstance(const std::wstring& name, const Vec3& position, const Vec3& scale, const Vec3& rotation,
+                                std::int32_t value) override {
+        return inner.CreateInstance(name, position, scale, rotation, value);
+    }
+    int DeleteInstance(zeIInstance*) override { return 1; }
+    float GetDrawDistance() override { return 0; }
+    int SetDrawDistance(float) override { return 1; }
+    std::int32_t GetMeshGroupCount() override { return 1; }
+    Mesh::zeIMeshGroup* GetMeshGroup(std::int32_t) override { return this; }
+    int IntersectRay(zeIInstance*) override { return 1; }
+    zeIMaterial* GetMaterial() override { return nullptr; }
+    Mesh::zeIMeshData* GetMeshData() override { return this; }
+    std::int32_t IsValid() const override { return 1; }
+    std::int32_t GetPartCount() const override { return 1; }
+    std::int32_t GetPartVertexCount(std::int32_t) const override { return 8; }
+    std::int32_t GetPartTriangleCount(std::int32_t, std::int32_t) const override { return 12; }
+    std::int32_t GetCopyCount() const override { return 1; }
+    const BoundingBox* GetBoundingBox() const override { return &box; }
+    const BoundingBox* GetPartBoundingBox(std::int32_t) const override { return &box; }
+    std::int32_t GetGridMode() const override { return 0; }
+    std::int32_t GetCopiesX() const override { return 1; }
+    std::int32_t GetCopiesY() const override { return 1; }
+    std::int32_t GetSectionsX() const override { return 1; }
+    std::int32_t GetSectionsY() const override { return 1; }
+    const Vec3* GetPartCentre(std::int32_t) const override { return &centre; }
+    Vec3* GetPartPosition(Vec3* out, std::int32_t) const override { return *out = centre, out; }
+    int Update() override { return 1; }
+    MeshDesc* GetMeshDescription() const override { return const_cast<MeshDesc*>(&desc); }
+    std::int32_t GetPartValue0(std::int32_t) const override { return 0; }
+    int SetPartValue0(std::int32_t, std::int32_t) override { return 1; }
+    float GetPartValue1(std::int32_t) const override { return 0; }
+    int SetPartValue1(std::int32_t, float) override { return 1; }
+    float GetPartValue2(std::int32_t) const override { return 0; }
+    int SetPartValue2(std::int32_t, float) override { return 1; }
+    std::int32_t GetListCount() const override { return 0; }
+    int UpdateList() override { return 1; }
+    void* GetListEntry(std::int32_t) const override { return nullptr; }
+    int SetIntValue(std::int32_t) override { return 1; }
+    std::int32_t GetIntValue() const override { return -1; }
+
+    BenchMesh inner;
+    MeshDesc desc;
+    BoundingBox box;
+    Vec3 centre{0, 0, 0};
+
+private:
+    std::wstring m_Name = L"picking spark";
+};
+
+// A box in the quad tree that the ray walk reaches and that answers nothing.
+class TreeBox final : public zeINode, public zeEventManager {
+public:
+    explicit TreeBox(const BoundingBox& b) : box(b) {}
+    const std::wstring& GetName() const override { return m_Name; }
+    int Reset(int) override { return 1; }
+    zeIEventManager* GetEventManager() override { return this; }
+    BoundingBox* GetBoundingBox() override { return &box; }
+    Vec3 GetPosition() override { return (box.min + box.max) * 0.5f; }
+    int SetPosition(float, float, float) override { return 1; }
+    Vec3* GetDirection() override { return &m_Axis; }
+    int SetDirection(float, float, float) override { return 1; }
+    Vec3* GetUp() override { return &m_Axis; }
+    int SetUp(float, float, float) override { return 1; }
+    Vec3* GetScale() override { return &m_Axis; }
+    int SetScale(float, float, float) override { return 1; }
+    int GetVisible() override { return 1; }
+    int SetVisible(int) override { return 1; }
+    int GetEnabled() override { return 1; }
+    int SetEnabled(int) override { return 1; }
+    Vec3 GetLocalPosition() override { return {}; }
+    int SetLocalPosition(float, float, float) override { return 1; }
+    BoundingBox box;
+
+private:
+    std::wstring m_Name = L"box";
+    Vec3 m_Axis{0, 1, 0};
+};
+
 void BM_ParticleFrame(benchmark::State& state) {
     Scene scene;
     std::size_t allocations = 0;
@@ -112,12 +209,55 @@ void BM_ParticleFrame(benchmark::State& state) {
         allocations += g_Allocations.load() - before;
     }
     state.counters["particles"] = kEmitters * kParticles;
-    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["ns_per_particle"] = benchmark::Counter(
-        static_cast<double>(kEmitters * kParticles), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(kEmitters * kParticles),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with every particle asking a quad tree of 100 boxes along its step; reported.
+void BM_ParticleFramePicking(benchmark::State& state) {
+    zeEventManager world;
+    auto* spt = SPT::zeSPTManager::GetInstance();
+    spt->Init();
+    SPT::zeIQuadTree* tree = spt->CreateQuadTree(L"QuadTree Level 1", 4, 10240, 10240, 0, 0, 0, &world);
+    std::vector<std::unique_ptr<TreeBox>> boxes;
+    for (int k = 0; k < 100; ++k) {
+        const float x = static_cast<float>(k % 10) * 40.0f - 200.0f, z = static_cast<float>(k / 10) * 40.0f - 200.0f;
+        boxes.push_back(std::make_unique<TreeBox>(BoundingBox{{x - 5, 0, z - 5}, {x + 5, 100, z + 5}}));
+        tree->InsertNode(boxes.back().get());
+    }
+    world.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    PickingMesh mesh;
+    Scene scene;
+    std::vector<Particle::zeParticleEmitter*> emitters;
+    auto* manager = Particle::zeParticleManager::GetInstance();
+    for (int k = 0; k < kEmitters; ++k) {
+        auto* e = dynamic_cast<Particle::zeParticleEmitter*>(manager->CreateEmitter(
+            L"picking " + std::to_wstring(k), &scene.record, &mesh, scene.linked, 0, -1, 1, 0, nullptr));
+        e->RegisterEvents(&world);
+        e->Update(1.0f / 30);
+        emitters.push_back(e);
+    }
+    world.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = g_Allocations.load();
+        for (auto* e : emitters) e->Update(1.0f / 30);
+        allocations += g_Allocations.load() - before;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(kEmitters * kParticles),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (auto& box : boxes) tree->RemoveNode(box.get());
+    manager->Reset();
+    spt->Shutdown();
+}
+BENCHMARK(BM_ParticleFramePicking)->Unit(benchmark::kMillisecond);
 
 // The same arithmetic over flat arrays.
 struct Flat {
@@ -158,9 +298,9 @@ void BM_ParticleFrameFloor(benchmark::State& state) {
             benchmark::DoNotOptimize(p.world);
         }
     }
-    state.counters["ns_per_particle"] = benchmark::Counter(
-        static_cast<double>(kEmitters * kParticles), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(kEmitters * kParticles),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParticleFrameFloor)->Unit(benchmark::kMillisecond);
 
@@ -194,6 +334,39 @@ void BM_PathSearch(benchmark::State& state) {
     if (auto* root = ::Zelta::Zelta::PeekInstance()) root->Shutdown();
 }
 BENCHMARK(BM_PathSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Twenty entities on a ring each planning across it to the opposite side, through each other's
+// reservations: searches, path building and reservation grids; reported.
+void BM_CrossingPlans(benchmark::State& state) {
+    auto* ai = AI::zeAIManager::GetInstance();
+    AI::zeFollowPathSettings settings;
+    settings.lengthValue = 1000;
+    constexpr int kEntities = 20;
+    std::vector<std::unique_ptr<zeInstance>> nodes;
+    std::vector<AI::zeFollowPath*> entities;
+    std::vector<Vec3> goals;
+    for (int k = 0; k < kEntities; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / kEntities;
+        const int c = 200 + static_cast<int>(std::lround(40.0f * std::cos(a)));
+        const int r = 120 + static_cast<int>(std::lround(40.0f * std::sin(a)));
+        nodes.push_back(std::make_unique<zeInstance>(L"n", Vec3(1, 1, 1), Vec3(0, 0, 0), 1, Centre(c, r)));
+        nodes.back()->SetDirection(-std::cos(a), 0, -std::sin(a));
+        entities.push_back(dynamic_cast<AI::zeFollowPath*>(ai->CreateFollowPath(
+            L"crosser " + std::to_wstring(k), &settings, nodes.back().get(), nullptr, 0, nullptr)));
+        entities.back()->SetEnabled(0);
+        goals.push_back(Centre(400 - c, 240 - r));
+    }
+    int planned = 0;
+    for (auto _ : state) {
+        planned = 0;
+        for (int k = 0; k < kEntities; ++k)
+            planned += entities[static_cast<size_t>(k)]->PlanTo(goals[static_cast<size_t>(k)]);
+    }
+    state.counters["planned"] = planned;
+    ai->Shutdown();
+    if (auto* root = ::Zelta::Zelta::PeekInstance()) root->Shutdown();
+}
+BENCHMARK(BM_CrossingPlans)->Unit(benchmark::kMillisecond);
 
 // Visiting 5000 positions reading both layers and computing the estimate.
 void BM_PathSearchFloor(benchmark::State& state) {

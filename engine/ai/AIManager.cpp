@@ -5,7 +5,10 @@
 
 #include "engine/ai/FollowPath.h"
 #include "engine/core/Element.h"
+#include "engine/core/Creator.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/StatisticsManager.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
@@ -24,13 +27,34 @@ float Distance(std::int32_t c0, std::int32_t r0, std::int32_t c1, std::int32_t r
 
 }  // namespace
 
+std::vector<zeStatisticsLine> zeAIManager::zeAIStatistics::FormatLines() const {
+    return {{L"******************** AI Statistics ********************", 10, 50}};
+}
+
+int zeAIManager::zeAIStatistics::Render() { return DrawStatisticsLines(FormatLines()); }
+
 zeAIManager::zeAIManager()
     : m_Heap(kGridCells + 1, 0), m_Nodes(kGridCells), m_Footprint(kGridCells, 0), m_Clearance(kGridCells, 0) {
+    m_Name = L"AIManager";
     if (!GetAIManager()) zeServiceSlot<zeIAIManager>::Register(this);
 }
 
 zeAIManager::~zeAIManager() {
+    m_Pending.clear();
+    m_Deferred.clear();
+    // Taken out first: an entity's destructor may look for the others.
+    std::vector<std::unique_ptr<zeFollowPath>> going = std::move(m_Paths);
+    m_Paths.clear();
+    going.clear();
     if (GetAIManager() == this) zeServiceSlot<zeIAIManager>::Register(nullptr);
+}
+
+int zeAIManager::Init() {
+    Statistics::zeStatisticsManager::GetInstance()->AddStatistics(new zeAIStatistics());
+    GetZelta()->RegisterCreator(L"zeFollowPath", std::make_unique<zeProcessCreator<zeFollowPath>>());
+    ClearGrid();
+    if (!GetAIManager()) zeServiceSlot<zeIAIManager>::Register(this);
+    return 1;
 }
 
 zeIAIManager* EnsureAIManager() {
@@ -38,21 +62,48 @@ zeIAIManager* EnsureAIManager() {
     return zeAIManager::GetInstance();
 }
 
-zeIFollowPath* zeAIManager::CreateFollowPath(const std::wstring& name, void* settings, zeINode* node,
-                                             zeINode* target, int, zeIEventManager* eventManager) {
+zeIFollowPath* zeAIManager::CreateFollowPath(const std::wstring& name, void* settings, zeINode* node, zeINode* target,
+                                             int deferred, zeIEventManager* eventManager) {
     if (!settings || !node) {
         ShowEngineError(L"FollowPath constructor error");
         return nullptr;
     }
-    m_Paths.push_back(
-        std::make_unique<zeFollowPath>(name, static_cast<zeFollowPathSettings*>(settings), node, target));
+    if (zeIFollowPath* existing = FindFollowPath(name)) return existing;
+    PendingCreation request{name, settings, node, target, eventManager};
+    if (deferred) {
+        for (const PendingCreation& pending : m_Pending)
+            if (pending.name == name) return nullptr;
+        m_Pending.push_back(std::move(request));
+        return nullptr;
+    }
+    return Make(request);
+}
+
+zeIFollowPath* zeAIManager::Make(const PendingCreation& request) {
+    m_Paths.push_back(std::make_unique<zeFollowPath>(request.name, static_cast<zeFollowPathSettings*>(request.settings),
+                                                     request.node, request.target));
     zeFollowPath* path = m_Paths.back().get();
-    if (eventManager) eventManager->AddProcess(path);
+    if (request.eventManager) request.eventManager->AddProcess(path);
     return path;
 }
 
-int zeAIManager::DestroyFollowPath(zeIFollowPath* path, int) {
-    std::erase_if(m_Paths, [path](const auto& owned) { return owned.get() == path; });
+int zeAIManager::DestroyFollowPath(zeIFollowPath* path, int deferred) {
+    if (!path) return 1;
+    if (deferred) {
+        const bool owned =
+            std::any_of(m_Paths.begin(), m_Paths.end(), [path](const auto& made) { return made.get() == path; });
+        if (owned && std::find(m_Deferred.begin(), m_Deferred.end(), path) == m_Deferred.end())
+            m_Deferred.push_back(path);
+        return 1;
+    }
+    std::erase(m_Deferred, path);
+    // Taken out of the list first, so that whatever its destructor does finds it gone.
+    const auto it =
+        std::find_if(m_Paths.begin(), m_Paths.end(), [path](const auto& made) { return made.get() == path; });
+    if (it == m_Paths.end()) return 1;
+    std::unique_ptr<zeFollowPath> going = std::move(*it);
+    m_Paths.erase(it);
+    going.reset();
     return 1;
 }
 
@@ -68,9 +119,23 @@ zeIFollowPath* zeAIManager::FindFollowPath(const std::wstring& name) const {
 }
 
 int zeAIManager::Update() {
-    for (const auto& path : m_Paths) path->Update();
+    Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    std::vector<PendingCreation> pending = std::move(m_Pending);
+    m_Pending.clear();
+    for (const PendingCreation& request : pending)
+        if (!FindFollowPath(request.name)) Make(request);
+    while (!m_Deferred.empty()) {
+        zeIFollowPath* path = m_Deferred.front();
+        m_Deferred.erase(m_Deferred.begin());
+        DestroyFollowPath(path, 0);
+    }
     constexpr int kKeyF2 = 0x71;
     if (sys::input::SystemKeyboard().IsDown(kKeyF2)) return WriteDebugImage(L"astar_path.bmp");
+    return 1;
+}
+
+int zeAIManager::Render() {
+    Dispatch(ZE_EVENT_RENDER);
     return 1;
 }
 
@@ -98,20 +163,29 @@ int zeAIManager::WriteDebugImage(const std::wstring& path) const {
 }
 
 int zeAIManager::LoadWorld() {
+    Dispatch(ZE_EVENT_LOAD_WORLD);
     const auto* root = ::Zelta::Zelta::PeekInstance();
     const std::wstring world = root ? root->GetWorldName() : std::wstring();
-    std::erase_if(m_Paths, [&world](const auto& path) { return path->GetWorldName() == world; });
+    for (const auto& path : m_Paths)
+        if (path->GetWorldName() == world) DestroyFollowPath(path.get(), 1);
     return 1;
 }
 
 int zeAIManager::Reset() {
+    Dispatch(ZE_EVENT_RESET);
+    m_Pending.clear();
+    m_Deferred.clear();
+    std::vector<std::unique_ptr<zeFollowPath>> going = std::move(m_Paths);
     m_Paths.clear();
+    going.clear();
+    ClearEventManager();
+    ReleaseEventEntries();
     ClearGrid();
     return 1;
 }
 
 int zeAIManager::Shutdown() {
-    m_Paths.clear();
+    Dispatch(ZE_EVENT_SHUTDOWN);
     delete this;
     return 1;
 }
@@ -121,8 +195,8 @@ void zeAIManager::ClearGrid() {
     std::fill(m_Clearance.begin(), m_Clearance.end(), 0);
 }
 
-void zeAIManager::Fill(std::vector<std::uint16_t>& layer, float x0, float z0, float x1, float z1,
-                       std::uint16_t key, bool clear) {
+void zeAIManager::Fill(std::vector<std::uint16_t>& layer, float x0, float z0, float x1, float z1, std::uint16_t key,
+                       bool clear) {
     // Corners outside the grid are clipped to it; a rectangle wholly outside fills nothing.
     const auto column = [](float x) {
         const float c = std::trunc((x + kGridOriginX) / kCellSize);
@@ -244,14 +318,15 @@ int zeAIManager::FindRoute(zeFollowPath& entity, const Vec3& start, const Vec3& 
     const std::int32_t startIndex = CellIndex(s.column, s.row), goalIndex = CellIndex(g.column, g.row);
     std::uint16_t startKey = 0;
     if (avoid) {
-        if (m_Clearance[static_cast<std::size_t>(startIndex)] != 0 && m_Footprint[static_cast<std::size_t>(startIndex)] != 0)
+        if (m_Clearance[static_cast<std::size_t>(startIndex)] != 0 &&
+            m_Footprint[static_cast<std::size_t>(startIndex)] != 0)
             return kRouteBlocked;
         if (m_Clearance[static_cast<std::size_t>(goalIndex)] != 0) return kRouteBlocked;
         if (ReservedAhead(&entity, goalIndex)) return kRouteBlocked;
         startKey = m_Clearance[static_cast<std::size_t>(startIndex)];
     }
-    const bool others = std::any_of(m_Paths.begin(), m_Paths.end(),
-                                    [&entity](const auto& p) { return p.get() != &entity; });
+    const bool others =
+        std::any_of(m_Paths.begin(), m_Paths.end(), [&entity](const auto& p) { return p.get() != &entity; });
     const auto refused = [&](std::int32_t c, std::int32_t r) {
         const std::int32_t index = CellIndex(c, r);
         const std::uint16_t key = m_Clearance[static_cast<std::size_t>(index)];
@@ -300,9 +375,9 @@ int zeAIManager::FindRoute(zeFollowPath& entity, const Vec3& start, const Vec3& 
                 if (avoid) {
                     if (refused(nc, nr)) continue;
                     if (diagonal && (refused(nc, cr) || refused(cc, nr))) continue;
-                    if (others && (ReservedNear(entity, index) ||
-                                   (diagonal && (ReservedNear(entity, CellIndex(nc, cr)) ||
-                                                 ReservedNear(entity, CellIndex(cc, nr))))))
+                    if (others &&
+                        (ReservedNear(entity, index) || (diagonal && (ReservedNear(entity, CellIndex(nc, cr)) ||
+                                                                      ReservedNear(entity, CellIndex(cc, nr))))))
                         continue;
                 }
                 Node& n = m_Nodes[static_cast<std::size_t>(index)];
@@ -335,8 +410,7 @@ int zeAIManager::FindRoute(zeFollowPath& entity, const Vec3& start, const Vec3& 
 
 std::vector<std::uint8_t> zeAIManager::DebugPixels() const {
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kGridCells) * 3, 0);
-    const auto paint = [&rgb](std::int32_t c, std::int32_t r, std::uint8_t red, std::uint8_t green,
-                              std::uint8_t blue) {
+    const auto paint = [&rgb](std::int32_t c, std::int32_t r, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
         if (!InGrid(c, r)) return;
         const std::size_t at = static_cast<std::size_t>(CellIndex(c, r)) * 3;
         rgb[at] = red;

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "engine/ai/PathGrid.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/MathHelpers.h"
+#include "engine/core/Process.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/Statistics.h"
 
 namespace Zelta {
 class zeIEventManager;
@@ -50,31 +53,51 @@ inline constexpr int kRouteFound = 0;
 inline constexpr int kNoRoute = -1;
 inline constexpr int kRouteBlocked = -2;
 
-// The grid, its search storage (fixed, so a search allocates nothing) and the entities. While it
-// exists it fills the service slot, unless another manager got there first.
-class zeAIManager : public zeIAIManager, public zeSingleton2<zeAIManager> {
+// The grid, its search storage (fixed, so a search allocates nothing) and the entities; a process
+// whose own event manager relays the frame to the entities subscribed on it. While it exists it
+// fills the service slot, unless another manager got there first.
+class zeAIManager : public zeIAIManager, public zeProcess, public zeEventManager, public zeSingleton2<zeAIManager> {
 public:
+    class zeAIStatistics : public zeIStatistics {
+    public:
+        int Reset() override { return 1; }
+        int Render() override;
+        std::vector<zeStatisticsLine> FormatLines() const;
+    };
+
     static constexpr int kMaxVisited = 5000;
     static constexpr std::int32_t kMaxRoute = 1000;
 
     ~zeAIManager() override;
+
+    // Registers the statistics page and the creator "zeFollowPath" with the root; empties the grid.
+    int Init();
 
     zeIFollowPath* CreateFollowPath(const std::wstring& name, void* settings, zeINode* node, zeINode* target,
                                     int deferred, zeIEventManager* eventManager) override;
     int DestroyFollowPath(zeIFollowPath* path, int deferred) override;
     int MarkObstacle(zeIInstance* instance, const Vec3* point, std::int32_t, std::int32_t key,
                      std::int32_t clear) override;
-    int IsPositionFree(const Vec3& position, std::int32_t area) override { return IsPositionFree(position, area, nullptr); }
+    int IsPositionFree(const Vec3& position, std::int32_t area) override {
+        return IsPositionFree(position, area, nullptr);
+    }
     // The same on behalf of an entity, whose own reservations do not count.
     int IsPositionFree(const Vec3& position, std::int32_t area, const zeFollowPath* asker) const;
 
-    // Runs every entity's frame; with F2 down writes "astar_path.bmp" into the current folder.
+    // Relays update with housekeeping on its own event manager (the entities subscribed there
+    // run), makes the entities whose creation was deferred and deletes those whose deletion was;
+    // with F2 down writes "astar_path.bmp" into the current folder.
     int Update();
+    // Relays render on its own event manager.
+    int Render();
     int Shutdown();
-    // The entities made in the root's current world go (they hold no one else's state).
+    // The entities made in the root's current world go at the next update.
     int LoadWorld();
-    // Every entity goes and the grid is emptied.
+    // Every entity goes at once, its own subscriptions go and the grid is emptied.
     int Reset();
+    // The manager is started and subscribed by the application, never as a child.
+    int RegisterEvents(zeIEventManager*) override { return 1; }
+    std::int32_t GetPendingCreationCount() const { return static_cast<std::int32_t>(m_Pending.size()); }
     // Empties both layers.
     void ClearGrid();
     std::int32_t GetFollowPathCount() const { return static_cast<std::int32_t>(m_Paths.size()); }
@@ -109,8 +132,7 @@ private:
         std::int32_t open = 0, closed = 0;
         float estimate = 0, startDistance = 0, pathCost = 0;
     };
-    void Fill(std::vector<std::uint16_t>& layer, float x0, float z0, float x1, float z1, std::uint16_t key,
-              bool clear);
+    void Fill(std::vector<std::uint16_t>& layer, float x0, float z0, float x1, float z1, std::uint16_t key, bool clear);
     // Another entity's reservation at the cell within one time unit of its clock.
     bool ReservedNear(const zeFollowPath& asker, std::int32_t index) const;
     bool ReservedAhead(const zeFollowPath* asker, std::int32_t index) const;
@@ -123,6 +145,16 @@ private:
     std::vector<Node> m_Nodes;
     std::vector<std::uint16_t> m_Footprint, m_Clearance;
     std::vector<std::unique_ptr<zeFollowPath>> m_Paths;
+    struct PendingCreation {
+        std::wstring name;
+        void* settings;
+        zeINode* node;
+        zeINode* target;
+        zeIEventManager* eventManager;
+    };
+    std::vector<PendingCreation> m_Pending;
+    std::vector<zeIFollowPath*> m_Deferred;  // still in m_Paths
+    zeIFollowPath* Make(const PendingCreation& request);
 };
 
 // The registered manager, or this one made and registered now.

@@ -75,6 +75,26 @@ zeFollowPath::zeFollowPath(std::wstring name, zeFollowPathSettings* settings, ze
     }
 }
 
+namespace {
+
+const zeDescFollowPath* Usable(const zeIParameters* descriptor) {
+    const auto* record = dynamic_cast<const zeDescFollowPath*>(descriptor);
+    return record && record->m_Settings && record->m_Node ? record : nullptr;
+}
+
+}  // namespace
+
+zeFollowPath::zeFollowPath(const zeIParameters* descriptor)
+    : zeFollowPath(Usable(descriptor) ? Usable(descriptor)->m_Name : std::wstring(),
+                   Usable(descriptor) ? static_cast<zeFollowPathSettings*>(Usable(descriptor)->m_Settings) : nullptr,
+                   Usable(descriptor) ? Usable(descriptor)->m_Node : nullptr,
+                   Usable(descriptor) ? Usable(descriptor)->m_Target : nullptr) {
+    if (!Usable(descriptor)) {
+        ShowEngineError(L"FollowPath constructor error");
+        MarkConstructionFailed();
+    }
+}
+
 zeFollowPath::~zeFollowPath() { zeEventManager::Dispatch(ZE_EVENT_SHUTDOWN); }
 
 int zeFollowPath::SetSpeedMax(float v) {
@@ -346,7 +366,8 @@ int zeFollowPath::BuildPath() {
             d1 = Unit(Vec2(p1.x - p0.x, p1.y - p0.y));
         } else {
             const zeCell ahead = m_Route[static_cast<std::size_t>(std::max(0, k - 5))];
-            d1 = Unit(Vec2(static_cast<float>(ahead.column) + 0.5f - p1.x, static_cast<float>(ahead.row) + 0.5f - p1.y));
+            d1 =
+                Unit(Vec2(static_cast<float>(ahead.column) + 0.5f - p1.x, static_cast<float>(ahead.row) + 0.5f - p1.y));
         }
         if (length <= 0.0f) continue;
         const Vec3 c0(p0.x, 0, p0.y), c1(p0.x + d0.x * length / 2, 0, p0.y + d0.y * length / 2),
@@ -392,8 +413,8 @@ int zeFollowPath::BuildPath() {
             if (at == target || u >= 1.0f) break;
         }
         if (stopped) break;
-        m_Path[static_cast<std::size_t>(m_PathCount)] = {p1, d1, Vec2(c2.x, c2.z), p1, 0, 0,
-                                                          m_Waypoints[static_cast<std::size_t>(m_WaypointCount - 1)].time};
+        m_Path[static_cast<std::size_t>(m_PathCount)] = {
+            p1, d1, Vec2(c2.x, c2.z), p1, 0, 0, m_Waypoints[static_cast<std::size_t>(m_WaypointCount - 1)].time};
         ++m_PathCount;
         p0 = p1;
         d0 = d1;

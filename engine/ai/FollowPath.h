@@ -10,6 +10,7 @@
 #include "engine/ai/PathGrid.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/MathHelpers.h"
+#include "engine/core/Parameters.h"
 #include "engine/core/Process.h"
 
 namespace Zelta {
@@ -36,9 +37,9 @@ public:
 
 // One hiding rule: meshes whose instance names contain `name` are cover.
 struct zeHideEntry {
-    std::wstring name;      // at most 50 characters
-    float weight = 0;       // percent
-    float offset = 0;       // world units behind the mesh, away from the target
+    std::wstring name;       // at most 50 characters
+    float weight = 0;        // percent
+    float offset = 0;        // world units behind the mesh, away from the target
     std::int32_t limit = 0;  // final covers kept, nearest first
     std::int32_t preferNearer = 0;
 };
@@ -73,6 +74,19 @@ struct zePathPoint {
 
 class zeAIManager;
 
+// The creation record of "zeFollowPath": name, settings owner (not owned), node, target.
+class zeDescFollowPath : public zeIParameters {
+public:
+    zeDescFollowPath(std::wstring name, void* settings, zeINode* node, zeINode* target)
+        : m_Name(std::move(name)), m_Settings(settings), m_Node(node), m_Target(target) {}
+    const std::wstring& GetName() const override { return m_Name; }
+
+    std::wstring m_Name;
+    void* m_Settings;
+    zeINode* m_Node;
+    zeINode* m_Target;
+};
+
 class zeFollowPath : public zeIFollowPath, public zeProcess, public zeEventManager {
 public:
     static constexpr int kMaxList = 1000;
@@ -81,6 +95,9 @@ public:
 
     // The settings are not owned and must outlive the entity.
     zeFollowPath(std::wstring name, zeFollowPathSettings* settings, zeINode* node, zeINode* target);
+    // From the factory: without a zeDescFollowPath holding settings and a node it is reported
+    // and yields nothing.
+    explicit zeFollowPath(const zeIParameters* descriptor);
     ~zeFollowPath() override;
 
     const std::wstring& GetName() const override { return m_Name; }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/Sound.h"
+#include "engine/audio/SoundElement.h"
+#include "engine/audio/SoundInstance.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Element.h"
 #include "engine/core/Entity.h"
@@ -16,9 +20,22 @@
 #include "engine/light/LightManager.h"
 #include "engine/light/LightManagerPlatform.h"
 #include "engine/light/LightMap.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshData.h"
+#include "engine/mesh/MeshGroup.h"
+#include "engine/mesh/MeshManager.h"
+#include "engine/mesh/billboard/Billboard.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "engine/particle/ParticleManager.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBox.h"
+#include "engine/project/EmitterAttachment.h"
 #include "engine/project/EmitterDescriptionRecord.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/MeshPart.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainManager.h"
 #include "sys/math/Math.h"
 
 namespace Zelta::Particle {
@@ -57,6 +74,29 @@ Light::zeLightManagerPlatform* Lights() {
     return Light::zeLightManager::PeekInstance() ? Light::GetLightManager() : nullptr;
 }
 
+// Part flags the simulation reads.
+constexpr std::int32_t kPartCollides = 4, kPartLands = 0x20;
+
+Mesh::zeIMeshData* MeshDataOf(zeIEntity* entity) {
+    auto* mesh = dynamic_cast<Mesh::zeIMesh*>(entity);
+    if (!mesh || mesh->GetMeshGroupCount() < 1) return nullptr;
+    Mesh::zeIMeshGroup* group = mesh->GetMeshGroup(0);
+    return group ? group->GetMeshData() : nullptr;
+}
+
+// i modulo the count, taken in floating point and truncated as the part lists are indexed.
+std::int32_t PartIndex(std::int32_t i, std::int32_t count) {
+    if (count < 1) return -1;
+    return static_cast<std::int32_t>(std::fmod(static_cast<float>(i), static_cast<float>(count)));
+}
+
+// Serial of the names of emitters started by particles; grows with every one.
+std::uint64_t g_ChildSerial = 0;
+// Descriptions of the emitters being built now, outermost first: a description met again would
+// start itself without end.
+const EmitterDescriptionRecord* g_Building[zeParticleEmitter::kMaxDepth + 1]{};
+int g_BuildingDepth = 0;
+
 float Gravity() {
     if (const auto* root = ::Zelta::Zelta::PeekInstance()) return root->GetGravity();
     return kDefaultGravity;
@@ -72,8 +112,63 @@ zeParticleEmitter::zeParticleEmitter(zeEmitterCreation creation) : m_Creation(st
     m_Active = m_Creation.active;
 }
 
+namespace {
+
+// The record's count sizes the slots: keep it within what a frame can afford.
+bool CountFits(const zeEmitterCreation& creation) {
+    const std::int32_t count = creation.description->m_MaxParticles;
+    if (count > 0 && count <= zeParticleEmitter::kMaxParticles) return true;
+    ShowEngineError(L"Particle emitter \"" + creation.name + L"\": maximum particles must be 1 to 4096");
+    return false;
+}
+
+// The factory's record when it can be built from; otherwise one that builds nothing.
+zeEmitterCreation CreationOf(const zeIParameters* descriptor) {
+    const auto* record = dynamic_cast<const zeDescParticleEmitter*>(descriptor);
+    if (!record || !record->m_Creation.description) return {};
+    return zeParticleEmitter::CanBuild(record->m_Creation) ? record->m_Creation : zeEmitterCreation{};
+}
+
+}  // namespace
+
+bool zeParticleEmitter::CanBuild(const zeEmitterCreation& creation) {
+    if (!creation.description) {
+        ShowEngineError(L"ParticleEmitter constructor error");
+        return false;
+    }
+    return CountFits(creation);
+}
+
+zeParticleEmitter::zeParticleEmitter(const zeIParameters* descriptor) : zeParticleEmitter(CreationOf(descriptor)) {
+    const auto* record = dynamic_cast<const zeDescParticleEmitter*>(descriptor);
+    if (!record || !record->m_Creation.description) {
+        ShowEngineError(L"ParticleEmitter constructor error");
+        MarkConstructionFailed();
+    } else if (!m_Creation.description) {
+        MarkConstructionFailed();  // reported by CanBuild
+    }
+}
+
 zeParticleEmitter::~zeParticleEmitter() {
     zeEventManager::Dispatch(ZE_EVENT_SHUTDOWN);
+    // Either end of a parent link may be deleted on its own: the children forget this emitter,
+    // and this emitter leaves its parent's lists.
+    for (zeParticleGroup& slot : m_Slots)
+        for (const auto* list : {&slot.attached, &slot.impact})
+            for (zeIParticleEmitter* child : *list) {
+                if (!child || child->GetParent() != this) continue;
+                child->SetParent(nullptr);
+                if (auto* made = dynamic_cast<zeParticleEmitter*>(child)) made->m_ParentSlot = nullptr;
+            }
+    if (m_Parent)
+        for (std::int32_t i = 0; zeParticleGroup* slot = m_Parent->GetParticleGroup(i); ++i) {
+            std::erase(slot->attached, static_cast<zeIParticleEmitter*>(this));
+            std::erase(slot->impact, static_cast<zeIParticleEmitter*>(this));
+        }
+    // A sound that went before its instances took them with it.
+    if (Audio::zeIAudioManager* audio = Audio::GetAudioManager())
+        for (const SoundMade& made : m_Sounds)
+            if (audio->FindSound(made.soundName) == made.sound) made.sound->DeleteInstance(made.instance);
     // Without the light manager its lights went with it.
     if (Light::zeLightManagerPlatform* lights = Lights())
         for (Light::zeIPoint* light : m_Lights) lights->DeletePoint(light, 0);
@@ -88,9 +183,14 @@ void zeParticleEmitter::BuildParticles() {
     if (!m_Instance) return;
     zeIGroup* group = m_Instance->GetGroupCount() > 0 ? m_Instance->GetGroup(0) : nullptr;
     if (!group) return;
+    m_MeshData = MeshDataOf(m_Creation.mesh);
+    m_Desc = m_MeshData ? m_MeshData->GetMeshDescription() : nullptr;
     // Slots are made once here; spawning and ending only change state.
     m_Slots.resize(static_cast<std::size_t>(std::min(count, group->GetElementCount())));
     m_Motion.resize(m_Slots.size());
+    bool soundMissing = false;
+    const bool listed = g_BuildingDepth <= kMaxDepth;
+    if (listed) g_Building[g_BuildingDepth++] = &d;
     for (std::size_t i = 0; i < m_Slots.size(); ++i) {
         zeIElement* element = group->GetElement(static_cast<int>(i));
         m_Slots[i].element = element;
@@ -98,7 +198,163 @@ void zeParticleEmitter::BuildParticles() {
         element->SetElementPosition(0.0f, kHiddenY, 0.0f);
         element->SetWorldPosition(0.0f, kHiddenY, 0.0f);
         element->SetParameterE(0.0f);
+        const std::int32_t p = PartOfSlot(static_cast<std::int32_t>(i));
+        if (m_Desc && p >= 0) {
+            StartChildren(*m_Desc, p, element, 0, this, this, &m_Slots[i]);
+            AddPartSounds(*element, *m_Desc, p, soundMissing);
+            AddPartLights(*element, *m_Desc, p);
+        }
         if (d.m_EmitLight != 0) AddParticleLight(*element);
+    }
+    if (listed) --g_BuildingDepth;
+    // Without a terrain manager there is no ground to land on; none is made for asking.
+    if (auto* terrains = Terrain::zeTerrainManager::PeekInstance())
+        m_Terrain = terrains->FindTerrain(Terrain::kSceneTerrainName);
+}
+
+std::int32_t zeParticleEmitter::PartOfSlot(std::int32_t slot) const {
+    return m_Desc ? PartIndex(slot, m_Desc->GetPartCount()) : -1;
+}
+
+zeIInstance* zeParticleEmitter::GetSoundInstance(std::int32_t index) const {
+    if (index < 0 || index >= GetSoundInstanceCount()) return nullptr;
+    return m_Sounds[static_cast<std::size_t>(index)].instance;
+}
+
+void zeParticleEmitter::AddPartSounds(zeIElement& element, const MeshDesc& desc, std::int32_t p, bool& soundMissing) {
+    const MeshPart& part = *desc.m_PartList[static_cast<std::size_t>(p)];
+    const SceneRecord* scene = desc.m_Scene;
+    if (!scene || part.m_AudioList.empty()) return;
+    Audio::zeIAudioManager* audio = Audio::GetAudioManager();
+    for (const auto& attachment : part.m_AudioList) {
+        if (!attachment || attachment->m_Sound < 0 || attachment->m_Sound >= scene->GetSoundCount()) continue;
+        const std::wstring soundName = scene->GetSoundFileName(attachment->m_Sound);
+        Audio::zeISound* sound = audio ? audio->FindSound(soundName) : nullptr;
+        if (!sound) {
+            // Said once; the remaining slots are still built, so every slot the update walks exists.
+            if (!soundMissing) ShowEngineError(L"Sound Not Found");
+            soundMissing = true;
+            continue;
+        }
+        zeIInstance* instance = sound->CreateInstance(element.GetName() + L" " + sound->GetName(), Vec3(0, 0, 0),
+                                                      Vec3(1, 1, 1), Vec3(0, 0, 0), 0);
+        if (!instance) continue;
+        m_Sounds.push_back({sound, soundName, instance});
+        zeIGroup* group = instance->GetGroupCount() > 0 ? instance->GetGroup(0) : nullptr;
+        if (auto* first = dynamic_cast<Audio::zeISoundElement*>(group ? group->GetElement(0) : nullptr)) {
+            first->SetMinDistance(attachment->m_MinDistance);
+            first->SetMaxDistance(attachment->m_MaxDistance);
+            first->SetOffset(attachment->m_Offset);
+            first->SetLooping(attachment->m_Looping);
+            first->SetIgnoreDistance(attachment->m_IgnoreDistance);
+            first->SetAttachedNode(&element);
+        }
+        auto* playing = dynamic_cast<Audio::zeISoundInstance*>(instance);
+        auto* process = dynamic_cast<zeIProcess*>(instance);
+        if (!playing) continue;
+        if (attachment->m_PlayOnEvent == 0)
+            if (zeIEventManager* events = element.GetEventManager()) {
+                events->RegisterEvent(ZE_EVENT_PARTICLE, zeDelegate::Make<&Audio::zeISoundInstance::Play>(playing),
+                                      process, 0, kUnlimitedLifetime, 0.0f, -1, true);
+                events->Dispatch(ZE_EVENT_HOUSEKEEPING);
+            }
+        if (zeIEventManager* events = m_Instance->GetEventManager())
+            events->RegisterEvent(ZE_EVENT_UPDATE, zeDelegate::Make<&Audio::zeISoundInstance::ReportInstance>(playing),
+                                  process, 0, kUnlimitedLifetime, 0.0f, -1, true);
+    }
+}
+
+void zeParticleEmitter::AddPartLights(zeIElement& element, const MeshDesc& desc, std::int32_t p) {
+    const MeshPart& part = *desc.m_PartList[static_cast<std::size_t>(p)];
+    if (part.m_LightList.empty()) return;
+    Light::zeLightManagerPlatform* lights = Lights();
+    if (!lights) return;
+    for (const auto& record : part.m_LightList) {
+        if (!record) continue;
+        const Light::zeLightDescription& light = record->description;
+        Light::zeIPoint* point = lights->CreatePoint(
+            std::to_wstring(++g_LightSerial) + L" " + element.GetName() + record->name, light.colour.x, light.colour.y,
+            light.colour.z, 1.0f, light.attenuation.x, light.attenuation.y, light.attenuation.z, 0, nullptr);
+        if (!point) continue;
+        m_Lights.push_back(point);
+        if (Light::zeILightMap* map = lights->GetLightMap())
+            map->AddLight(point, nullptr, &element, light.offset, light.direction, light.up);
+    }
+}
+
+void zeParticleEmitter::StartChildren(const MeshDesc& owner, std::int32_t p, zeINode* node, std::int32_t mode,
+                                      zeIParticleEmitter* parent, zeIEventManager* events,
+                                      zeParticleGroup* parentSlot) {
+    if (p < 0 || p >= owner.GetPartCount() || !node) return;
+    const MeshPart& part = *owner.m_PartList[static_cast<std::size_t>(p)];
+    const SceneRecord* scene = owner.m_Scene;
+    if (!scene || part.m_EmitterList.empty()) return;
+    zeIParticleManager* particles = EnsureParticleManager();
+    // Levels above the children: the emitters being built now, or a collision's chain of parents.
+    int levels = 0;
+    for (zeIParticleEmitter* up = parent; up && levels <= kMaxDepth; up = up->GetParent()) ++levels;
+    levels = std::max(levels, g_BuildingDepth);
+    if (levels > kMaxDepth) return;
+    for (const auto& attachment : part.m_EmitterList) {
+        if (!attachment || attachment->m_StartMode == 2) continue;
+        if (mode == 1 && (attachment->m_StartMode != 1 || attachment->m_CollisionFilter != -1)) continue;
+        if (mode == 0 && attachment->m_StartMode == 1) continue;
+        const std::int32_t index = attachment->m_EmitterDescription;
+        if (index < 0 || index >= static_cast<std::int32_t>(scene->emitterDescriptions.size())) continue;
+        EmitterDescriptionRecord* description = scene->emitterDescriptions[static_cast<std::size_t>(index)];
+        if (!description) continue;
+        const std::int32_t meshIndex = description->m_ParticleMesh;
+        if (meshIndex < 0 || meshIndex >= scene->GetMeshDescCount()) continue;
+        const MeshDesc* meshDesc = scene->meshDescs[static_cast<std::size_t>(meshIndex)];
+        zeIEntity* mesh = nullptr;
+        if (meshDesc && (meshDesc->m_Kind == MeshDesc::kStaticMesh || meshDesc->m_Kind == MeshDesc::kBillboard)) {
+            mesh = meshDesc->m_Mesh;
+            if (!mesh)
+                if (auto* meshes = Mesh::zeMeshManager::PeekInstance())
+                    mesh = meshDesc->m_Kind == MeshDesc::kStaticMesh
+                               ? static_cast<zeIEntity*>(meshes->FindStaticMesh(meshDesc->m_Name))
+                               : static_cast<zeIEntity*>(meshes->FindBillboard(meshDesc->m_Name));
+        }
+        if (!mesh) {
+            ShowEngineError(L"Mesh Not Found");
+            return;
+        }
+        if (std::find(g_Building, g_Building + g_BuildingDepth, description) != g_Building + g_BuildingDepth) continue;
+        zeIParticleEmitter* child = particles->CreateEmitter(
+            node->GetName() + L" # " + std::to_wstring(++g_ChildSerial), description, mesh, node, attachment->m_OneShot,
+            attachment->m_InputTrigger, mode == 1 ? 1 : 0, 0, nullptr);
+        if (!child) continue;
+        child->SetParent(parent);
+        auto* made = dynamic_cast<zeParticleEmitter*>(child);
+        if (made) made->SetAttachedToParticle(mode, parentSlot);
+        if (mode == 1) {
+            Vec3 offset(0, 0, 0);
+            const std::int32_t placement = description->m_Placement;
+            if (placement == 1 || placement == 3 || placement == 5 || placement == 7) {
+                if (const Mesh::zeIMeshData* data = MeshDataOf(owner.m_Mesh))
+                    if (const BoundingBox* box = data->GetBoundingBox())
+                        offset = (box->min + box->max) * 0.5f - part.m_Offset;
+            } else if (auto* root = ::Zelta::Zelta::PeekInstance()) {
+                Vec3 position = node->GetPosition(), direction = *node->GetDirection(), up = *node->GetUp();
+                if (auto* element = dynamic_cast<zeIElement*>(node)) {
+                    position = *element->GetWorldPosition();
+                    direction = *element->GetWorldDirection();
+                    up = *element->GetWorldUp();
+                }
+                Mat4 toFrame;
+                sys::math::MatrixLookAtLH(&toFrame, Vec3(0, 0, 0), direction, up);
+                offset = Transformed(root->GetPickResult()->position - position, toFrame);
+            }
+            offset = offset + description->m_Position;
+            child->SetPlacement(&offset, &description->m_Forward, &description->m_Up);
+            if (parentSlot) parentSlot->impact.push_back(child);
+        } else if (parentSlot) {
+            parentSlot->attached.push_back(child);
+        }
+        // Subscribed now rather than through the manager's queue of added processes: a child can
+        // be stopped and deleted before that queue is read, and the queue keeps no word of it.
+        if (events)
+            if (auto* process = dynamic_cast<zeIProcess*>(child)) process->RegisterEvents(events);
     }
 }
 
@@ -107,8 +363,9 @@ void zeParticleEmitter::AddParticleLight(zeIElement& element) {
     if (!lights) return;
     const EmitterDescriptionRecord& d = *m_Creation.description;
     const Vec3& a = d.m_AttenuationCoefficients;
-    Light::zeIPoint* point = lights->CreatePoint(std::to_wstring(++g_LightSerial) + element.GetName() + L" Particle Light ",
-                                                 1.0f, 1.0f, 1.0f, 1.0f, a.x, a.y, a.z, 0, nullptr);
+    Light::zeIPoint* point =
+        lights->CreatePoint(std::to_wstring(++g_LightSerial) + element.GetName() + L" Particle Light ", 1.0f, 1.0f,
+                            1.0f, 1.0f, a.x, a.y, a.z, 0, nullptr);
     if (!point) return;
     m_Lights.push_back(point);
     if (Light::zeILightMap* map = lights->GetLightMap())
@@ -236,6 +493,11 @@ int zeParticleEmitter::EndParticle(std::int32_t i, bool skipChildren) {
     } else {
         slot->state = 0;
         e.SetVisible(0);
+        if (m_Desc && m_Desc->GetPartCount() > 2) {
+            e.SetElementPosition(p.x, -10000.0f, p.z);
+            e.SetVisible(1);
+            e.SetWorldPosition(p.x, p.y, p.z);
+        }
     }
     if (slot->body) {
         slot->body->SetPosition(p.x, p.y, p.z);
@@ -340,6 +602,70 @@ void zeParticleEmitter::WriteWorldMatrix(zeIElement& e, const zeParticleMotion& 
     e.SetWorldUp(up.x - position.x, up.y - position.y, up.z - position.z);
 }
 
+bool zeParticleEmitter::Collide(std::int32_t i, std::int32_t c, const Vec3& p0, const Vec3& p) {
+    if (!m_Desc || m_Desc->GetPartCount() < 1 || !m_World) return false;
+    if (!(m_Desc->m_PartList[0]->m_CollisionFlags & kPartCollides)) return false;
+    auto* root = ::Zelta::Zelta::PeekInstance();
+    if (!root) return false;
+    // The root keeps one pick state: ask and read back to back.
+    root->SetPickResult(zePickResult{});
+    root->SetPickMode(1);
+    root->SetPickRay(zePickRay{p0, p});
+    m_World->Dispatch(ZE_EVENT_PICK);
+    const zePickResult hit = *root->GetPickResult();
+    if (hit.hit != 1 && hit.hit != 2) return false;
+    zeParticleGroup& slot = m_Slots[static_cast<std::size_t>(i)];
+    if (hit.hit == 1) {
+        const Mesh::zeIMeshData* data = MeshDataOf(hit.object);
+        const MeshDesc* hitDesc = data ? data->GetMeshDescription() : nullptr;
+        if (hitDesc && hit.part >= 0 && hit.part < hitDesc->GetPartCount() &&
+            !hitDesc->m_PartList[static_cast<std::size_t>(hit.part)]->m_EmitterList.empty()) {
+            // The emitter whose particle was hit, when a particle was.
+            zeIParticleEmitter* owner = nullptr;
+            zeParticleGroup* ownerSlot = nullptr;
+            if (zeIParticleManager* manager = GetParticleManager())
+                for (std::int32_t k = 0; k < manager->GetEmitterCount() && !owner; ++k) {
+                    zeIParticleEmitter* candidate = manager->GetEmitter(k);
+                    if (!candidate || !hit.instance || candidate->GetInstance() != hit.instance) continue;
+                    for (std::int32_t j = 0; zeParticleGroup* g = candidate->GetParticleGroup(j); ++j)
+                        if (g->element == hit.element) {
+                            owner = candidate;
+                            ownerSlot = g;
+                            break;
+                        }
+                }
+            StartChildren(*hitDesc, hit.part, hit.element, 1, owner, m_World, ownerSlot);
+        }
+        StartChildren(*m_Desc, PartIndex(c, m_Desc->GetPartCount()), slot.element, 1, this, m_World, &slot);
+    }
+    EndParticle(i, false);
+    return true;
+}
+
+bool zeParticleEmitter::Land(std::int32_t c, zeParticleGroup& slot) {
+    if (!m_Terrain || !m_Desc) return true;
+    const std::int32_t p = PartIndex(c, m_Desc->GetPartCount());
+    if (p < 0 || !(m_Desc->m_PartList[static_cast<std::size_t>(p)]->m_CollisionFlags & kPartLands)) return true;
+    zeIElement& e = *slot.element;
+    const Vec3 position = e.GetElementPosition();
+    float height = 0.0f, slope = 0.0f;
+    if (m_Terrain->GetHeightAt(&height, &slope, position.x, position.z) != 1) return false;
+    float half = 0.5f;
+    if (m_Desc->m_Upright == 0) {
+        half = 0.0f;
+        const BoundingBox* box =
+            m_MeshData ? m_MeshData->GetPartBoundingBox(PartIndex(p, m_MeshData->GetPartCount())) : nullptr;
+        if (!box) box = e.GetBoundingBox();
+        if (box) half = (box->max.y - box->min.y) * 0.5f;
+    }
+    const float ground = height + e.GetLocalScale()->y * half;
+    if (position.y < ground) {
+        *e.GetLocalPositionRef() = Vec3(position.x, ground, position.z);
+        slot.state &= ~zeParticleGroup::kMoving;
+    }
+    return true;
+}
+
 int zeParticleEmitter::Update(float time) {
     zeEventManager::Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
     const EmitterDescriptionRecord* description = m_Creation.description;
@@ -395,6 +721,10 @@ int zeParticleEmitter::Update(float time) {
         *e.GetLocalPositionRef() = position;
         if ((d.m_Termination & 4u) && position.y < 0.0f) {
             EndParticle(i, false);
+            if (slot.state & zeParticleGroup::kAlive) living = true;
+            continue;
+        }
+        if (Collide(i, i, p0, position)) {
             if (slot.state & zeParticleGroup::kAlive) living = true;
             continue;
         }
@@ -473,8 +803,8 @@ int zeParticleEmitter::Update(float time) {
             continue;
         }
 
-        if (d.m_LightMode != 0 && (mo.colour.x != mo.endColour.x || mo.colour.y != mo.endColour.y ||
-                                   mo.colour.z != mo.endColour.z)) {
+        if (d.m_LightMode != 0 &&
+            (mo.colour.x != mo.endColour.x || mo.colour.y != mo.endColour.y || mo.colour.z != mo.endColour.z)) {
             const float x = d.m_LightMode == 1 ? age : percent;
             mo.colour = mo.startColour;
             if (x > mo.colourStart) {
@@ -488,6 +818,12 @@ int zeParticleEmitter::Update(float time) {
         mo.colour = mo.colour * a;
         e.SetColour(mo.colour.x, mo.colour.y, mo.colour.z, a);
 
+        if (!Land(i, slot)) {
+            EndParticle(i, false);
+            if (slot.state & zeParticleGroup::kAlive) living = true;
+            continue;
+        }
+
         if (!slot.body) {
             e.SetRotationScaleMatrix(second);
             WriteWorldMatrix(e, mo);
@@ -495,8 +831,7 @@ int zeParticleEmitter::Update(float time) {
         living = true;
     }
 
-    if (d.m_DontDelete == 0 && !living && (d.m_BurstCount != -1 || m_Creation.oneShot) &&
-        m_BurstsDone >= LastBurst()) {
+    if (d.m_DontDelete == 0 && !living && (d.m_BurstCount != -1 || m_Creation.oneShot) && m_BurstsDone >= LastBurst()) {
         Finish();
         return 1;
     }
@@ -539,8 +874,8 @@ void zeParticleEmitter::Emit(float time, float f) {
         if (m_Creation.oneShot && m_BurstsDone >= LastBurst()) {
             if (m_Parent) {
                 zeIInstance* parentInstance = m_Parent->GetInstance();
-                zeIGroup* group = parentInstance && parentInstance->GetGroupCount() > 0 ? parentInstance->GetGroup(0)
-                                                                                      : nullptr;
+                zeIGroup* group =
+                    parentInstance && parentInstance->GetGroupCount() > 0 ? parentInstance->GetGroup(0) : nullptr;
                 if (auto* parent = dynamic_cast<zeParticleEmitter*>(m_Parent); parent && group)
                     for (int j = 0; j < group->GetElementCount(); ++j)
                         if (group->GetElement(j) == linked) {
@@ -562,9 +897,9 @@ void zeParticleEmitter::Emit(float time, float f) {
         const Vec3 e0 = p + Transformed(m_PlacementPosition, o);
         Vec3 forward;
         if (pad && pad->m_AimValid == 1 && m_Creation.inputTrigger != -1) {
-            forward = pad->m_AimHit == 1 ? Vec3(pad->m_AimHitPosition[0], pad->m_AimHitPosition[1],
-                                                pad->m_AimHitPosition[2]) - e0
-                                         : Vec3(pad->m_AimVector[0], pad->m_AimVector[1], pad->m_AimVector[2]);
+            forward = pad->m_AimHit == 1
+                          ? Vec3(pad->m_AimHitPosition[0], pad->m_AimHitPosition[1], pad->m_AimHitPosition[2]) - e0
+                          : Vec3(pad->m_AimVector[0], pad->m_AimVector[1], pad->m_AimVector[2]);
         } else if (d.m_Placement == 6 || d.m_Placement == 7) {
             forward = m_PlacementForward;
         } else {
@@ -599,7 +934,14 @@ void zeParticleEmitter::Spawn(std::int32_t j, std::int32_t m, const Vec3& e0, co
     e.SetVisible(1);
     if (zeIEventManager* events = e.GetEventManager()) events->Dispatch(ZE_EVENT_PARTICLE);
     e.SetParameterD(0.0f);
-    const BoundingBox box = *e.GetBoundingBox();
+    // The part's box from the mesh data; the element's own box stands in without one.
+    BoundingBox box = *e.GetBoundingBox();
+    std::int32_t dataPart = -1;
+    if (m_MeshData) {
+        dataPart = PartIndex(j, m_MeshData->GetPartCount());
+        if (const BoundingBox* partBox = dataPart >= 0 ? m_MeshData->GetPartBoundingBox(dataPart) : nullptr)
+            box = *partBox;
+    }
 
     float u = 0.0f, v = 0.0f;
     if (d.m_AnimationStartMax > 0.0f) {
@@ -666,11 +1008,15 @@ void zeParticleEmitter::Spawn(std::int32_t j, std::int32_t m, const Vec3& e0, co
             break;
         case 2:
         case 3:
-            // One part without a mesh description: the part is the whole mesh.
-            offset = Vec3(0, 0, 0);
+            // Reassembled: where the part sits in the mesh; one part without mesh data is the mesh.
+            if (m_MeshData && dataPart >= 0) {
+                Vec3 origin(0, 0, 0);
+                m_MeshData->GetPartPosition(&origin, dataPart);
+                const BoundingBox* whole = m_MeshData->GetBoundingBox();
+                offset = whole ? origin - (whole->min + whole->max) * 0.5f : origin;
+            }
             break;
-        default:
-            break;
+        default: break;
     }
     if (m_ScaleByLinkedNode) offset = Vec3Modulate(offset, linkedScale);
     mo.localOffset = offset;
@@ -706,7 +1052,7 @@ void zeParticleEmitter::Spawn(std::int32_t j, std::int32_t m, const Vec3& e0, co
         speed = d.m_Hotspot + (d.m_Falloff - d.m_Hotspot) * (dist - inner) / (bigR - inner);
     else
         speed = d.m_Falloff;
-    if (d.m_Placement == 6 || d.m_Placement == 7)
+    if (d.m_Placement == 6 || d.m_Placement == 7 || (m_Desc && m_Desc->m_Upright != 0))
         speed *= faceFactor;
     else
         speed = d.m_Hotspot * (100.0f + 50.0f * R());
@@ -739,6 +1085,12 @@ void zeParticleEmitter::Spawn(std::int32_t j, std::int32_t m, const Vec3& e0, co
         slot.body->SetPosition(position.x, position.y, position.z);
         slot.body->SetRotation(o);
         slot.body->SetPhysicsEnabled(1);
+        if (auto* boxBody = dynamic_cast<zeIPhysicsBox*>(slot.body)) {
+            // A flat part still gives the box some thickness.
+            const Vec3 size = Vec3Modulate(box.max - box.min, *e.GetLocalScale());
+            const auto edge = [](float v) { return v > 0.0f ? v : 0.000879f; };
+            boxBody->SetSize(edge(size.x), edge(size.y), edge(size.z));
+        }
         // The body's setters take engine axes and exchange y and z themselves.
         slot.body->SetLinearVelocity(dir.x * sp, dir.y * sp, dir.z * sp);
         slot.body->SetAngularVelocity(0, 0, 0);

@@ -8,6 +8,7 @@
 #include "engine/core/EventBits.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/MathHelpers.h"
+#include "engine/core/Parameters.h"
 #include "engine/core/Process.h"
 
 namespace Zelta {
@@ -16,10 +17,19 @@ class zeIEntity;
 class zeIInstance;
 class zeINode;
 class zeIPhysics;
+struct EmitterAttachment;
 struct EmitterDescriptionRecord;
+struct MeshDesc;
+namespace Audio {
+class zeISound;
+}
 namespace Light {
 class zeIPoint;
 }
+namespace Mesh {
+class zeIMeshData;
+}
+class zeITerrain;
 }  // namespace Zelta
 
 namespace Zelta::Particle {
@@ -29,9 +39,9 @@ class zeIParticleEmitter;
 // One particle slot.
 struct zeParticleGroup {
     static constexpr std::int32_t kSpawned = 1, kAlive = 2, kMoving = 4;
-    zeIElement* element = nullptr;  // the instance's; holds u, v, alpha and age in values A … D
-    zeIPhysics* body = nullptr;     // never set by the emitter; a caller may attach one
-    std::int32_t state = 0;         // 7 spawned; 0 free, 2 waiting for its children, 3 kept
+    zeIElement* element = nullptr;              // the instance's; holds u, v, alpha and age in values A … D
+    zeIPhysics* body = nullptr;                 // never set by the emitter; a caller may attach one
+    std::int32_t state = 0;                     // 7 spawned; 0 free, 2 waiting for its children, 3 kept
     std::vector<zeIParticleEmitter*> attached;  // started with the particle
     std::vector<zeIParticleEmitter*> impact;    // started when something hit it
 };
@@ -39,6 +49,11 @@ struct zeParticleGroup {
 class zeIParticleEmitter {
 public:
     virtual ~zeIParticleEmitter() = default;
+    // The emitter's process name; empty for one that has none.
+    virtual const std::wstring& GetName() const {
+        static const std::wstring none;
+        return none;
+    }
     // The emitter simulates and emits only while active.
     virtual std::uint8_t IsActive() const = 0;
     virtual void SetActive(std::uint8_t active) = 0;
@@ -88,6 +103,15 @@ struct zeEmitterCreation {
     std::uint8_t active = 1;
 };
 
+// The creation record of "zeParticleEmitter", for the root's process factory.
+class zeDescParticleEmitter : public zeIParameters {
+public:
+    explicit zeDescParticleEmitter(zeEmitterCreation creation) : m_Creation(std::move(creation)) {}
+    const std::wstring& GetName() const override { return m_Creation.name; }
+
+    zeEmitterCreation m_Creation;
+};
+
 // What a particle needs beyond what its element holds; one contiguous array per emitter.
 struct zeParticleMotion {
     float horizontalSpeed = 0, fallSpeed = 0;
@@ -110,6 +134,11 @@ public:
 
     // Builds the slots at once: one element per slot on an instance "<mesh> Instance".
     explicit zeParticleEmitter(zeEmitterCreation creation);
+    // Reports (and answers false for) a creation without a record or with a maximum particle
+    // count outside 1 … kMaxParticles.
+    static bool CanBuild(const zeEmitterCreation& creation);
+    // From the factory: a record other than zeDescParticleEmitter is reported and yields nothing.
+    explicit zeParticleEmitter(const zeIParameters* descriptor);
     ~zeParticleEmitter() override;
 
     const std::wstring& GetName() const override { return m_Name; }
@@ -156,6 +185,7 @@ public:
     std::int32_t GetSlotCount() const { return static_cast<std::int32_t>(m_Slots.size()); }
     const zeParticleMotion* GetMotion(std::int32_t index) const;
     float GetTimer() const { return m_Timer; }
+    const Vec3& GetPlacementPosition() const { return m_PlacementPosition; }
     // Bursts that found every slot alive.
     std::int32_t GetStarvedBursts() const { return m_StarvedBursts; }
     // Set when the emitter was started by a collision (1) or with its particle (0).
@@ -169,12 +199,34 @@ public:
     int EndParticle(std::int32_t i, bool skipChildren);
     // The initial settings again, as the restore event gives them.
     int Restore();
+    // Sound instances made for the particles' parts.
+    std::int32_t GetSoundInstanceCount() const { return static_cast<std::int32_t>(m_Sounds.size()); }
+    zeIInstance* GetSoundInstance(std::int32_t index) const;
+    zeITerrain* GetTerrain() const { return m_Terrain; }
+
+    // Starts the emitters of a part's attachment list. Construction mode (0) makes the inactive
+    // children that wait for their particle and lists them with the parent slot; collision mode
+    // (1) makes active ones placed at the pick hit (or the owning mesh's centre) and lists them
+    // as the slot's impact children. `owner` is the description whose scene holds the emitter
+    // descriptions; `part` its part that carries the list. Chains stop at kMaxDepth and wherever
+    // a description would start itself again.
+    static void StartChildren(const MeshDesc& owner, std::int32_t part, zeINode* node, std::int32_t mode,
+                              zeIParticleEmitter* parent, zeIEventManager* events, zeParticleGroup* parentSlot);
 
 private:
     void OnUpdate(std::uint32_t);
     void OnRender(std::uint32_t);
     void OnRestore(std::uint32_t) { Restore(); }
     void BuildParticles();
+    // The sounds and lights of the slot's part.
+    void AddPartSounds(zeIElement& element, const MeshDesc& desc, std::int32_t part, bool& soundMissing);
+    void AddPartLights(zeIElement& element, const MeshDesc& desc, std::int32_t part);
+    // The part a slot's particle shows; -1 without a mesh description.
+    std::int32_t PartOfSlot(std::int32_t slot) const;
+    // Collision of particle i moving from p0 to p: true when it ended.
+    bool Collide(std::int32_t i, std::int32_t c, const Vec3& p0, const Vec3& p);
+    // Landing on the terrain: false when the ground could not be read (the particle ends).
+    bool Land(std::int32_t c, zeParticleGroup& slot);
     // The point light a particle carries when the record asks for one.
     void AddParticleLight(zeIElement& element);
     void Emit(float time, float f);
@@ -202,10 +254,19 @@ private:
     std::uint8_t m_UserFlag = 0;
     std::int32_t m_AttachedToParticle = 0;
     std::uint8_t m_Detached = 0;
-    zeIParticleEmitter* m_Parent = nullptr;    // not owned
-    zeParticleGroup* m_ParentSlot = nullptr;   // the parent's, not owned
-    zeIEventManager* m_World = nullptr;        // not owned
-    std::vector<Light::zeIPoint*> m_Lights;    // made here, deleted with the emitter
+    zeIParticleEmitter* m_Parent = nullptr;   // not owned
+    zeParticleGroup* m_ParentSlot = nullptr;  // the parent's, not owned
+    zeIEventManager* m_World = nullptr;       // not owned
+    std::vector<Light::zeIPoint*> m_Lights;   // made here, deleted with the emitter
+    Mesh::zeIMeshData* m_MeshData = nullptr;  // the particle mesh's first group's, not owned
+    MeshDesc* m_Desc = nullptr;               // its description, not owned
+    zeITerrain* m_Terrain = nullptr;          // the scene's "Terrain", not owned
+    struct SoundMade {
+        Audio::zeISound* sound;
+        std::wstring soundName;
+        zeIInstance* instance;
+    };
+    std::vector<SoundMade> m_Sounds;  // instances made here, deleted with the emitter
 };
 
 }  // namespace Zelta::Particle

@@ -2,19 +2,42 @@
 
 #include <algorithm>
 
+#include "engine/core/Creator.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/EventBits.h"
 #include "engine/core/EventManager.h"
+#include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/project/EmitterDescriptionRecord.h"
 
 namespace Zelta::Particle {
 
+std::vector<zeStatisticsLine> zeParticleManager::zeParticleEmittertatistics::FormatLines() const {
+    return {{L"******************** Particle Statistics ********************", 10, 50}};
+}
+
+int zeParticleManager::zeParticleEmittertatistics::Render() { return DrawStatisticsLines(FormatLines()); }
+
 zeParticleManager::zeParticleManager() {
+    m_Name = L"ParticleManager";
     if (!GetParticleManager()) zeServiceSlot<zeIParticleManager>::Register(this);
 }
 
 zeParticleManager::~zeParticleManager() {
+    m_Pending.clear();
+    m_Deferred.clear();
+    // Taken out first: an emitter's destructor may look for the others.
+    std::vector<std::unique_ptr<zeParticleEmitter>> going = std::move(m_Emitters);
+    m_Emitters.clear();
+    going.clear();
     if (GetParticleManager() == this) zeServiceSlot<zeIParticleManager>::Register(nullptr);
+}
+
+int zeParticleManager::Init() {
+    Statistics::zeStatisticsManager::GetInstance()->AddStatistics(new zeParticleEmittertatistics());
+    GetZelta()->RegisterCreator(L"zeParticleEmitter", std::make_unique<zeProcessCreator<zeParticleEmitter>>());
+    if (!GetParticleManager()) zeServiceSlot<zeIParticleManager>::Register(this);
+    return 1;
 }
 
 zeIParticleEmitter* zeParticleManager::FindEmitter(const std::wstring& name) {
@@ -30,20 +53,23 @@ zeIParticleEmitter* zeParticleManager::GetEmitter(std::int32_t index) {
 
 zeIParticleEmitter* zeParticleManager::CreateEmitter(const std::wstring& name, EmitterDescriptionRecord* description,
                                                      zeIEntity* mesh, zeINode* linkedNode, std::int32_t oneShot,
-                                                     std::int32_t inputTrigger, std::uint8_t active, int,
+                                                     std::int32_t inputTrigger, std::uint8_t active, int deferred,
                                                      zeIEventManager* eventManager) {
     if (zeIParticleEmitter* existing = FindEmitter(name)) return existing;
-    if (!description) {
-        ShowEngineError(L"ParticleEmitter constructor error");
+    zeEmitterCreation creation{name, description, mesh, linkedNode, oneShot, inputTrigger, active};
+    if (!zeParticleEmitter::CanBuild(creation)) return nullptr;
+    if (deferred) {
+        // A second request under a queued name is the same emitter.
+        for (const PendingCreation& pending : m_Pending)
+            if (pending.creation.name == name) return nullptr;
+        m_Pending.push_back({std::move(creation), eventManager});
         return nullptr;
     }
-    // The record's count sizes the slots: keep it within what a frame can afford.
-    if (description->m_MaxParticles <= 0 || description->m_MaxParticles > zeParticleEmitter::kMaxParticles) {
-        ShowEngineError(L"Particle emitter \"" + name + L"\": maximum particles must be 1 to 4096");
-        return nullptr;
-    }
-    m_Emitters.push_back(std::make_unique<zeParticleEmitter>(
-        zeEmitterCreation{name, description, mesh, linkedNode, oneShot, inputTrigger, active}));
+    return Make(std::move(creation), eventManager);
+}
+
+zeParticleEmitter* zeParticleManager::Make(zeEmitterCreation creation, zeIEventManager* eventManager) {
+    m_Emitters.push_back(std::make_unique<zeParticleEmitter>(std::move(creation)));
     zeParticleEmitter* emitter = m_Emitters.back().get();
     if (eventManager) emitter->RegisterEvents(eventManager);
     return emitter;
@@ -69,6 +95,12 @@ int zeParticleManager::DestroyEmitter(zeIParticleEmitter* emitter, int deferred)
 }
 
 int zeParticleManager::Update() {
+    Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
+    // Made before the deletions, so that an emitter queued and then destroyed in one frame goes.
+    std::vector<PendingCreation> pending = std::move(m_Pending);
+    m_Pending.clear();
+    for (PendingCreation& request : pending)
+        if (!FindEmitter(request.creation.name)) Make(std::move(request.creation), request.eventManager);
     // Deleting one may defer the deletion of others (its children): run until none are left.
     while (!m_Deferred.empty()) {
         zeIParticleEmitter* emitter = m_Deferred.front();
@@ -78,12 +110,18 @@ int zeParticleManager::Update() {
     return 1;
 }
 
+int zeParticleManager::Render() {
+    Dispatch(ZE_EVENT_RENDER);
+    return 1;
+}
+
 bool zeParticleManager::FindEmitterOwned(const zeIParticleEmitter* emitter) const {
     return emitter && std::any_of(m_Emitters.begin(), m_Emitters.end(),
                                   [emitter](const auto& owned) { return owned.get() == emitter; });
 }
 
 int zeParticleManager::LoadWorld() {
+    Dispatch(ZE_EVENT_LOAD_WORLD);
     const auto* root = ::Zelta::Zelta::PeekInstance();
     const std::wstring world = root ? root->GetWorldName() : std::wstring();
     for (const auto& emitter : m_Emitters)
@@ -92,17 +130,20 @@ int zeParticleManager::LoadWorld() {
 }
 
 int zeParticleManager::Reset() {
+    Dispatch(ZE_EVENT_RESET);
+    m_Pending.clear();
     m_Deferred.clear();
     // Taken out first: an emitter's destructor may look for the others.
     std::vector<std::unique_ptr<zeParticleEmitter>> going = std::move(m_Emitters);
     m_Emitters.clear();
     going.clear();
+    ClearEventManager();
+    ReleaseEventEntries();
     return 1;
 }
 
 int zeParticleManager::Shutdown() {
-    m_Deferred.clear();
-    m_Emitters.clear();
+    Dispatch(ZE_EVENT_SHUTDOWN);
     delete this;
     return 1;
 }

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EventManager.h"
+#include "engine/core/Process.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/Statistics.h"
 #include "engine/particle/ParticleEmitter.h"
 
 namespace Zelta {
@@ -43,40 +46,66 @@ public:
 // Null until a particle manager is registered.
 inline zeIParticleManager* GetParticleManager() { return zeServiceSlot<zeIParticleManager>::Get(); }
 
-// Emitters owned here and found by name. While it exists it fills the service slot, unless
-// another manager got there first.
-class zeParticleManager : public zeIParticleManager, public zeSingleton2<zeParticleManager> {
+// Emitters owned here and found by name; a process whose own event manager relays the frame to
+// the emitters subscribed on it. While it exists it fills the service slot, unless another
+// manager got there first.
+class zeParticleManager : public zeIParticleManager,
+                          public zeProcess,
+                          public zeEventManager,
+                          public zeSingleton2<zeParticleManager> {
 public:
+    class zeParticleEmittertatistics : public zeIStatistics {
+    public:
+        int Reset() override { return 1; }
+        int Render() override;
+        std::vector<zeStatisticsLine> FormatLines() const;
+    };
+
     ~zeParticleManager() override;
 
+    // Registers the creator "zeParticleEmitter" with the root and the statistics page.
+    int Init();
     zeIParticleEmitter* FindEmitter(const std::wstring& name) override;
     std::int32_t GetEmitterCount() override { return static_cast<std::int32_t>(m_Emitters.size()); }
     zeIParticleEmitter* GetEmitter(std::int32_t index) override;
-    // An existing name returns that emitter. Deferred creation is not kept apart: the emitter
-    // is made at once. Refused (null, with a message) without a record or with a maximum
+    // An existing name returns that emitter. With `deferred` the emitter is made at the next
+    // update (null now). Refused (null, with a message) without a record or with a maximum
     // particle count outside 1 … 4096.
     zeIParticleEmitter* CreateEmitter(const std::wstring& name, EmitterDescriptionRecord* description, zeIEntity* mesh,
                                       zeINode* linkedNode, std::int32_t oneShot, std::int32_t inputTrigger,
                                       std::uint8_t active, int deferred, zeIEventManager* eventManager) override;
     int DestroyEmitter(zeIParticleEmitter* emitter) override;
     int DestroyEmitter(zeIParticleEmitter* emitter, int deferred) override;
-    // Deletes the emitters whose deletion was deferred.
+    // Relays update with housekeeping on its own event manager, then makes the emitters whose
+    // creation was deferred and deletes those whose deletion was.
     int Update();
+    // Relays render on its own event manager.
+    int Render();
     // The emitters made in the root's current world go at the next update.
     int LoadWorld();
-    // Every emitter goes at once.
+    // Every emitter goes at once; its own subscriptions go too.
     int Reset();
     // Deletes every emitter and the manager.
     int Shutdown();
+
+    // The manager is started and subscribed by the application, never as a child.
+    int RegisterEvents(zeIEventManager*) override { return 1; }
+    std::int32_t GetPendingCreationCount() const { return static_cast<std::int32_t>(m_Pending.size()); }
 
 protected:
     zeParticleManager();
 
 private:
     friend class zeSingleton2<zeParticleManager>;
+    struct PendingCreation {
+        zeEmitterCreation creation;
+        zeIEventManager* eventManager;
+    };
     bool FindEmitterOwned(const zeIParticleEmitter* emitter) const;
+    zeParticleEmitter* Make(zeEmitterCreation creation, zeIEventManager* eventManager);
     std::vector<std::unique_ptr<zeParticleEmitter>> m_Emitters;
     std::vector<zeIParticleEmitter*> m_Deferred;  // still in m_Emitters
+    std::vector<PendingCreation> m_Pending;
 };
 
 // The registered manager, or the least one made and registered now.

@@ -33,7 +33,8 @@ protected:
     zeFollowPath* Entity(const std::wstring& name, Vec3 at, Vec3 facing = {1, 0, 0}) {
         auto node = std::make_unique<zeInstance>(name, Vec3(1, 1, 1), Vec3(0, 0, 0), 1, at);
         node->SetDirection(facing.x, facing.y, facing.z);
-        auto* path = dynamic_cast<zeFollowPath*>(ai->CreateFollowPath(name, &settings, node.get(), nullptr, 0, nullptr));
+        auto* path =
+            dynamic_cast<zeFollowPath*>(ai->CreateFollowPath(name, &settings, node.get(), nullptr, 0, nullptr));
         nodes.push_back(std::move(node));
         return path;
     }
@@ -65,9 +66,11 @@ TEST_F(PathGridTest, PositionsFallInCellsByTruncation) {
         int column, row;
     };
     const Case cases[] = {
-        {-2555, -1275, true, 0, 0},    {2564.9f, 1284.9f, true, 511, 255}, {2565, 0, false, 0, 0},
-        {-2560, -1280, true, 0, 0},    {-2566, 0, false, 0, 0},            {0, 1285, false, 0, 0},
-        {NAN, 0, false, 0, 0},         {0, INFINITY, false, 0, 0},         {0, 0, true, 255, 127},
+        {-2555, -1275, true, 0, 0}, {2564.9f, 1284.9f, true, 511, 255},
+        {2565, 0, false, 0, 0},     {-2560, -1280, true, 0, 0},
+        {-2566, 0, false, 0, 0},    {0, 1285, false, 0, 0},
+        {NAN, 0, false, 0, 0},      {0, INFINITY, false, 0, 0},
+        {0, 0, true, 255, 127},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
@@ -223,6 +226,22 @@ TEST_F(PathGridTest, DiagonalsBetweenCornerTouchingObstaclesAreRefused) {
     EXPECT_GT(count, 3);  // went round
 }
 
+// Round an obstacle straight between start and goal the two ways are equally long. The first
+// expansion puts (10, 9) and then (10, 11) in the heap with equal estimates; a cell sifting up
+// passes a parent of an equal estimate, so the later one, below, is taken first and the route
+// goes below.
+TEST_F(PathGridTest, HeapTiesSendTheRouteRoundTheLaterSide) {
+    const Vec3 block = Centre(11, 10);
+    ai->MarkObstacle(nullptr, &block, 0, 6, 0);
+    zeFollowPath* e = Entity(L"e", Centre(10, 10));
+    ASSERT_EQ(ai->FindRoute(*e, Centre(10, 10), Centre(12, 10), 1), kRouteFound);
+    const int count = e->RouteCount();
+    ASSERT_GE(count, 4);
+    EXPECT_EQ(e->Route()[0], (zeCell{12, 10}));
+    EXPECT_EQ(e->Route()[static_cast<size_t>(count - 1)], (zeCell{10, 10}));
+    for (int k = 1; k < count - 1; ++k) EXPECT_EQ(e->Route()[static_cast<size_t>(k)].row, 11) << k;
+}
+
 TEST_F(PathGridTest, AnEntityLeavesItsOwnClearanceArea) {
     // The start stands in the grown area (key 6, footprint free) of an obstacle beside it.
     zeInstance* box = Box({CellCentreX(50) - 2, 0, CellCentreZ(50) - 2}, {CellCentreX(50) + 2, 1, CellCentreZ(50) + 2});
@@ -341,12 +360,57 @@ TEST_F(FollowPathTest, MovingTurnsGraduallyAndArrives) {
     }
 }
 
+// Near the goal the speed factor is the remaining distance over the slow-down distance, and the
+// brake turns the entity through the end heading change to face the target (here the origin, the
+// position of a target never read) as it arrives; without them it runs on at full speed and
+// faces its way of travel.
+TEST_F(FollowPathTest, SlowDownAndBrakeNearTheGoal) {
+    struct Case {
+        const char* what;
+        std::int32_t slowDown, brake;
+    };
+    for (const Case c : {Case{"slowing and braking", 1, 1}, Case{"neither", 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        settings.lengthValue = 1000;
+        settings.slowDown = c.slowDown;
+        settings.brake = c.brake;
+        zeFollowPath* e = Walker(L"arriving", 10, 10);
+        ASSERT_EQ(e->PlanTo(Centre(30, 10)), 1);
+        e->SetSpeed(50);
+        float previousFactor = 0.0f;
+        int frames = 0;
+        while (e->GetState() == 0 && frames < 3000) {
+            e->Move();
+            ++frames;
+            const float remaining = e->GetRemaining();
+            if (c.slowDown && e->GetState() == 0 && remaining > 0.0f && remaining < 20.0f) {
+                EXPECT_NEAR(e->GetSpeedFactor(), remaining / 20.0f, 1e-5f);
+            }
+            if (!c.slowDown) {
+                EXPECT_GE(e->GetSpeedFactor(), previousFactor);
+            }
+            previousFactor = e->GetSpeedFactor();
+        }
+        ASSERT_EQ(e->GetState(), 1);
+        EXPECT_EQ(e->GetRemaining(), 0.0f);
+        EXPECT_EQ(e->GetSpeedFactor(), c.slowDown ? 0.0f : 1.0f);
+        const float toTarget = std::atan2(-CellCentreZ(10), -CellCentreX(30));
+        const float expected = c.brake ? (toTarget < 0 ? toTarget + 6.2831853f : toTarget) : 0.0f;
+        float off = e->GetHeading() - expected;
+        while (off > 3.14159265f) off -= 6.2831853f;
+        while (off < -3.14159265f) off += 6.2831853f;
+        EXPECT_LT(std::fabs(off), 0.15f) << e->GetHeading();
+        ai->DestroyFollowPath(e, 0);
+    }
+}
+
 TEST_F(FollowPathTest, WithoutHideEntriesItRoamsToTheFarSideOfTheTarget) {
     settings.roamMin = 100;
     settings.roamMax = 150;
     auto target = std::make_unique<zeInstance>(L"target", Vec3(1, 1, 1), Vec3(0, 0, 0), 1, Centre(100, 100));
     auto node = std::make_unique<zeInstance>(L"node", Vec3(1, 1, 1), Vec3(0, 0, 0), 1, Centre(80, 100));
-    auto* e = dynamic_cast<zeFollowPath*>(ai->CreateFollowPath(L"roamer", &settings, node.get(), target.get(), 0, nullptr));
+    auto* e =
+        dynamic_cast<zeFollowPath*>(ai->CreateFollowPath(L"roamer", &settings, node.get(), target.get(), 0, nullptr));
     ASSERT_NE(e, nullptr);
     e->Update();
     ASSERT_EQ(e->GetState(), 0);
@@ -396,7 +460,8 @@ TEST_F(FollowPathTest, ARoamTriesTenPointsAtMost) {
         }
     auto target = std::make_unique<zeInstance>(L"target", Vec3(1, 1, 1), Vec3(0, 0, 0), 1, Centre(100, 100));
     auto node = std::make_unique<zeInstance>(L"node", Vec3(1, 1, 1), Vec3(0, 0, 0), 1, Centre(99, 100));
-    auto* e = dynamic_cast<zeFollowPath*>(ai->CreateFollowPath(L"stuck", &settings, node.get(), target.get(), 0, nullptr));
+    auto* e =
+        dynamic_cast<zeFollowPath*>(ai->CreateFollowPath(L"stuck", &settings, node.get(), target.get(), 0, nullptr));
     sys::os::SRand(11);
     e->Update();
     EXPECT_EQ(e->GetState(), 3);
@@ -416,6 +481,8 @@ TEST_F(FollowPathTest, LoadWorldTakesTheCurrentWorldsEntitiesAndResetAllAndTheGr
     const Vec3 p = Centre(3, 3);
     ai->MarkObstacle(nullptr, &p, 0, 4, 0);
     ai->LoadWorld();
+    EXPECT_EQ(ai->GetFollowPathCount(), 2);  // deferred to the next update
+    ai->Update();
     EXPECT_NE(ai->FindFollowPath(L"one"), nullptr);
     EXPECT_EQ(ai->FindFollowPath(L"two"), nullptr);
     EXPECT_EQ(ai->GetFootprint(3, 3), 4);
@@ -458,7 +525,8 @@ TEST_F(FollowPathTest, F2HeldWritesTheGridImage) {
         const Vec3 p = Centre(c.column, c.row);
         ai->MarkObstacle(nullptr, &p, 0, key, 0);
     }
-    zeInstance* box = Box({CellCentreX(100) - 1, 0, CellCentreZ(100) - 1}, {CellCentreX(100) + 1, 1, CellCentreZ(100) + 1});
+    zeInstance* box =
+        Box({CellCentreX(100) - 1, 0, CellCentreZ(100) - 1}, {CellCentreX(100) + 1, 1, CellCentreZ(100) + 1});
     ai->MarkObstacle(box, nullptr, 0, 9, 0);  // clearance only round (100, 100)'s footprint
     settings.lengthValue = 1000;
     zeFollowPath* e = Walker(L"w", 20, 40);
@@ -489,8 +557,8 @@ TEST_F(FollowPathTest, F2HeldWritesTheGridImage) {
     EXPECT_EQ(pixel(100, 100), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(pixel(101, 101), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(pixel(300, 200), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(pixel(20, 40), (std::array<int, 3>{255, 0, 0}));   // the path's first point
-    EXPECT_EQ(pixel(30, 40), (std::array<int, 3>{255, 0, 0}));   // a segment's start
+    EXPECT_EQ(pixel(20, 40), (std::array<int, 3>{255, 0, 0}));  // the path's first point
+    EXPECT_EQ(pixel(30, 40), (std::array<int, 3>{255, 0, 0}));  // a segment's start
     EXPECT_EQ(pixel(30, 41), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(e->GetWaypointCount(), 21);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ParticleFixture.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/MathHelpers.h"
 
 namespace Zelta::testing {
@@ -92,7 +93,7 @@ TEST_F(ParticleTest, DefaultRecordSpawnsAtTheOriginAlongForwardAtTheDrawnSpeed) 
     EXPECT_FLOAT_EQ(p.GetElementPosition().y, 6.0f);
     EXPECT_FLOAT_EQ(p.GetElementPosition().x, -1.0f);
     EXPECT_NEAR(p.GetParameterD(), 1.0f / 30.0f, 1e-6f);  // age
-    EXPECT_FLOAT_EQ(p.GetParameterC(), 1.0f);              // alpha
+    EXPECT_FLOAT_EQ(p.GetParameterC(), 1.0f);             // alpha
 
     // Seven more frames make 0.3 s: the second particle came after 0.25 s.
     Run(*e, 6);
@@ -215,8 +216,7 @@ TEST_F(ParticleTest, PerParticleCourses) {
              EXPECT_EQ(p.GetLocalScale()->x, 5.0f);
              EXPECT_EQ(p.GetLocalScale()->y, 5.0f);
          }},
-        {"spin angles stay within two pi",
-         [](EmitterDescriptionRecord&) {},
+        {"spin angles stay within two pi", [](EmitterDescriptionRecord&) {},
          [](ParticleTest&, zeParticleEmitter& e) {
              Run(e, 1);
              const Particle::zeParticleMotion& m = *e.GetMotion(0);
@@ -394,8 +394,7 @@ TEST_F(ParticleTest, HotspotAndFalloffSpeedsByDistance) {
     // The ring lies at R / 2; a unit-box particle shows a face of 1, the emitter 0.5 × 0.5 of
     // the H = max(0.5, fraction) scaled face, so F = min(1, H²).
     int n = 0;
-    for (const Case c : {Case{0.25f, (100 + 300.0f / 3) * 0.25f}, Case{0.75f, 100 * 0.5625f},
-                         Case{1.0f, 100 * 1.0f}}) {
+    for (const Case c : {Case{0.25f, (100 + 300.0f / 3) * 0.25f}, Case{0.75f, 100 * 0.5625f}, Case{1.0f, 100 * 1.0f}}) {
         SCOPED_TRACE(c.fraction);
         record.m_HotspotFraction = c.fraction;
         zeParticleEmitter* e = Make(L"speed " + std::to_wstring(n++));
@@ -544,6 +543,13 @@ TEST_F(ParticleTest, LoadWorldDefersTheCurrentWorldsEmittersAndResetDeletesAllAt
     EXPECT_EQ(manager->FindEmitter(L"two"), nullptr);
     manager->Reset();
     EXPECT_EQ(manager->GetEmitterCount(), 0);
+
+    // Shutdown deletes at once, the manager with its emitters.
+    zeParticleEmitter* last = Make(L"last");
+    ASSERT_NE(last, nullptr);
+    manager->Shutdown();
+    EXPECT_EQ(Particle::zeParticleManager::PeekInstance(), nullptr);
+    EXPECT_EQ(Particle::GetParticleManager(), nullptr);
 }
 
 TEST_F(ParticleTest, ChildCyclesAreCutAtTheDepthLimit) {
@@ -576,6 +582,30 @@ TEST_F(ParticleTest, StopDetachesEveryOccurrenceFromTheParent) {
     EXPECT_EQ(manager->GetEmitterCount(), 1);
 }
 
+// A parent or a child deleted on its own leaves no link to it behind.
+TEST_F(ParticleTest, DeletingAParentOrAChildAloneLeavesNoLinkBehind) {
+    auto* manager = Particle::zeParticleManager::GetInstance();
+    zeParticleEmitter* parent = Make(L"parent");
+    zeParticleEmitter* child = Make(L"child");
+    zeParticleEmitter* other = Make(L"other");
+    for (zeParticleEmitter* c : {child, other}) c->SetParent(parent);
+    parent->GetParticleGroup(0)->attached = {child, child};
+    parent->GetParticleGroup(1)->impact = {other};
+    child->SetAttachedToParticle(0, parent->GetParticleGroup(0));
+    other->SetAttachedToParticle(1, parent->GetParticleGroup(1));
+
+    manager->DestroyEmitter(child);
+    EXPECT_TRUE(parent->GetParticleGroup(0)->attached.empty());
+    manager->DestroyEmitter(parent);
+    EXPECT_EQ(other->GetParent(), nullptr);
+    // It runs, emits and stops without its parent.
+    Run(*other, 10);
+    EXPECT_GT(Alive(*other), 0);
+    other->Stop();
+    manager->Update();
+    EXPECT_EQ(manager->GetEmitterCount(), 0);
+}
+
 TEST_F(ParticleTest, RearmWakesTheSlotsChildrenAndRestoreReturnsTheInitialSettings) {
     zeParticleEmitter* parent = Make(L"parent");
     zeParticleEmitter* child = Make(L"child", 0);
@@ -596,6 +626,16 @@ TEST_F(ParticleTest, RearmWakesTheSlotsChildrenAndRestoreReturnsTheInitialSettin
     EXPECT_EQ(child->IsEmissionEnabled(), 1);
     EXPECT_EQ(child->GetBurstCount(), 0);
     EXPECT_EQ(child->IsActive(), 0);  // initially inactive
+
+    // The same through the restore event of the manager it registered with.
+    zeEventManager world;
+    child->RegisterEvents(&world);
+    world.Dispatch(ZE_EVENT_HOUSEKEEPING);
+    child->SetBurstCount(2);
+    child->SetActive(1);
+    world.Dispatch(ZE_EVENT_RESTORE);
+    EXPECT_EQ(child->GetBurstCount(), 0);
+    EXPECT_EQ(child->IsActive(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The point lights particles carry, on the real light manager over a recording device.
 #include "ParticleFixture.h"
+#include "engine/project/MeshPart.h"
+#include "engine/project/SceneLight.h"
 #include "engine/light/LightManager.h"
 #include "engine/light/LightMap.h"
 #include "engine/light/LightMapPlatform.h"
@@ -14,8 +16,8 @@ protected:
         LightTest::SetUp();
         lights = StartLights(device);
         carrier = std::make_unique<zeInstance>(L"carrier", Vec3(1, 1, 1), Vec3(0, 0, 0), 1, Vec3(0, 0, 0));
-        linked = carrier->CreateGroup(L"g")->CreateElement(L"e", {0, 0, 0}, {0, 0, 0}, kUnitBox, {0, 0, 0},
-                                                            {1, 1, 1}, {0, 0, 0});
+        linked = carrier->CreateGroup(L"g")->CreateElement(L"e", {0, 0, 0}, {0, 0, 0}, kUnitBox, {0, 0, 0}, {1, 1, 1},
+                                                           {0, 0, 0});
     }
     void TearDown() override {
         if (auto* m = Particle::zeParticleManager::PeekInstance()) m->Shutdown();
@@ -60,6 +62,44 @@ TEST_F(ParticleLightTest, EachParticleCarriesAPointLightWhileTheEmitterLives) {
 
     record.m_EmitLight = 0;
     Make(L"dark");
+    lights->Update();
+    EXPECT_EQ(MapLights(), before);
+}
+
+// Each scene light of a particle's part becomes a point light on its element, beside the one the
+// record asks for.
+TEST_F(ParticleLightTest, PartLightsFollowTheSlotsPart) {
+    MeshDesc desc;
+    for (int p = 0; p < 2; ++p) desc.AddPart();
+    for (const wchar_t* name : {L"Lamp A", L"Lamp B"}) {
+        auto& light = *desc.m_PartList[0]->m_LightList.emplace_back(std::make_unique<zeSceneLight>());
+        light.name = name;
+        light.description.colour = {1.0f, 0.5f, 0.25f};
+        light.description.attenuation = {0.5f, 0.25f, 0.0f};
+    }
+    desc.m_PartList[1]->m_LightList.emplace_back(std::make_unique<zeSceneLight>())->name = L"Lamp C";
+    mesh.data.parts = 2;
+    mesh.data.desc = &desc;
+    record.m_MaxParticles = 3;
+    const std::int32_t before = MapLights();
+    Particle::zeIParticleEmitter* e = Make(L"lamps");
+    ASSERT_NE(e, nullptr);
+    lights->Update();
+    // Slots 0 and 2 show part 0 (two lamps), slot 1 part 1 (one); each carries its particle light.
+    EXPECT_EQ(MapLights(), before + 2 + 1 + 2 + 3);
+    const auto named = [&](int slot, const std::wstring& lamp) {
+        const std::wstring tail = L" " + e->GetParticleGroup(slot)->element->GetName() + lamp;
+        for (int serial = 1; serial < 200; ++serial)
+            if (lights->FindPoint(std::to_wstring(serial) + tail)) return true;
+        return false;
+    };
+    EXPECT_TRUE(named(0, L"Lamp A"));
+    EXPECT_TRUE(named(0, L"Lamp B"));
+    EXPECT_TRUE(named(1, L"Lamp C"));
+    EXPECT_FALSE(named(1, L"Lamp A"));
+    EXPECT_TRUE(named(2, L"Lamp B"));
+    Particle::zeParticleManager::GetInstance()->DestroyEmitter(e);
+    mesh.data.desc = nullptr;
     lights->Update();
     EXPECT_EQ(MapLights(), before);
 }
