@@ -11,6 +11,7 @@
 
 namespace Zelta {
 
+class zeIEntity;
 class zeIGroup;
 
 class zeIInstance : public zeINode {
@@ -132,6 +133,9 @@ public:
     Vec3* GetInstanceRotation() { return GetRotation(); }
     // The mean local position of the elements; left as it is when there are none.
     int ComputeCentre();
+    // The mesh entity that made the instance and owns it; null for an instance made otherwise.
+    zeIEntity* GetOwnerEntity() const { return m_OwnerEntity; }
+    void SetOwnerEntity(zeIEntity* entity) { m_OwnerEntity = entity; }
 
     int RegisterEvents(zeIEventManager* manager) override;
 
@@ -179,6 +183,7 @@ private:
     Vec3 m_Centre;
     std::vector<zeInstance*> m_ListedBy;
     void* m_UserPointer = nullptr;  // not owned
+    zeIEntity* m_OwnerEntity = nullptr;  // not owned
 };
 
 }  // namespace Zelta

@@ -4,6 +4,12 @@
 
 #include "engine/core/Element.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/Group.h"
+#include "engine/core/Instance.h"
+#include "engine/mesh/MeshGroup.h"
+#include "engine/mesh/static/StaticMesh.h"
+#include "engine/mesh/static/StaticMeshData.h"
+#include "engine/project/MeshDesc.h"
 #include "engine/physics/DescPhysics.h"
 #include "engine/physics/PhysicsPlatform.h"
 
@@ -22,6 +28,17 @@ bool Finite(const Mat4& m) {
 }
 
 }  // namespace
+
+bool IsPivotDriven(zeIElement& element) {
+    zeIGroup* group = element.GetOwnerGroup();
+    auto* instance = group ? dynamic_cast<zeInstance*>(group->GetOwnerInstance()) : nullptr;
+    auto* mesh = instance ? dynamic_cast<Mesh::zeIStaticMesh*>(instance->GetOwnerEntity()) : nullptr;
+    Mesh::zeIMeshGroup* first = mesh && mesh->GetMeshGroupCount() > 0 ? mesh->GetMeshGroup(0) : nullptr;
+    auto* data = first ? dynamic_cast<Mesh::zeIStaticMeshData*>(first->GetMeshData()) : nullptr;
+    if (!data || data->GetSettings().s3 != kPivotMode) return false;
+    const MeshDesc* desc = data->GetMeshDescription();
+    return desc && desc->m_S5 != 0;
+}
 
 zePhysics::zePhysics(const zeIParameters* descriptor) {
     m_Packet.owner = this;
@@ -68,6 +85,13 @@ void zePhysics::OnUpdate() {
         m_LinkedNode->SetDirection(forward.x, forward.y, forward.z);
         m_LinkedNode->SetUp(up.x, up.y, up.z);
         m_LinkedNode->SetPosition(position.x, position.y, position.z);
+        return;
+    }
+    if (IsPivotDriven(*element)) {
+        Vec3 angles;
+        DirectionToAngles(forward, up, angles);
+        element->SetPivotRotation(angles.x, angles.y, angles.z);
+        element->SetPivotOffset(position.x, position.y, position.z);
         return;
     }
     element->SetWorldDirection(forward.x, forward.y, forward.z);

@@ -1,7 +1,7 @@
 #pragma once
 // A rigid body, as animation playback and the vehicle controllers drive it and as a placed item
-// makes it. Bodies are nodes too: code holding a node finds the body by a cast, which gives null
-// for other nodes. Every operation that changes the body wakes it first. Vectors are on the
+// makes it. Bodies are nodes: code holding a node finds the body by a cast, which gives null for
+// other nodes. Every operation that changes the body wakes it first. Vectors are on the
 // engine's axes.
 #include <cstdint>
 #include <string>
@@ -15,6 +15,7 @@
 
 namespace Zelta {
 
+class zeIElement;
 class zeIPhysics;
 
 namespace Particle {
@@ -37,11 +38,34 @@ struct zeCollisionPacket {
 
 }  // namespace Physics
 
-class zeIPhysics {
+class zeIPhysics : public zeINode {
 public:
-    virtual ~zeIPhysics() = default;
-    virtual Vec3 GetPosition() = 0;
-    virtual int SetPosition(float x, float y, float z) = 0;
+    ~zeIPhysics() override = default;
+
+    // The node parts answer, until a class gives them meaning, as an unnamed node that has no
+    // event manager, box, direction, up or scale of its own and ignores what it is told.
+    const std::wstring& GetName() const override {
+        static const std::wstring none;
+        return none;
+    }
+    int Reset(int) override { return 1; }
+    zeIEventManager* GetEventManager() override { return nullptr; }
+    BoundingBox* GetBoundingBox() override { return nullptr; }
+    Vec3 GetPosition() override = 0;
+    int SetPosition(float x, float y, float z) override = 0;
+    Vec3* GetDirection() override { return nullptr; }
+    int SetDirection(float, float, float) override { return 1; }
+    Vec3* GetUp() override { return nullptr; }
+    int SetUp(float, float, float) override { return 1; }
+    Vec3* GetScale() override { return nullptr; }
+    int SetScale(float, float, float) override { return 1; }
+    int GetVisible() override { return 1; }
+    int SetVisible(int) override { return 1; }
+    int GetEnabled() override { return 1; }
+    int SetEnabled(int) override { return 1; }
+    Vec3 GetLocalPosition() override { return {}; }
+    int SetLocalPosition(float, float, float) override { return 1; }
+
     // A rotation matrix; a body without a simulated body turns its shape.
     virtual Mat4 GetRotation() = 0;
     virtual int SetRotation(const Mat4& rotation) = 0;
@@ -109,9 +133,16 @@ namespace Physics {
 
 class zePhysicsPlatform;
 
+// The mode value (setting S3) of static mesh data whose parts may turn about their pivots.
+inline constexpr std::int32_t kPivotMode = 1;
+// Whether the simulation drives the element through its pivot: the first mesh group's data of the
+// element's static mesh is in pivot mode and its description's switch (`m_S5`) is on. Any other
+// element takes the body's placement as its world matrix.
+bool IsPivotDriven(zeIElement& element);
+
 // What every shape shares: the name, the linked node the body places each frame, the node
 // values it stores and the collision packet. The simulation side is the platform part.
-class zePhysics : public virtual zeIPhysics, public zeINode, public zeProcess, public zeEventManager {
+class zePhysics : public virtual zeIPhysics, public zeProcess, public zeEventManager {
 public:
     ~zePhysics() override;
 

@@ -96,6 +96,16 @@ int zePhysicsManagerPlatform::Shutdown() {
     return 1;
 }
 
+void zePhysicsManagerPlatform::SetContactSurface(dSurfaceParameters& surface) {
+    surface.mode =
+        dContactApprox1_1 | dContactApprox1_2 | dContactSlip1 | dContactSlip2 | dContactSoftERP | dContactSoftCFM;
+    surface.mu = 2.0;
+    surface.slip1 = 0.0;
+    surface.slip2 = 0.0;
+    surface.soft_erp = 0.8;
+    surface.soft_cfm = 0.01;
+}
+
 void zePhysicsManagerPlatform::NearCallback(void* data, dGeomID first, dGeomID second) {
     auto* manager = static_cast<zePhysicsManagerPlatform*>(data);
     dBodyID firstBody = dGeomGetBody(first);
@@ -110,18 +120,11 @@ void zePhysicsManagerPlatform::NearCallback(void* data, dGeomID first, dGeomID s
     auto* firstPacket = static_cast<zeCollisionPacket*>(dGeomGetData(first));
     auto* secondPacket = static_cast<zeCollisionPacket*>(dGeomGetData(second));
     for (int i = 0; i < count; ++i) {
-        dSurfaceParameters& surface = contacts[i].surface;
-        surface.mode = dContactApprox1_1 | dContactApprox1_2 | dContactSlip1 | dContactSlip2 | dContactSoftERP |
-                       dContactSoftCFM;
-        surface.mu = 2.0;
         if (firstPacket && secondPacket) {
             if (firstPacket->callbackSet) firstPacket->callback(secondPacket->owner);
             if (secondPacket->callbackSet) secondPacket->callback(firstPacket->owner);
         }
-        surface.slip1 = 0.0;
-        surface.slip2 = 0.0;
-        surface.soft_erp = 0.8;
-        surface.soft_cfm = 0.01;
+        SetContactSurface(contacts[i].surface);
         dJointID joint = dJointCreateContact(manager->m_World, manager->m_ContactGroup, &contacts[i]);
         dJointAttach(joint, firstBody, secondBody);
     }

@@ -9,6 +9,7 @@ struct dxWorld;
 struct dxSpace;
 struct dxJointGroup;
 struct dxGeom;
+struct dSurfaceParameters;
 
 namespace Zelta::Physics {
 
@@ -45,6 +46,8 @@ public:
     // Collision of two shapes in the space: contacts on the pair unless a joint other than a
     // contact joins their bodies; each side's callback hears of the other once per point.
     static void NearCallback(void* data, dxGeom* first, dxGeom* second);
+    // The surface of every contact the near callback hands to the library.
+    static void SetContactSurface(::dSurfaceParameters& surface);
 
 protected:
     zePhysicsManagerPlatform() = default;

@@ -214,14 +214,9 @@ void zePhysicsPlatform::DestroyBody() {
     m_Geometry = nullptr;
 }
 
-void zePhysicsPlatform::AddContact(const Vec3& point, const Vec3& normal, float depth, float softErp, float softCfm,
-                                   float friction, const Vec3& direction) {
-    if (!m_Body) return;
-    zeIPhysicsManagerPlatform* manager = zePhysicsManager::GetPlatform();
-    if (!manager || !manager->GetWorld() || !manager->GetContactGroup()) return;
-    Wake();
+void zePhysicsPlatform::FillContact(dContact& contact, const Vec3& point, const Vec3& normal, float depth,
+                                    float softErp, float softCfm, float friction, const Vec3& direction) {
     // The library reads fields the mode does not name: every one starts at zero.
-    dContact contact;
     std::memset(&contact, 0, sizeof contact);
     contact.surface.mode = dContactApprox1_1 | dContactApprox1_2 | dContactSoftERP | dContactSoftCFM | dContactFDir1;
     contact.surface.mu = friction;
@@ -237,6 +232,16 @@ void zePhysicsPlatform::AddContact(const Vec3& point, const Vec3& normal, float 
     contact.fdir1[0] = direction.x;
     contact.fdir1[1] = direction.z;
     contact.fdir1[2] = direction.y;
+}
+
+void zePhysicsPlatform::AddContact(const Vec3& point, const Vec3& normal, float depth, float softErp, float softCfm,
+                                   float friction, const Vec3& direction) {
+    if (!m_Body) return;
+    zeIPhysicsManagerPlatform* manager = zePhysicsManager::GetPlatform();
+    if (!manager || !manager->GetWorld() || !manager->GetContactGroup()) return;
+    Wake();
+    dContact contact;
+    FillContact(contact, point, normal, depth, softErp, softCfm, friction, direction);
     dJointID joint = dJointCreateContact(manager->GetWorld(), manager->GetContactGroup(), &contact);
     dJointAttach(joint, m_Body, nullptr);
 }

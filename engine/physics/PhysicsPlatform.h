@@ -14,6 +14,7 @@ struct dxWorld;
 struct dxSpace;
 struct dxTriMeshData;
 struct dMass;
+struct dContact;
 
 namespace Zelta {
 class zeIPhysics;
@@ -78,6 +79,9 @@ public:
     dxJoint* GetMotor() const { return m_Motor; }
     // Whether the code names a parameter of an angular motor's three axes.
     static bool IsAngularMotorParameter(int code);
+    // The contact record AddContact hands to the library, zeroed first, on the library's axes.
+    static void FillContact(::dContact& contact, const Vec3& point, const Vec3& normal, float depth, float softErp,
+                            float softCfm, float friction, const Vec3& direction);
 
 protected:
     // Takes the shape's geometry, with the packet as its user data, and, with a mass record, a

@@ -65,7 +65,8 @@ struct MeshDesc {
     std::array<float, 4> m_F{1.0f, 1.0f, 0.0f, 0.0f};  // 436: the mesh data's F0 to F3
     float m_BillboardOffset = 1.0f;                    // 452: billboard texture layout; 2.0 shows the texture's corner
     // 456 ten render-pass pointer slots and 496 the pass count (m_RenderPasses)
-    std::int32_t m_S5 = 0;                      // 500
+    // 500: non-zero also lets the bodies of the parts drive them through their pivots.
+    std::int32_t m_S5 = 0;
     std::int32_t m_S1 = 2;                      // 504
     std::int32_t m_S4 = 0;                      // 508
     std::int32_t m_BillboardPartValue = 0;      // 512

@@ -539,6 +539,8 @@ zeIInstance* zeProject::PopulateThemeScenery(zeIEventManager* world, MeshDesc* d
         objects->m_Radar = m_Radar;
     }
 
+    // The bodies start where their elements stand: the elements take the instance's frame first.
+    UpdateRootTransform(instance);
     for (int g = 0; g < instance->GetGroupCount(); ++g) {
         zeIGroup* group = instance->GetGroup(g);
         if (!group) continue;

@@ -155,6 +155,7 @@ zeIInstance* zeStaticMesh::CreateInstance(const std::wstring& name, const Vec3& 
     MeshDesc* desc = m_Groups[0]->GetMeshDescription();
     const int visible = (desc && desc->m_Hidden == 1) ? 0 : 1;
     auto* instance = new zeInstance(name, scale, rotation, visible, position);
+    instance->SetOwnerEntity(this);
     m_Instances.push_back(instance);
     const std::uint32_t slot = SlotOf(instance);
     instance->RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeStaticMesh::QueueVisibleInstance>(this), this, slot,

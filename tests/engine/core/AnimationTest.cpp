@@ -34,11 +34,11 @@ AnimationKeyRecord Key(std::int32_t time, Vec3 position, Vec3 rotation = {}, std
 }
 
 // A body that records the forces and torques it is given.
-class RecordingBody : public zeNode, public zeIPhysics {
+class RecordingBody : public zeIPhysics {
 public:
-    RecordingBody() : zeNode(&Record()) {}
-    Vec3 GetPosition() override { return zeNode::GetPosition(); }
-    int SetPosition(float x, float y, float z) override { return zeNode::SetPosition(x, y, z); }
+    const std::wstring& GetName() const override { return name; }
+    Vec3 GetPosition() override { return position; }
+    int SetPosition(float x, float y, float z) override { return position = {x, y, z}, 1; }
     Mat4 GetRotation() override { return {}; }
     int SetRotation(const Mat4&) override { return 1; }
     Vec3 GetLinearVelocity() override { return velocity; }
@@ -51,11 +51,8 @@ public:
     float GetMass() override { return mass; }
     int AddContact(const Vec3&, const Vec3&, float, float, float, float, const Vec3&) override { return 1; }
 
-    static const zeDescNode& Record() {
-        static const zeDescNode record(L"body");
-        return record;
-    }
-    Vec3 velocity, spin;
+    std::wstring name = L"body";
+    Vec3 position, velocity, spin;
     float mass = 1.0f;
     std::vector<Vec3> forces, torques;
 };

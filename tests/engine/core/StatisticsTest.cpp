@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "engine/framework/SharedFont.h"
+#include "engine/physics/PhysicsManager.h"
 #include "sys/gfx/EglContextProvider.h"
 #include "sys/gfx/Font.h"
 #include "sys/gfx/GLDevice.h"
@@ -164,6 +165,12 @@ TEST_F(StatisticsPixelTest, APageShowsWhiteTextAtItsPlace) {
     EXPECT_GT(white, 50);
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(StatisticsPixelTest, ThePhysicsPageIsItsHeaderAlone) {
+    const std::vector<D3DCOLOR> pixels =
+        Frame([] { ::Zelta::Physics::zePhysicsManager::zePhysicsStatistics().Render(); });
+    EXPECT_TRUE(pixels == Expected({{L"******************** Physics Statistics ********************", 50}}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "engine/core/EventBits.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/physics/DescBox.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -49,6 +51,20 @@ TEST_F(PhysicsTest, InitSetsTheWorldAndRegistersCreatorsAndStatistics) {
     EXPECT_NE(dynamic_cast<zePhysicsManager::zePhysicsStatistics*>(
                   statistics->GetStatistics(statistics->GetStatisticsCount() - 1)),
               nullptr);
+}
+
+// The manager's own hub hears its render, load-world and reset events, then the reset empties it.
+TEST_F(PhysicsTest, RenderLoadWorldAndResetPassTheirEventsToTheManagersHub) {
+    std::vector<std::wstring> log;
+    Probe probe(L"probe", &log);
+    for (zeEventMask mask : {ZE_EVENT_RENDER, ZE_EVENT_LOAD_WORLD, ZE_EVENT_RESET})
+        probe.Subscribe(manager, mask, mask, -1.0f, -1, false);
+    manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
+    manager->Render();
+    manager->LoadWorld();
+    manager->Reset();
+    manager->Render();
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"probe:4", L"probe:2097152", L"probe:64"}));
 }
 
 TEST_F(PhysicsTest, FindAnswersOnlyTheKindAndNameAsked) {
@@ -194,6 +210,42 @@ TEST_F(PhysicsTest, ContactJointsLastOneStepAndEachPointCallsBothSides) {
     EXPECT_EQ(onGround.heard, std::vector<zeIPhysics*>(static_cast<std::size_t>(joints), box));
     dJointGroupEmpty(platform->GetContactGroup());
     EXPECT_EQ(dBodyGetNumJoints(BodyOf(box)), 0);
+}
+
+// What reaches the library: the surfaces of the near callback's contacts and of an added contact,
+// on a record that starts zeroed whatever the memory held.
+TEST_F(PhysicsTest, ContactRecordsCarryTheirModesFrictionAndNothingElse) {
+    dContact collided, added;
+    std::memset(&collided, 0, sizeof collided);
+    std::memset(&added, 0xAB, sizeof added);
+    zePhysicsManagerPlatform::SetContactSurface(collided.surface);
+    zePhysicsPlatform::FillContact(added, {1, 2, 3}, {0, 1, 0}, 0.25f, 0.1f, 0.3f, 0.7f, {4, 5, 6});
+    struct Case {
+        const char* name;
+        const dContact& contact;
+        int mode;
+        double mu, softErp, softCfm;
+    } cases[] = {{"collision", collided, 0x3318, 2.0, 0.8, 0.01}, {"added", added, 0x301A, 0.7, 0.1, 0.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.contact.surface.mode, c.mode);
+        EXPECT_NEAR(c.contact.surface.mu, c.mu, 1e-7);
+        EXPECT_NEAR(c.contact.surface.soft_erp, c.softErp, 1e-7);
+        EXPECT_NEAR(c.contact.surface.soft_cfm, c.softCfm, 1e-7);
+        EXPECT_EQ(c.contact.surface.slip1, 0.0);
+        EXPECT_EQ(c.contact.surface.slip2, 0.0);
+        EXPECT_EQ(c.contact.surface.bounce, 0.0);
+        EXPECT_EQ(c.contact.surface.mu2, 0.0);
+    }
+    EXPECT_EQ(added.geom.pos[1], 3.0);
+    EXPECT_EQ(added.geom.pos[2], 2.0);
+    EXPECT_EQ(added.geom.normal[2], 1.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(added.geom.depth), 0.25f);
+    EXPECT_EQ(added.fdir1[1], 6.0);
+    EXPECT_EQ(added.fdir1[2], 5.0);
+    EXPECT_EQ(added.geom.g1, nullptr);
+    EXPECT_EQ(added.geom.g2, nullptr);
+    EXPECT_EQ(added.geom.side1, 0);
 }
 
 TEST_F(PhysicsTest, LibraryMessagesReachTheErrorSinkOnce) {
