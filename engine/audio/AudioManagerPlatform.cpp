@@ -56,6 +56,7 @@ int zeAudioManagerPlatform::Init() {
     ReleaseMusic();
     ReleaseDevice();
     m_Initialised = 0;
+    m_MusicEngine = false;
     std::unique_ptr<sys::sound::ISoundDevice> device = sys::sound::OpenDefaultSoundDevice();
     if (!device || !device->IsPresent()) {
         if (!g_NoDeviceTold) {
@@ -66,6 +67,14 @@ int zeAudioManagerPlatform::Init() {
     }
     m_Device = std::move(device);
     m_Audition = HasAuditionSwitch(D3DAppGetCommandLine());
+    // A device that cannot stream music fails the start: the mixer stays off as without one.
+    if (const std::int32_t started = m_Device->StartMusic(); started < 0) {
+        sys::os::ShowMessage({started == kMediaNotFound ? L"Failed to init XACT because media not found."
+                                                        : L"Failed to init XACT.",
+                              L"XACT Tutorial", sys::os::MessageIcon::None, sys::os::MessageButtons::Ok});
+        return 0;
+    }
+    m_MusicEngine = true;
     m_Initialised = 1;
     return 1;
 }
@@ -279,7 +288,7 @@ void zeAudioManagerPlatform::OnMusicNotification(const zeMusicNotification& noti
 }
 
 void zeAudioManagerPlatform::UpdateMusic() {
-    if (!m_Device || !m_MusicLoaded) return;
+    if (!m_MusicEngine || !m_MusicLoaded) return;
     std::vector<zeMusicNotification> delivered;
     delivered.swap(m_Notifications);
     for (const auto& notification : delivered) OnMusicNotification(notification);
@@ -320,7 +329,7 @@ void zeAudioManagerPlatform::UpdateMusic() {
 }
 
 int zeAudioManagerPlatform::LoadMusicBanks(const std::wstring& name) {
-    if (!m_Device) return 1;
+    if (!m_MusicEngine) return 1;
     std::wstring waveBankFile = name + L".xwb";
     std::wstring soundBankFile = name + L".xsb";
     const std::int32_t foundWaves = FindMediaFile(waveBankFile);
@@ -346,12 +355,12 @@ int zeAudioManagerPlatform::LoadMusicBanks(const std::wstring& name) {
 }
 
 int zeAudioManagerPlatform::LoadMusic(const std::wstring& name) {
-    if (m_Device) LoadMusicBanks(name);
+    if (m_MusicEngine) LoadMusicBanks(name);
     return 1;
 }
 
 int zeAudioManagerPlatform::StopMusic() {
-    if (m_Device && m_SoundBank) StopCueIndex(m_MusicCueIndex);
+    if (m_MusicEngine && m_SoundBank) StopCueIndex(m_MusicCueIndex);
     return 1;
 }
 
@@ -368,7 +377,7 @@ int zeAudioManagerPlatform::ResumeMusic() {
 }
 
 int zeAudioManagerPlatform::PlayMusic(const std::wstring& cueName) {
-    if (!m_Device || !m_SoundBank) return 1;
+    if (!m_MusicEngine || !m_SoundBank) return 1;
     // Cue names are narrow, at most 260 bytes.
     std::string narrow = sys::os::WideToUtf8(cueName);
     if (narrow.size() > 260) narrow.resize(260);

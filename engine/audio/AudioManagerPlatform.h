@@ -43,7 +43,8 @@ public:
     ~zeAudioManagerPlatform() override;
 
     // Opens the default device (tests replace it through sys/sound's opener). Without one: the
-    // notice "No audio device: sound is off." once per process, and E_FAIL.
+    // notice "No audio device: sound is off." once per process, and E_FAIL. When the device
+    // cannot stream music: a box captioned "XACT Tutorial", 0, and neither mixer nor music runs.
     int Init() override;
     int Shutdown() override;
 
@@ -81,6 +82,7 @@ public:
     void ForgetSoundData(zeISoundData* soundData) override;
 
     bool HasDevice() const { return m_Device != nullptr; }
+    bool HasMusicEngine() const { return m_MusicEngine; }
     sys::sound::ISoundDevice* GetDevice() { return m_Device.get(); }
     // Whether "-audition" was on the command line at Init; it changes nothing that is heard.
     bool IsAuditioning() const { return m_Audition; }
@@ -110,6 +112,7 @@ private:
     std::unordered_map<zeISoundData*, std::uint32_t> m_Buffers;  // sample buffers on the device
     float m_MusicVolume = 1.0f;
     bool m_Audition = false;
+    bool m_MusicEngine = false;  // music plays only once the device has started it
 
     // Music. The flags and the song position are shared with the notification callback.
     std::unique_ptr<zeWaveBank> m_WaveBank;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "sys/os/Result.h"
+
 namespace sys::sound {
 namespace {
 
@@ -298,6 +300,16 @@ int OpenAlDevice::CommitDeferred() {
     s.listener.reset();
     s.process();
     return 1;
+}
+
+std::int32_t OpenAlDevice::StartMusic() {
+    MakeCurrent();
+    alGetError();
+    ALuint probe = 0;
+    alGenSources(1, &probe);
+    if (alGetError() != AL_NO_ERROR) return E_FAIL;
+    alDeleteSources(1, &probe);
+    return S_OK;
 }
 
 }  // namespace sys::sound

@@ -33,6 +33,8 @@ public:
     int SetListenerOrientation(float fx, float fy, float fz, float tx, float ty, float tz) override;
     int SetListenerPosition(float x, float y, float z) override;
     int CommitDeferred() override;
+    // E_FAIL when the context cannot make the source music plays on.
+    std::int32_t StartMusic() override;
     // Decoded through libsndfile into a queue of buffers on a source of its own, heard as is
     // (not placed in 3-D).
     std::unique_ptr<IMusicStream> OpenMusic(std::span<const std::uint8_t> file) override;

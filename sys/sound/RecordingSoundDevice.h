@@ -34,6 +34,8 @@ public:
     int SetListenerOrientation(float fx, float fy, float fz, float tx, float ty, float tz) override;
     int SetListenerPosition(float x, float y, float z) override;
     int CommitDeferred() override;
+    // What the music start answers; tests set a failure.
+    std::int32_t StartMusic() override { return musicResult; }
 
     // A one-shot reaching its end.
     void Finish(int channel) {
@@ -48,6 +50,7 @@ public:
     std::array<BufferId, kChannelCount> attached{};
     std::vector<BufferId> buffers;  // live buffers
     BufferId nextBuffer = 1;
+    std::int32_t musicResult = 0;
 
 private:
     int Record(std::string op, int channel, std::vector<double> values = {});

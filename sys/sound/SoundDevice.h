@@ -60,6 +60,9 @@ public:
     virtual int SetListenerPosition(float x, float y, float z) = 0;
     virtual int CommitDeferred() = 0;
 
+    // Gets the device ready to stream music: 0, or a failure code (HRESULT) after which the
+    // device opens no music.
+    virtual std::int32_t StartMusic() { return 0; }
     // Music from a whole sound file; null when the device plays none or the file is not one.
     virtual std::unique_ptr<IMusicStream> OpenMusic(std::span<const std::uint8_t>) { return nullptr; }
 };

@@ -15,6 +15,7 @@
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/statusbr.h>
 
 #include "editor/BaseDlg.h"
 #include "editor/DockablePane.h"
@@ -22,6 +23,7 @@
 #include "editor/EntityDlg.h"
 #include "editor/EditorTools.h"
 #include "editor/MainFrame.h"
+#include "editor/MessageBoxSink.h"
 #include "editor/Properties.h"
 #include "editor/ToolsPalette.h"
 #include "editor/ZeltaDesignerDoc.h"
@@ -193,6 +195,34 @@ TEST_F(MainFrameTest, ProgressCallbacksDriveTheStatusGauge) {
     EXPECT_EQ(f.EndProgress(0), 1);
     EXPECT_FALSE(gauge->IsShown());
     EXPECT_FALSE(f.IsProgressActive());
+}
+
+// The editor's sink puts a notice on the frame's status line, where it stays without asking
+// anything; with no frame to hold it, it goes to standard error.
+TEST_F(MainFrameTest, NoticesGoToTheStatusLineNeverToABox) {
+    MessageBoxSink editorSink;
+    sys::os::ScopedErrorSink installed(editorSink);
+    const std::wstring notice = L"No audio device: sound is off.";
+    ::testing::internal::CaptureStderr();
+    sys::os::ShowNotice(notice);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "No audio device: sound is off.\n");
+
+    CMainFrame& f = Make();
+    wxTheApp->SetTopWindow(&f);
+    wxStatusBar* status = f.GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    ASSERT_GE(status->GetFieldsCount(), 2);
+    status->SetStatusText("other", 1);
+    ::testing::internal::CaptureStderr();
+    sys::os::ShowNotice(notice);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(status->GetStatusText(0), wxString(notice));
+    EXPECT_EQ(status->GetStatusText(1), "other");
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.notices.empty());
+    sys::os::ShowNotice(L"Another notice");
+    EXPECT_EQ(status->GetStatusText(0), "Another notice");
+    wxTheApp->SetTopWindow(nullptr);
 }
 
 TEST_F(MainFrameTest, ShowPropertiesSwitchesThePropertiesPanesPage) {

@@ -95,6 +95,7 @@ protected:
         previousOpener = sys::sound::SetDeviceOpener([this]() -> std::unique_ptr<sys::sound::ISoundDevice> {
             if (!withDevice) return nullptr;
             auto made = std::make_unique<sys::sound::RecordingSoundDevice>();
+            made->musicResult = musicResult;
             device = made.get();
             return made;
         });
@@ -139,6 +140,7 @@ protected:
     std::filesystem::path folder, previousStart;
     sys::sound::DeviceOpener previousOpener;
     bool withDevice = true;
+    std::int32_t musicResult = 0;  // what the recording device's music start answers
     sys::sound::RecordingSoundDevice* device = nullptr;
     zeICamera* camera = nullptr;
 };

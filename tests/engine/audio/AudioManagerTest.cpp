@@ -3,6 +3,8 @@
 #include "AudioFixture.h"
 #include "engine/framework/D3DApp.h"
 #include "engine/framework/D3DAppState.h"
+#include "engine/audio/MediaSearch.h"
+#include "sys/os/Text.h"
 
 namespace Zelta::testing {
 namespace {
@@ -53,6 +55,55 @@ TEST_F(AudioManagerTest, WithoutADeviceEverythingExistsAndNothingPlays) {
     std::vector<zeIInstance*> row = Row(sound, 2, 5.0f);
     for (int f = 0; f < 3; ++f) Frame(m, row);
     EXPECT_EQ(ElementOf(row[0])->IsPlaying(), 0);
+}
+
+// A device whose music cannot start: one box, and neither channels nor music are handed out.
+TEST_F(AudioManagerTest, AFailedMusicStartIsShownAndKeepsTheMixerOff) {
+    struct Case {
+        std::int32_t result;
+        const wchar_t* message;
+    } cases[] = {
+        {static_cast<std::int32_t>(E_FAIL), L"Failed to init XACT."},
+        {Audio::kMediaNotFound, L"Failed to init XACT because media not found."},
+        {static_cast<std::int32_t>(E_OUTOFMEMORY), L"Failed to init XACT."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(sys::os::WideToUtf8(c.message));
+        musicResult = c.result;
+        auto* m = static_cast<Manager*>(Audio::zeAudioManager::GetInstance());
+        sink.Clear();
+        EXPECT_EQ(m->Init(), 0);
+        std::vector<sys::os::Message> boxes;
+        for (const auto& message : sink.messages)
+            if (message.caption == L"XACT Tutorial") boxes.push_back(message);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(boxes[0].buttons, sys::os::MessageButtons::Ok);
+        EXPECT_EQ(boxes[0].icon, sys::os::MessageIcon::None);
+        EXPECT_TRUE(sink.notices.empty()) << "a device exists";
+        EXPECT_TRUE(m->HasDevice());
+        EXPECT_FALSE(m->HasMusicEngine());
+        EXPECT_FALSE(m->IsInitialised());
+
+        Audio::zeSound* sound = MakeSound(m, L"hum");
+        ASSERT_NE(sound, nullptr);
+        std::vector<zeIInstance*> row = Row(sound, 2, 5.0f);
+        for (int f = 0; f < 3; ++f) Frame(m, row);
+        EXPECT_EQ(ElementOf(row[0])->IsPlaying(), 0);
+        EXPECT_TRUE(device->Calls("PlayChannel").empty());
+        // No music engine: not even the bank search runs.
+        EXPECT_EQ(m->LoadMusicBanks(L"Music"), 1);
+        EXPECT_EQ(m->PlayMusic(L"MenuMusic"), 1);
+        EXPECT_EQ(m->GetPlayingCue(), -1);
+        m->Shutdown();
+    }
+    musicResult = 0;
+    auto* m = static_cast<Manager*>(Audio::zeAudioManager::GetInstance());
+    sink.Clear();
+    EXPECT_EQ(m->Init(), 1);
+    EXPECT_TRUE(m->HasMusicEngine());
+    EXPECT_EQ(m->LoadMusicBanks(L"Music"), Audio::kMediaNotFound);
+    for (const auto& message : sink.messages) EXPECT_NE(message.caption, L"XACT Tutorial");
 }
 
 TEST_F(AudioManagerTest, TheNearest32HoldTheChannels) {
