@@ -6,6 +6,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/framework/D3DApp.h"
 #include "engine/framework/EditorOptions.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/light/HDR.h"
 #include "engine/light/LightManagerPlatform.h"
 
@@ -111,6 +112,8 @@ void ViewRenderer::Draw(bool editorInitialised) {
         if (root) root->Render();
         device->EndScene();
         if (hdr) hdr->EndScene();
+        // The menus draw over the finished scene, once per eye.
+        Zelta::GUI::RenderGUIPass();
     }
     m_SwapChain->Present(nullptr, nullptr, 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Zelta.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/light/LightManager.h"
 #include "engine/mesh/loft/LoftDesc.h"
 #include "engine/mesh/loft/LoftLODDesc.h"
@@ -64,6 +65,12 @@ void zeGame::ReleaseSceneRecords(bool noteSteps) {
     for (const auto& step : kSteps) {
         if (noteSteps) NoteStep(step.name);
         (this->*step.release)();
+    }
+    // The menu goes after the stages; a GUI reset may have taken it already.
+    if (m_GameMenu) {
+        Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager();
+        if (gui && gui->FindMenu(L"GameMenu") == m_GameMenu) gui->DestroyMenu(m_GameMenu, 0);
+        m_GameMenu = nullptr;
     }
 }
 

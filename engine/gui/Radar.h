@@ -16,3 +16,18 @@ public:
 };
 
 }  // namespace Zelta::GUI
+
+#include <string>
+
+#include "engine/core/Parameters.h"
+
+namespace Zelta::GUI {
+
+struct zeDescRadar final : zeIParameters {
+    std::wstring m_Name;
+    std::wstring m_RadarMaterial, m_BlipMaterial, m_BlipMaterial2;
+
+    const std::wstring& GetName() const override { return m_Name; }
+};
+
+}  // namespace Zelta::GUI

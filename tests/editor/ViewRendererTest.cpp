@@ -13,6 +13,7 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/ZeltaPlatform.h"
 #include "engine/framework/D3DApp.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/light/HDR.h"
 #include "tests/editor/EditorEngineFixture.h"
 
@@ -168,6 +169,46 @@ TEST_F(ViewRendererTest, BeforeStartUpEndsOnlyBindAndPresent) {
     EXPECT_EQ(device->calls, (std::vector<std::string>{"SetRenderTarget", "SetDepthStencilSurface"}));
     EXPECT_EQ(device->presents, 1u);
     EXPECT_EQ(Root::GetInstance()->GetFrameCount(), frames);
+}
+
+// The GUI as the frame sees it: each pass noted with the eye it is drawn for.
+class GUISpy final : public Zelta::GUI::zeIGUIManager {
+public:
+    explicit GUISpy(std::vector<std::string>* log) : m_Log(log) {}
+    const std::wstring& GetCurrentPageFile() override { return m_None; }
+    int Update(const void*) override { return 1; }
+    int RenderGUI(std::uint32_t) override {
+        m_Log->push_back("gui eye " + std::to_string(Root::GetInstance()->GetStereoEye()));
+        return 1;
+    }
+
+private:
+    std::vector<std::string>* m_Log;
+    std::wstring m_None;
+};
+
+TEST_F(ViewRendererTest, TheGUIIsDrawnOverTheFinishedSceneOncePerEye) {
+    ASSERT_TRUE(renderer.Resize(800, 600));
+    GUISpy gui(&hdrLog);
+    Zelta::zeServiceSlot<Zelta::GUI::zeIGUIManager>::Register(&gui);
+    Zelta::g_Options.antialias = 1;
+    const struct {
+        std::uint8_t stereo;
+        std::vector<std::string> log;
+    } cases[] = {{0, {"middle gray", "hdr begin", "hdr end", "gui eye 1"}},
+                 {1, {"middle gray", "hdr begin", "hdr end", "gui eye 1", "gui eye 2"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stereo);
+        Root::GetInstance()->SetStereoEnabled(c.stereo);
+        hdrLog.clear();
+        device->ClearLog();
+        renderer.Draw(true);
+        EXPECT_EQ(hdrLog, c.log);
+        EXPECT_EQ(device->calls.back(), "EndScene");
+        EXPECT_EQ(Count("BeginScene"), 2);
+    }
+    Root::GetInstance()->SetStereoEnabled(0);
+    Zelta::zeServiceSlot<Zelta::GUI::zeIGUIManager>::Register(nullptr);
 }
 
 }  // namespace
