@@ -48,5 +48,7 @@ public:
     std::uint8_t m_Joined = 0;  // the first piece is joined to a piece of another coaster
     // On the first piece alone, starting at half its length; no followers.
     Zelta::Spline::zeIFollowSpline* m_ExtraFollower = nullptr;
+    // The piece the ridden train last entered; null from each departure.
+    zeTrackPiece* m_RidePiece = nullptr;
     std::int32_t m_PathObjectKind = 0;  // 0 path, 1 curved fence, 2 straight fence, 3 straight wall, 4 curved wall
 };

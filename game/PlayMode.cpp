@@ -10,6 +10,17 @@
 std::vector<std::wstring> g_GameSounds;
 std::int32_t g_PlayLevel = 1;
 std::int32_t g_PlayLevelReached = 1;
+std::int32_t g_RidePoints = 0;
+std::int32_t g_TrackCounter = 0;
+float g_PointsMultiplier = 1.0f;
+std::array<std::uint8_t, 9> g_PropAnimation{1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+int ResetScoreCounters() {
+    g_RidePoints = 0;
+    g_TrackCounter = 0;
+    g_PointsMultiplier = 1.0f;
+    return 1;
+}
 
 int LoadProfile(zeGame* /*game*/) { return 1; }
 int SaveProfile(zeGame* /*game*/) { return 1; }

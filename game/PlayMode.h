@@ -1,5 +1,6 @@
 #pragma once
 // The play mode's operations outside the game process.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,3 +19,12 @@ extern std::vector<Zelta::zeINode*> g_SupportBlockers;
 // Read at the game's start and written when a visual option changed; each returns 1.
 int LoadProfile(zeGame* game);
 int SaveProfile(zeGame* game);
+
+// The ride's score counters: the ride points, the track built in the ride, and the points
+// multiplier. ResetScoreCounters zeroes the counters and sets the multiplier to 1; returns 1.
+extern std::int32_t g_RidePoints;
+extern std::int32_t g_TrackCounter;
+extern float g_PointsMultiplier;
+int ResetScoreCounters();
+// The stage props' animation switches; the end of a ride turns them all on again.
+extern std::array<std::uint8_t, 9> g_PropAnimation;

@@ -40,6 +40,8 @@ public:
     Vec3 GetCameraAngles() const override { return m_CameraAngles; }
     int SetCameraAngles(float yaw, float pitch, float roll) override;
     int SetMode(int manual) override;
+    // 1 while the left stick turns the camera.
+    int GetMode() const { return m_Manual; }
     Vec3 GetOrbitAngles() const override { return m_OrbitAngles; }
     int SetOrbitAngles(float yaw, float pitch, float roll) override;
     Vec3 GetAngleFollow() const override { return m_AngleFollow; }

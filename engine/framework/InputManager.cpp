@@ -42,6 +42,7 @@ int zeInputManager::Init() {
     root.RegisterCreator(L"zeControllerCar", std::make_unique<zeProcessCreator<zeControllerCar>>());
     root.RegisterCreator(L"zeControllerFirstPerson", std::make_unique<zeProcessCreator<zeControllerFirstPerson>>());
     ResetPads();
+    m_Initialised = true;
     return 1;
 }
 

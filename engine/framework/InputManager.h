@@ -102,6 +102,8 @@ public:
 
     const std::wstring& GetName() const override { return m_Name; }
     int Init() override;
+    // Whether Init has registered the controller classes: a manager made on first use has not.
+    bool IsInitialised() const { return m_Initialised; }
     int Update() override;
     int Render() override;
     int LoadWorld() override;
@@ -155,6 +157,7 @@ protected:
     int m_EmulationMode = 1;
     std::uint8_t m_InvertY = 0;
     std::uint8_t m_MouseCapture = 0;
+    bool m_Initialised = false;
     zeProcessList m_ControllerList;
     std::vector<zeControllerStateUpdate*> m_UpdateQueue;  // owned
 

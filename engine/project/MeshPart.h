@@ -106,6 +106,10 @@ struct MeshPart {
 
     // ---- Beside the image ----
     std::int32_t m_AnimationEnd = 0;  // the part animation's end value
+    // What the part is on a train car: 0 default, 1 frame, 2 seat, 3 axle, 4 to 7 wheels (top,
+    // bottom, outer, inner), 8 safety bar, 9 and 10 guests sitting and standing. Not stored.
+    std::int32_t m_TrainPartKind = 0;
+    std::int32_t m_CarNumber = 1;  // 1 to 3; not stored
     std::vector<AnimationKeyRecord> m_Keyframes;
     std::vector<std::unique_ptr<PhysicsJoint>> m_JointList;  // at most PhysicsJoint::kMaxPerPart
     std::vector<std::unique_ptr<EmitterAttachment>> m_EmitterList;

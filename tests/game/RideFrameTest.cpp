@@ -1,0 +1,625 @@
+// The ride's frame: the station cycle and its waits, the speed rules of the pieces, gravity on a
+// slope, the arrival, the g-forces, the turned wheels and bars, and a roll-back that crashes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundInstance.h"
+#include "engine/core/Element.h"
+#include "engine/project/InstanceObjects.h"
+#include "engine/core/Zelta.h"
+#include "engine/spline/FollowSpline.h"
+#include "engine/project/WaterDescriptionRecord.h"
+#include "game/PlayMode.h"
+#include "game/Station.h"
+#include "game/TrackPiece.h"
+#include "tests/game/TrainFixture.h"
+
+namespace {
+
+using traintest::CarPart;
+using traintest::RecordedBox;
+using traintest::Vec3;
+using zeTrackPiece = zeGame::zeTrackPiece;
+
+constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
+constexpr float kGravityPerFrame = 0.035748888f * 30.0f;  // ft/s gained per frame falling
+
+class RideFrame : public traintest::TrainTest {
+protected:
+    void SetUp() override {
+        TrainTest::SetUp();
+        if (HasFatalFailure()) return;
+        inspect->EditorActive() = 0;
+        carModel = Model(L"Car", {CarPart{{0, 0, 3}, 1}, CarPart{{0, 0, 2}, 8}, CarPart{{0, 0, 1}, 7}});
+    }
+    zeGame::zeTrain* TrainOn(std::size_t c, Zelta::MeshDesc* model = nullptr) {
+        const std::int32_t current = inspect->CurrentCoaster();
+        inspect->CurrentCoaster() = static_cast<std::int32_t>(c);
+        game->BuildTrain({model ? model : carModel});
+        inspect->CurrentCoaster() = current;
+        return inspect->Coasters()[c]->m_TrainList.back();
+    }
+    // The train riding at `speed` on `segment` at `distance`.
+    static void Place(zeGame::zeTrain& train, std::int32_t segment, float distance, float speed) {
+        train.m_RideState = 3;
+        train.m_StateTimer = 1.0f;
+        train.m_FollowSpline->SetSplineIndex(segment);
+        train.m_FollowSpline->SetDistance(distance);
+        train.m_FollowSpline->SetSpeed(0.0f);
+        train.m_FollowSpline->Update(0);
+        train.m_FollowSpline->SetSpeed(speed);
+    }
+    // Frames until the train leaves `state` (at most `limit`).
+    int FramesIn(zeGame::zeTrain& train, std::int32_t state, int limit = 200) {
+        int frames = 0;
+        while (train.m_RideState == state && frames < limit) {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+    Zelta::MeshDesc* carModel = nullptr;
+};
+
+// Each waiting state lasts 2.0 s (60 frames of 1/30 s); the bars close at their rate and the
+// editor's train goes round again after unloading.
+TEST_F(RideFrame, StationCycleWaits) {
+    zeGame::zeTrain* train = TrainOn(0);
+    game->StartRide();
+    struct Case {
+        std::int32_t state, next;
+        int frames;
+    };
+    const Case cases[] = {{0, 1, 60}, {2, 3, 60}, {4, 5, 60}, {6, 0, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        train->m_RideState = c.state;
+        train->m_StateTimer = 0.0f;
+        for (auto* bar : train->m_SafetyBars) bar->m_Value = c.state >= 4 ? kHalfPi : 0.0f;
+        train->m_FollowSpline->SetSpeed(0.0f);
+        EXPECT_EQ(FramesIn(*train, c.state), c.frames);
+        EXPECT_EQ(train->m_RideState, c.next);
+        EXPECT_EQ(train->m_StateTimer, 0.0f);
+    }
+    // Closing: 0.1 a frame up to a right angle, then the departure.
+    train->m_RideState = 1;
+    train->m_SafetyBars[0]->m_Value = 0.0f;
+    EXPECT_EQ(FramesIn(*train, 1), 17);
+    EXPECT_EQ(train->m_SafetyBars[0]->m_Value, kHalfPi);
+    EXPECT_EQ(train->m_RideState, 2);
+    // Opening: down to 0, then unloading.
+    train->m_RideState = 5;
+    EXPECT_EQ(FramesIn(*train, 5), 16);
+    EXPECT_EQ(train->m_SafetyBars[0]->m_Value, 0.0f);
+    EXPECT_EQ(train->m_RideState, 6);
+}
+
+// A train without bars leaves state 1 at once, and that frame ends the whole update: another
+// coaster's train is not moved. The same holds for a train going round again.
+TEST_F(RideFrame, AStateChangeThatEndsTheFrameLeavesTheOthers) {
+    Ride(3, 400.0f);
+    zeGame::zeTrain* first = TrainOn(0, Model(L"Bare", {CarPart{{0, 0, 1}, 1}}));
+    zeGame::zeTrain* second = TrainOn(1);
+    game->StartRide();
+    struct Case {
+        std::int32_t state;
+        float timer;
+        std::int32_t next;
+    };
+    for (const Case& c : {Case{1, 0.0f, 2}, Case{6, 1.99f, 0}}) {
+        SCOPED_TRACE(c.state);
+        first->m_RideState = c.state;
+        first->m_StateTimer = c.timer;
+        Place(*second, 1, 20.0f, 30.0f);
+        Frames(1);
+        EXPECT_EQ(first->m_RideState, c.next);
+        EXPECT_EQ(second->m_FollowSpline->GetDistance(), 20.0f);
+        EXPECT_EQ(second->m_FollowSpline->GetSpeed(), 30.0f);
+    }
+}
+
+// The piece rules, one frame at factor 1, on the piece under the train.
+TEST_F(RideFrame, SpeedRules) {
+    // Six pieces in a row.
+    zeGame::zeCoaster* ride = Ride(6, 300.0f);
+    zeGame::zeTrain* train = TrainOn(1);
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> kinds;  // of the six pieces
+        std::int32_t segment;
+        float speed, expected;
+        std::int32_t mode = zeGame::kModeEditor;
+        std::int32_t variant = 0;  // of the piece under the train
+    };
+    const Case cases[] = {
+        {"25 slows", {0, 25, 0, 0, 0, 0}, 1, 30, 29.25f},
+        {"25 never below 20", {0, 25, 0, 0, 0, 0}, 1, 10, 20},
+        {"52 never below 20", {0, 52, 0, 0, 0, 0}, 1, 20.5f, 20},
+        {"first of a 61 run", {0, 0, 61, 61, 61, 0}, 2, 30, 26},
+        {"first of a 76 run", {0, 0, 76, 74, 0, 0}, 2, 80, 78},
+        {"inner keeps 10", {0, 0, 61, 61, 61, 0}, 3, 5, 10},
+        {"last 61 speeds up", {0, 0, 61, 61, 61, 0}, 4, 30, 31},
+        {"last 61 up to 60", {0, 0, 61, 61, 61, 0}, 4, 59.5f, 60},
+        {"last 74 leaves it", {0, 0, 73, 74, 0, 0}, 3, 30, 30},
+        {"index 0 counts as inner", {73, 73, 73, 0, 0, 0}, 0, 5, 10},
+        {"index 1 counts as inner", {73, 73, 73, 0, 0, 0}, 1, 80, 80},
+        {"a run ending the track is last", {0, 0, 0, 0, 61, 73}, 5, 30, 31},
+        {"43 pushes", {0, 43, 0, 0, 0, 0}, 1, 30, 30.75f},
+        {"49 pushes", {0, 49, 0, 0, 0, 0}, 1, 30, 30.75f},
+        {"editor lift", {0, 4, 0, 0, 0, 0}, 1, 3, 7, zeGame::kModeEditor, 1},
+        {"FreeRide lift", {0, 33, 0, 0, 0, 0}, 1, 3, 20, zeGame::kModeFreeRide, 1},
+        {"Campaign lift", {0, 4, 0, 0, 0, 0}, 1, 3, 30, zeGame::kModeCampaign, 1},
+        {"Racing lift", {0, 33, 0, 0, 0, 0}, 1, 29, 30, zeGame::kModeRacing, 1},
+        {"no lift of variant 0", {0, 4, 0, 0, 0, 0}, 1, 3, 3, zeGame::kModeCampaign, 0},
+        {"play brake piece", {0, 2, 0, 0, 0, 0}, 1, 30, 29.25f, zeGame::kModeCampaign, 4},
+        {"play booster piece", {0, 2, 0, 0, 0, 0}, 1, 30, 30.75f, zeGame::kModeCampaign, 2},
+        {"play booster up to 150", {0, 2, 0, 0, 0, 0}, 1, 149.5f, 150, zeGame::kModeRacing, 2},
+        {"kind 2 in the editor", {0, 2, 0, 0, 0, 0}, 1, 30, 30, zeGame::kModeEditor, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < 6; ++i) {
+            ride->m_TrackPieceList[i]->m_Kind = c.kinds[i];
+            ride->m_TrackPieceList[i]->m_Preset = static_cast<std::int32_t>(i) == c.segment ? c.variant : 0;
+        }
+        inspect->ApplicationMode() = c.mode;
+        Place(*train, c.segment, 50.0f, 0.0f);
+        EXPECT_FLOAT_EQ(game->ApplyPieceRules(*ride, *train, c.speed, 1.0f), c.expected);
+    }
+    inspect->ApplicationMode() = zeGame::kModeEditor;
+}
+
+// The editor's brake and accelerator blocks act while first entry <= entries < last entry; a
+// brake whose limit is above the speed raises it to the limit; the play modes ignore them.
+TEST_F(RideFrame, SpeedBlocks) {
+    zeGame::zeTrain* train = TrainOn(0);
+    zeTrackPiece& piece = *coaster->m_TrackPieceList[1];
+    struct Case {
+        const char* name;
+        bool brake;
+        std::int32_t entries, direction;
+        float speed, expected;
+        std::int32_t mode = zeGame::kModeEditor;
+    };
+    const Case cases[] = {
+        {"brake", true, 1, 0, 30, 29.25f},
+        {"brake up to its limit", true, 1, 0, 5, 10},
+        {"brake before its first entry", true, 0, 0, 30, 30},
+        {"brake at its last entry", true, 3, 0, 30, 30},
+        {"brake backwards only", true, 1, 1, 30, 30},
+        {"brake in both directions, rolling back", true, 1, 2, -30, -10},
+        {"brake in a play mode", true, 1, 0, 30, 30, zeGame::kModeFreeRide},
+        {"accelerator", false, 2, 0, 30, 30.75f},
+        {"accelerator up to its limit", false, 2, 0, 149.5f, 150},
+        {"accelerator rolling back", false, 2, 2, -30, -30.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        piece.m_Brake = zeGame::zeTrackBlock(25, 10);
+        piece.m_Accelerator = zeGame::zeTrackBlock(25, 150);
+        zeGame::zeTrackBlock& block = c.brake ? piece.m_Brake : piece.m_Accelerator;
+        block.m_Enabled = 1;
+        block.m_Direction = c.direction;
+        block.m_FirstEntry = 1;
+        block.m_LastEntry = 3;
+        piece.m_EntryCounter = c.entries;
+        inspect->ApplicationMode() = c.mode;
+        Place(*train, 1, 50.0f, 0.0f);
+        EXPECT_FLOAT_EQ(game->ApplyPieceRules(*coaster, *train, c.speed, 1.0f), c.expected);
+    }
+    inspect->ApplicationMode() = zeGame::kModeEditor;
+}
+
+// On a slope the speed in ft/s changes by g sin(theta) a frame, from the slope parts' mean;
+// without slope parts it stays.
+TEST_F(RideFrame, GravityOnASlope) {
+    struct Case {
+        const char* name;
+        float theta;  // downwards positive
+        bool slopeParts;
+    };
+    for (const Case& c : {Case{"down", 0.3f, true}, Case{"up", -0.2f, true}, Case{"no slope parts", 0.3f, false}}) {
+        SCOPED_TRACE(c.name);
+        game->RemoveTrains(0);
+        zeGame::zeTrain* train = TrainOn(0, c.slopeParts ? carModel : Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+        game->StartRide();
+        Place(*train, 1, 20.0f, 30.0f);
+        for (zeGame::zeAnimatedPart* part : train->m_AnimatedParts)
+            part->m_Element->SetWorldDirection(std::cos(c.theta), -std::sin(c.theta), 0.0f);
+        Frames(1);
+        const float expected =
+            c.slopeParts ? (30.0f * 1.4666667f + kGravityPerFrame * std::sin(c.theta)) / 1.4666667f : 30.0f;
+        EXPECT_NEAR(train->m_FollowSpline->GetSpeed(), expected, 1e-4f);
+        EXPECT_NEAR(game->GetRideSpeed(), expected, 1e-4f);
+        // Every frame turns the cars' reflection switch on.
+        EXPECT_EQ(dynamic_cast<traintest::CarMesh*>(train->m_Parts[0]->m_MeshEntity)->group.reflection, 1);
+        game->StopRide(0);
+    }
+}
+
+// Crossing the station's start distance below 10 mph stops the train there (state 4); faster it
+// rides on.
+TEST_F(RideFrame, ArrivalBelowTenMph) {
+    auto* station = new zeGame::zeStation();
+    station->m_Dimensions[14] = 77.0f;
+    inspect->StationList().push_back(station);
+    coaster->m_TrackPieceList[1]->m_AttachmentKind = 0;
+    coaster->m_TrackPieceList[1]->m_StationIndex = 0;
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    game->StartRide();
+    for (const float speed : {5.0f, 15.0f}) {
+        SCOPED_TRACE(speed);
+        Place(*train, 1, 76.9f, speed);
+        Frames(1);
+        const bool arrives = speed < 10.0f;
+        EXPECT_EQ(train->m_RideState, arrives ? 4 : 3);
+        if (arrives) {
+            EXPECT_EQ(train->m_FollowSpline->GetDistance(), 77.0f);
+            EXPECT_EQ(train->m_FollowSpline->GetSpeed(), 0.0f);
+            EXPECT_EQ(game->GetRideSpeed(), 0.0f);
+        }
+    }
+}
+
+// On a level straight at constant speed: 1.005 vertical, 0.005 across and along; nothing is
+// measured on segment 0 of a coaster of more than two pieces.
+TEST_F(RideFrame, GForcesOnALevelStraight) {
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    game->StartRide();
+    Place(*train, 1, 10.0f, 30.0f);
+    Frames(2);
+    EXPECT_NEAR(game->GetGForces()[0], 1.005f, 1e-3f);
+    EXPECT_NEAR(game->GetGForces()[1], 0.005f, 1e-3f);
+    EXPECT_NEAR(game->GetGForces()[2], 0.005f, 1e-3f);
+    const std::array<float, 3> before = game->GetGForces();
+    Place(*train, 0, 10.0f, 40.0f);
+    Frames(1);
+    EXPECT_EQ(game->GetGForces(), before);
+}
+
+// The bodies follow their nodes; a bar of safety rotation -pi/2 is unrotated when closed and
+// turned by -pi/2 when open; an outer wheel turns about the up vector by speed x rate.
+TEST_F(RideFrame, WheelsAndBarsTurnTheirBodies) {
+    coaster->m_Settings.m_SafetyRotation = -kHalfPi;
+    zeGame::zeTrain* train = TrainOn(0);
+    game->StartRide();
+    Place(*train, 1, 40.0f, 0.0f);
+    train->m_RideState = 4;
+    train->m_StateTimer = 0.0f;
+    zeGame::zeAnimatedPart& bar = *train->m_SafetyBars.at(0);
+    auto axes = [](const Zelta::Mat4& m) {
+        return std::array<Vec3, 2>{Vec3{m[1][0], m[1][1], m[1][2]}, Vec3{m[2][0], m[2][1], m[2][2]}};
+    };
+    auto near = [](const Vec3& a, const Vec3& b) { return sys::math::Vec3Length(a - b) < 1e-4f; };
+    struct Case {
+        float barAngle;
+        float turn;  // of the bar about its side axis
+    };
+    for (const Case& c : {Case{kHalfPi, 0.0f}, Case{0.0f, -kHalfPi}}) {
+        SCOPED_TRACE(c.barAngle);
+        bar.m_Value = c.barAngle;
+        Frames(1);
+        const zeGame::zeTrainPart& part = *bar.m_TrainPart;
+        const Vec3 d = *part.target->GetDirection(), u = *part.target->GetUp();
+        const auto [up, direction] = axes(BoxOf(&part)->rotation);
+        // Turning about up x direction by a: the direction goes to d cos a + up sin a (left-handed).
+        const Vec3 expectedDirection = d * std::cos(c.turn) - u * std::sin(c.turn);
+        EXPECT_TRUE(near(direction, expectedDirection) || near(direction, d * std::cos(c.turn) + u * std::sin(c.turn)))
+            << direction.x << " " << direction.y << " " << direction.z;
+        if (c.turn == 0.0f) {
+            EXPECT_TRUE(near(direction, d));
+            EXPECT_TRUE(near(up, u));
+        } else {
+            EXPECT_FALSE(near(direction, d));
+        }
+        EXPECT_EQ(BoxOf(&part)->position, part.target->GetPosition());
+    }
+    // The wheel (kind 7) at 30 mph: its angle grows by 30 x 0.1 x 1 a frame.
+    zeGame::zeAnimatedPart& wheel = *train->m_Wheels.at(0);
+    Place(*train, 1, 10.0f, 30.0f);
+    wheel.m_Value = 0.0f;
+    Frames(1);
+    EXPECT_NEAR(wheel.m_Value, train->m_FollowSpline->GetSpeed() * wheel.m_Rate, 1e-3f);
+    const zeGame::zeTrainPart& part = *wheel.m_TrainPart;
+    const auto [up, direction] = axes(BoxOf(&part)->rotation);
+    EXPECT_NEAR(sys::math::Vec3Dot(direction, *part.target->GetDirection()), std::cos(wheel.m_Value), 1e-3f);
+    EXPECT_TRUE(near(up, *part.target->GetUp()));
+    // While riding the bodies are given the velocity that brought them to their nodes.
+    EXPECT_GT(sys::math::Vec3Length(BoxOf(train->m_Parts[0])->velocity), 0.0f);
+}
+
+// A negative speed stops a construction ride, which then crashes; a track ride rolls on.
+TEST_F(RideFrame, RollingBackCrashesAConstructionRide) {
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    for (const std::int32_t trackRide : {1, 0}) {
+        SCOPED_TRACE(trackRide);
+        g_TrackRide = trackRide;
+        game->StartRide();
+        Place(*train, 1, 50.0f, -5.0f);
+        Frames(1);
+        EXPECT_EQ(train->m_RideState, trackRide ? 3 : 101);
+        EXPECT_EQ(BoxOf(train->m_Parts[0])->kinematic, trackRide ? 1 : 0);
+        game->StopRide(0);
+    }
+}
+
+// The ride score: the points times 1 + 3 x the share of the stage time left.
+TEST_F(RideFrame, RideScore) {
+    struct Case {
+        std::int32_t points;
+        float stage, ride;
+        std::int32_t score;
+    };
+    for (const Case& c : {Case{101, 6, 5, 151}, Case{101, 6, 7, 101}, Case{101, 0, 0, 101}, Case{100, 10, 0, 400}})
+        EXPECT_EQ(zeGame::RideScore(c.points, c.stage, c.ride), c.score) << c.points << " " << c.stage << " " << c.ride;
+}
+
+// In a play mode the end of unloading shows the report and scores the ride; the editor's train
+// goes round again instead.
+TEST_F(RideFrame, ResultsEndAPlayModeRide) {
+    traintest::PageSpy gui;
+    spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
+    zeGame::zeTrain* train = TrainOn(0);
+    game->StartRide();
+    inspect->ApplicationMode() = zeGame::kModeCampaign;
+    g_RidePoints = 101;
+    inspect->StageTime() = 6.0f;
+    inspect->RideTime() = 5.0f - 0.033334f;  // the frame adds its time
+    train->m_RideState = 6;
+    train->m_StateTimer = 1.99f;
+    Frames(1);
+    EXPECT_EQ(inspect->ResultsShown(), 1);
+    EXPECT_EQ(gui.pages, std::vector<std::wstring>{L"GameMenu/Report/Report.xml"});
+    EXPECT_EQ(game->GetRideScore(), 151);
+    Frames(1);  // the pause takes effect at the next update
+    EXPECT_EQ(root->IsPaused(), 1);
+    inspect->ApplicationMode() = zeGame::kModeEditor;
+    g_RidePoints = 0;
+    root->SetPaused(0);
+}
+
+// In a construction ride the car takes off where the unfinished track ends: the glider starts at
+// the track's end, the train is held there and the last piece counts as complete. A closed
+// circuit has no end to leave.
+TEST_F(RideFrame, CarGlidesOffTheTrackEnd) {
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    g_TrackRide = 0;
+    for (const std::uint8_t closed : {1, 0}) {
+        SCOPED_TRACE(static_cast<int>(closed));
+        coaster->m_ClosedCircuit = closed;
+        coaster->m_GrowthStepCount = 0;
+        game->StartRide();
+        Place(*train, 2, 99.5f, 30.0f);
+        Frames(1);
+        EXPECT_EQ(inspect->Gliding(), closed ? 0 : 1);
+        EXPECT_EQ(train->m_RideState, 3);
+        if (closed) {
+            EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), 0);  // round again
+        } else {
+            EXPECT_EQ(coaster->m_GrowthStepCount, 100);
+            EXPECT_EQ(train->m_FollowSpline->GetSpeed(), 0.0f);
+            const Vec3 at = game->GetGliderNode()->GetPosition();
+            EXPECT_NEAR(at.x, 0.0f, 1e-3f);
+            EXPECT_GE(at.z, 300.0f);
+            EXPECT_LT(at.z, 302.0f);
+            EXPECT_EQ(at.y, 57.0f);  // the track's 50 is under the clearance: it skims
+            // Held 1.0 before the end while it glides.
+            Frames(1);
+            EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), 2);
+            EXPECT_NEAR(train->m_FollowSpline->GetDistance(), 99.0f, 0.01f);
+        }
+        game->StopRide(0);
+    }
+}
+
+// Below the clearance height (57, 40 for "Kids") a dive steeper than 45 degrees crashes; a
+// flatter glider is put on the clearance height, flying level.
+TEST_F(RideFrame, GliderDiveOrSkim) {
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    g_TrackRide = 0;
+    struct Case {
+        const wchar_t* theme;
+        float y, dive;
+        bool crash;
+        float after;
+    };
+    const Case cases[] = {
+        {L"Tropical", 50, -0.8f, true, 50}, {L"Tropical", 50, -0.5f, false, 57}, {L"Kids", 50, -0.8f, false, 50},
+        {L"Kids", 30, -0.8f, true, 30},     {L"Kids", 30, -0.3f, false, 40},     {L"Tropical", 70, -0.9f, false, 70},
+    };
+    const std::wstring theme = inspect->Theme();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y * 10 + c.dive);
+        inspect->Theme() = c.theme;
+        game->StartRide();
+        Place(*train, 1, 50.0f, 30.0f);
+        inspect->Gliding() = 1;
+        Zelta::zeINode* glider = game->GetGliderNode();
+        glider->SetPosition(5, c.y, 5);
+        const float flat = std::sqrt(1.0f - c.dive * c.dive);
+        glider->SetDirection(0, c.dive, flat);
+        Frames(1);
+        EXPECT_EQ(train->m_RideState, c.crash ? 101 : 3);
+        EXPECT_EQ(glider->GetPosition().y, c.after);
+        if (!c.crash && c.after != c.y) {
+            EXPECT_EQ(glider->GetDirection()->y, 0.0f);
+            EXPECT_EQ(*glider->GetUp(), Vec3(0, 1, 0));
+        }
+        game->StopRide(0);
+    }
+    inspect->Theme() = theme;
+}
+
+// The water rises over the inner pieces of a run (once the train is into them) and falls back at
+// its last piece; first pieces, pieces at index 0 or 1 and other kinds change nothing.
+TEST_F(RideFrame, WaterFollowsTheRuns) {
+    zeGame::zeCoaster* ride = Ride(6, 300.0f);
+    zeGame::zeTrain* train = TrainOn(1);
+    Zelta::Water::zeWaterData water;
+    inspect->Water() = &water;
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> kinds;
+        std::int32_t segment;
+        float distance;
+        float height;  // -1: unchanged
+        std::int32_t reflect;
+    };
+    const Case cases[] = {
+        {"inner 76", {0, 0, 76, 76, 76, 0}, 3, 10, 45.5f, 0},
+        {"inner 61", {0, 0, 61, 61, 61, 0}, 3, 10, 45.0f, 0},
+        {"not yet into it", {0, 0, 61, 61, 61, 0}, 3, 0, -1, 0},
+        {"first", {0, 0, 61, 61, 61, 0}, 2, 10, -1, 0},
+        {"last", {0, 0, 61, 61, 61, 0}, 4, 10, 30.0f, 1},
+        {"inner at index 1", {61, 61, 61, 0, 0, 0}, 1, 10, -1, 0},
+        {"another kind", {0, 0, 25, 25, 25, 0}, 3, 10, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < 6; ++i) ride->m_TrackPieceList[i]->m_Kind = c.kinds[i];
+        water.m_HeightLevel = -1.0f;
+        water.m_ReflectMeshes = 0;
+        water.m_BumpTimeScale = 0.0f;
+        Place(*train, c.segment, c.distance, 0.0f);
+        game->ApplyPieceRules(*ride, *train, 20.0f, 1.0f);
+        EXPECT_EQ(water.m_HeightLevel, c.height);
+        EXPECT_EQ(water.m_ReflectMeshes, c.reflect);
+        if (c.height > 0) EXPECT_EQ(water.m_BumpTimeScale, c.reflect ? 0.025f : 0.05f);
+    }
+    inspect->Water() = nullptr;
+}
+
+// The play modes' limits: a construction ride running a minute past the stage time, and a
+// lateral g of 15 (200 above 60 mph), stop the train with their pages; FreeRide has neither.
+TEST_F(RideFrame, PlayModeLimitsStopTheRide) {
+    traintest::PageSpy gui;
+    spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
+    zeGame::zeCoaster* bend = Ride(3, 300.0f);
+    zeGame::zeTrain* train = TrainOn(1, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    // A hairpin on piece 1: its end comes back beside its start.
+    bend->m_TrackPieceList[1]->m_SegmentSpline->GetNode(1)->SetPosition(305.0f, 50.0f, 100.0f);
+    bend->m_TrackPieceList[1]->m_SegmentSpline->Build();
+    inspect->CurrentCoaster() = 1;
+    struct Case {
+        const char* name;
+        std::int32_t mode, trackRide;
+        float rideTime, speed;
+        const wchar_t* page;
+    };
+    const Case cases[] = {
+        {"over time", zeGame::kModeCampaign, 0, 70.0f, 20.0f, L"GameMenu/MaxTrack/MaxTrack.xml"},
+        {"over time in FreeRide", zeGame::kModeFreeRide, 0, 70.0f, 20.0f, nullptr},
+        {"too much g across", zeGame::kModeRacing, 1, 0.0f, 60.0f, L"GameMenu/RacingMaxG/RacingMaxG.xml"},
+        {"g across in FreeRide", zeGame::kModeFreeRide, 1, 0.0f, 60.0f, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inspect->ApplicationMode() = c.mode;
+        g_TrackRide = c.trackRide;
+        g_CurrentCoasterOnly = 1;
+        game->StartRide();
+        inspect->RideTime() = c.rideTime;
+        gui.pages.clear();
+        Place(*train, 1, 2.0f, c.speed);
+        for (int frame = 0; frame < 12 && train->m_RideState == 3; ++frame) Frames(1);
+        if (c.page) {
+            EXPECT_EQ(train->m_RideState, 101);
+            ASSERT_FALSE(gui.pages.empty());
+            EXPECT_EQ(gui.pages[0], c.page);
+        } else {
+            EXPECT_EQ(train->m_RideState, 3);
+            EXPECT_TRUE(gui.pages.empty());
+        }
+        game->StopRide(0);
+    }
+    inspect->ApplicationMode() = zeGame::kModeEditor;
+}
+
+// On a hidden piece of a track ride the play modes with campaigns keep the train at 8 mph or more.
+TEST_F(RideFrame, HiddenPieceKeepsCampaignTrainsGoing) {
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    Zelta::zeInstance* mesh = MakeInstance(L"Piece Mesh", {}, 1.0f, 0);
+    coaster->m_TrackPieceList[1]->m_MeshInstance = mesh;
+    struct Case {
+        std::int32_t mode;
+        int visible;
+        float after;
+    };
+    for (const Case& c : {Case{zeGame::kModeCampaign, 0, 8.0f}, Case{zeGame::kModeRacing, 0, 8.0f},
+                          Case{zeGame::kModeFreeRide, 0, 5.0f}, Case{zeGame::kModeCampaign, 1, 5.0f}}) {
+        SCOPED_TRACE(c.mode * 10 + c.visible);
+        inspect->ApplicationMode() = c.mode;
+        mesh->SetVisible(c.visible);
+        game->StartRide();
+        Place(*train, 1, 30.0f, 5.0f);
+        Frames(1);
+        EXPECT_EQ(train->m_FollowSpline->GetSpeed(), c.after);
+        game->StopRide(0);
+    }
+    coaster->m_TrackPieceList[1]->m_MeshInstance = nullptr;
+    inspect->ApplicationMode() = zeGame::kModeEditor;
+}
+
+// A settled crash ends the editor's ride; the play modes show the replay page every frame.
+TEST_F(RideFrame, SettledCrashEndsTheRide) {
+    traintest::PageSpy gui;
+    spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    for (const std::int32_t mode : {zeGame::kModeFreeRide, zeGame::kModeEditor}) {
+        SCOPED_TRACE(mode);
+        inspect->ApplicationMode() = mode;
+        gui.pages.clear();
+        game->StartRide();
+        train->m_RideState = 102;
+        Frames(2);
+        if (mode == zeGame::kModeEditor) {
+            EXPECT_EQ(inspect->Riding(), 0);
+            EXPECT_TRUE(gui.pages.empty());
+        } else {
+            EXPECT_EQ(inspect->Riding(), 1);
+            EXPECT_EQ(gui.pages, (std::vector<std::wstring>(2, L"GameMenu/Replay/Replay.xml")));
+        }
+        game->StopRide(0);
+    }
+}
+
+// The train's sounds are asked by index: the station sound at departure, and all stop with the
+// ride; an index past the list plays nothing.
+TEST_F(RideFrame, SoundsByIndex) {
+    struct SoundSpy : Zelta::zeIOwnedObject, Zelta::Audio::zeISoundInstance {
+        explicit SoundSpy(std::vector<std::string>* log) : log(log) {}
+        int Play() override {
+            log->push_back("play");
+            return 1;
+        }
+        int Stop() override {
+            log->push_back("stop");
+            return 1;
+        }
+        int ReportInstance(std::uint32_t) override { return 1; }
+        std::vector<std::string>* log;
+    };
+    std::vector<std::string> log;
+    zeGame::zeTrain* train = TrainOn(0);
+    train->m_Sounds.push_back(new SoundSpy(&log));  // the station sound only; the train owns it
+    EXPECT_EQ(zeGame::TrainSound(*train, zeGame::kCrashSound), nullptr);
+    game->StartRide();
+    train->m_StateTimer = 1.99f;
+    Frames(1);
+    EXPECT_EQ(train->m_RideState, 1);
+    EXPECT_EQ(log, std::vector<std::string>{"play"});
+    Place(*train, 1, 10.0f, 0.0f);
+    train->m_StateTimer = 0.0f;  // the first riding frame asks sounds 1 and 2, which it lacks
+    Frames(1);
+    EXPECT_EQ(log, std::vector<std::string>{"play"});
+    game->StopRide(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"play", "stop"}));
+    for (Zelta::zeIOwnedObject* sound : train->m_Sounds) delete sound;  // it writes to this test's log
+    train->m_Sounds.clear();
+}
+
+}  // namespace
