@@ -4,6 +4,5 @@
 int zeGame::NewScene(const std::wstring& /*file*/, std::int32_t /*flags*/) { return 1; }
 int zeGame::LoadPathModels() { return 1; }
 int zeGame::CreateDefaultCoaster() { return 1; }
-int zeGame::FocusCameraOnTarget() { return 1; }
 int zeGame::CreateDefaultVegetation() { return 1; }
 int zeGame::PlacePerimeterTrees() { return 1; }

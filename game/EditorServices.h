@@ -1,8 +1,10 @@
 #pragma once
 // What the game calls in the editor, implemented by the editor's main frame. The game reaches it
 // through one look-up, which is null when no editor runs (the game then skips these calls).
+#include <array>
 #include <cstdint>
 
+#include "engine/core/MathHelpers.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/project/CoasterSettings.h"
 #include "engine/project/PathSettings.h"
@@ -52,6 +54,34 @@ public:
     // editor does not offer them (the game then skips what it would tell them).
     virtual zeIToolWindows* GetToolWindows() { return nullptr; }
     virtual zeISceneryBuilderTools* GetSceneryBuilderTools() { return nullptr; }
+
+    // What the view editing asks of the main frame. Whether both path panes (properties and
+    // objects) are shown, and showing the path tools.
+    virtual bool ArePathPanesVisible() { return false; }
+    virtual void ShowPathTools() {}
+    // The scenery builder's pane: whether it is shown, showing it with its tools, and hiding the
+    // library panes that share its place.
+    virtual bool IsBuilderPaneVisible() { return false; }
+    virtual void ShowSceneryBuilderTools() {}
+    virtual void HideLibraryPanes() {}
+    // Flips "Lock Current Selection" and returns its new value.
+    virtual std::uint8_t FlipSelectionLock() { return 0; }
+    // The view's cursor back to the standard arrow (after painting).
+    virtual void UseArrowCursor() {}
+    // The monitor's size in pixels as measured at start-up, and whether the main window is
+    // maximised; the camera scrolls at the screen edges only then.
+    virtual void GetMonitorSize(std::int32_t& width, std::int32_t& height) { width = height = 0; }
+    virtual bool IsMainWindowMaximised() { return false; }
+    // Who has the keyboard: the 3-D view, a text box (a focused text control, the property grid's
+    // text editor included) or another window (combo boxes, lists, buttons); and giving it back to
+    // the view.
+    enum class KeyboardFocus { View, TextBox, Other };
+    virtual KeyboardFocus GetKeyboardFocus() { return KeyboardFocus::View; }
+    virtual void FocusView() {}
+    // The paint tool bar's three colours (red, green, blue, alpha in 0..1).
+    virtual std::array<Zelta::Vec4, 3> GetPaintColours() {
+        return {Zelta::Vec4{1, 1, 1, 1}, Zelta::Vec4{1, 1, 1, 1}, Zelta::Vec4{1, 1, 1, 1}};
+    }
 };
 
 // Null until an editor registers itself.

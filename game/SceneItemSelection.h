@@ -25,6 +25,13 @@ std::int32_t SelectSceneItems(std::int32_t mode, const std::wstring& name);
 // Clears every selection flag and index; with resetBuilder the builder's transform and
 // selection too. Returns 0.
 std::int32_t ClearSceneSelection(std::uint8_t resetBuilder);
+// Selecting by the scenery builder's link groups. When the part belongs to a link group of a
+// compound mesh that lists its description, that compound mesh becomes current, the part is
+// selected (through SelectSceneItem with selectItem) and every other unselected part of the group
+// is selected with the link mark; false otherwise.
+bool SelectLinkedParts(std::int32_t item, std::int32_t desc, std::int32_t part, bool selectItem);
+// Every part of every member of the current compound mesh is selected directly (no link mark).
+bool IsCompoundMeshFullySelected();
 
 // The deletions return 0, or E_FAIL when releasing an engine object fails; what was deleted before
 // stays deleted. Items named "(object map)" belong to compound meshes and are never deleted.

@@ -26,4 +26,16 @@ public:
     virtual int RecreateMeshDescriptionObjects(std::int32_t index) = 0;
     // An item's engine objects, children first; negative on failure.
     virtual int ReleaseSceneItemObject(Zelta::zeInstanceObjects* objects) = 0;
+
+    // The builder dialog's commands that the editor's "custom object" commands run: a new
+    // scenery object in scene `scene`, a press of one of its buttons, the current shape, the
+    // current compound mesh removed when it has no parts, re-initialising the dialog, and showing
+    // and focusing its pane. The defaults do nothing, for editors without a builder.
+    virtual void AddSceneryObject(std::int32_t /*scene*/) {}
+    virtual void PressBuilderButton(std::int32_t /*button*/) {}
+    virtual void SetBuilderButtonChecked(std::int32_t /*button*/, bool /*checked*/) {}
+    virtual void SelectShape(std::int32_t /*shape*/) {}
+    virtual void DeleteSelectedCompoundIfEmpty() {}
+    virtual void ReinitBuilderDialog() {}
+    virtual void ShowBuilderPane() {}
 };

@@ -77,4 +77,8 @@ public:
     Zelta::Vec3 m_Up{};
     Zelta::Vec3 m_AttachmentValues{};
     std::uint8_t m_Bolted = 0;
+    // Raised with Shift in the view: the node neither follows the ground nor sticks to it.
+    std::int32_t m_Lifted = 0;
+    // Paths keep their handles at a third of the chord when the node moves.
+    std::uint8_t m_HandlesFollowChord = 1;
 };

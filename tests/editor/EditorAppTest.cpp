@@ -38,6 +38,7 @@
 #include "editor/ZeltaDesignerApp.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/D3DApp.h"
 #include "engine/framework/EditorOptions.h"
@@ -184,6 +185,8 @@ TEST_F(EditorApp, AWheelNotchReachesTheFrameworkAndLeavingClearsTheHover) {
     wxUIActionSimulator input;
     input.MouseMove(ViewCentre());
     ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    View()->SetFocus();
+    Pump();
     Zelta::WheelDelta = 0;
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -191,8 +194,18 @@ TEST_F(EditorApp, AWheelNotchReachesTheFrameworkAndLeavingClearsTheHover) {
     XTestFakeButtonEvent(display, 4, False, 0);
     XFlush(display);
     XCloseDisplay(display);
-    EXPECT_TRUE(PumpUntil([] { return Zelta::WheelDelta != 0; }));
-    EXPECT_EQ(Zelta::WheelDelta, 120);
+    // The next frame's camera zoom uses the notch up (and sets the delta back to 0): the notch
+    // has arrived when it is still there or the camera has moved towards where it looks.
+    Zelta::zeICamera* camera = Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    const Zelta::Vec3 before = camera->GetPosition();
+    auto forwards = [&] {
+        const Zelta::Vec3 step = camera->GetPosition() - before;
+        return Zelta::Vec3Dot(step, *camera->GetDirection());
+    };
+    EXPECT_TRUE(PumpUntil([&] { return Zelta::WheelDelta != 0 || forwards() > 0.0f; }));
+    EXPECT_TRUE(Zelta::WheelDelta == 120 || forwards() > 0.0f);
+    Zelta::WheelDelta = 0;
 
     // Off the view (onto the menu bar): the hover ends.
     input.MouseMove(Frame()->ClientToScreen(wxPoint(5, 5)) - wxPoint(0, 20));

@@ -338,6 +338,13 @@ TEST_F(StaticMeshEntityTest, PickingFindsTheNearestInstanceAndHonoursThePickMode
         ASSERT_EQ(result->hit, 1) << c.mode;
         EXPECT_NEAR(result->distance, c.distance, 1e-4f) << c.mode;
         EXPECT_NEAR(result->normal.y, 1.0f, 1e-5f);
+        // The hit names what was hit: the mesh, the instance, its element and the element's part.
+        zeIInstance* hitInstance = c.mode == 3 ? high : low;
+        EXPECT_EQ(result->object, mesh);
+        EXPECT_EQ(result->instance, hitInstance);
+        EXPECT_EQ(result->element, hitInstance->GetGroup(0)->GetElement(0));
+        EXPECT_EQ(result->part, 0);
+        EXPECT_EQ(result->group, 0);
     }
     manager->SetStaticMeshPicking(0);
     root->SetPickResult(zePickResult{});

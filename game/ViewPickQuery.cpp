@@ -1,0 +1,79 @@
+#include "game/ViewPickQuery.h"
+
+#include <cmath>
+
+#include "engine/core/Camera.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/Instance.h"
+#include "engine/core/Zelta.h"
+#include "engine/framework/VirtualPad.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/SceneRecord.h"
+
+using Zelta::Vec3;
+
+namespace zeView {
+
+namespace {
+constexpr float kMarkerRadius = 10.0f;
+}  // namespace
+
+float Distance(const Vec3& a, const Vec3& b) {
+    const Vec3 d = a - b;
+    return std::sqrt(Zelta::Vec3Dot(d, d));
+}
+
+bool ViewRay(Zelta::zeICamera* camera, const Zelta::zeVirtualPad& pad, zeCursorRay& ray) {
+    if (!camera) return false;
+    const Vec3 forward = camera->GetDirection() ? *camera->GetDirection() : Vec3(0, 0, 1);
+    const Vec3 up = camera->GetUp() ? *camera->GetUp() : Vec3(0, 1, 0);
+    ray = CursorRay(camera->GetPosition(), forward, up, camera->GetAspectRatio(), pad.m_MouseX, pad.m_MouseY);
+    return true;
+}
+
+bool MarkerHit(Zelta::zeIInstance* marker, const zeCursorRay& ray, float& distance) {
+    if (!marker) return false;
+    const Vec3 centre = marker->GetPosition();
+    float along = 0.0f;
+    if (!sys::math::IntersectSphere(centre, kMarkerRadius, ray.origin, ray.end - ray.origin, &along)) return false;
+    distance = Distance(centre, ray.origin);
+    return true;
+}
+
+bool BoxMeetsSegment(Zelta::zeIInstance* instance, const zeCursorRay& ray) {
+    const Zelta::BoundingBox* box = instance ? instance->GetBoundingBox() : nullptr;
+    if (!box) return false;
+    const Vec3 direction = ray.end - ray.origin;
+    float along = 0.0f;
+    if (!sys::math::IntersectBox(box->min, box->max, ray.origin, direction, &along)) return false;
+    const Vec3& e = ray.end;
+    const bool endInside = e.x >= box->min.x && e.x <= box->max.x && e.y >= box->min.y && e.y <= box->max.y &&
+                           e.z >= box->min.z && e.z <= box->max.z;
+    return endInside || !sys::math::IntersectBox(box->min, box->max, ray.end, direction, &along);
+}
+
+bool PickInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::zePickResult& hit) {
+    Zelta::IZelta* root = Zelta::GetZelta();
+    if (!root || !instance || !instance->GetEventManager() || !BoxMeetsSegment(instance, ray)) return false;
+    root->SetPickResult(Zelta::zePickResult{});
+    root->SetPickMode(3);
+    root->SetPickRay(Zelta::zePickRay{ray.origin, ray.end});
+    instance->GetEventManager()->Dispatch(Zelta::ZE_EVENT_PICK);
+    const Zelta::zePickResult* result = root->GetPickResult();
+    if (!result || result->hit != 1) return false;
+    hit = *result;
+    Zelta::zePickResult cleared = *result;
+    cleared.hit = 0;
+    root->SetPickResult(cleared);
+    return true;
+}
+
+std::int32_t DescOfMesh(const Zelta::SceneRecord& scene, const Zelta::zeIEntity* mesh) {
+    if (!mesh) return -1;
+    for (std::size_t d = 0; d < scene.meshDescs.size(); ++d)
+        if (scene.meshDescs[d] && scene.meshDescs[d]->m_Mesh == mesh) return static_cast<std::int32_t>(d);
+    return -1;
+}
+
+}  // namespace zeView

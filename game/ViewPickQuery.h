@@ -1,0 +1,33 @@
+#pragma once
+// The view's queries along the cursor ray: marker spheres, instance boxes and the engine's pick.
+#include <cstdint>
+
+#include "engine/core/MathHelpers.h"
+#include "engine/core/PickResult.h"
+#include "game/ViewEditingMath.h"
+
+namespace Zelta {
+class zeICamera;
+class zeIInstance;
+class zeIEntity;
+struct zeVirtualPad;
+struct SceneRecord;
+}  // namespace Zelta
+
+namespace zeView {
+
+float Distance(const Zelta::Vec3& a, const Zelta::Vec3& b);
+// The cursor ray of `camera` through pad 0's cursor; false without a camera.
+bool ViewRay(Zelta::zeICamera* camera, const Zelta::zeVirtualPad& pad, zeCursorRay& ray);
+// A marker sphere of radius 10 met by the ray: the distance from the eye to its centre.
+bool MarkerHit(Zelta::zeIInstance* marker, const zeCursorRay& ray, float& distance);
+// The instance's box meets the segment: the ray from the eye meets it, and the end point is inside
+// it or the ray cast on from the end misses it.
+bool BoxMeetsSegment(Zelta::zeIInstance* instance, const zeCursorRay& ray);
+// The engine's pick query (mode 3) on one instance whose box meets the segment. The engine's
+// hit flag is cleared again at once, so the next query starts afresh.
+bool PickInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::zePickResult& hit);
+// The description whose engine mesh is `mesh`; -1 when none.
+std::int32_t DescOfMesh(const Zelta::SceneRecord& scene, const Zelta::zeIEntity* mesh);
+
+}  // namespace zeView

@@ -1,0 +1,142 @@
+// Editing in the view of the real main frame, in this process on the virtual display: the mouse
+// presses a node of a track in the view and drags it, and Delete on the first node asks before
+// anything goes. The view is read back and saved. The cases run in order on the one editor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+
+#include "editor/MainFrame.h"
+#include "editor/PaletteDlg.h"
+#include "editor/ZeltaDesignerView.h"
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/Instance.h"
+#include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
+#include "engine/framework/ProgramGlobals.h"
+#include "game/Coaster.h"
+#include "game/Game.h"
+#include "game/TrackPiece.h"
+#include "sys/input/SystemInput.h"
+#include "sys/os/ErrorSink.h"
+#include "tests/editor/EditorAppHarness.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using editor_test::InProcessEditor;
+using editor_test::OutputFolder;
+using Zelta::Vec3;
+
+sys::os::RecordingErrorSink g_Sink;
+
+class ViewEditingApp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(InProcessEditor::Start("test_view_editing_app", g_Sink))
+            << (g_Sink.messages.empty() ? std::string("no message") : wxString(g_Sink.messages[0].text).ToStdString());
+    }
+    static void TearDownTestSuite() { InProcessEditor::Stop(); }
+    void SetUp() override {
+        if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
+        game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+        if (!game) GTEST_SKIP() << "the game did not start";
+        inspect = std::make_unique<zeGameInspector>(*game);
+        g_Sink.Clear();
+    }
+
+    static CMainFrame* Frame() { return InProcessEditor::Frame(); }
+    static CZeltaDesignerView* View() { return Frame()->GetView(); }
+    static void Pump(int frames = 0) { InProcessEditor::Pump(frames); }
+    static bool PumpUntil(const std::function<bool()>& condition) { return InProcessEditor::PumpUntil(condition); }
+    static wxPoint ViewCentre() {
+        const wxSize size = View()->GetClientSize();
+        return View()->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+    }
+
+    zeGame* game = nullptr;
+    std::unique_ptr<zeGameInspector> inspect;
+};
+
+// A track of two pieces from the palette; the camera looks down at 45 degrees on its last node,
+// which then sits at the view's centre. The mouse presses it and drags to the right: the node
+// moves to the camera's right (+x) and stays at its height.
+TEST_F(ViewEditingApp, DraggingANodeInTheViewMovesIt) {
+    Zelta::g_Options.antialias = 0;
+    auto* ride = new zeGame::zeCoaster();
+    ride->m_Settings.m_TrackStyle = 0;
+    inspect->Coasters().push_back(ride);
+    inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
+    auto* palette = dynamic_cast<CPaletteDlg*>(Frame()->GetToolDialog(L"Track"));
+    ASSERT_NE(palette, nullptr);
+    palette->ClickThumbnail(0);
+    palette->ClickThumbnail(0);
+    ASSERT_GE(ride->m_TrackPieceList.size(), 2u);
+    zeGame::zeTrackPiece* node = ride->m_TrackPieceList.back();
+    Zelta::zeIInstance* marker = node->m_Markers[zeGame::kMarkerNormal];
+    ASSERT_NE(marker, nullptr);
+    const Vec3 before = marker->GetPosition();
+
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    camera->SetPosition(before.x, before.y + 300.0f, before.z - 300.0f);
+    const Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
+    camera->SetRotation(&down);
+    Pump(2);
+
+    wxUIActionSimulator input;
+    input.MouseMove(ViewCentre());
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    Pump(2);
+    input.MouseDown();
+    Pump(3);
+    for (int step = 1; step <= 6; ++step) {
+        input.MouseMove(ViewCentre() + wxPoint(10 * step, 0));
+        Pump(2);
+    }
+    input.MouseUp();
+    Pump(3);
+    const Vec3 after = marker->GetPosition();
+    EXPECT_EQ(node->m_MarkerState, 1);
+    EXPECT_GT(after.x, before.x + 5.0f);
+    EXPECT_NEAR(after.y, before.y, 1e-2f);
+    EXPECT_NEAR(after.z, before.z, 1e-2f);
+
+    const wxImage image = editor_test::ReadWindow(View());
+    ASSERT_TRUE(image.IsOk());
+    std::filesystem::create_directories(OutputFolder());
+    EXPECT_TRUE(image.SaveFile((OutputFolder() / "ViewEditingDrag.png").string(), wxBITMAP_TYPE_PNG));
+}
+
+// Delete with the first node selected asks the first-node question; No keeps every node.
+TEST_F(ViewEditingApp, DeleteOnTheFirstNodeAsks) {
+    ASSERT_FALSE(inspect->Coasters().empty());
+    zeGame::zeCoaster* ride = inspect->Coasters().back();
+    const std::size_t pieces = ride->m_TrackPieceList.size();
+    ASSERT_GE(pieces, 1u);
+    game->SelectTrackPiece(ride->m_TrackPieceList[0], 1, 1);
+    g_Sink.answers = {sys::os::MessageResult::No};
+    wxUIActionSimulator input;
+    input.MouseMove(ViewCentre());
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    View()->SetFocus();
+    input.KeyDown(WXK_DELETE);
+    EXPECT_TRUE(PumpUntil([] { return !g_Sink.messages.empty(); }));
+    input.KeyUp(WXK_DELETE);
+    Pump(3);
+    ASSERT_EQ(g_Sink.messages.size(), 1u);
+    EXPECT_EQ(g_Sink.messages[0].text,
+              L"The first node cannot be deleted.  Would you like to delete the entire coaster?");
+    EXPECT_EQ(g_Sink.messages[0].caption, L"Delete Coaster");
+    EXPECT_EQ(ride->m_TrackPieceList.size(), pieces);
+}
+
+}  // namespace
