@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
@@ -169,7 +170,43 @@ bool CMainFrame::CreateFrame() {
 
 void CMainFrame::CreateMenuBar() {
     auto* file = new wxMenu;
+    file->Append(MenuItemId(57600), "&New\tCtrl+N");
+    file->Append(MenuItemId(57601), "&Open...\tCtrl+O");
+    file->Append(MenuItemId(32833), "&Save\tCtrl+S");
+    file->Append(MenuItemId(32834), "Save &As...");
+    auto* exports = new wxMenu;
+    exports->Append(MenuItemId(32840), "Project");
+    exports->Append(MenuItemId(32839), "Custom Scenery");
+    exports->Append(MenuItemId(32848), "Train/Rail Description");
+    exports->Append(MenuItemId(32850), "Material");
+    exports->Append(MenuItemId(42942), "Environment");
+    exports->Append(MenuItemId(32975), "Station");
+    file->AppendSubMenu(exports, "Export");
+    auto* loadProperties = new wxMenu;
+    loadProperties->Append(MenuItemId(32821), "&Emitter");
+    file->AppendSubMenu(loadProperties, "&Load Properties");
+    auto* saveProperties = new wxMenu;
+    saveProperties->Append(MenuItemId(32823), "&Emitter");
+    file->AppendSubMenu(saveProperties, "Save &Properties");
+    file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
+    auto* edit = new wxMenu;
+    auto* bolt = new wxMenu;
+    bolt->Append(MenuItemId(32987), "&All");
+    bolt->Append(MenuItemId(32992), "All &Objects");
+    bolt->Append(MenuItemId(32985), "All &Paths And Rails");
+    auto* unbolt = new wxMenu;
+    unbolt->Append(MenuItemId(32989), "&All");
+    unbolt->Append(MenuItemId(32993), "All &Objects");
+    unbolt->Append(MenuItemId(32994), "All &Paths And Rails");
+    auto* select = new wxMenu;
+    select->Append(MenuItemId(32806), "&Name");
+    select->Append(MenuItemId(32807), "&Invert");
+    select->Append(MenuItemId(32808), "&All");
+    select->Append(MenuItemId(32809), "&None");
+    edit->AppendSubMenu(bolt, "Bolt");
+    edit->AppendSubMenu(unbolt, "UnBolt");
+    edit->AppendSubMenu(select, "Select");
     auto* toolbars = new wxMenu;
     toolbars->AppendCheckItem(MenuItemId(kCommandStandardToolbar), "Standard Toolbar");
     toolbars->AppendCheckItem(MenuItemId(kCommandTransformToolbar), "Transform Toolbar");
@@ -183,6 +220,7 @@ void CMainFrame::CreateMenuBar() {
     view->AppendSubMenu(looks, "&Application Look");
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
+    bar->Append(edit, "&Edit");
     bar->Append(view, "&View");
     SetMenuBar(bar);
 }
@@ -212,6 +250,7 @@ bool CMainFrame::CreateToolbars() {
                 auto* toolbar = new wxAuiToolBar(this, WindowId(spec.id), wxDefaultPosition, wxDefaultSize,
                                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | wxAUI_TB_TEXT);
                 toolbar->AddLabel(wxID_ANY, spec.title);
+                if (spec.kind == ToolbarKind::Transform) AddTransformTools(*toolbar);
                 toolbar->Realize();
                 window = toolbar;
                 info.Top().Row(0).Position(spec.kind == ToolbarKind::Standard ? 0 : 1);
@@ -503,7 +542,7 @@ bool CMainFrame::RunCommand(int id) {
     } else if (id == wxID_EXIT) {
         Close();
     } else {
-        return false;
+        return applicationCommand && applicationCommand(id);
     }
     return true;
 }
@@ -525,6 +564,35 @@ int CMainFrame::CommandOf(int id) const {
 
 void CMainFrame::OnMenu(wxCommandEvent& event) {
     if (!RunCommand(CommandOf(event.GetId()))) event.Skip();
+}
+
+// The transform tools in their resource order; 0 stands for a separator. A tool's position is its
+// place in this list, which the check marks compare with.
+static constexpr std::pair<int, const char*> kTransformTools[] = {
+    {32976, "Bolt"}, {32855, "Selection Lock"}, {32856, "Move To Selected"}, {0, nullptr},
+    {32788, "Move"}, {32789, "Rotate"},         {32790, "Scale"},            {32857, "Snap"},
+    {0, nullptr},    {32826, "Disabled"},       {32827, "Clear"},            {32828, "Clear And Raise"},
+    {0, nullptr},    {42902, "Materials"},
+};
+
+void CMainFrame::AddTransformTools(wxAuiToolBar& toolbar) {
+    wxBitmap blank(16, 16);
+    for (const auto& [command, label] : kTransformTools) {
+        if (!command) {
+            toolbar.AddSeparator();
+            continue;
+        }
+        const int id = MenuItemId(command);
+        toolbar.AddTool(id, label, blank, label, command == 32856 ? wxITEM_NORMAL : wxITEM_CHECK);
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateTransformTool, this, id);
+    }
+}
+
+void CMainFrame::OnUpdateTransformTool(wxUpdateUIEvent& event) {
+    const int command = CommandOf(event.GetId());
+    for (int position = 0; position < static_cast<int>(std::size(kTransformTools)); ++position)
+        if (kTransformTools[position].first == command && commandChecked)
+            if (const std::optional<bool> checked = commandChecked(command, position)) event.Check(*checked);
 }
 
 void CMainFrame::OnUpdateMenu(wxUpdateUIEvent& event) {
@@ -787,6 +855,49 @@ void CMainFrame::ShowFrame(FrameShow how) {
 void CMainFrame::AcceptDroppedFiles() { DragAcceptFiles(true); }
 
 bool CMainFrame::IsFrameMaximised() { return IsMaximized(); }
+
+bool CMainFrame::ArePathPanesVisible() {
+    return IsPaneShown(FindPaneByCaption(L"Path Properties")) && IsPaneShown(FindPaneByCaption(L"Path Objects"));
+}
+
+void CMainFrame::ShowPathTools() {
+    for (const wchar_t* caption : {L"Path Properties", L"Path Objects"})
+        if (wxWindow* pane = FindPaneByCaption(caption)) ShowPane(pane, true);
+}
+
+bool CMainFrame::IsBuilderPaneVisible() { return IsPaneShown(FindPaneByCaption(L"Scenery Builder")); }
+
+void CMainFrame::ShowSceneryBuilderTools() {
+    if (wxWindow* pane = FindPaneByCaption(L"Scenery Builder")) ShowPane(pane, true);
+}
+
+std::uint8_t CMainFrame::FlipSelectionLock() {
+    m_ToolState.lock = m_ToolState.lock ? 0 : 1;
+    return static_cast<std::uint8_t>(m_ToolState.lock);
+}
+
+void CMainFrame::UseArrowCursor() {
+    if (m_View) m_View->SetCursor(wxCursor(wxCURSOR_ARROW));
+}
+
+void CMainFrame::GetMonitorSize(std::int32_t& width, std::int32_t& height) {
+    const wxRect monitor = MonitorRect();
+    width = monitor.GetWidth();
+    height = monitor.GetHeight();
+}
+
+zeIEditorServices::KeyboardFocus CMainFrame::GetKeyboardFocus() {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || focus == m_View) return KeyboardFocus::View;
+    // A text control takes typed keys (the property grid's text editor is one); combo boxes,
+    // lists and buttons do not.
+    if (dynamic_cast<wxTextCtrl*>(focus)) return KeyboardFocus::TextBox;
+    return KeyboardFocus::Other;
+}
+
+void CMainFrame::FocusView() {
+    if (m_View) m_View->SetFocus();
+}
 
 void CMainFrame::ReleaseViewSurfaces() {
     m_View->GetViewContext().MakeCurrent();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,10 @@ public:
     void SetShutDown(std::function<void()> shutDown) { m_ShutDown = std::move(shutDown); }
     // The File Save command. Until it lands nothing is saved, so Yes keeps the frame open.
     std::function<bool()> fileSave;
+    // The application's commands (File, Export, tools): true when it ran the command.
+    std::function<bool(int command)> applicationCommand;
+    // The check mark of a command's tool at its position in its toolbar; none for no mark.
+    std::function<std::optional<bool>(int command, int position)> commandChecked;
 
     // Makes the toolbar of that title fail to load (tests of the failure report).
     static inline std::function<bool(const ToolbarSpec&)> s_ToolbarFails;
@@ -143,6 +148,17 @@ public:
     bool IsPartPicking() override { return false; }
     zeIToolWindows* GetToolWindows() override;
     zeISceneryBuilderTools* GetSceneryBuilderTools() override;
+    // What the view editing asks of the frame.
+    bool ArePathPanesVisible() override;
+    void ShowPathTools() override;
+    bool IsBuilderPaneVisible() override;
+    void ShowSceneryBuilderTools() override;
+    std::uint8_t FlipSelectionLock() override;
+    void UseArrowCursor() override;
+    void GetMonitorSize(std::int32_t& width, std::int32_t& height) override;
+    bool IsMainWindowMaximised() override { return IsMaximized(); }
+    KeyboardFocus GetKeyboardFocus() override;
+    void FocusView() override;
     // The tool windows and builder the game reaches, and the holders of dialogs still to come.
     CEditorTools* GetEditorTools() const { return m_Tools.get(); }
 
@@ -177,6 +193,8 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnUpdateMenu(wxUpdateUIEvent& event);
+    void AddTransformTools(wxAuiToolBar& toolbar);
+    void OnUpdateTransformTool(wxUpdateUIEvent& event);
     int MenuItemId(int command);
     int CommandOf(int id) const;
 

@@ -1,6 +1,8 @@
 #include "editor/MessageBoxSink.h"
 
 #include <wx/app.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 
@@ -39,4 +41,32 @@ void MessageBoxSink::Notify(const std::wstring& text) {
         frame->SetStatusText(text);
     else
         IErrorSink::Notify(text);
+}
+
+namespace {
+
+wxWindow* DialogOwner() {
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return parent && parent->IsShown() ? parent : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::wstring> MessageBoxSink::AskFile(const sys::os::FileRequest& request) {
+    long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+    if (request.flags & sys::os::kFileMustExist) style |= wxFD_FILE_MUST_EXIST;
+    if (!(request.flags & sys::os::kKeepWorkingFolder)) style |= wxFD_CHANGE_DIR;
+    const wxString wildcard = wxString(request.filterText) + "|" + wxString(request.filterPattern);
+    wxFileDialog dialog(DialogOwner(), request.title, request.folder, wxEmptyString, wildcard, style);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetPath().ToStdWstring();
+}
+
+std::optional<sys::os::Colour> MessageBoxSink::AskColour(const sys::os::Colour& initial) {
+    wxColourData data;
+    data.SetColour(wxColour(initial[0], initial[1], initial[2]));
+    wxColourDialog dialog(DialogOwner(), &data);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    const wxColour chosen = dialog.GetColourData().GetColour();
+    return sys::os::Colour{chosen.Red(), chosen.Green(), chosen.Blue()};
 }

@@ -6,15 +6,30 @@
 #include <wx/fileconf.h>
 #include <wx/glcanvas.h>
 #include <wx/log.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
 
 #include "editor/EditorLifecycle.h"
+#include "editor/AppCommands.h"
+#include "editor/EditCommands.h"
+#include "editor/FileCommands.h"
+#include "editor/FramePaneModel.h"
+#include "editor/FileDialogs.h"
 #include "editor/MainFrame.h"
+#include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
+#include "editor/TexturePreviews.h"
 #include "editor/WxKeys.h"
 #include "editor/ZeltaDesignerDoc.h"
 #include "editor/ZeltaDesignerView.h"
+#include "engine/core/Zelta.h"
 #include "engine/framework/EngineManagers.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "engine/physics/PhysicsManager.h"
+#include "engine/project/ProjectManager.h"
+#include "engine/project/SceneTable.h"
+#include "game/EditorGlobals.h"
+#include "game/SceneItemSelection.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/ErrorSink.h"
@@ -64,6 +79,8 @@ bool CZeltaDesignerApp::OnInit() {
         return false;
     }
 
+    m_TexturePreviews = std::make_unique<TexturePreviews>(sys::os::StartFolder());
+    m_TexturePreviews->Install();
     m_Lifecycle = std::make_unique<EditorLifecycle>(*m_Frame, Zelta::Framework::ProgramManagers());
     if (!m_Lifecycle->StartUp()) {
         m_Lifecycle->ShutDown();
@@ -75,6 +92,7 @@ bool CZeltaDesignerApp::OnInit() {
         m_Frame = nullptr;
     });
     ConfigureIdle();
+    ConfigureFileCommands();
     if (m_Options.helpWindows)
         m_HelpWindows = CreateHelpWindows(m_Frame, sys::os::StartFolder().wstring(),
                                           [this](double until) { m_Idle.PauseUntil(until); });
@@ -106,6 +124,57 @@ void CZeltaDesignerApp::ConfigureIdle() {
     };
 }
 
+void CZeltaDesignerApp::ConfigureFileCommands() {
+    m_FileDialogs = std::make_unique<WxFileDialogs>([this]() -> wxWindow* { return m_Frame; });
+    m_FileCommands = std::make_unique<FileCommands>(*this, *m_FileDialogs, sys::os::StartFolder());
+    m_FileCommands->sceneExists = [] { return Zelta::g_SceneTable != nullptr; };
+    m_FileCommands->checkFile = &Zelta::Project::zeProjectManager::CheckFile;
+    m_Frame->fileSave = [this] { return m_FileCommands->Save(); };
+    m_PaneModel = std::make_unique<FramePaneModel>(*m_Frame);
+    m_AppCommands = std::make_unique<AppCommands>(*this, *m_PaneModel, m_Frame->ToolState());
+    m_AppCommands->showDocument = [this](int document) {
+        if (document >= 0 && static_cast<std::size_t>(document) < m_HelpWindows.m_HelpDocuments.size())
+            m_HelpWindows.m_HelpDocuments[static_cast<std::size_t>(document)]->Show();
+    };
+    m_AppCommands->pausePhysics = [](bool paused) {
+        if (auto* physics = Zelta::Physics::zePhysicsManager::PeekInstance()) physics->SetPaused(paused ? 1 : 0);
+    };
+    m_AppCommands->enablePhysics = [](bool enabled) {
+        if (auto* root = Zelta::Zelta::PeekInstance()) root->SetPhysicsEnabled(enabled ? 1 : 0);
+    };
+    m_AppCommands->showVideo = [this] {
+        if (!m_HelpWindows.m_Videos.empty()) m_HelpWindows.m_Videos[0]->Show();
+    };
+    m_EditCommands = std::make_unique<EditCommands>(*this, sys::os::StartFolder());
+    m_EditCommands->refreshToolDialogs = [this] {
+        if (m_Frame) m_Frame->RefreshToolDialogs();
+    };
+    m_EditCommands->selectItems = [](std::int32_t mode, const std::wstring& name) { SelectSceneItems(mode, name); };
+    m_EditCommands->askName = [this]() -> std::optional<std::wstring> {
+        wxTextEntryDialog dialog(m_Frame, wxEmptyString, "Enter Name");
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return dialog.GetValue().ToStdWstring();
+    };
+    m_Frame->commandChecked = [this](int command, int position) { return m_AppCommands->Checked(command, position); };
+    m_Frame->applicationCommand = [this](int command) {
+        if (m_AppCommands->Run(command) || m_EditCommands->Run(command)) return true;
+        FileCommands& files = *m_FileCommands;
+        switch (command) {
+            case 57600: files.New(); return true;
+            case 57601: files.Open(); return true;
+            case 32833: files.Save(); return true;
+            case 32834: files.SaveAs(); return true;
+            case 32840: files.Export(ExportKind::Project); return true;
+            case 32839: files.Export(ExportKind::Scenery); return true;
+            case 32848: files.Export(ExportKind::Train); return true;
+            case 32850: files.Export(ExportKind::Material); return true;
+            case 42942: files.Export(ExportKind::Environment); return true;
+            case 32975: files.Export(ExportKind::Station); return true;
+            default: return false;
+        }
+    };
+}
+
 int CZeltaDesignerApp::OnExit() {
     if (m_MessageSink && &sys::os::GetErrorSink() == m_MessageSink.get()) sys::os::SetErrorSink(nullptr);
     m_Lifecycle.reset();
@@ -129,12 +198,29 @@ int CZeltaDesignerApp::FilterEvent(wxEvent& event) {
                 sys::input::SystemKeyboard().KeyUp(vk);
         }
     }
+    if (type != wxEVT_MOUSEWHEEL && type != wxEVT_KEY_DOWN) return Event_Skip;
+    CZeltaDesignerView* view = m_Frame ? m_Frame->GetView() : nullptr;
+    wxWindow* focus = wxWindow::FindFocus();
+    InputState state;
+    state.viewUsable = view && view->IsEnabled() && view->IsShownOnScreen();
+    state.focusOnView = view && focus == view;
+    state.mouseOverView = Zelta::g_MouseOverView != 0;
+    state.appActive = Zelta::g_AppActive != 0;
+    state.textInputActive = g_TextInputActive != 0;
+    state.textBoxFocused = dynamic_cast<wxTextCtrl*>(focus) != nullptr;
+    switch (RouteInput(type == wxEVT_MOUSEWHEEL ? InputKind::Wheel : InputKind::KeyDown, state)) {
+        case InputRoute::FocusViewAndSwallow: view->SetFocus(); return Event_Processed;
+        case InputRoute::Swallow: return Event_Processed;
+        case InputRoute::Default: break;
+    }
     return Event_Skip;
 }
 
 void CZeltaDesignerApp::RunIdle() {
-    if (!m_Frame || !m_Lifecycle || !m_Lifecycle->IsStarted()) return;
+    if (!m_Frame || !m_Lifecycle || !m_Lifecycle->IsStarted() || m_InFrame) return;
+    m_InFrame = true;
     m_Idle.OnIdle();
+    m_InFrame = false;
     if (m_Options.quitAfterFrames > 0 && m_Idle.Frames() >= m_Options.quitAfterFrames && !m_Quitting) {
         m_Quitting = true;
         if (!m_Options.screenshot.empty() && !SaveScreenshot(m_Options.screenshot)) m_ScreenshotFailed = true;

@@ -16,6 +16,12 @@
 class CMainFrame;
 class CZeltaDesignerDoc;
 class EditorLifecycle;
+class AppCommands;
+class EditCommands;
+class FileCommands;
+class FramePaneModel;
+class TexturePreviews;
+class WxFileDialogs;
 class MessageBoxSink;
 class wxFileConfig;
 
@@ -49,6 +55,8 @@ public:
     IdleLoop& GetIdleLoop() { return m_Idle; }
     const HelpWindows& GetHelpWindows() const { return m_HelpWindows; }
     wxFileConfig* GetSettings() const { return m_Settings.get(); }
+    FileCommands* GetFileCommands() const { return m_FileCommands.get(); }
+    AppCommands* GetAppCommands() const { return m_AppCommands.get(); }
     // The view's last frame as a PNG; false with the reason reported.
     bool SaveScreenshot(const std::filesystem::path& path);
     // One idle call as the toolkit makes it (tests drive frames through it).
@@ -57,15 +65,26 @@ public:
 private:
     void OnIdle(wxIdleEvent& event);
     void ConfigureIdle();
+    void ConfigureFileCommands();
 
     EditorRunOptions m_Options;
     std::unique_ptr<MessageBoxSink> m_MessageSink;
     std::unique_ptr<wxFileConfig> m_Settings;
     std::unique_ptr<CZeltaDesignerDoc> m_Document;
+    // Before the engine: the project's loaders hand it textures from the first park on.
+    std::unique_ptr<TexturePreviews> m_TexturePreviews;
     std::unique_ptr<EditorLifecycle> m_Lifecycle;
+    std::unique_ptr<WxFileDialogs> m_FileDialogs;
+    std::unique_ptr<FileCommands> m_FileCommands;
+    std::unique_ptr<FramePaneModel> m_PaneModel;
+    std::unique_ptr<AppCommands> m_AppCommands;
+    std::unique_ptr<EditCommands> m_EditCommands;
     CMainFrame* m_Frame = nullptr;
     IdleLoop m_Idle;
     HelpWindows m_HelpWindows;  // owned by the frame, their parent
     bool m_Quitting = false;
+    // Set while a frame runs: a question asked inside it runs a nested event loop, whose idle
+    // calls must not draw another frame.
+    bool m_InFrame = false;
     bool m_ScreenshotFailed = false;
 };

@@ -3,11 +3,13 @@
 #include "game/EditorBridge.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Instance.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "engine/gui/Page.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Texture.h"
 #include "engine/mesh/Mesh.h"
@@ -32,7 +34,9 @@
 #include "game/Train.h"
 #include "game/Veg.h"
 #include "sys/input/SystemInput.h"
+#include "sys/input/VirtualKeys.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Text.h"
 
 namespace {
 
@@ -46,10 +50,56 @@ T* Argument(std::intptr_t argument) {
     return reinterpret_cast<T*>(argument);
 }
 
+// A writer's answer (0 written, else E_FAIL or "nothing to write") as a handler's: 1 only when the
+// file was written; a failed write is reported with the file's name.
+std::int32_t Written(int writerResult, const std::wstring& path) {
+    if (writerResult == 0) return 1;
+    if (writerResult != 1)
+        sys::os::ShowError(std::filesystem::path(path).filename().wstring() +
+                               L" could not be saved: it could not be written in full or put in place.",
+                           L"Zelta Error");
+    return 0;
+}
+
 }  // namespace
 
-int ReclaimViewFocus() { return 1; }
-int PauseEntityList(zeGame* /*game*/, std::int32_t /*pause*/) { return 1; }
+int ReclaimViewFocus() {
+    // Without an editor nothing knows the focus; the flag stays as it was set.
+    zeIEditorServices* editor = GetEditorServices();
+    if (!editor) return 1;
+    g_TextInputActive = 0;
+    switch (editor->GetKeyboardFocus()) {
+        case zeIEditorServices::KeyboardFocus::View: return 1;
+        case zeIEditorServices::KeyboardFocus::TextBox: g_TextInputActive = 1; return 1;
+        case zeIEditorServices::KeyboardFocus::Other: break;
+    }
+    // A navigation key pressed over another window hands the keyboard back to the view.
+    static constexpr int kNavigationKeys[] = {'W', 'E', 'Q', 'C', 'A', 'S', 'D', sys::input::VK_LEFT,
+                                              sys::input::VK_RIGHT, sys::input::VK_UP, sys::input::VK_DOWN, 'Z', 'X',
+                                              sys::input::VK_OEM_PLUS, sys::input::VK_OEM_MINUS};
+    for (const int key : kNavigationKeys)
+        if (sys::input::GetInputSource().GetAsyncKeyState(key) != 0) {
+            editor->FocusView();
+            return 1;
+        }
+    return 1;
+}
+int PauseEntityList(zeGame* game, std::int32_t pause) {
+    if (!game) return 1;
+    for (zeGame::zeEntityListEntry& entry : game->GetEntityList()) {
+        if (!entry.page) continue;
+        if (pause) {
+            entry.alwaysTick = entry.page->GetAlwaysTick();
+            entry.alwaysRender = entry.page->GetAlwaysRender();
+            entry.page->SetAlwaysTick(0);
+            entry.page->SetAlwaysRender(0);
+        } else {
+            entry.page->SetAlwaysTick(entry.alwaysTick);
+            entry.page->SetAlwaysRender(entry.alwaysRender);
+        }
+    }
+    return 1;
+}
 
 bool IsKeyDown(int virtualKey) {
     return Zelta::g_AppActive && !g_TextInputActive && sys::input::GetInputSource().GetAsyncKeyState(virtualKey) != 0;
@@ -61,8 +111,6 @@ int zeGame::BindEnvironmentLibraryTree(LibraryFolder* /*folder*/) { return 1; }
 int zeGame::BindObjectLibraryList(LibraryFolder* /*folder*/, std::int32_t& /*index*/) { return 1; }
 int zeGame::BindMaterialLibraryList(LibraryFolder* /*folder*/, std::int32_t& /*index*/) { return 1; }
 int zeGame::BindEnvironmentLibraryList(LibraryFolder* /*folder*/, std::int32_t& /*index*/) { return 1; }
-
-int zeGame::UpdatePicking() { return 1; }
 
 int zeGame::SwitchToolsOff(bool brushAndLights) {
     SelectTrackPiece(nullptr, 1, 1);
@@ -221,9 +269,7 @@ std::int32_t zeGame::OnSupportPaneFocus(std::intptr_t) {
 // node and path command and train and scenery file work fill in.
 std::int32_t zeGame::OnNodeCommand(std::intptr_t) { return 1; }
 std::int32_t zeGame::ApplyCoasterProperties(std::intptr_t) { return 1; }
-std::int32_t zeGame::OnEditorCommand(std::intptr_t) { return 1; }
 std::int32_t zeGame::OpenProjectFile(std::intptr_t) { return 1; }
-std::int32_t zeGame::SaveProjectFile(std::intptr_t) { return 1; }
 std::int32_t zeGame::LoadTrainFile(std::intptr_t) { return 1; }
 std::int32_t zeGame::LoadSceneryFile(std::intptr_t) { return 1; }
 std::int32_t zeGame::ResetScene(std::intptr_t) { return 1; }
@@ -342,18 +388,27 @@ std::int32_t zeGame::SetRideCameraMode(std::intptr_t mode) {
     return 1;
 }
 
-// Paths arrive NUL-terminated and are taken whole, whatever their length.
+// Paths arrive NUL-terminated and are taken whole, whatever their length. The writing handlers
+// answer 1 only when the file was written, so that the editor never counts a failed save as done.
+std::int32_t zeGame::SaveProjectFile(std::intptr_t argument) {
+    const auto* path = Argument<const wchar_t>(argument);
+    if (!m_Started || !path || !m_Project) return 0;
+    const std::wstring file(path);
+    const bool park = sys::os::AsciiLower(file).ends_with(L".cvnprk");
+    if (m_Project->SavePark(file, park ? 1 : 0) == 1) return 1;
+    return Written(static_cast<int>(0x80004005u), file);
+}
+
 std::int32_t zeGame::ExportCustomScenery(std::intptr_t argument) {
     const auto* path = Argument<const wchar_t>(argument);
-    if (m_Started && path && m_Project) m_Project->SaveObjectFile(path, nullptr, 0.0f, 0.0f, 0.0f);
-    return 1;
+    if (!m_Started || !path || !m_Project) return 0;
+    return Written(m_Project->SaveObjectFile(path, nullptr, 0.0f, 0.0f, 0.0f), path);
 }
 
 std::int32_t zeGame::ExportStation(std::intptr_t argument) {
     const auto* record = Argument<const StationExportRecord>(argument);
-    if (m_Started && record && record->path && m_Project)
-        m_Project->SaveObjectFile(record->path, nullptr, record->x, record->y, record->z);
-    return 1;
+    if (!m_Started || !record || !record->path || !m_Project) return 0;
+    return Written(m_Project->SaveObjectFile(record->path, nullptr, record->x, record->y, record->z), record->path);
 }
 
 std::int32_t zeGame::ExportTrain(std::intptr_t argument) {
@@ -361,7 +416,7 @@ std::int32_t zeGame::ExportTrain(std::intptr_t argument) {
     if (!m_Started || !path || !m_Project || m_CurrentCoaster < 0 ||
         m_CurrentCoaster >= static_cast<std::int32_t>(m_CoasterList.size()) ||
         !m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)])
-        return 1;
+        return 0;
     zeCoaster& coaster = *m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
     Zelta::SceneRecord* scene = CurrentScene();
     if (scene) ClearSceneSelection(0);
@@ -374,20 +429,19 @@ std::int32_t zeGame::ExportTrain(std::intptr_t argument) {
                     desc->m_Selected = 1;
     if (coaster.m_Settings.m_TrackStyle == -1 && !coaster.m_TrackPieceList.empty() && coaster.m_TrackPieceList[0])
         coaster.m_Settings.m_PathSettings = coaster.m_TrackPieceList[0]->m_PathSettings;
-    m_Project->SaveObjectFile(path, &coaster.m_Settings, 0.0f, 0.0f, 0.0f);
-    return 1;
+    return Written(m_Project->SaveObjectFile(path, &coaster.m_Settings, 0.0f, 0.0f, 0.0f), path);
 }
 
 std::int32_t zeGame::ExportMaterial(std::intptr_t argument) {
     const auto* path = Argument<const wchar_t>(argument);
-    if (m_Started && path && m_Project) m_Project->SaveMaterialFile(path);
-    return 1;
+    if (!m_Started || !path || !m_Project) return 0;
+    return Written(m_Project->SaveMaterialFile(path), path);
 }
 
 std::int32_t zeGame::ExportEnvironment(std::intptr_t argument) {
     const auto* path = Argument<const wchar_t>(argument);
-    if (m_Started && path && m_Project) m_Project->SaveEnvironmentFile(path);
-    return 1;
+    if (!m_Started || !path || !m_Project) return 0;
+    return Written(m_Project->SaveEnvironmentFile(path), path);
 }
 
 std::int32_t zeGame::CheckCoasterSelected(std::intptr_t) {

@@ -1,8 +1,17 @@
 #include "game/SceneRecordBuilders.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/project/AudioAttachment.h"
+#include "engine/project/EmitterAttachment.h"
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/MeshDesc.h"
+#include "engine/project/PhysicsJoint.h"
+#include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTexture.h"
+#include "sys/os/ErrorSink.h"
 #include "game/CurrentScene.h"
 #include "game/ShaderPresetTable.h"
 #include "sys/os/Result.h"
@@ -61,6 +70,84 @@ std::int32_t AddMeshPart(std::int32_t sceneIndex, std::int32_t descIndex, const 
     desc->m_SelectedPart = desc->GetPartCount();
     desc->m_PartList.push_back(NewPart(partFile, 2));
     return 0;
+}
+
+namespace {
+
+Zelta::MeshPart* PartAt(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex) {
+    Zelta::SceneRecord* scene = SceneAt(sceneIndex);
+    if (!scene || descIndex < 0 || descIndex >= scene->GetMeshDescCount()) return nullptr;
+    Zelta::MeshDesc* desc = scene->meshDescs[static_cast<std::size_t>(descIndex)];
+    if (!desc || partIndex < 0 || partIndex >= desc->GetPartCount()) return nullptr;
+    return desc->m_PartList[static_cast<std::size_t>(partIndex)].get();
+}
+
+template <class Record>
+std::int32_t Append(std::vector<std::unique_ptr<Record>>& list, std::int32_t& selected, std::unique_ptr<Record> record) {
+    selected = static_cast<std::int32_t>(list.size());
+    list.push_back(std::move(record));
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t AddPartEmitter(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex) {
+    Zelta::MeshPart* part = PartAt(sceneIndex, descIndex, partIndex);
+    if (!part) return E_FAIL;
+    auto emitter = std::make_unique<Zelta::EmitterAttachment>();
+    emitter->m_Name = sys::os::FormatW(L"Particle Emitter # %d", static_cast<int>(part->m_EmitterList.size()));
+    return Append(part->m_EmitterList, part->m_SelectedEmitter, std::move(emitter));
+}
+
+std::int32_t AddPartJoint(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex) {
+    Zelta::MeshPart* part = PartAt(sceneIndex, descIndex, partIndex);
+    if (!part) return E_FAIL;
+    if (static_cast<std::int32_t>(part->m_JointList.size()) >= Zelta::PhysicsJoint::kMaxPerPart) {
+        sys::os::ShowError(L"Joint list table full", L"Error");
+        return E_FAIL;
+    }
+    auto joint = std::make_unique<Zelta::PhysicsJoint>();
+    joint->m_Name = sys::os::FormatW(L"Physics Joint # %d", static_cast<int>(part->m_JointList.size()));
+    return Append(part->m_JointList, part->m_SelectedJoint, std::move(joint));
+}
+
+std::int32_t AddPartLight(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex) {
+    Zelta::MeshPart* part = PartAt(sceneIndex, descIndex, partIndex);
+    if (!part) return E_FAIL;
+    auto light = std::make_unique<Zelta::zeSceneLight>();
+    light->name = sys::os::FormatW(L"Light # %d", static_cast<int>(part->m_LightList.size()));
+    const float range = 40.0f;
+    std::memcpy(light->bytes112.data(), &range, sizeof range);
+    light->description = {0, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 1}, {0.025f, 0.025f, 0.0f}};
+    return Append(part->m_LightList, part->m_SelectedLight, std::move(light));
+}
+
+std::int32_t AddPartAudio(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex) {
+    Zelta::MeshPart* part = PartAt(sceneIndex, descIndex, partIndex);
+    if (!part) return E_FAIL;
+    auto audio = std::make_unique<Zelta::AudioAttachment>();
+    audio->m_Name = sys::os::FormatW(L"Audio # %d", static_cast<int>(part->m_AudioList.size()));
+    return Append(part->m_AudioList, part->m_SelectedAudio, std::move(audio));
+}
+
+std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, const std::wstring& dataRoot) {
+    Zelta::SceneRecord* scene = SceneAt(sceneIndex);
+    if (!scene) return -1;
+    auto* entry = new Zelta::SceneTexture();
+    std::wstring stored = sys::os::AsciiLower(path);
+    std::wstring root = sys::os::AsciiLower(dataRoot);
+    while (!root.empty() && (root.back() == L'/' || root.back() == L'\\')) root.pop_back();
+    if (!root.empty() && stored.compare(0, root.size(), root) == 0 &&
+        (stored.size() == root.size() || stored[root.size()] == L'/' || stored[root.size()] == L'\\'))
+        stored.erase(0, std::min(stored.size(), root.size() + 1));
+    entry->m_Path = stored;
+    entry->m_ScaleU = entry->m_ScaleV = 1.0f;
+    const auto startsWith = [&](std::wstring_view prefix) { return stored.compare(0, prefix.size(), prefix) == 0; };
+    const bool builtIn = startsWith(L"textures") || startsWith(L"system") || startsWith(L"paths\\") ||
+                         startsWith(L"paths/");
+    entry->m_Custom = builtIn ? 0 : 1;
+    scene->textures.push_back(entry);
+    return static_cast<std::int32_t>(scene->textures.size()) - 1;
 }
 
 // The description owns its parts and passes, and each part the records of its lists and its

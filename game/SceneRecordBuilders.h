@@ -21,6 +21,18 @@ std::int32_t AddMeshDescription(const ShaderPresetTable& presets, std::int32_t s
 // A further part for `partFile`; it becomes the description's selected part. Returns 0, or E_FAIL
 // when the scene or description does not exist.
 std::int32_t AddMeshPart(std::int32_t sceneIndex, std::int32_t descIndex, const std::wstring& partFile);
+// The records that hang under a part: each is named by its kind, " # " and the part's count of
+// them before the append, becomes the part's selected one and is appended. 0, or E_FAIL when the
+// scene, description or part does not exist; a part that holds the most joints refuses another
+// with "Joint list table full" ("Error").
+std::int32_t AddPartEmitter(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex);
+std::int32_t AddPartJoint(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex);
+std::int32_t AddPartLight(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex);
+std::int32_t AddPartAudio(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex);
+// A texture entry for `path`, lower-cased and stored relative to `dataRoot` when it lies under it;
+// custom unless it lies in the root's textures, system or paths folders. Returns the new entry's
+// index, or -1 when the scene does not exist.
+std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, const std::wstring& dataRoot);
 // Frees a description with its parts, passes and every record they hold. The caller takes it
 // out of its scene first; its engine mesh is released separately.
 void FreeMeshDesc(Zelta::MeshDesc* desc);

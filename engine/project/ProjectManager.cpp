@@ -7,7 +7,12 @@
 #include "engine/core/ProcessRegistry.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/core/FileManager.h"
 #include "engine/project/DescProject.h"
+#include "engine/project/LibraryFile.h"
+#include "engine/project/ObjectFile.h"
+#include "engine/project/ParkFile.h"
+#include "sys/os/Text.h"
 
 namespace Zelta::Project {
 
@@ -93,6 +98,27 @@ int zeProjectManager::Update(std::uint32_t) {
 int zeProjectManager::Render(std::uint32_t) {
     Dispatch(ZE_EVENT_RENDER);
     return 1;
+}
+
+}  // namespace Zelta::Project
+
+namespace Zelta::Project {
+
+bool zeProjectManager::CheckFile(const std::wstring& path, std::wstring& reason) {
+    reason.clear();
+    zeIFileManager* files = File::zeFileManager::GetInstance();
+    std::vector<std::uint8_t> bytes;
+    if (!files || !ReadLibraryFile(*files, path, bytes)) {
+        reason = L"it cannot be read";
+        return false;
+    }
+    const std::wstring lower = sys::os::AsciiLower(path);
+    if (lower.find(L".cvnprj") != std::wstring::npos || lower.find(L".cvnprk") != std::wstring::npos) {
+        ParkFileContents contents;
+        return DecodeParkFile(bytes, ParkFileHasHeader(path), contents, reason) == ParkFileStatus::Read;
+    }
+    ObjectFileContents contents;
+    return DecodeObjectFile(bytes, ObjectFileLayout::ForReading(path, false), contents, reason);
 }
 
 }  // namespace Zelta::Project

@@ -70,6 +70,11 @@ public:
 
     const zeProcessList& GetProjects() const { return m_Projects; }
 
+    // Reads the whole file through the file manager and decodes it as its loader would (a park or
+    // project file, else an object file), keeping nothing: what an open runs before the scene is
+    // given up. False, with the reason, when it cannot be read or decoded.
+    static bool CheckFile(const std::wstring& path, std::wstring& reason);
+
 protected:
     zeProjectManager();
 

@@ -33,6 +33,34 @@ void IErrorSink::Notify(const std::wstring& text) {
     std::fflush(stderr);
 }
 
+std::optional<std::wstring> IErrorSink::AskFile(const FileRequest&) { return std::nullopt; }
+
+std::optional<Colour> IErrorSink::AskColour(const Colour&) { return std::nullopt; }
+
+std::optional<std::wstring> RecordingErrorSink::AskFile(const FileRequest& request) {
+    fileRequests.push_back(request);
+    if (fileAnswers.empty()) {
+        unscripted.push_back(request.title);
+        if (onUnscripted) onUnscripted(request.title);
+        return std::nullopt;
+    }
+    std::optional<std::wstring> answer = fileAnswers.front();
+    fileAnswers.erase(fileAnswers.begin());
+    return answer;
+}
+
+std::optional<Colour> RecordingErrorSink::AskColour(const Colour& initial) {
+    colourRequests.push_back(initial);
+    if (colourAnswers.empty()) {
+        unscripted.push_back(L"colour");
+        if (onUnscripted) onUnscripted(L"colour");
+        return std::nullopt;
+    }
+    std::optional<Colour> answer = colourAnswers.front();
+    colourAnswers.erase(colourAnswers.begin());
+    return answer;
+}
+
 MessageResult RecordingErrorSink::Show(const Message& message) {
     messages.push_back(message);
     if (!answers.empty()) {
@@ -65,6 +93,10 @@ void ShowError(const std::wstring& text, const std::wstring& caption) {
 }
 
 void ShowNotice(const std::wstring& text) { g_sink->Notify(text); }
+
+std::optional<std::wstring> AskFile(const FileRequest& request) { return g_sink->AskFile(request); }
+
+std::optional<Colour> AskColour(const Colour& initial) { return g_sink->AskColour(initial); }
 
 bool RepeatGuard::Show(const std::wstring& text, const std::wstring& caption) {
     if (shown_) return false;

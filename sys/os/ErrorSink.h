@@ -2,7 +2,11 @@
 // One place where every failure the user must see is reported. The editor installs a modal
 // message box; headless runs (and "noerrormsgboxes") print to standard error; tests install a
 // recorder and read the exact texts back.
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,21 @@ struct Message {
     MessageButtons buttons = MessageButtons::Ok;
 };
 
+// A request for a file name: the open or the save dialog with its title, one filter (its text and
+// its patterns, ";"-separated), the folder it starts in and its flags.
+enum FileRequestFlags : std::uint32_t { kFileMustExist = 1, kKeepWorkingFolder = 2 };
+struct FileRequest {
+    bool save = false;
+    std::wstring title;
+    std::wstring filterText;
+    std::wstring filterPattern;
+    std::wstring folder;
+    std::uint32_t flags = 0;
+};
+
+// Red, green and blue bytes.
+using Colour = std::array<std::uint8_t, 3>;
+
 class IErrorSink {
 public:
     virtual ~IErrorSink() = default;
@@ -28,6 +47,10 @@ public:
     // A notice the user need not answer (a lasting condition such as no sound output): never a
     // box. Standard error unless the sink has a better place for it.
     virtual void Notify(const std::wstring& text);
+    // The chosen path, or nothing when the user cancelled. Sinks that cannot ask cancel.
+    virtual std::optional<std::wstring> AskFile(const FileRequest& request);
+    // The chosen colour (starting at `initial`), or nothing when the user cancelled.
+    virtual std::optional<Colour> AskColour(const Colour& initial);
 };
 
 // Prints "caption: text" to standard error and answers the first button.
@@ -47,11 +70,28 @@ public:
     std::vector<MessageResult> answers;  // consumed front to back
     std::vector<std::wstring> notices;
 
+    // File and colour requests are answered from their own scripts (nothing = cancel). A request
+    // beyond its script is a test's mistake: it is cancelled and kept in `unscripted`, which the
+    // test checks (or `onUnscripted` reports).
+    std::optional<std::wstring> AskFile(const FileRequest& request) override;
+    std::optional<Colour> AskColour(const Colour& initial) override;
+    std::vector<FileRequest> fileRequests;
+    std::vector<std::optional<std::wstring>> fileAnswers;
+    std::vector<Colour> colourRequests;
+    std::vector<std::optional<Colour>> colourAnswers;
+    std::vector<std::wstring> unscripted;
+    std::function<void(const std::wstring&)> onUnscripted;
+
     std::vector<std::wstring> Texts() const;
     void Clear() {
         messages.clear();
         answers.clear();
         notices.clear();
+        fileRequests.clear();
+        fileAnswers.clear();
+        colourRequests.clear();
+        colourAnswers.clear();
+        unscripted.clear();
     }
 };
 
@@ -64,6 +104,9 @@ MessageResult ShowMessage(const Message& message);
 void ShowError(const std::wstring& text, const std::wstring& caption);
 // Through the installed sink's Notify.
 void ShowNotice(const std::wstring& text);
+// Through the installed sink's AskFile and AskColour.
+std::optional<std::wstring> AskFile(const FileRequest& request);
+std::optional<Colour> AskColour(const Colour& initial);
 
 // Installs a sink for the lifetime of a scope (tests).
 class ScopedErrorSink {

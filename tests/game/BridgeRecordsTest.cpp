@@ -3,6 +3,8 @@
 // compound mesh record.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,12 +14,19 @@
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
+#include "engine/project/AudioAttachment.h"
+#include "engine/project/EmitterAttachment.h"
+#include "engine/project/PhysicsJoint.h"
+#include "engine/project/SceneLight.h"
+#include "engine/project/SceneTexture.h"
+#include "sys/os/ErrorSink.h"
 #include "game/BuilderState.h"
 #include "game/SceneRecordBuilders.h"
 #include "game/ShaderPresetTable.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/Result.h"
+#include "sys/os/Text.h"
 #include "tests/game/ValueRows.h"
 
 namespace {
@@ -292,6 +301,96 @@ TEST(CompoundMeshRecords, ImageRoundTrips) {
     untouched.m_ChildCounter = 9;
     EXPECT_FALSE(untouched.ReadImage(shortReader));
     EXPECT_EQ(untouched.m_ChildCounter, 9);
+}
+
+// Unnamed descriptions take the scene's count; each record under a part is named by its kind and
+// the part's count before it, and becomes the part's selected one.
+TEST_F(SceneBuilders, PartRecordsAreNamedByTheirCounterAndSelected) {
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(AddMeshDescription(presets, 2, L"x", -1, -1, -1, -1, L"x"), 0);
+    ASSERT_EQ(AddMeshDescription(presets, 2, nullptr, -1, -1, -1, -1, L"x"), 0);
+    EXPECT_EQ(scene.meshDescs[4]->m_Name, L"Mesh # 4");
+    EXPECT_EQ(scene.GetMeshDescCount(), 5);
+    MeshPart& part = *scene.meshDescs[4]->m_PartList[0];
+
+    const struct {
+        const char* kind;
+        std::int32_t (*add)(std::int32_t, std::int32_t, std::int32_t);
+        std::function<std::wstring(std::size_t)> name;
+        const std::int32_t* selected;
+    } kinds[] = {
+        {"emitter", &AddPartEmitter, [&](std::size_t i) { return part.m_EmitterList[i]->m_Name; }, &part.m_SelectedEmitter},
+        {"joint", &AddPartJoint, [&](std::size_t i) { return part.m_JointList[i]->m_Name; }, &part.m_SelectedJoint},
+        {"light", &AddPartLight, [&](std::size_t i) { return part.m_LightList[i]->name; }, &part.m_SelectedLight},
+        {"audio", &AddPartAudio, [&](std::size_t i) { return part.m_AudioList[i]->m_Name; }, &part.m_SelectedAudio},
+    };
+    const wchar_t* words[] = {L"Particle Emitter # ", L"Physics Joint # ", L"Light # ", L"Audio # "};
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(kinds[k].kind);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(kinds[k].add(2, 4, 0), 0);
+            EXPECT_EQ(kinds[k].name(static_cast<std::size_t>(i)), words[k] + std::to_wstring(i));
+            EXPECT_EQ(*kinds[k].selected, i);
+        }
+        EXPECT_EQ(kinds[k].add(2, 4, 1), E_FAIL);  // no such part
+        EXPECT_EQ(kinds[k].add(2, 5, 0), E_FAIL);  // no such description
+    }
+    const Zelta::zeSceneLight& light = *part.m_LightList[0];
+    float range = 0.0f;
+    std::memcpy(&range, light.bytes112.data(), sizeof range);
+    ExpectRows({
+        {"light range", range, 40.0f},
+        {"light direction z", light.description.direction.z, 1.0f},
+        {"light up y", light.description.up.y, 1.0f},
+        {"light colour", light.description.colour.x, 1.0f},
+        {"light attenuation 0", light.description.attenuation.x, 0.025f},
+        {"light attenuation 2", light.description.attenuation.z, 0.0f},
+        {"emitter start mode", part.m_EmitterList[0]->m_StartMode, 1},
+        {"audio far", part.m_AudioList[0]->m_MaxDistance, 100.0f},
+    });
+}
+
+TEST_F(SceneBuilders, TheFiftyFirstJointIsRefused) {
+    ASSERT_EQ(AddMeshDescription(presets, 2, nullptr, -1, -1, -1, -1, L"x"), 0);
+    sys::os::RecordingErrorSink sink;
+    sys::os::ScopedErrorSink scope(sink);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(AddPartJoint(2, 0, 0), 0) << i;
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(AddPartJoint(2, 0, 0), E_FAIL);
+    const MeshPart& part = *scene.meshDescs[0]->m_PartList[0];
+    EXPECT_EQ(part.m_JointList.size(), 50u);
+    EXPECT_EQ(part.m_SelectedJoint, 49);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, L"Joint list table full");
+    EXPECT_EQ(sink.messages[0].caption, L"Error");
+}
+
+TEST_F(SceneBuilders, SceneTexturesAreRelativeToTheDataRootAndCustomOutsideItsFolders) {
+    const std::wstring root = L"/opt/Zelta/Data";
+    const struct {
+        const wchar_t* path;
+        const wchar_t* stored;
+        std::int32_t custom;
+    } cases[] = {
+        {L"/opt/Zelta/Data/Textures/Grass.PNG", L"textures/grass.png", 0},
+        {L"/OPT/zelta/DATA/system/Arrow.dds", L"system/arrow.dds", 0},
+        {L"/opt/Zelta/Data/Paths/Stone.png", L"paths/stone.png", 0},
+        {L"/opt/Zelta/Data/TexturesExtra/a.png", L"texturesextra/a.png", 0},
+        {L"/opt/Zelta/Data/Custom/Wall.png", L"custom/wall.png", 1},
+        {L"/opt/Zelta/DataMore/Textures/a.png", L"/opt/zelta/datamore/textures/a.png", 1},
+        {L"/home/me/Textures/b.png", L"/home/me/textures/b.png", 1},
+    };
+    for (const auto& c : cases) {
+        const std::int32_t index = AddSceneTexture(c.path, 2, root);
+        ASSERT_EQ(index, static_cast<std::int32_t>(scene.textures.size()) - 1);
+        const Zelta::SceneTexture& t = *scene.textures.back();
+        EXPECT_EQ(t.m_Path, c.stored) << sys::os::WideToUtf8(c.path);
+        EXPECT_EQ(t.m_Custom, c.custom) << sys::os::WideToUtf8(c.path);
+        EXPECT_EQ(t.m_ScaleU, 1.0f);
+        EXPECT_EQ(t.m_ScaleV, 1.0f);
+    }
+    EXPECT_EQ(AddSceneTexture(L"/x.png", 0, root), -1);
+    for (Zelta::SceneTexture* t : scene.textures) delete t;
+    scene.textures.clear();
 }
 
 }  // namespace

@@ -166,6 +166,54 @@ TEST_F(EditorCallbacks, ExportsAskForASelectedNodeAndTakeWholePaths) {
     EXPECT_EQ(project.otherSaves, (std::vector<std::wstring>{L"material Stone.cvnmtl", L"environment Dusk.cvnenv"}));
 }
 
+// The writing handlers answer what their writer did: 1 only for a written file, and a failed write
+// is reported with the file's name.
+TEST_F(EditorCallbacks, WritingHandlersAnswerTheWritersResult) {
+    const EditorCallbackHolders& h = editor.holders;
+    const struct {
+        const wchar_t* file;
+        int header;
+    } parks[] = {{L"/p/a.cvnprk", 1}, {L"/p/B.CvnPrk", 1}, {L"/p/a.cvnprk.bak", 0}, {L"/p/a.cvnprj", 0}};
+    for (const auto& c : parks) {
+        project.parkSaves.clear();
+        EXPECT_EQ((*h.saveProject)(Arg(c.file)), 1) << c.file;
+        ASSERT_EQ(project.parkSaves.size(), 1u);
+        EXPECT_EQ(project.parkSaves[0], std::make_pair(std::wstring(c.file), c.header)) << c.file;
+    }
+    EXPECT_TRUE(sink.messages.empty());
+    project.parkResult = 0;
+    EXPECT_EQ((*h.saveProject)(Arg(L"/p/Lost.cvnprj")), 0);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text.rfind(L"Lost.cvnprj could not be saved: ", 0), 0u);
+
+    AddRide(1);
+    inspect->CurrentCoaster() = 0;
+    const StationExportRecord station{1, 2, 3, L"/s/Hut.cvnstn"};
+    const struct {
+        const char* name;
+        const EditorCallback* holder;
+        std::intptr_t argument;
+        const wchar_t* file;
+    } writers[] = {
+        {"scenery", h.exportScenery, Arg(L"/s/Rocks.cvnscn"), L"Rocks.cvnscn"},
+        {"station", h.exportStation, Arg(&station), L"Hut.cvnstn"},
+        {"train", h.exportTrain, Arg(L"/s/Cars.cvntrn"), L"Cars.cvntrn"},
+        {"material", h.exportMaterial, Arg(L"/s/Stone.cvnmtl"), L"Stone.cvnmtl"},
+        {"environment", h.exportEnvironment, Arg(L"/s/Dusk.cvnenv"), L"Dusk.cvnenv"},
+    };
+    for (const auto& c : writers) {
+        SCOPED_TRACE(c.name);
+        project.writeResult = 0;
+        sink.Clear();
+        EXPECT_EQ((*c.holder)(c.argument), 1);
+        EXPECT_TRUE(sink.messages.empty());
+        project.writeResult = static_cast<int>(0x80004005u);
+        EXPECT_EQ((*c.holder)(c.argument), 0);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text.rfind(std::wstring(c.file) + L" could not be saved: ", 0), 0u);
+    }
+}
+
 // Bolt › All (0), All Objects (1), All Paths And Rails (2); UnBolt the same (3 to 5); any other
 // code changes nothing.
 TEST_F(EditorCallbacks, BoltAllCodes) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,9 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/Node.h"
 #include "engine/framework/InputManager.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/Menu.h"
+#include "engine/gui/Page.h"
 #include "engine/project/SceneTable.h"
 #include "game/DescGame.h"
 #include "game/EditorCallback.h"
@@ -19,6 +24,7 @@
 #include "game/TrackPreset.h"
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
+#include "sys/os/StartFolder.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ServiceSpies.h"
 
@@ -111,12 +117,13 @@ TEST_F(GameStart, FillsEveryEditorHolderWithTheGame) {
         {"setBoltAll", *h.setBoltAll, &zeGame::SetBoltAll},
         {"setRideCamera", *h.setRideCamera, &zeGame::SetRideCameraMode},
         {"openProject", *h.openProject, &zeGame::OpenProjectFile},
-        {"saveProject", *h.saveProject, &zeGame::SaveProjectFile},
-        {"exportScenery", *h.exportScenery, &zeGame::ExportCustomScenery},
-        {"exportStation", *h.exportStation, &zeGame::ExportStation},
-        {"exportTrain", *h.exportTrain, &zeGame::ExportTrain},
-        {"exportMaterial", *h.exportMaterial, &zeGame::ExportMaterial},
-        {"exportEnvironment", *h.exportEnvironment, &zeGame::ExportEnvironment},
+        // The writers answer 0: no path, nothing written.
+        {"saveProject", *h.saveProject, &zeGame::SaveProjectFile, 0},
+        {"exportScenery", *h.exportScenery, &zeGame::ExportCustomScenery, 0},
+        {"exportStation", *h.exportStation, &zeGame::ExportStation, 0},
+        {"exportTrain", *h.exportTrain, &zeGame::ExportTrain, 0},
+        {"exportMaterial", *h.exportMaterial, &zeGame::ExportMaterial, 0},
+        {"exportEnvironment", *h.exportEnvironment, &zeGame::ExportEnvironment, 0},
         {"checkCoasterSelected", *h.checkCoasterSelected, &zeGame::CheckCoasterSelected, 0},
         {"loadTrain", *h.loadTrain, &zeGame::LoadTrainFile},
         {"loadScenery", *h.loadScenery, &zeGame::LoadSceneryFile},
@@ -390,7 +397,8 @@ TEST_F(GameStart, PublishesTheWorldQuadTreeAndWaterItFinds) {
     EXPECT_EQ(game->GetQuadTree(), &tree);
     EXPECT_EQ(g_GameQuadTree, &tree);
     EXPECT_EQ(game->GetWater(), waterData);
-    EXPECT_EQ(physics.pausedCalls, std::vector<int>{1});
+    // Paused by the start, and again by the stop of the ride that ends it.
+    EXPECT_EQ(physics.pausedCalls, (std::vector<int>{1, 1}));
 }
 
 // Without any of the scene's managers the start still runs to its end, leaving what it could
@@ -483,6 +491,36 @@ TEST_F(GameStart, WithoutParametersItSaysSoAndStaysInert) {
 
     EXPECT_EQ(root->CreateProcess(L"Game", static_cast<const Zelta::zeIParameters*>(nullptr)), nullptr);
     EXPECT_FALSE(stepped);
+}
+
+// The game's own menu: read at the start from the data folder, its heads-up page current, every
+// page the game asks for by file found; it goes with the game's scene.
+TEST_F(GameStart, TheGameMenuIsReadFromTheDataFolder) {
+    const char* data = std::getenv("ZELTA_DATA_DIR");
+    if (!data) GTEST_SKIP() << "no data folder";
+    const std::filesystem::path previous = sys::os::StartFolder();
+    sys::os::SetStartFolder(data);
+    auto* gui = Zelta::GUI::zeGUIManager::GetInstance();
+    gui->Init();
+    zeGame* game = Start(L"Tropical", L"Editor");
+    ASSERT_NE(game, nullptr);
+    Zelta::GUI::zeIMenu* menu = game->GetGameMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(gui->FindMenu(L"GameMenu"), menu);
+    ASSERT_NE(menu->GetCurrentPage(), nullptr);
+    EXPECT_EQ(menu->GetCurrentPage()->GetFileName(), L"GameMenu/HUD/HUD.xml");
+    for (const wchar_t* page : {L"GameMenu/RacingGoal/RacingGoal6.xml", L"GameMenu/MaxSupport/MaxSupport.xml",
+                                L"GameMenu/MaxTrack/MaxTrack.xml", L"GameMenu/Report/Report.xml",
+                                L"GameMenu/Replay/Replay.xml", L"GameMenu/InstructionsReplay/InstructionsReplay.xml",
+                                L"GameMenu/RacingMaxG/RacingMaxG.xml"})
+        EXPECT_NE(menu->FindPage(page), nullptr);
+    for (const std::wstring& text : sink.Texts()) EXPECT_EQ(text.find(L"xml"), std::wstring::npos) << text;
+    game->ClearScene();
+    EXPECT_EQ(game->GetGameMenu(), nullptr);
+    EXPECT_EQ(gui->FindMenu(L"GameMenu"), nullptr);
+    root->DeleteProcess(game, 0);
+    gui->Shutdown();
+    sys::os::SetStartFolder(previous);
 }
 
 }  // namespace

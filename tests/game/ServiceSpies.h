@@ -182,20 +182,27 @@ public:
         return world;
     }
     Zelta::zeIWorld* DeleteWorld(const std::wstring&) override { return nullptr; }
-    int SavePark(const std::wstring&, int) override { return 0; }
+    int SavePark(const std::wstring& path, int withHeader) override {
+        parkSaves.push_back({path, withHeader});
+        return parkResult;
+    }
     int SaveObjectFile(const std::wstring& path, const Zelta::zeCoasterSettings* settings, float x, float y,
                        float z) override {
         objectSaves.push_back({path, settings, Vec3(x, y, z)});
-        return 0;
+        return writeResult;
     }
     int SaveMaterialFile(const std::wstring& path) override {
         otherSaves.push_back(L"material " + path);
-        return 0;
+        return writeResult;
     }
     int SaveEnvironmentFile(const std::wstring& path) override {
         otherSaves.push_back(L"environment " + path);
-        return 0;
+        return writeResult;
     }
+    // What the writers answer: SavePark 1 written; the others 0 written, E_FAIL not.
+    int parkResult = 1;
+    int writeResult = 0;
+    std::vector<std::pair<std::wstring, int>> parkSaves;
     int LoadMaterialFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
     int LoadEnvironmentFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
     int LoadObjectFile(const std::wstring&, Zelta::zeIWorld*, int, std::vector<Zelta::MeshDesc*>*,

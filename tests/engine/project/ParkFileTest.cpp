@@ -23,6 +23,7 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/MeshPart.h"
 #include "engine/project/ParkFile.h"
+#include "engine/project/ProjectManager.h"
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneTexture.h"
 #include "engine/project/TerrainSettingsRecord.h"
@@ -665,8 +666,9 @@ TEST_F(ParkFileTest, SampleFilesOpen) {
         bool ground;
     } cases[] = {{"Tropical/BaseEmpty.ttl", 0, 0, true},
                  {"Tropical/Base.ttl", 1, 0, false},
-                 {"Tropical/Default.ttl", 1, 2, false},
-                 {"Tropical/Default.cvnprk", 1, 2, false}};
+                 // The towers and the fountain with its drop.
+                 {"Tropical/Default.ttl", 3, 3, false},
+                 {"Tropical/Default.cvnprk", 3, 3, false}};
     for (const Case& c : cases) {
         auto p = Open((fs::path(data) / c.file).wstring(), nullptr);
         ASSERT_EQ(p->GetSceneTable()->count, 1) << c.file << ::testing::PrintToString(sink.Texts());
@@ -678,6 +680,28 @@ TEST_F(ParkFileTest, SampleFilesOpen) {
         if (g_PendingChunkFile) files->Close(g_PendingChunkFile);
         g_PendingChunkFile = nullptr;
     }
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.Texts());
+}
+
+// What an open checks before it gives the scene up: the whole file decodes, nothing is kept.
+TEST_F(ParkFileTest, CheckFileDecodesWholeFilesWithoutKeepingThem) {
+    auto p = Open(L"", nullptr);
+    ASSERT_EQ(p->SavePark(At("whole.cvnprk"), 1), 1);
+    const std::vector<std::uint8_t> bytes = Bytes("whole.cvnprk");
+    {
+        std::ofstream cut(folder / "cut.cvnprk", std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    const struct {
+        const char* file;
+        bool ok;
+    } cases[] = {{"whole.cvnprk", true}, {"cut.cvnprk", false}, {"absent.cvnprj", false}};
+    for (const auto& c : cases) {
+        std::wstring reason;
+        EXPECT_EQ(Project::zeProjectManager::CheckFile(At(c.file), reason), c.ok) << c.file;
+        EXPECT_EQ(reason.empty(), c.ok) << c.file;
+    }
+    EXPECT_EQ(p->GetSceneTable()->count, 1);
     EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.Texts());
 }
 

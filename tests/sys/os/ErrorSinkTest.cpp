@@ -43,3 +43,34 @@ TEST(ErrorSink, NoticesAreKeptApartFromMessages) {
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(recorder.notices, std::vector<std::wstring>{L"No audio device: sound is off."});
 }
+
+TEST(ErrorSink, FileAndColourRequestsAnswerFromTheirScripts) {
+    RecordingErrorSink recorder;
+    ScopedErrorSink scope(recorder);
+    recorder.fileAnswers = {std::wstring(L"/tmp/a.cvnprj"), std::nullopt};
+    recorder.colourAnswers = {Colour{255, 0, 128}};
+    const FileRequest open{false, L"Open File", L"Corvane Files", L"*.cvnprj", L"Projects", kFileMustExist};
+    EXPECT_EQ(AskFile(open), std::optional<std::wstring>(L"/tmp/a.cvnprj"));
+    EXPECT_EQ(AskFile(open), std::nullopt);  // scripted cancel
+    EXPECT_EQ(AskColour(Colour{0, 0, 0}), std::optional<Colour>(Colour{255, 0, 128}));
+    EXPECT_TRUE(recorder.unscripted.empty());
+    ASSERT_EQ(recorder.fileRequests.size(), 2u);
+    EXPECT_EQ(recorder.fileRequests[0].title, L"Open File");
+    EXPECT_EQ(recorder.fileRequests[0].flags, kFileMustExist);
+
+    // Past the script: cancelled and kept as a mistake of the test.
+    std::vector<std::wstring> reported;
+    recorder.onUnscripted = [&](const std::wstring& what) { reported.push_back(what); };
+    EXPECT_EQ(AskFile(open), std::nullopt);
+    EXPECT_EQ(AskColour(Colour{}), std::nullopt);
+    EXPECT_EQ(recorder.unscripted, (std::vector<std::wstring>{L"Open File", L"colour"}));
+    EXPECT_EQ(reported, recorder.unscripted);
+}
+
+TEST(ErrorSink, StandardErrorSinkCancelsFileAndColourRequests) {
+    StderrErrorSink sink;
+    FileRequest request;
+    request.save = true;
+    EXPECT_EQ(sink.AskFile(request), std::nullopt);
+    EXPECT_EQ(sink.AskColour(Colour{1, 2, 3}), std::nullopt);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Where the application sends mouse-wheel turns and key presses before any window sees them: the
+// 3-D view reads the keyboard by polling, so while the editor is active and no text box has the
+// focus its key presses stop here (after the keyboard state has taken them) instead of reaching
+// menu accelerators; a wheel turned over another window first takes the focus to the view. A
+// modal dialog keeps both.
+enum class InputKind { Wheel, KeyDown, Other };
+enum class InputRoute { Default, Swallow, FocusViewAndSwallow };
+
+struct InputState {
+    bool viewUsable = true;  // the view exists and no modal dialog has disabled it
+    bool focusOnView = false;
+    bool mouseOverView = false;
+    bool appActive = true;
+    bool textInputActive = false;  // a command or the game's focus check says text is typed
+    bool textBoxFocused = false;   // a text control (a property grid's editor too) has the focus
+};
+
+InputRoute RouteInput(InputKind kind, const InputState& state);

@@ -1,0 +1,75 @@
+#include "editor/TexturePreviews.h"
+
+#include <algorithm>
+
+#include "engine/project/EditorRecords.h"
+#include "engine/project/SceneTexture.h"
+#include "sys/gfx/ImageIO.h"
+
+TexturePreviews::TexturePreviews(std::filesystem::path dataRoot) : m_DataRoot(std::move(dataRoot)) {}
+
+TexturePreviews::~TexturePreviews() {
+    if (m_Installed) Zelta::g_TexturePreviewCallbacks = {};
+}
+
+void TexturePreviews::Install() {
+    using Zelta::g_TexturePreviewCallbacks;
+    g_TexturePreviewCallbacks.fromFile =
+        Zelta::zeCallback<Zelta::SceneTexture*>::Make<&TexturePreviews::FromFile>(this);
+    g_TexturePreviewCallbacks.fromData =
+        Zelta::zeCallback<const Zelta::EmbeddedTextureData*>::Make<&TexturePreviews::FromData>(this);
+    g_TexturePreviewCallbacks.release = Zelta::zeCallback<void*>::Make<&TexturePreviews::Release>(this);
+    m_Installed = true;
+}
+
+int TexturePreviews::Release(void* preview) {
+    delete static_cast<TexturePreview*>(preview);
+    return 1;
+}
+
+void TexturePreviews::Store(Zelta::SceneTexture& texture, sys::gfx::Image& image) {
+    sys::gfx::Image top;
+    if (image.format != sys::gfx::D3DFMT_A8R8G8B8) {
+        if (!image.ConvertTo(sys::gfx::D3DFMT_A8R8G8B8, top)) return;
+    } else {
+        top = std::move(image);
+    }
+    const std::int32_t width = static_cast<std::int32_t>(top.info.width);
+    const std::int32_t height = static_cast<std::int32_t>(top.info.height);
+    if (!top.Resize(TexturePreview::kSize, TexturePreview::kSize, 1)) return;
+    auto* preview = new TexturePreview{std::move(top)};
+    texture.m_Width = width;
+    texture.m_Height = height;
+    texture.m_Preview = preview;
+    if (added) added(texture);
+}
+
+int TexturePreviews::FromFile(Zelta::SceneTexture* texture) {
+    if (!texture) return 1;
+    if (texture->m_Preview) Release(texture->m_Preview);
+    texture->m_Preview = nullptr;
+    std::wstring name = texture->m_Path;
+    std::replace(name.begin(), name.end(), L'\\', L'/');
+    std::filesystem::path path(name);
+    if (path.is_relative()) path = m_DataRoot / path;
+    sys::gfx::Image image;
+    if (!sys::gfx::ImageIO::LoadFile(path, image)) return 1;
+    Store(*texture, image);
+    return 1;
+}
+
+int TexturePreviews::FromData(const Zelta::EmbeddedTextureData* data) {
+    if (!data || !data->texture) return 1;
+    Zelta::SceneTexture& texture = *data->texture;
+    if (texture.m_Preview) Release(texture.m_Preview);
+    texture.m_Preview = nullptr;
+    if (!data->bytes || data->size == 0) return 1;
+    // The entry's size field comes from the file: it may not reach past the bytes there are.
+    if (texture.m_Custom < 0 || static_cast<std::size_t>(texture.m_Custom) > data->size) return 1;
+    const std::span<const std::uint8_t> bytes(data->bytes, data->size);
+    if (!sys::gfx::ImageIO::DetectFormat(bytes, texture.m_Path)) return 1;
+    sys::gfx::Image image;
+    if (!sys::gfx::ImageIO::Load(bytes, image, nullptr, texture.m_Path)) return 1;
+    Store(texture, image);
+    return 1;
+}

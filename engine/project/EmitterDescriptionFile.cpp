@@ -1,0 +1,49 @@
+#include "engine/project/EmitterDescriptionFile.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/FileManager.h"
+#include "engine/project/EmitterDescriptionRecord.h"
+#include "engine/project/LibraryFile.h"
+#include "engine/project/SceneRecord.h"
+#include "sys/os/BinaryReader.h"
+#include "sys/os/BinaryWriter.h"
+#include "sys/os/ErrorSink.h"
+#include "sys/os/Result.h"
+
+namespace Zelta {
+
+std::int32_t SaveEmitterDescriptionFile(const SceneRecord& scene, std::int32_t index, const std::wstring& path) {
+    zeIFileManager* files = File::zeFileManager::GetInstance();
+    if (!files || index < 0 || static_cast<std::size_t>(index) >= scene.emitterDescriptions.size()) return E_FAIL;
+    const EmitterDescriptionRecord* description = scene.emitterDescriptions[static_cast<std::size_t>(index)];
+    if (!description) return E_FAIL;
+    sys::os::BinaryWriter writer;
+    writer.WriteF32(1.0f);
+    description->Write(writer);
+    return SaveLibraryFile(*files, path, writer.Bytes()) == 0 ? 0 : E_FAIL;
+}
+
+std::int32_t LoadEmitterDescriptionFile(SceneRecord& scene, const std::wstring& path, std::int32_t* newIndex) {
+    zeIFileManager* files = File::zeFileManager::GetInstance();
+    std::vector<std::uint8_t> bytes;
+    auto record = std::make_unique<EmitterDescriptionRecord>();
+    bool ok = files && ReadLibraryFile(*files, path, bytes) && bytes.size() >= kEmitterDescriptionFileSize;
+    if (ok) {
+        // The version is written but never examined.
+        sys::os::BinaryReader reader(bytes.data() + 4, bytes.size() - 4);
+        ok = record->Read(reader);
+    }
+    if (!ok) {
+        sys::os::ShowError(std::filesystem::path(path).filename().wstring() + L" could not be read", L"Zelta Error");
+        return E_FAIL;
+    }
+    record->m_ParticleMesh = -1;
+    if (newIndex) *newIndex = static_cast<std::int32_t>(scene.emitterDescriptions.size());
+    scene.emitterDescriptions.push_back(record.release());
+    return 0;
+}
+
+}  // namespace Zelta

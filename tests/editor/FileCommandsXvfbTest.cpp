@@ -1,0 +1,341 @@
+// The File, colour and tool commands on the real main frame of an editor started in process, with
+// the file and colour dialogs answered through the recording error sink.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef Success
+#undef None
+#undef Status
+#undef Bool
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "editor/AppCommands.h"
+#include "editor/Entity.h"
+#include "editor/FileCommands.h"
+#include "editor/FileDialogs.h"
+#include "editor/ToolbarLabel.h"
+#include "editor/ZeltaDesignerView.h"
+#include "engine/project/ProjectManager.h"
+#include "engine/project/SceneTable.h"
+#include "game/EditorGlobals.h"
+#include "tests/editor/EditorAppHarness.h"
+
+namespace {
+
+using editor_test::InProcessEditor;
+
+sys::os::RecordingErrorSink g_Sink;
+
+class FileCommandsXvfb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(InProcessEditor::Start("test_editor_file_commands", g_Sink))
+            << (g_Sink.messages.empty() ? std::string("no message") : wxString(g_Sink.messages[0].text).ToStdString());
+        InProcessEditor::Pump(3);
+    }
+    static void TearDownTestSuite() { InProcessEditor::Stop(); }
+    void SetUp() override {
+        if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
+        g_Sink.Clear();
+    }
+    void TearDown() override { EXPECT_TRUE(g_Sink.unscripted.empty()); }
+
+    static CMainFrame* Frame() { return InProcessEditor::Frame(); }
+    static FileCommands& Files() { return *InProcessEditor::App()->GetFileCommands(); }
+    static std::filesystem::path Home() { return InProcessEditor::Home(); }
+    static bool Command(int id) { return Frame()->applicationCommand && Frame()->applicationCommand(id); }
+};
+
+std::vector<char> Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(FileCommandsXvfb, SaveAsWritesAParkTheReaderReopens) {
+    g_SceneModified = 1;
+    const std::filesystem::path target = Home() / "documents" / "Saved";
+    g_Sink.fileAnswers = {target.wstring()};
+    ASSERT_TRUE(Command(32834));  // Save As
+    const std::filesystem::path written = Home() / "documents" / "Saved.cvnprj";
+    ASSERT_TRUE(std::filesystem::exists(written)) << ::testing::PrintToString(g_Sink.Texts());
+    std::wstring reason;
+    EXPECT_TRUE(Zelta::Project::zeProjectManager::CheckFile(written.wstring(), reason)) << reason;
+    EXPECT_EQ(Files().m_ProjectPath, written.wstring());
+    EXPECT_EQ(g_SceneModified, 0);
+    EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
+    Files().m_ProjectPath = kUntitledProject;
+}
+
+TEST_F(FileCommandsXvfb, OpenOfATruncatedParkKeepsTheScene) {
+    const char* data = std::getenv("ZELTA_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    const std::vector<char> park = Bytes(std::filesystem::path(data) / "Tropical" / "Default.cvnprk");
+    ASSERT_GT(park.size(), 100u);
+    const std::filesystem::path cut = Home() / "documents" / "Cut.cvnprk";
+    std::ofstream(cut, std::ios::binary).write(park.data(), static_cast<std::streamsize>(park.size() / 2));
+    Zelta::SceneTable* table = Zelta::g_SceneTable;
+    const Zelta::SceneRecord* first = table ? table->scenes[0] : nullptr;
+    const int count = table ? table->count : 0;
+
+    InProcessEditor::Pump(3);
+    const wxImage before = editor_test::ReadWindow(Frame()->GetView());
+    g_Sink.fileAnswers = {cut.wstring()};
+    ASSERT_TRUE(Command(57601));  // Open
+    InProcessEditor::Pump(3);
+    const wxImage after = editor_test::ReadWindow(Frame()->GetView());
+    ASSERT_TRUE(before.IsOk() && after.IsOk());
+    ASSERT_EQ(before.GetSize(), after.GetSize());
+    EXPECT_EQ(
+        std::memcmp(before.GetData(), after.GetData(),
+                    static_cast<std::size_t>(before.GetWidth()) * static_cast<std::size_t>(before.GetHeight()) * 3),
+        0);
+    ASSERT_EQ(g_Sink.messages.size(), 1u) << ::testing::PrintToString(g_Sink.Texts());
+    EXPECT_EQ(g_Sink.messages[0].text.rfind(L"Cut.cvnprk could not be opened: ", 0), 0u);
+    EXPECT_EQ(g_Sink.messages[0].caption, L"Zelta Error");
+    EXPECT_EQ(Zelta::g_SceneTable, table);
+    if (table) {
+        EXPECT_EQ(table->scenes[0], first);
+        EXPECT_EQ(table->count, count);
+    }
+}
+
+TEST_F(FileCommandsXvfb, RedForDiffuse2PaintsTheSecondLabel) {
+    g_Sink.colourAnswers = {sys::os::Colour{255, 0, 0}};
+    ASSERT_TRUE(Command(42897));
+    EXPECT_FLOAT_EQ(Frame()->ToolState().diffuseColour[1][0], 1.0f);
+    EXPECT_FLOAT_EQ(Frame()->ToolState().diffuseColour[1][1], 0.0f);
+    CToolbarLabel* label = Frame()->GetDiffuseLabels()[1];
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetFieldColour(), wxColour(255, 0, 0));
+    EXPECT_NE(Frame()->GetDiffuseLabels()[0]->GetFieldColour(), wxColour(255, 0, 0));
+}
+
+TEST_F(FileCommandsXvfb, TerraFormingShowsTheRealTerrainPaletteOnly) {
+    wxWindow* terrain = Frame()->GetToolbar(L"Terrain");
+    wxWindow* paths = Frame()->GetToolbar(L"Paths");
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(paths, nullptr);
+    Frame()->ShowPane(paths, true);
+    Frame()->ShowPane(terrain, false);
+    std::vector<bool> materials;
+    for (const auto& entry : Frame()->GetLibraryPanes())
+        if (entry.name.rfind(L"Material Library ", 0) == 0) materials.push_back(Frame()->IsPaneShown(entry.pane));
+    ASSERT_TRUE(Command(42899));
+    InProcessEditor::Pump();
+    EXPECT_TRUE(Frame()->GetAuiManager().GetPane(terrain).IsShown());
+    EXPECT_FALSE(Frame()->GetAuiManager().GetPane(paths).IsShown());
+    std::vector<bool> after;
+    for (const auto& entry : Frame()->GetLibraryPanes())
+        if (entry.name.rfind(L"Material Library ", 0) == 0) after.push_back(Frame()->IsPaneShown(entry.pane));
+    EXPECT_EQ(after, materials);
+    ASSERT_TRUE(Command(42899));
+    EXPECT_FALSE(Frame()->GetAuiManager().GetPane(terrain).IsShown());
+    ASSERT_TRUE(Command(32789));  // Rotate
+    EXPECT_EQ(Frame()->ToolState().transformMode, 1);
+    EXPECT_EQ(InProcessEditor::App()->GetAppCommands()->Checked(32789, 5), std::optional<bool>(true));
+    // The real "Tranform Toolbar" shows it once its tools are updated.
+    auto* transform = dynamic_cast<wxAuiToolBar*>(Frame()->GetToolbar(L"Tranform Toolbar"));
+    ASSERT_NE(transform, nullptr);
+    transform->UpdateWindowUI();
+    InProcessEditor::Pump();
+    int rotate = -1, move = -1;
+    for (size_t i = 0; i < transform->GetToolCount(); ++i) {
+        const wxAuiToolBarItem* item = transform->FindToolByIndex(static_cast<int>(i));
+        if (item->GetLabel() == "Rotate") rotate = item->GetId();
+        if (item->GetLabel() == "Move") move = item->GetId();
+    }
+    ASSERT_NE(rotate, -1);
+    EXPECT_TRUE(transform->GetToolToggled(rotate));
+    EXPECT_FALSE(transform->GetToolToggled(move));
+    // A click on the toolbar's Move tool reaches the command.
+    wxCommandEvent click(wxEVT_TOOL, move);
+    click.SetEventObject(transform);
+    transform->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(Frame()->ToolState().transformMode, 0);
+}
+
+// The station's options dialog on screen: the Height arrows, the typed text, a second showing.
+TEST_F(FileCommandsXvfb, StationDialogArrowsAndSecondShowing) {
+    std::vector<std::wstring> heights;
+    dialogs::s_Script = [&](wxDialog& dialog) {
+        auto& station = dynamic_cast<dialogs::CSaveSelected&>(dialog);
+        dialog.Show();
+        InProcessEditor::Pump();
+        heights.push_back(station.offsets[0]->GetValue().ToStdWstring());
+        if (heights.size() == 1) {
+            // Three real clicks on the Height box's up arrow (the upper half of the arrows).
+            wxUIActionSimulator input;
+            const wxRect arrows = station.spins[0]->GetScreenRect();
+            wxPoint up(arrows.x + arrows.width / 2, arrows.y + arrows.height / 4);
+            if (arrows.width > arrows.height)
+                up = wxPoint(arrows.x + arrows.width * 3 / 4, arrows.y + arrows.height / 2);
+            input.MouseMove(up);
+            InProcessEditor::Pump();
+            for (int i = 0; i < 3; ++i) {
+                input.MouseClick();
+                InProcessEditor::PumpUntil(
+                    [&] { return station.offsets[0]->GetValue() == wxString::Format("%4.2f", 0.01 * (i + 1)); });
+            }
+            heights.push_back(station.offsets[0]->GetValue().ToStdWstring());
+            station.offsets[1]->ChangeValue("2.5");
+            wxFocusEvent leave(wxEVT_KILL_FOCUS, station.offsets[1]->GetId());
+            station.offsets[1]->GetEventHandler()->ProcessEvent(leave);
+        }
+        dialog.Hide();
+        return wxID_CANCEL;
+    };
+    g_Sink.fileAnswers = {(Home() / "documents" / "Hut").wstring(), (Home() / "documents" / "Hut").wstring()};
+    EXPECT_FALSE(Files().Export(ExportKind::Station));
+    EXPECT_FALSE(Files().Export(ExportKind::Station));
+    dialogs::s_Script = nullptr;
+    EXPECT_EQ(heights, (std::vector<std::wstring>{L"0", L"0.03", L"0"}));
+    EXPECT_FLOAT_EQ(Files().m_SaveStation.height, 0.03f);
+    EXPECT_FLOAT_EQ(Files().m_SaveStation.forward, 2.5f);
+}
+
+template <class Control>
+void Click(Control* control, wxEventType type, bool value) {
+    control->SetValue(value);
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(value ? 1 : 0);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(FileCommandsXvfb, SmallDialogsStoreWhatTheirControlsShow) {
+    DuplicateSceneModel merge;
+    merge.choice = 1;
+    {
+        dialogs::CDuplicateScene dialog(Frame(), merge);
+        EXPECT_TRUE(dialog.replace->GetValue());
+        Click(dialog.merge, wxEVT_RADIOBUTTON, true);
+        EXPECT_EQ(merge.choice, 0);
+    }
+    WxFileDialogs runner([] { return Frame(); });
+    for (const int button : {wxID_OK, wxID_CANCEL}) {
+        dialogs::s_Script = [button](wxDialog&) { return button; };
+        EXPECT_EQ(runner.ShowMerge(merge), button == wxID_OK);
+    }
+    dialogs::s_Script = nullptr;
+
+    for (std::int32_t choice = 0; choice < 4; ++choice) {
+        DuplicateObjectModel conflict;
+        conflict.choice = choice;
+        dialogs::CDuplicateObject dialog(Frame(), conflict);
+        EXPECT_EQ(dialog.newName->IsEnabled(), choice == 3) << choice;
+        EXPECT_TRUE(dialog.radios[choice]->GetValue());
+        EXPECT_TRUE(dialog.repeat->GetValue());
+    }
+    DuplicateObjectModel conflict;
+    dialogs::CDuplicateObject dialog(Frame(), conflict);
+    Click(dialog.radios[3], wxEVT_RADIOBUTTON, true);
+    EXPECT_EQ(conflict.choice, 3);
+    EXPECT_TRUE(dialog.newName->IsEnabled());
+    Click(dialog.radios[2], wxEVT_RADIOBUTTON, true);
+    EXPECT_EQ(conflict.choice, 2);
+    EXPECT_FALSE(dialog.newName->IsEnabled());
+    Click(dialog.repeat, wxEVT_CHECKBOX, false);
+    EXPECT_EQ(conflict.repeat, 0);
+
+    ImportOptionsModel import;
+    import.bytes = {0, 0, 7, 9, 0, 0, 0};
+    dialogs::CImportOptions options(Frame(), import);
+    Click(options.boxes[2], wxEVT_CHECKBOX, true);
+    EXPECT_EQ(import.bytes, (std::array<std::uint8_t, 7>{0, 0, 7, 9, 1, 0, 0}));
+
+    SaveSelectedModel selected;
+    selected.noThumbnail = 1;
+    selected.thumbnailTitle = L"old.png";
+    {
+        dialogs::CSaveSelected plain(Frame(), selected);
+        EXPECT_FALSE(plain.browse->IsEnabled());
+        EXPECT_TRUE(plain.thumbnail->GetValue().empty());
+    }
+    selected.noThumbnail = 0;
+    dialogs::CSaveSelected browsing(Frame(), selected);
+    g_Sink.fileAnswers = {std::wstring(L"/pictures/Hut.png")};
+    wxCommandEvent press(wxEVT_BUTTON, browsing.browse->GetId());
+    press.SetEventObject(browsing.browse);
+    browsing.browse->GetEventHandler()->ProcessEvent(press);
+    EXPECT_EQ(browsing.thumbnail->GetValue(), "Hut.png");
+    EXPECT_EQ(selected.thumbnailPath, L"/pictures/Hut.png");
+    browsing.name->SetValue("Gate");
+    EXPECT_EQ(selected.name, L"Gate");
+}
+
+TEST_F(FileCommandsXvfb, AWheelOverAFocusedPaneFocusesTheViewAndTypingReachesATextBox) {
+    // A docked pane of the test's own holding one text box.
+    auto* pane = new wxPanel(Frame(), wxID_ANY);
+    auto* box = new wxTextCtrl(pane, wxID_ANY, wxEmptyString, wxPoint(4, 4), wxSize(150, -1));
+    Frame()->GetAuiManager().AddPane(pane,
+                                     wxAuiPaneInfo().Name("test_text_pane").Caption("Text").Left().BestSize(180, 80));
+    Frame()->GetAuiManager().Update();
+    InProcessEditor::Pump(1);
+    box->SetFocus();
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return wxWindow::FindFocus() == box; }));
+    box->ChangeValue("");
+    wxUIActionSimulator input;
+    input.Text("ab");
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return box->GetValue() == "ab"; })) << box->GetValue();
+
+    input.MouseMove(box->ClientToScreen(wxPoint(3, 3)));
+    InProcessEditor::Pump(1);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XTestFakeButtonEvent(display, 4, True, 0);
+    XTestFakeButtonEvent(display, 4, False, 0);
+    XFlush(display);
+    XCloseDisplay(display);
+    EXPECT_TRUE(InProcessEditor::PumpUntil([] { return wxWindow::FindFocus() == Frame()->GetView(); }));
+    Frame()->GetAuiManager().DetachPane(pane);
+    pane->Destroy();
+    Frame()->GetAuiManager().Update();
+}
+
+// Last: closing with unsaved changes. A save that fails keeps the frame and the changes; the
+// question comes again, and a save that works closes.
+TEST_F(FileCommandsXvfb, ClosingAfterAFailedSaveAsksAgain) {
+    const std::filesystem::path blocked = Home() / "documents" / "Blocked.cvnprj";
+    std::filesystem::create_directories(blocked / "inside");
+    g_SceneModified = 1;
+    Files().m_ProjectPath = kUntitledProject;
+    // The folder is in the way: the overwrite question, then the write fails.
+    g_Sink.answers = {sys::os::MessageResult::Yes, sys::os::MessageResult::Yes};
+    g_Sink.fileAnswers = {blocked.wstring()};
+    Frame()->Close();
+    InProcessEditor::Pump();
+    ASSERT_NE(InProcessEditor::Frame(), nullptr);
+    ASSERT_EQ(g_Sink.messages.size(), 3u) << ::testing::PrintToString(g_Sink.Texts());
+    EXPECT_EQ(g_Sink.messages[0].text, L"Do you want to save your changes?");
+    EXPECT_EQ(g_Sink.messages[1].text, L"Overwrite Existing File?");
+    EXPECT_EQ(g_Sink.messages[2].text.rfind(L"Blocked.cvnprj could not be saved: ", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+    EXPECT_EQ(g_SceneModified, 1);
+    EXPECT_EQ(Files().m_ProjectPath, kUntitledProject);
+
+    g_Sink.Clear();
+    g_Sink.answers = {sys::os::MessageResult::Yes};
+    const std::filesystem::path good = Home() / "documents" / "Kept.cvnprj";
+    g_Sink.fileAnswers = {good.wstring()};
+    Frame()->Close();
+    InProcessEditor::Pump();
+    EXPECT_EQ(g_Sink.Texts(), std::vector<std::wstring>{L"Do you want to save your changes?"});
+    EXPECT_TRUE(std::filesystem::exists(good));
+    EXPECT_EQ(InProcessEditor::App()->GetMainFrame(), nullptr);
+}
+
+}  // namespace
