@@ -148,6 +148,47 @@ std::int32_t zeGame::GetSupportLimit() const {
     return m_ApplicationMode == kModeCampaign || m_ApplicationMode == kModeRacing ? 10000 : 200;
 }
 
+namespace {
+
+struct ProbeCandidate {
+    Zelta::BoundingBox box;
+    zeGame::zeTrackPiece* piece;
+};
+
+// The pieces' boxes live in their instances, scattered over the heap, so gathering them is bound by
+// cache misses. They are copied out in one loop, short enough for the misses of many pieces to
+// overlap, and only then tested. While one support is probed no piece moves, so all its probes
+// share one gathering.
+thread_local std::vector<ProbeCandidate> t_ProbeCandidates;
+thread_local bool t_ShareProbeCandidates = false;
+thread_local bool t_ProbeCandidatesGathered = false;
+
+class ShareProbeCandidates {
+public:
+    ShareProbeCandidates() : m_Outer(t_ShareProbeCandidates) {
+        t_ShareProbeCandidates = true;
+        t_ProbeCandidatesGathered = false;
+    }
+    ~ShareProbeCandidates() {
+        t_ShareProbeCandidates = m_Outer;
+        t_ProbeCandidatesGathered = false;
+    }
+    ShareProbeCandidates(const ShareProbeCandidates&) = delete;
+    ShareProbeCandidates& operator=(const ShareProbeCandidates&) = delete;
+
+private:
+    bool m_Outer;
+};
+
+void GatherProbeCandidates(const std::vector<zeGame::zeTrackPiece*>& pieces) {
+    for (zeGame::zeTrackPiece* piece : pieces)
+        if (piece && piece->m_MeshInstance)
+            if (const Zelta::BoundingBox* box = piece->m_MeshInstance->GetBoundingBox())
+                t_ProbeCandidates.push_back({*box, piece});
+}
+
+}  // namespace
+
 int zeGame::AddSupportPiece(std::int32_t paletteIndex) {
     if (m_SupportPaletteCodes.empty()) return 1;
     const auto last = static_cast<std::int32_t>(m_SupportPaletteCodes.size()) - 1;
@@ -202,6 +243,7 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
         Vec3 forward, up;
         Zelta::AnglesToDirection(angles, forward, up);
         const SupportFrame frame(p - up * kSupportDrop, yaw);
+        const ShareProbeCandidates share;
         for (const Zelta::Mesh::zePrimitiveDesc* group : set.m_Groups) {
             if (!group) continue;
             for (const Zelta::Mesh::zePrimitiveDataDesc* shape : group->shapes) {
@@ -512,35 +554,21 @@ bool zeGame::ProbeSupportBlockers(const Vec3& start, const Vec3& end) {
 }
 
 bool zeGame::ProbeTracks(const Vec3& start, const Vec3& end) {
-    const Vec3 direction = Zelta::Normalized(end - start);
-    // The pieces' boxes live in their instances, scattered over the heap, so the walk is bound
-    // by cache misses. They are copied out in a first loop short enough for the misses of many
-    // pieces to overlap, which the line tests between them would otherwise prevent, and only
-    // then tested, in the same order.
-    struct Candidate {
-        Zelta::BoundingBox box;
-        zeTrackPiece* piece;
-    };
-    static thread_local std::vector<Candidate> candidates;
-    auto meetsPieces = [&](const std::vector<zeTrackPiece*>& pieces) {
-        candidates.clear();
-        for (zeTrackPiece* piece : pieces)
-            if (piece && piece->m_MeshInstance)
-                if (const Zelta::BoundingBox* box = piece->m_MeshInstance->GetBoundingBox())
-                    candidates.push_back({*box, piece});
-        for (const Candidate& c : candidates)
-            if (sys::math::IntersectLineBox(c.box.min, c.box.max, start, direction) &&
-                c.piece->ProbePieceSteps(start, end))
-                return true;
-        return false;
-    };
-    for (zeCoaster* coaster : m_CoasterList)
-        if (coaster && meetsPieces(coaster->m_TrackPieceList)) return true;
-    // The stage's track goals still to be reached.
-    for (zeObjectiveInstance* object : m_StageObjects) {
-        auto* goal = dynamic_cast<zeTrack*>(object);
-        if (goal && goal->m_Done != 1 && meetsPieces(goal->m_TrackPieces)) return true;
+    if (!t_ShareProbeCandidates || !t_ProbeCandidatesGathered) {
+        t_ProbeCandidates.clear();
+        for (zeCoaster* coaster : m_CoasterList)
+            if (coaster) GatherProbeCandidates(coaster->m_TrackPieceList);
+        // The stage's track goals still to be reached.
+        for (zeObjectiveInstance* object : m_StageObjects) {
+            auto* goal = dynamic_cast<zeTrack*>(object);
+            if (goal && goal->m_Done != 1) GatherProbeCandidates(goal->m_TrackPieces);
+        }
+        t_ProbeCandidatesGathered = t_ShareProbeCandidates;
     }
+    const Vec3 direction = Zelta::Normalized(end - start);
+    for (const ProbeCandidate& c : t_ProbeCandidates)
+        if (sys::math::IntersectLineBox(c.box.min, c.box.max, start, direction) && c.piece->ProbePieceSteps(start, end))
+            return true;
     return false;
 }
 

@@ -1,9 +1,12 @@
-// Generated supports drawn off screen: a wood coaster over rolling ground stands on legs that
-// reach the ground under every piece, with nothing between them.
+// Supports drawn off screen: a wood coaster over rolling ground stands on generated legs that
+// reach the ground under every piece, with nothing between them; supports show their coaster's
+// support colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +169,95 @@ TEST_F(SupportRender, AWoodCoasterStandsOnTheGround) {
     }
     EXPECT_GE(checked, 4);
     inspect.Terrain() = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Supports take their coaster's support colour, steel and wood alike; a second instance of the
+// same support without a colour of its own, drawn after a coloured one, keeps the material's.
+class SupportColour : public SupportRender {
+protected:
+    // The hue most of the drawn (not black) pixels have, and how many were drawn.
+    static std::pair<std::string, int> MainHue(const std::vector<std::uint32_t>& pixels, std::int32_t x0,
+                                               std::int32_t x1) {
+        std::map<std::string, int> counts;
+        int drawn = 0;
+        for (std::uint32_t y = 0; y < kSize; ++y)
+            for (std::int32_t x = std::max(x0, 0); x < std::min<std::int32_t>(x1, kSize); ++x) {
+                const std::string hue = tracklook::Hue(At(pixels, static_cast<std::uint32_t>(x), y));
+                if (hue == "black") continue;
+                ++counts[hue];
+                ++drawn;
+            }
+        std::string best = "black";
+        int most = 0;
+        for (const auto& [hue, count] : counts)
+            if (count > most) best = hue, most = count;
+        return {best, drawn};
+    }
+};
+
+TEST_F(SupportColour, SupportsAreDrawnInTheirCoastersColour) {
+    if (!hasData) GTEST_SKIP() << "no data folder";
+    zeGame* game = Start();
+    ASSERT_NE(game, nullptr);
+    table.scenes[0] = &scene;
+    table.count = 1;
+    Zelta::g_SceneTable = &table;
+    zeGameInspector inspect(*game);
+    inspect.Presets().push_back(
+        new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 10.0f, 10.0f, 0, 0),
+                                   new zeGame::zeTrackNode(Vec3(0, 0, 30), 0, 0, 0, 21, 10.0f, 10.0f, 0, 0)},
+                                  0));
+    const auto preset = static_cast<std::int32_t>(inspect.Presets().size()) - 1;
+    auto* coaster = new zeGame::zeCoaster();
+    coaster->m_Settings.m_TrackStyle = 0;
+    inspect.Coasters().push_back(coaster);
+    inspect.CurrentCoaster() = 0;
+    zeGame::zePlacement start;
+    start.m_Position = Vec3(0, 90, 200);
+    game->AddTrackPiece(L"Piece", preset, 0, 0, &start, 0, 0, nullptr);
+
+    const struct {
+        std::int32_t set;
+        std::array<std::uint8_t, 4> colour;
+        const char* hue;
+    } cases[] = {{0, {255, 0, 0, 255}, "red"},
+                 {0, {0, 0, 255, 255}, "blue"},
+                 {20, {255, 0, 0, 255}, "red"},
+                 {20, {0, 255, 0, 255}, "green"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "set " << c.set << ", " << c.hue);
+        coaster->m_Settings.m_SupportColour = c.colour;
+        zeGame::zePlacement placement;
+        placement.m_Position = Vec3(0, 90, 0);
+        const std::size_t before = coaster->m_SupportPieceList.size();
+        game->BuildSupports(c.set, nullptr, L"Coloured", 0, &placement, 0, -1, -1);
+        ASSERT_EQ(coaster->m_SupportPieceList.size(), before + 1);
+        zeGame::zeSupportPiece* support = coaster->m_SupportPieceList.back();
+        // The same support again, without a colour of its own, drawn after the coloured one on
+        // the left of the picture.
+        Zelta::zeIInstance* plain =
+            support->m_Primitive->CreateInstance(L"Plain", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0, 0, 0), 0);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_EQ(plain->GetColour()->x, -1.0f);
+        plain->SetPosition(-16.0f, 0.0f, 0.0f);
+        support->m_Instance->SetPosition(16.0f, 0.0f, 0.0f);
+
+        Look({0, 70, -70}, {0, 70, 0});
+        const std::vector<std::uint32_t> pixels = Frame({support->m_Instance, plain});
+        Save(std::string("supports_coloured_") + std::to_string(c.set) + "_" + c.hue + ".png");
+        const auto [hue, drawn] = MainHue(pixels, kSize / 2, kSize);
+        EXPECT_GT(drawn, 20);
+        EXPECT_EQ(hue, c.hue);
+        const auto [plainHue, plainDrawn] = MainHue(pixels, 0, kSize / 2);
+        EXPECT_GT(plainDrawn, 20);
+        EXPECT_NE(plainHue, c.hue);
+        support->m_Primitive->DeleteInstance(plain);
+        game->RemoveSupportPiece(support);
+    }
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ void zePrimitive::UpdateLOD(std::uint32_t groupOrdinal) {
     const std::int32_t parts = data->GetPartCount();
     if (parts == 0) return;
     const std::int32_t limit = data->GetCopyCount() * parts;
+    bool tinted = false;
     for (zeIInstance* instance : m_Visible) {
         if (!instance->GetVisible()) continue;
         if (levels > 1) {
@@ -227,10 +228,19 @@ void zePrimitive::UpdateLOD(std::uint32_t groupOrdinal) {
             }
         }
         if (root->IsShadowMapPass() && sys::math::Vec3Length(instance->GetPosition() - eye) > kShadowDistance) continue;
-        const Vec4& colour = *instance->GetColour();
-        if (colour.x != -1.0f)
-            RenderState::zeRenderStateManager::GetInstance()->SetVertexShaderConstant(kRegTextureColour, colour.x,
-                                                                                      colour.y, colour.z, colour.w);
+        // The pixel programs tint by the material colour: an instance's own colour takes its place,
+        // and an instance without one gets the material's back, not the one drawn before it.
+        Vec4 colour = *instance->GetColour();
+        const bool own = colour.x != -1.0f;
+        if (own || tinted) {
+            if (!own) {
+                colour = {1.0f, 1.0f, 1.0f, 1.0f};
+                if (zeIMaterial* material = group->GetMaterial()) material->GetColour1(&colour);
+            }
+            RenderState::zeRenderStateManager::GetInstance()->SetPixelShaderConstant(kRegMaterialColour, colour.x,
+                                                                                     colour.y, colour.z, colour.w);
+        }
+        tinted = own;
         if (stats) ++stats->instancesRendered;
         m_BatchCount = m_Taken = m_BatchVertices = m_BatchTriangles = m_StartIndex = m_MinVertex = 0;
         if (static_cast<int>(groupOrdinal) >= instance->GetGroupCount()) continue;

@@ -41,10 +41,6 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
     return out;
 }
 
-Vec3 WorldDirection(const Mat4& world, const Vec3& v) {
-    return Normalized(TransformedPoint(v, world) - TransformedPoint(Vec3{}, world));
-}
-
 const zeCylinderDesc* ShapeAt(const std::vector<zePrimitiveDataDesc*>& shapes, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= shapes.size()) return nullptr;
     return dynamic_cast<const zeCylinderDesc*>(shapes[static_cast<std::size_t>(index)]);
@@ -87,6 +83,8 @@ int BuildCylinderMesh(std::int32_t flag, zePrimitiveMeshData& data, zePrimitiveM
     Vec3 forward, up;
     AnglesToDirection(data.GetRotation(), forward, up);
     const Mat4 world = InverseLookAt(data.GetPosition(), forward, up);
+    const Vec3 worldOrigin = TransformedPoint(Vec3{}, world);
+    const auto worldDirection = [&](const Vec3& d) { return Normalized(TransformedPoint(d, world) - worldOrigin); };
     const std::vector<zePrimitiveDataDesc*>& shapes = part.description.shapes;
     const std::vector<zePrimitiveLODDesc*>& levels = part.description.levels;
 
@@ -144,11 +142,11 @@ int BuildCylinderMesh(std::int32_t flag, zePrimitiveMeshData& data, zePrimitiveM
         if (vertical && Vec3Dot(endUp, startUp) < 0.0f) endUp = -endUp;
 
         const Vec3 c = TransformedPoint(s.centre, world);
-        const Vec3 a = WorldDirection(world, s.direction);
-        const Vec3 fs = WorldDirection(world, ds);
-        const Vec3 us = WorldDirection(world, startUp);
-        const Vec3 fe = WorldDirection(world, de);
-        const Vec3 ue = WorldDirection(world, endUp);
+        const Vec3 a = worldDirection(s.direction);
+        const Vec3 fs = worldDirection(ds);
+        const Vec3 us = worldDirection(startUp);
+        const Vec3 fe = worldDirection(de);
+        const Vec3 ue = worldDirection(endUp);
         const float halfLength = s.length / 2.0f;
 
         Vec3 p0 = c - a * halfLength;
@@ -178,34 +176,35 @@ int BuildCylinderMesh(std::int32_t flag, zePrimitiveMeshData& data, zePrimitiveM
         const Vec3 startOrigin = TransformedPoint(Vec3{}, startFrame);
         const std::int32_t ringBase = v;
         const float uvStep = 1.0f / static_cast<float>(sides - 1);
-        for (std::int32_t r = 0; r < 2; ++r) {
-            const Mat4& frame = r == 0 ? startFrame : endFrame;
-            for (std::int32_t k = 0; k < sides; ++k) {
-                Vec3 offsetInRing, normal;
-                if (s.squareSection) {
-                    const SquareCorner& corner = kSquareSection[k];
-                    offsetInRing = {corner.x * zeCylinderDesc::kSquareSide, corner.y * zeCylinderDesc::kSquareSide,
-                                    0.0f};
-                    normal = corner.normal;
-                } else {
-                    const float theta = (kTwoPi / static_cast<float>(sides)) * static_cast<float>(k);
-                    const float sn = std::sin(theta), cs = std::cos(theta);
-                    offsetInRing = {sn * s.radius, cs * s.radius, 0.0f};
-                    normal = {sn, cs, 0.0f};
-                }
-                if (v >= part.vertexCount) {
+        // The two rings share everything but their frame (both take their normals from the start
+        // frame), so each corner is worked out once and written to both.
+        for (std::int32_t k = 0; k < sides; ++k) {
+            Vec3 offsetInRing, ringNormal;
+            if (s.squareSection) {
+                const SquareCorner& corner = kSquareSection[k];
+                offsetInRing = {corner.x * zeCylinderDesc::kSquareSide, corner.y * zeCylinderDesc::kSquareSide, 0.0f};
+                ringNormal = corner.normal;
+            } else {
+                const float theta = (kTwoPi / static_cast<float>(sides)) * static_cast<float>(k);
+                const float sn = std::sin(theta), cs = std::cos(theta);
+                offsetInRing = {sn * s.radius, cs * s.radius, 0.0f};
+                ringNormal = {sn, cs, 0.0f};
+            }
+            const Vec3 normal = Normalized(TransformedPoint(ringNormal, startFrame) - startOrigin);
+            const Vec3 binormal = Normalized(Cross(normal, s.direction));
+            const float around = static_cast<float>(k) * uvStep;
+            for (std::int32_t r = 0; r < 2; ++r) {
+                const std::int32_t at = ringBase + r * sides + k;
+                if (at >= part.vertexCount) {
                     overflow = true;
-                    ++v;
                     continue;
                 }
-                zeMeshVertex& out = part.vertices[static_cast<std::size_t>(v)];
-                out.position = TransformedPoint(offsetInRing, frame);
+                zeMeshVertex& out = part.vertices[static_cast<std::size_t>(at)];
+                out.position = TransformedPoint(offsetInRing, r == 0 ? startFrame : endFrame);
                 out.w = 0.0f;
-                // Both rings take their normals from the start frame.
-                out.normal = Normalized(TransformedPoint(normal, startFrame) - startOrigin);
+                out.normal = normal;
                 out.tangent = s.direction;
-                out.binormal = Normalized(Cross(out.normal, out.tangent));
-                const float around = static_cast<float>(k) * uvStep;
+                out.binormal = binormal;
                 if (part.description.uvKind == zePrimitiveDesc::kUVAroundAlong) {
                     out.u = around;
                     out.v = static_cast<float>(r);
@@ -216,24 +215,24 @@ int BuildCylinderMesh(std::int32_t flag, zePrimitiveMeshData& data, zePrimitiveM
                     out.u = (out.position.x + 1280.0f) / 2560.0f;
                     out.v = (out.position.z + 1280.0f) / 2560.0f;
                 }
-                ++v;
-                if (firstBuild && r == 0) {
-                    const auto sk = static_cast<std::uint16_t>(ringBase + k);
-                    const auto ek = static_cast<std::uint16_t>(sk + sides);
-                    const auto sn = static_cast<std::uint16_t>(k + 1 == sides ? ringBase : sk + 1);
-                    const auto en = static_cast<std::uint16_t>(sn + sides);
-                    for (zeLODPart& lod : part.levelParts) {
-                        if (static_cast<std::size_t>(lod.writeCursor) + 6 > lod.indices.size()) {
-                            lod.writeCursor += 6;
-                            continue;
-                        }
-                        std::uint16_t* p = lod.indices.data() + lod.writeCursor;
-                        p[0] = sk, p[1] = ek, p[2] = sn, p[3] = sn, p[4] = ek, p[5] = en;
+            }
+            if (firstBuild) {
+                const auto sk = static_cast<std::uint16_t>(ringBase + k);
+                const auto ek = static_cast<std::uint16_t>(sk + sides);
+                const auto sn = static_cast<std::uint16_t>(k + 1 == sides ? ringBase : sk + 1);
+                const auto en = static_cast<std::uint16_t>(sn + sides);
+                for (zeLODPart& lod : part.levelParts) {
+                    if (static_cast<std::size_t>(lod.writeCursor) + 6 > lod.indices.size()) {
                         lod.writeCursor += 6;
+                        continue;
                     }
+                    std::uint16_t* p = lod.indices.data() + lod.writeCursor;
+                    p[0] = sk, p[1] = ek, p[2] = sn, p[3] = sn, p[4] = ek, p[5] = en;
+                    lod.writeCursor += 6;
                 }
             }
         }
+        v = ringBase + 2 * sides;
     }
 
     if (overflow || v != part.vertexCount) ShowEngineError(L"Vertices don't match in PrimitiveMeshData");
