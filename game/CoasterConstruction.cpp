@@ -18,7 +18,10 @@
 #include "engine/mesh/loft/Loft.h"
 #include "engine/mesh/loft/LoftGroup.h"
 #include "engine/project/InstanceObjects.h"
+#include "engine/physics/PhysicsBox.h"
+#include "engine/physics/PhysicsManager.h"
 #include "engine/project/SceneItem.h"
+#include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneTable.h"
 #include "engine/project/WaterDescriptionRecord.h"
 #include "engine/quadtree/QuadTree.h"
@@ -38,6 +41,7 @@
 #include "game/SceneryBuilderTools.h"
 #include "game/SupportPiece.h"
 #include "game/Train.h"
+#include "game/TrainPart.h"
 #include "game/TrackLoftDesc.h"
 #include "game/TrackNode.h"
 #include "game/TrackPiece.h"
@@ -63,11 +67,22 @@ int zeGame::RemoveTrains(std::int32_t index) {
     zeCoaster& coaster = *m_CoasterList[static_cast<std::size_t>(index)];
     zeISceneryBuilderTools* builder = Zelta::g_SceneTable ? GetSceneryBuilderTools() : nullptr;
     auto* splines = Zelta::Spline::zeSplineManager::PeekInstance();
+    Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager();
     for (zeTrain* train : coaster.m_TrainList) {
         if (!train) continue;
+        // The boxes first: they drive the cars' elements, which go with the scene items.
+        for (zeTrainPart* part : train->m_Parts)
+            if (part && part->m_Physics && physics) {
+                physics->DestroyBox(dynamic_cast<Zelta::zeIPhysicsBox*>(part->m_Physics), 0);
+                part->m_Physics = nullptr;
+            }
         for (Zelta::SceneItem* item : train->m_CarObjects) {
             if (!item) continue;
-            if (builder) builder->ReleaseSceneItemObject(item->m_Objects.get());
+            // Without the editor's tools the project's own release frees what it made.
+            if (builder)
+                builder->ReleaseSceneItemObject(item->m_Objects.get());
+            else
+                Zelta::Project::ReleaseInstanceObjects(item->m_Objects.get(), 1, m_SceneRoot);
             delete item;
         }
         train->m_CarObjects.clear();
@@ -224,10 +239,6 @@ void zeGame::UpdateBuildPoint(const zeCoaster& coaster) {
     }
     FocusCameraOnSelection();
 }
-
-// The editor camera's own move waits for its controller; the target and distance it needs are
-// kept above.
-int zeGame::FocusCameraOnSelection() { return 1; }
 
 int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, std::int32_t variant,
                           std::uint8_t checkLimit, const zePlacement* placement, std::uint8_t stagePiece,

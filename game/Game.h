@@ -29,6 +29,9 @@ class zeIInstance;
 class zeIEntity;
 class zeIElement;
 class zeIControllerGlider;
+class zeIController;
+class zeIPhysics;
+class zeIPhysicsBox;
 class IZeltaPlatform;
 namespace Project {
 class zeIProject;
@@ -38,6 +41,10 @@ class zeIQuadTree;
 }
 namespace Water {
 struct zeWaterData;
+}
+namespace GUI {
+class zeIPage;
+class zeIMenu;
 }
 class zeITerrain;
 class zeITexture;
@@ -53,6 +60,9 @@ class zeIParticleEmitter;
 namespace Spline {
 class zeISpline;
 }  // namespace Spline
+namespace Audio {
+class zeISoundInstance;
+}  // namespace Audio
 }  // namespace Zelta
 
 // A library pane's folder record: its files, its pane and its sub-folders.
@@ -149,9 +159,16 @@ public:
     int CreateRideCameras();
     int BuildStationOpenings();
     int CreateRideBufferPiece();
+    // The game's menu from that file, run by the GUI manager's own update and render; 0 without
+    // a GUI manager or a menu.
     int LoadGameMenu(const std::wstring& name, const std::wstring& file);
+    Zelta::GUI::zeIMenu* GetGameMenu() const { return m_GameMenu; }
     int StartRide();
     int StopRide(int resetWorld);
+    // Restarts the ride as a track ride, showing the instructions-replay page once. Returns 1.
+    int StartInstructionsReplay();
+    // The orbit of the locked-target ride camera for a theme and park layout.
+    static Zelta::Vec3 RideOrbitAngles(const std::wstring& theme, std::int32_t parkVariant);
 
     // What the start settled, for the editor and the frame.
     bool IsStarted() const { return m_Started; }
@@ -312,6 +329,12 @@ public:
     zeCoaster* MakeSelectedCoasterCurrent();
     // Points the ride cameras at the current coaster's train. Returns 1.
     int AttachRideCameras();
+    // Steps the ride camera mode (and the follow distance) forwards or backwards, making the ride
+    // or the editor camera current. Returns 1.
+    int CycleCameraMode(bool backwards);
+    const std::vector<Zelta::zeIController*>& GetRideControllers() const { return m_RideControllers; }
+    Zelta::zeIPhysicsBox* GetFirstPersonBox() const { return m_FirstPersonBox; }
+    Zelta::zeINode* GetGliderNode() const { return m_GliderNode; }
     // Flips support editing and shows every coaster's markers for the new mode. Returns 1.
     int ToggleSupportEditing();
     // Shows each node's marker for its state and grows or shrinks the arrows by one frame.
@@ -347,6 +370,64 @@ public:
     // allowLast the last remaining piece stays.
     int RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast);
     int RemoveTrains(std::int32_t coaster);
+    // One train on the current coaster from car models in car order (top-level descriptions; the
+    // rest are skipped), ending any ride. Returns 1.
+    int BuildTrain(const std::vector<Zelta::MeshDesc*>& models);
+    // Appends one car's parts, boxes, follow nodes and animated parts; `distance` runs on from the
+    // previous car. Returns 1.
+    int BuildCar(std::vector<zeTrainPart*>& parts, const std::vector<zeTrainPiece>& car,
+                 std::vector<zeAnimatedPart*>& animated, std::vector<zeAnimatedPart*>& wheels,
+                 std::vector<zeAnimatedPart*>& safetyBars, const zeTrainPiece* previous, std::int32_t carIndex,
+                 float& distance);
+    // The collision callback of the train parts' boxes. Returns 1.
+    int OnPhysicsCollision(Zelta::zeIPhysics* other);
+    // The coasters a ride takes: every one, or only the current one while g_CurrentCoasterOnly.
+    std::vector<zeCoaster*> RiddenCoasters() const;
+    // Where a coaster's train starts: the first station piece's segment at its station's train
+    // start distance; without one, segment 0 at 77.0.
+    void FindTrainStart(const zeCoaster& coaster, std::int32_t& segment, float& distance) const;
+    // The ride's gauges: the speed (mph) now and a frame ago, the top speed, and the vertical,
+    // lateral and longitudinal g-forces with their peaks.
+    float GetRideSpeed() const { return m_RideSpeed; }
+    float GetTopSpeed() const { return m_TopSpeed; }
+    const std::array<float, 3>& GetGForces() const { return m_GForces; }
+    const std::array<float, 3>& GetGPeaks() const { return m_GPeaks; }
+    // The speed the ride's frame gives a train after the rules of the piece under it (and the lift
+    // under it or its last part), for a frame of factor f.
+    float ApplyPieceRules(const zeCoaster& coaster, const zeTrain& train, float speed, float f);
+    // The speed a lift keeps a train at, by mode.
+    float LiftSpeed() const;
+    // Whether the piece stands at a station of the catalogue, and that station's train start
+    // distance.
+    bool StationStart(const zeTrackPiece& piece, float& distance) const;
+    // True when a ridden train's front car (of `only`'s train, when given) hit a support or the
+    // track this frame.
+    bool CheckRideCollision(const zeCoaster* only = nullptr);
+    // Tests one probe segment against a support through the pick query; a hit support that may go
+    // (any in FreeRide and the editor, one under 10 seconds old in the other modes) is removed and
+    // is no hit.
+    bool CheckSupportHit(const Zelta::Vec3& start, const Zelta::Vec3& end, zeSupportPiece* support);
+    // Whether the probe point lies within the tolerance (10 on pieces of variant 1, 2 or 4, else 5)
+    // of the tested piece's track, leaving out the stretch around the train's own place.
+    bool CheckTrackHit(std::int32_t coasterIndex, const Zelta::Vec3& point, zeTrackPiece* piece);
+    // Turns every ridden train's cars into free bodies (state 101). Returns 1.
+    int BeginCrash();
+    // Keeps the crashed cars' boxes on the ground. Returns 1.
+    int KeepCrashOnTerrain();
+    // A contact for one box corner below the ground under it. Returns 1.
+    int TerrainContact(Zelta::zeIPhysics* body, const Zelta::Vec3& point, zeTrain& train, float softness,
+                       float bounce);
+    // Caps the body's speed at limit x 10 / frame factor. Returns 1.
+    static int LimitBodySpeed(Zelta::zeIPhysics* body, float limit);
+    // The ride score: the points times 1 + 3 x the share of the stage time left (1 when none is
+    // left), truncated.
+    static std::int32_t RideScore(std::int32_t points, float stageTime, float rideTime);
+    // A train's sounds by their use; an index the list does not reach, or an entry that is no
+    // sound instance, gives null.
+    static constexpr std::size_t kStationSound = 0, kDepartureSound = 1, kRunningSound = 2, kLiftSound = 3,
+                                 kLiftEndSound = 4, kCrashSound = 5;
+    static Zelta::Audio::zeISoundInstance* TrainSound(const zeTrain& train, std::size_t index);
+    std::int32_t GetRideScore() const { return m_RideScore; }
     // Appends a piece stamped from a track palette code to the current coaster, after its
     // selected piece when it has one.
     int AppendTrackPiece(std::int32_t paletteIndex);
@@ -429,6 +510,31 @@ public:
     int PlacePerimeterTrees();
     // Per-frame picking; returns 1.
     int UpdatePicking();
+    // View editing. The terrain point under the cursor (fractions of the view); false without a
+    // terrain or when the ray misses it.
+    bool ScreenToGround(Zelta::Vec3& out, float x, float y);
+    // Moves a coaster whose start node is selected so that the start node lands on `target`.
+    // Returns 1.
+    int MoveCoaster(std::int32_t index, const Zelta::Vec3& target);
+    // The last selected node (track, else support) or the selected scene item's part; 0 and the
+    // origin when nothing is selected.
+    int GetSelectionPosition(Zelta::Vec3& out);
+    // What the frame's picking found under the cursor while painting is armed: a scene item (its
+    // description and part) or a piece with its surface, and how far along the ray.
+    struct zePicked {
+        std::int32_t item = -1;  // scene item, or -1 for a piece
+        std::int32_t desc = -1;
+        std::int32_t element = 0;
+        std::int32_t coaster = -1;
+        zeTrackPiece* piece = nullptr;
+        std::int32_t surface = 0;  // path surface code; 0 for a ride track or an object
+        float distance = 1000000.0f;
+    };
+    const zePicked& GetPicked() const { return m_Picked; }
+    Zelta::zeIElement* GetPickedElement() const { return m_PickedElement; }
+    Zelta::zeIInstance* GetPickedInstance() const { return m_PickedInstance; }
+    const std::wstring& GetPickedSurface() const { return m_PickedSurface; }
+    std::int32_t GetPickedGroup() const { return m_PickedGroup; }
 
     // Handlers of the editor's callbacks: each takes the one argument its holder passes (a number,
     // a path or a record) and returns 1, except that CheckCoasterSelected's 0 stops its caller.
@@ -611,6 +717,38 @@ private:
     float m_FollowDistance = 100.0f;
     std::uint8_t m_ResultsShown = 0;
     std::int32_t m_RideTarget = -1;
+    // The ride cameras in their fixed order; owned by the input manager.
+    std::vector<Zelta::zeIController*> m_RideControllers;
+    Zelta::zeIPhysicsBox* m_FirstPersonBox = nullptr;  // the physics manager's
+    Zelta::zeINode* m_GliderNode = nullptr;             // the engine root's
+    std::int32_t m_ParkVariant = 0;  // 0 to 3, the default park's layout
+    float m_SkimTime = 0.0f;         // seconds the gliding car has skimmed the ground
+    float m_RideTime = 0.0f;         // seconds of the current ride
+    float m_TopSpeed = 0.0f;
+    float m_RideSpeed = 0.0f;
+    std::int32_t m_RideScore = 0;
+    std::uint8_t m_ResultsVisible = 0;
+    // The play modes' end of a ride: the report page, the engine paused and the score.
+    void ShowRideResults();
+    float m_PreviousSpeed = 0.0f;
+    std::array<float, 3> m_GForces{};
+    std::array<float, 3> m_GPeaks{};
+    sys::os::RepeatGuard m_TerrainErrorWarning;  // once per ride
+    // The body of each car part takes its node's place; riding, with the velocity that got it
+    // there.
+    void FollowNodes(zeTrain& train, bool riding);
+    void TurnAnimatedParts(const zeCoaster& coaster, zeTrain& train, float f);
+    // Gliding off the end of an unfinished track: the take-off, the train held just before the end
+    // while the glider flies, and the glider kept above the clearance height (a steep dive or a
+    // long skim with the glider flag stops the ride).
+    void TakeOffAtTrackEnd(zeCoaster& coaster, zeTrain& train, std::int32_t lastSegment);
+    float HoldTrainAtTrackEnd(const zeCoaster& coaster, zeTrain& train, float speed, float f);
+    void KeepGliderOffTheGround(std::int32_t& state, float dt);
+    // The water as a run of tunnel pieces sees it: its height, reflection switch and bump rate.
+    void SetWater(float height, std::int32_t reflect, float rate);
+    std::int32_t m_GlideThrottle = 0;  // from the pad: 4 brake, 2 accelerate
+    void MeasureGForces(const zeTrainPart& part, const Zelta::Vec3& lastPosition, const Zelta::Vec3& lastDirection,
+                        const Zelta::Vec3& lastUp);
     // Visual options changed in the in-game menu, applied when the game resumes: two single
     // groups and a pair.
     std::uint8_t m_VisualOptionChanged1 = 0;
@@ -692,7 +830,75 @@ private:
     std::uint8_t m_CKeyLatch = 1;
     std::int32_t m_Countdown = 0;  // frames, counted down to 0
 
+
+    // View editing. The view editors' steps, each in its own file.
+    void RunSpaceLatch();
+    bool HasTrackSelection() const;
+    void RunSelection();
+    void RunClick(bool additive);
+    void FinishRectangle(bool additive);
+    void RunDeleteKey();
+    void RunCancelKey();
+    void RunCameraNavigation();
+    // The camera's ground (terrain or water + 3, within 1 to 1000) + 3 and park limits.
+    Zelta::Vec3 LimitCamera(Zelta::Vec3 p);
+    void ManipulateCoaster(std::size_t index, float ff, bool& wholeCoaster, bool& reference, bool turnPending);
+    void SetFocusFromSelection(const Zelta::Vec3& point, float distance);
+    // The height limits of a moved node and, with `binding` 0, the terrain + 1 under it.
+    Zelta::Vec3 LimitNode(Zelta::Vec3 p, std::int32_t binding, bool clampToTerrain);
+    void PlaceNode(zeCoaster& coaster, zeTrackPiece& piece, const Zelta::Vec3& p, const Zelta::Vec3& markerPoint,
+                   bool handles);
+    zePicked m_Picked;
+    Zelta::zeIElement* m_PickedElement = nullptr;
+    Zelta::zeIInstance* m_PickedInstance = nullptr;
+    std::wstring m_PickedSurface;
+    std::int32_t m_PickedGroup = 0;
+    // A node drag: the previous frame's cursor, (-1, -1) while idle.
+    Zelta::Vec2 m_PieceCursor{-1.0f, -1.0f};
+    Zelta::Vec3 m_NodeTurn{};  // turns asked by the node dialog, dropped at the frame end
+    Zelta::Vec3 m_PendingStart{};
+    std::uint8_t m_PendingStartSet = 0;
+    Zelta::Vec3 m_PendingPosition{};
+    std::uint8_t m_SnapFound = 0;
+    std::int32_t m_SupportRebuildMode = 0;  // 1 start node snapped, 2 piece node snapped
+    std::uint8_t m_SnapToGrid = 0;
+    float m_GridSize = 10.0f;
+    // Bolted pieces the user chose to keep bolted in this drag: a No holds until the button goes up.
+    std::vector<zeTrackPiece*> m_BoltRefused;
+    // Camera focus: the point a selection or move asks the camera to look at (y below -100000:
+    // none), the point the editor camera orbits and its distance from it (5 to 2000). The C key's
+    // toggle is the orbit mode.
+    Zelta::Vec3 m_FocusTarget{0.0f, -1000000.0f, 0.0f};
+    std::uint8_t m_HasFocusTarget = 0;
+    Zelta::Vec3 m_OrbitPivot{};
+    float m_CameraDistance = 200.0f;
+    // Selection in the view.
+    std::uint8_t m_SpaceLatch = 1;
+    std::uint8_t m_DeleteLatch = 1;
+    std::uint8_t m_RectActive = 0;
+    Zelta::Vec2 m_RectStart{};
+    // Camera navigation: smoothed turn (yaw, 0, pitch) and move (side, 0, forward) rates.
+    Zelta::Vec3 m_TurnVelocity{};
+    Zelta::Vec3 m_MoveVelocity{};
+    Zelta::Vec2 m_LastNavCursor{-1.0f, -1.0f};
+    // Walking through the park.
+    std::uint8_t m_InPark = 0;
+    std::uint8_t m_GamepadPresent = 0;
+
+public:
+    // A menu page suspended while the game is paused, with the flags it had.
+    struct zeEntityListEntry {
+        std::int32_t value = 0;
+        Zelta::GUI::zeIPage* page = nullptr;
+        std::uint8_t alwaysTick = 0;
+        std::uint8_t alwaysRender = 0;
+    };
+    std::vector<zeEntityListEntry>& GetEntityList() { return m_EntityList; }
+
+private:
+    std::vector<zeEntityListEntry> m_EntityList;
     std::int32_t m_ApplicationMode = kModeEditor;
+    Zelta::GUI::zeIMenu* m_GameMenu = nullptr;  // the GUI manager's
     Zelta::zeIWorld* m_World = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/ai/AIManager.h"
 #include "engine/audio/AudioManagerPlatform.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/EventBits.h"
@@ -12,9 +13,11 @@
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/InputManager.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/light/HDR.h"
 #include "engine/light/LightManagerPlatform.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/particle/ParticleManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/physics/PhysicsManagerPlatform.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
@@ -142,6 +145,15 @@ ManagerRegistry MakeProgramManagers() {
                            &Audio::zeAudioManager::Reset>(
         L"audio", [] { return Audio::zeAudioManager::GetInstance(); },
         [] { return Audio::zeAudioManager::PeekInstance(); });
+    r[K::GUI] = MakeSlot<&GUI::zeGUIManager::Update, &GUI::zeGUIManager::Render, &GUI::zeGUIManager::Reset>(
+        L"GUI", [] { return GUI::zeGUIManager::GetInstance(); }, [] { return GUI::zeGUIManager::PeekInstance(); });
+    // Their renders are not subscribed: emitters and followers draw through the event managers
+    // they were given (a world's or an instance's).
+    r[K::Particle] = MakeSlot<&Particle::zeParticleManager::Update, nullptr, &Particle::zeParticleManager::Reset>(
+        L"particle", [] { return Particle::zeParticleManager::GetInstance(); },
+        [] { return Particle::zeParticleManager::PeekInstance(); });
+    r[K::PathFinding] = MakeSlot<&AI::zeAIManager::Update, nullptr, &AI::zeAIManager::Reset>(
+        L"path finding", [] { return AI::zeAIManager::GetInstance(); }, [] { return AI::zeAIManager::PeekInstance(); });
     r[K::Project] = MakeSlot<nullptr, nullptr, nullptr>(L"project", [] { return Project::zeProjectManager::GetInstance(); },
                                                         [] { return Project::zeProjectManager::PeekInstance(); });
 

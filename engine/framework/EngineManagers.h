@@ -5,13 +5,13 @@
 // fifteen resets on 0x40), and shut down in another. The editor and the headless tests both start
 // the engine through these, so the orders live here only. They walk a registry of slots
 // (ManagerRegistry.h); the program's registry holds the managers built so far, and the slots of
-// those still to come (physics, GUI, water, particle, audio, path finding) are empty and skipped.
+// any still to come are empty and skipped.
 #include "engine/framework/ManagerRegistry.h"
 
 namespace Zelta::Framework {
 
-// The program's managers: input, quad tree, material, light, procedural vegetation, terrain,
-// mesh, spline and project, with the HDR object and the statistics page.
+// The program's managers, each slot filled once its manager is built, with the HDR object and the
+// statistics page.
 ManagerRegistry& ProgramManagers();
 
 // Initialises each manager once, in this order: input, physics, quad tree, material, light,

@@ -15,6 +15,7 @@
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/project/WaterDescriptionRecord.h"
 #include "engine/proceduralgardens/TreeDesc.h"
+#include "engine/proceduralgardens/VegetationSettings.h"
 
 namespace Zelta::Project {
 

@@ -5,6 +5,8 @@
 // environment files.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@ class zeIStaticMesh;
 }
 namespace GUI {
 class zeIRadar;
+}
+namespace ProceduralGardens {
+struct zeVegetationSettings;
 }
 }  // namespace Zelta
 
@@ -210,6 +215,10 @@ public:
         m_Radar = radar;
         m_RadarInstance = instance;
     }
+    // The vegetation settings the tree of that description reads, filled again from the
+    // description's wind, sway, bend and shadow values; the project keeps one per description so
+    // that it lasts as long as the tree.
+    ProceduralGardens::zeVegetationSettings* FillVegetationSettings(const MeshDesc& desc);
 
     // The park-wide records.
     RawRecord<144> m_ParkRecord;
@@ -244,6 +253,7 @@ private:
     std::array<std::uint8_t, 3> m_ConflictRepeat{};
     std::vector<void*> m_ObjectList;
     std::vector<Mesh::zeIStaticMesh*> m_WorldObjects;
+    std::map<const MeshDesc*, std::unique_ptr<ProceduralGardens::zeVegetationSettings>> m_VegetationSettings;
 };
 
 // A scene as the park reader makes one before it reads it: the current material and the indices

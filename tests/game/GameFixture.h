@@ -93,6 +93,35 @@ public:
     Zelta::zeIEventManager*& WorldEvents() { return g.m_WorldEvents; }
     std::int32_t& ApplicationMode() { return g.m_ApplicationMode; }
     std::wstring& Theme() { return g.m_Theme; }
+    // View editing.
+    Zelta::Vec2& PieceCursor() { return g.m_PieceCursor; }
+    Zelta::Vec3& NodeTurn() { return g.m_NodeTurn; }
+    Zelta::Vec3& PendingStart() { return g.m_PendingStart; }
+    std::uint8_t& PendingStartSet() { return g.m_PendingStartSet; }
+    std::int32_t& SupportRebuildMode() { return g.m_SupportRebuildMode; }
+    Zelta::Vec3& FocusTarget() { return g.m_FocusTarget; }
+    std::uint8_t& HasFocusTarget() { return g.m_HasFocusTarget; }
+    Zelta::Vec3& OrbitPivot() { return g.m_OrbitPivot; }
+    float& CameraDistance() { return g.m_CameraDistance; }
+    std::uint8_t& RectActive() { return g.m_RectActive; }
+    std::uint8_t& InPark() { return g.m_InPark; }
+    std::uint8_t& GamepadPresent() { return g.m_GamepadPresent; }
+    std::uint8_t& EditingBlocked() { return g.m_EditingBlocked; }
+    Zelta::Vec3& TurnVelocity() { return g.m_TurnVelocity; }
+    Zelta::Vec3& MoveVelocity() { return g.m_MoveVelocity; }
+    float& GridSize() { return g.m_GridSize; }
+    // The ride's state.
+    Zelta::zeIEntity*& NodeStartMesh() { return g.m_NodeStartMesh; }
+    std::uint8_t& ResultsShown() { return g.m_ResultsShown; }
+    std::uint8_t& FollowTrain() { return g.m_FollowTrain; }
+    std::uint8_t& InstructionsShown() { return g.m_InstructionsShown; }
+    std::int32_t& RideTarget() { return g.m_RideTarget; }
+    std::int32_t& ParkVariant() { return g.m_ParkVariant; }
+    float& SkimTime() { return g.m_SkimTime; }
+    float& RideTime() { return g.m_RideTime; }
+    std::uint8_t& Gliding() { return g.m_Gliding; }
+    float& FollowDistance() { return g.m_FollowDistance; }
+    float& StageTime() { return g.m_StageTime; }
 
 private:
     zeGame& g;

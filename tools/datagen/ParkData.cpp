@@ -96,9 +96,14 @@ bool WriteParkData(const fs::path& data, bool (*write)(const fs::path& path, con
         library.items = 0;
         auto base = MakeProject(L"Untitled");
         ok = ok && Sample::AppendDefaultScene(*base, library) && Write(*base, scratch, tropical / "Base.ttl", write);
-        // The first scene of the editor, as a theme file and as a park.
+        // The first scene of the editor, as a theme file and as a park; its towers ring the chime
+        // and carry a fountain.
+        Sample::DefaultSceneOptions park;
+        park.chime = true;
+        park.fountain = true;
         auto first = MakeProject(L"Untitled");
-        ok = ok && Sample::AppendDefaultScene(*first) && Write(*first, scratch, tropical / "Default.ttl", write) &&
+        ok = ok && Sample::AppendDefaultScene(*first, park) &&
+             Write(*first, scratch, tropical / "Default.ttl", write) &&
              Write(*first, scratch, tropical / "Default.cvnprk", write);
         Zelta::g_ExportHeader = Zelta::ExportHeader{};
     }

@@ -17,6 +17,7 @@
 #include "ParkData.h"
 #include "SoundData.h"
 #include "TrackLookData.h"
+#include "TreeData.h"
 #include "waterdata/WaterData.h"
 
 namespace fs = std::filesystem;
@@ -343,5 +344,6 @@ int main(int argc, char** argv) {
     ok &= WriteEngineTrackData(data, WriteIfChanged);
     ok &= WriteSoundData(data, WriteIfChanged);
     ok &= WriteParkData(data, WriteIfChanged);
+    ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
     return ok ? 0 : 1;
 }

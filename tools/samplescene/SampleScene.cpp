@@ -4,6 +4,9 @@
 #include <array>
 #include <memory>
 
+#include "engine/project/AudioAttachment.h"
+#include "engine/project/EmitterAttachment.h"
+#include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/EnvironmentRecord.h"
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/MeshDesc.h"
@@ -76,6 +79,13 @@ std::int32_t AddTexture(SceneRecord& scene, const std::wstring& path) {
     return static_cast<std::int32_t>(scene.textures.size()) - 1;
 }
 
+std::int32_t AddSound(SceneRecord& scene, const std::wstring& path) {
+    scene.audioElements.push_back(new RawRecord<800>());
+    const std::int32_t index = scene.GetSoundCount() - 1;
+    scene.SetSoundFileName(index, path);
+    return index;
+}
+
 SceneRecord* AppendGameLevelScene(Project::zeProject& project) {
     SceneRecord* scene = project.AppendScene();
     if (!scene) return nullptr;
@@ -119,6 +129,41 @@ MeshDesc& AddTowerDescription(SceneRecord& scene, std::int32_t textureIndex, boo
     return *desc;
 }
 
+SceneItem& AddFountain(SceneRecord& scene, std::int32_t textureIndex, const Vec3& position) {
+    MeshDesc& carrier = AddTowerDescription(scene, textureIndex, false, {}, {}, 0.0f);
+    carrier.m_Name = kFountainName;
+    const std::int32_t carrierIndex = scene.GetMeshDescCount() - 1;
+    MeshDesc& drop = AddTowerDescription(scene, textureIndex, false, {}, {}, 0.0f);
+    drop.m_Name = kFountainDropName;
+    auto* record = new EmitterDescriptionRecord(static_cast<std::int32_t>(scene.emitterDescriptions.size()));
+    record->m_Name = kFountainName;
+    record->m_ParticleMesh = scene.GetMeshDescCount() - 1;
+    record->m_Width = record->m_Height = record->m_Depth = 0.2f;
+    record->m_MaxParticles = 40;
+    record->m_BurstInterval = 0.1f;
+    // Thrown up at 1.4 … 2.1 units a frame: they rise some 30 … 60 units before gravity turns them.
+    record->m_Hotspot = record->m_Falloff = 40.0f;
+    record->m_Gravity = 1;
+    record->m_ScaleStartMin = record->m_ScaleStartMax = 2.0f;
+    record->m_Position = kFountainSpout;
+    record->m_Forward = {0.0f, 1.0f, 0.0f};
+    record->m_Up = {0.0f, 0.0f, -1.0f};
+    // Gone once faded, so that drops resting on the ground free their slots.
+    record->m_FadeOutMode = 3;
+    record->m_FadeOutStartMin = 2.0f;
+    record->m_FadeOutStartMax = 2.5f;
+    record->m_FadeOutEndMin = record->m_FadeOutEndMax = 3.0f;
+    record->m_Termination = 2 | 4;
+    record->m_EmitLight = 0;
+    scene.emitterDescriptions.push_back(record);
+
+    auto& attachment = *carrier.m_PartList[0]->m_EmitterList.emplace_back(std::make_unique<EmitterAttachment>());
+    attachment.m_Name = L"Particle Emitter # 1";
+    attachment.m_EmitterDescription = static_cast<std::int32_t>(scene.emitterDescriptions.size()) - 1;
+    attachment.m_StartMode = 0;  // with the item, running from the start
+    return AddItem(scene, carrierIndex, std::wstring(kFountainName) + L" #1", position);
+}
+
 SceneItem& AddItem(SceneRecord& scene, std::int32_t descIndex, const std::wstring& name, const Vec3& position) {
     auto* item = new SceneItem();
     item->m_Name = name;
@@ -148,15 +193,26 @@ SceneRecord* AppendDefaultScene(Project::zeProject& project, const DefaultSceneO
         const std::int32_t index = AddTexture(*scene, sky.file);
         if (std::wstring(sky.file) == kTowerTexture) towerTexture = index;
     }
-    AddTowerDescription(*scene, towerTexture, options.pointLight, options.lightOffset, options.lightColour,
-                        options.lightRange);
+    MeshDesc& towerDesc = AddTowerDescription(*scene, towerTexture, options.pointLight, options.lightOffset,
+                                              options.lightColour, options.lightRange);
     const std::int32_t tower = scene->GetMeshDescCount() - 1;
+    if (options.chime) {
+        auto& chime = *towerDesc.m_PartList[0]->m_AudioList.emplace_back(std::make_unique<AudioAttachment>());
+        chime.m_Name = L"Audio # 1";
+        chime.m_Sound = AddSound(*scene, kChimeSound);
+        chime.m_Offset = {0.0f, 1.5f, 0.0f};  // the top of the tower model
+        chime.m_MinDistance = options.chimeMinDistance;
+        chime.m_MaxDistance = options.chimeMaxDistance;
+        chime.m_Looping = 1;
+        chime.m_PlayOnEvent = 0;
+    }
     for (std::int32_t i = 0; i < options.items; ++i) {
         const Vec3 at{options.firstItem.x + options.spacing * static_cast<float>(i), options.firstItem.y,
                       options.firstItem.z};
         SceneItem& item = AddItem(*scene, tower, std::wstring(kTowerName) + L" #" + std::to_wstring(i + 1), at);
         item.m_Scale = {options.itemScale, options.itemScale, options.itemScale};
     }
+    if (options.fountain) AddFountain(*scene, towerTexture, options.fountainPosition);
     if (options.water && scene->water) {
         Water::zeWaterData& water = *scene->water;
         water.m_Enabled = 1;

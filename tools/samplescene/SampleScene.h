@@ -26,6 +26,16 @@ inline constexpr const wchar_t* kTowerName = L"Tower";
 // The tower's texture: the sky's bottom, a grey unlike the ground's greens and the sky's blues.
 inline constexpr const wchar_t* kTowerTexture = L"Textures\\Skies\\bottom.tga";
 
+// The fountain (the tower's model carrying the emitter), its particle mesh (the same model) and
+// its emitter description.
+inline constexpr const wchar_t* kFountainName = L"Fountain";
+inline constexpr const wchar_t* kFountainDropName = L"Fountain Drop";
+// Where the drops leave, in the fountain's frame: its top.
+inline constexpr Vec3 kFountainSpout{0.0f, 1.5f, 0.0f};
+
+// The scene's sound: the sample chime.
+inline constexpr const wchar_t* kChimeSound = L"Media\\Sounds\\Chime.wav";
+
 // What a default scene holds beyond its sky.
 struct DefaultSceneOptions {
     // Placed towers: `items` of them, the first at `firstItem`, each `spacing` further along x.
@@ -46,6 +56,15 @@ struct DefaultSceneOptions {
     // The scene's water: off, or on at `waterHeight` with its passes and a green-blue tint.
     bool water = false;
     float waterHeight = 40.0f;
+    // Every placed tower rings the chime from its top, over and over from the scene's start,
+    // heard from `chimeMaxDistance` in; no sound when false.
+    bool chime = false;
+    float chimeMinDistance = 10.0f;
+    float chimeMaxDistance = 100.0f;
+    // A small fountain placed at `fountainPosition`: drops (small grey towers) thrown up from its
+    // top that fall back and fade; none when false. The default stands on the hill's top.
+    bool fountain = false;
+    Vec3 fountainPosition{0.0f, 80.0f, 0.0f};
 };
 
 // The game level: the ground of the data folder (height map, its two further images and the
@@ -60,9 +79,14 @@ SceneRecord* AppendDefaultScene(Project::zeProject& project, const DefaultSceneO
 // light when asked. Returns the description.
 MeshDesc& AddTowerDescription(SceneRecord& scene, std::int32_t textureIndex, bool pointLight, const Vec3& lightOffset,
                               const Vec3& lightColour, float lightRange);
+// The fountain appended to the scene: its description with the emitter attached, the drop
+// description, the emitter description and the placed item at `position`. Returns the item.
+SceneItem& AddFountain(SceneRecord& scene, std::int32_t textureIndex, const Vec3& position);
 // An item of description `descIndex` at `position`, appended to the scene.
 SceneItem& AddItem(SceneRecord& scene, std::int32_t descIndex, const std::wstring& name, const Vec3& position);
 // Appends the scene texture and returns its index.
 std::int32_t AddTexture(SceneRecord& scene, const std::wstring& path);
+// Appends a scene sound of that wave file and returns its index.
+std::int32_t AddSound(SceneRecord& scene, const std::wstring& path);
 
 }  // namespace Zelta::SampleScene

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/AIManager.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/EventEntry.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/framework/EngineManagers.h"
 #include "engine/framework/InputManager.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/light/HDR.h"
 #include "engine/light/LightManagerPlatform.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/particle/ParticleManager.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/quadtree/SPTManager.h"
@@ -67,6 +70,9 @@ TEST_F(EngineManagersTest, ManagersAreMadeAndSubscribedForTheirPasses) {
         {"mesh", Mesh::zeMeshManager::PeekInstance(), 0, 1, 1, 1},
         {"spline", Spline::zeSplineManager::PeekInstance(), 0, 0, 0, 1},
         {"project", Project::zeProjectManager::PeekInstance(), 0, 0, 0, 1},
+        {"GUI", GUI::zeGUIManager::PeekInstance(), 0, 1, 1, 1},
+        {"particle", Particle::zeParticleManager::PeekInstance(), 0, 1, 0, 1},
+        {"path finding", AI::zeAIManager::PeekInstance(), 0, 1, 0, 1},
         {"statistics", Statistics::zeStatisticsManager::PeekInstance(), 1, 0, 1, 0},
     };
     for (const Case& c : cases) {
@@ -81,7 +87,7 @@ TEST_F(EngineManagersTest, ManagersAreMadeAndSubscribedForTheirPasses) {
     Root::GetInstance()->Update();
     Root::GetInstance()->Render();
     Root::GetInstance()->Dispatch(ZE_EVENT_RESET);
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? std::wstring() : Errors()[0]);
 }
 
 TEST_F(EngineManagersTest, ShutDownLeavesNoManager) {
@@ -93,6 +99,9 @@ TEST_F(EngineManagersTest, ShutDownLeavesNoManager) {
     EXPECT_EQ(Mesh::zeMeshManager::PeekInstance(), nullptr);
     EXPECT_EQ(Light::zeLightManager::PeekInstance(), nullptr);
     EXPECT_EQ(Input::zeInputManager::PeekInstance(), nullptr);
+    EXPECT_EQ(GUI::zeGUIManager::PeekInstance(), nullptr);
+    EXPECT_EQ(Particle::zeParticleManager::PeekInstance(), nullptr);
+    EXPECT_EQ(AI::zeAIManager::PeekInstance(), nullptr);
     // The root's frame goes on without them.
     Root::GetInstance()->Update();
     Root::GetInstance()->Render();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Element.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/EventManager.h"
@@ -20,6 +21,8 @@
 #include "engine/core/World.h"
 #include "engine/framework/EngineManagers.h"
 #include "engine/core/FileManager.h"
+#include "engine/particle/ParticleEmitter.h"
+#include "engine/particle/ParticleManager.h"
 #include "engine/project/DescProject.h"
 #include "engine/project/ParkFile.h"
 #include "engine/project/Project.h"
@@ -29,6 +32,8 @@
 #include "engine/water/WaterManager.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/os/Text.h"
+#include "sys/sound/OpenAlDevice.h"
+#include "sys/sound/SoundDevice.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/sys/gfx/OffscreenTarget.h"
 #include "tests/sys/os/TempDir.h"
@@ -376,6 +381,148 @@ TEST_F(DefaultWorldRenderTest, ASavedParkReopensToTheSameFrame) {
     ASSERT_EQ(editorScene->SavePark((files.Path() / "Sample.cvnprk").wstring(), 1), 1);
     reopen(files.Path() / "Sample.cvnprk");
     EXPECT_TRUE(sameFrame(Frame(), sample));
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
+}
+
+// The sample park heard through a loopback device in place of the machine's sound output: the
+// chime its towers ring reaches a listener within its maximum distance, and nothing beyond.
+class DefaultParkSoundTest : public DefaultWorldRenderTest {
+protected:
+    void SetUp() override {
+        previousOpener = sys::sound::SetDeviceOpener([this]() -> std::unique_ptr<sys::sound::ISoundDevice> {
+            auto made = sys::sound::OpenAlDevice::OpenLoopback(44100);
+            loopback = made.get();
+            return made;
+        });
+        DefaultWorldRenderTest::SetUp();
+        ASSERT_NE(loopback, nullptr) << "OpenAL Soft without loopback devices";
+    }
+    void TearDown() override {
+        DefaultWorldRenderTest::TearDown();
+        sys::sound::SetDeviceOpener(std::move(previousOpener));
+    }
+    // Opens the park in place of the current scene, as the editor's open command does.
+    void OpenPark(const std::filesystem::path& path) {
+        CloseScene();
+        Project::zeDescProject record;
+        record.m_Name = L"Untitled";
+        record.m_FileName = path.wstring();
+        editorScene = std::make_unique<Project::zeProject>(&record);
+        ASSERT_EQ(editorScene->GetSceneTable()->count, 1);
+        ASSERT_NE(g_PendingChunkFile, nullptr);
+        File::zeFileManager::GetInstance()->Close(g_PendingChunkFile);
+        g_PendingChunkFile = nullptr;
+        g_SceneTable = editorScene->GetSceneTable();
+        ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
+    }
+    // RMS of both sides over the next `frames` stereo frames.
+    double Level(int frames = 4410) {
+        std::vector<std::int16_t> out(2 * static_cast<std::size_t>(frames));
+        loopback->RenderSamples(out.data(), frames);
+        double sum = 0;
+        for (std::int16_t v : out) sum += double(v) * v;
+        return std::sqrt(sum / static_cast<double>(out.size()));
+    }
+
+    sys::sound::DeviceOpener previousOpener;
+    sys::sound::OpenAlDevice* loopback = nullptr;
+};
+
+TEST_F(DefaultParkSoundTest, TheChimeIsHeardWithinItsMaximumDistanceAndNotBeyond) {
+    const char* data = std::getenv("ZELTA_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    const std::filesystem::path park = std::filesystem::path(data) / "Tropical" / "Default.cvnprk";
+    // The towers stand at (0, 20, 0) and (30, 20, 0); the chime carries 100 units.
+    struct Case {
+        const char* name;
+        Vec3 listener;
+        bool heard;
+    } cases[] = {
+        {"by the first tower", {0.0f, 25.0f, -20.0f}, true},
+        {"by the second tower only", {110.0f, 21.5f, 0.0f}, true},
+        {"beyond both", {0.0f, 140.0f, -260.0f}, false},
+        {"just beyond", {-110.0f, 21.5f, 0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->SetPosition(c.listener.x, c.listener.y, c.listener.z);
+        OpenPark(park);
+        ASSERT_EQ(editorScene->GetFirstScene()->GetSoundCount(), 1);
+        // The frames that report the towers' sounds, hand them channels and place the listener.
+        for (int f = 0; f < 3; ++f) Frame();
+        Level(2048);  // OpenAL's gain ramps settle
+        const double level = Level();
+        if (c.heard)
+            EXPECT_GT(level, 50.0);
+        else
+            EXPECT_LT(level, 1.0);
+    }
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
+}
+
+// The sample park's fountain on the hill's top, opened as the editor opens the park and run for a
+// second of frames: drops stand in the air above it, where the first frame showed none.
+TEST_F(DefaultWorldRenderTest, TheSampleParksFountainShowsDropsAboveIt) {
+    const char* data = std::getenv("ZELTA_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    Project::zeDescProject record;
+    record.m_Name = L"Untitled";
+    record.m_FileName = (std::filesystem::path(data) / "Tropical" / "Default.cvnprk").wstring();
+    editorScene = std::make_unique<Project::zeProject>(&record);
+    ASSERT_EQ(editorScene->GetSceneTable()->count, 1);
+    ASSERT_NE(g_PendingChunkFile, nullptr);
+    File::zeFileManager::GetInstance()->Close(g_PendingChunkFile);
+    g_PendingChunkFile = nullptr;
+    g_SceneTable = editorScene->GetSceneTable();
+    ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
+    auto* particles = Particle::zeParticleManager::PeekInstance();
+    ASSERT_NE(particles, nullptr);
+    ASSERT_EQ(particles->GetEmitterCount(), 1);
+    const Vec3 base = SampleScene::DefaultSceneOptions().fountainPosition;
+
+    // Close by, looking at the air above it.
+    const Vec3 eye{base.x, base.y + 40.0f, base.z - 70.0f}, target{base.x, base.y + 25.0f, base.z};
+    sys::math::MatrixLookAtLH(&view, eye, target, {0, 1, 0});
+    camera->SetPosition(eye.x, eye.y, eye.z);
+    camera->SetViewMatrix(view);
+    const std::vector<std::uint32_t> first = Frame();
+    std::vector<std::uint32_t> later;
+    for (int f = 0; f < 30; ++f) {
+        clock.AdvanceSeconds(1.0 / 30.0);
+        later = Frame();
+    }
+    Save("DefaultParkFountain.png");
+
+    // The drops in flight, as the emitter holds them: above the fountain's top.
+    auto* fountain = dynamic_cast<Particle::zeParticleEmitter*>(particles->GetEmitter(0));
+    ASSERT_NE(fountain, nullptr);
+    int flying = 0;
+    for (std::int32_t i = 0; i < fountain->GetSlotCount(); ++i) {
+        const Particle::zeParticleGroup* slot = fountain->GetParticleGroup(i);
+        if ((slot->state & Particle::zeParticleGroup::kAlive) && slot->element->GetPosition().y > base.y + 10.0f)
+            ++flying;
+    }
+    EXPECT_GT(flying, 3);
+    // And as the frame shows them: pixels of the air above the fountain that changed.
+    Mat4 viewProjection;
+    sys::math::MatrixMultiply(&viewProjection, view, projection);
+    const auto pixelOf = [&](const Vec3& point) {
+        Vec3 clip;
+        sys::math::Vec3TransformCoord(&clip, point, viewProjection);
+        return std::pair<int, int>{static_cast<int>((clip.x + 1.0f) * 0.5f * kSize),
+                                   static_cast<int>((1.0f - clip.y) * 0.5f * kSize)};
+    };
+    const auto [left, top] = pixelOf({base.x - 12.0f, base.y + 60.0f, base.z});
+    const auto [right, bottom] = pixelOf({base.x + 12.0f, base.y + 10.0f, base.z});
+    int changed = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, static_cast<int>(kSize) - 1); ++y)
+        for (int x = std::max(left, 0); x <= std::min(right, static_cast<int>(kSize) - 1); ++x) {
+            const Rgb a = At(first, x, y), b = At(later, x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+        }
+    EXPECT_GT(changed, 3);
     const std::vector<std::wstring> errors = Errors();
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
 }

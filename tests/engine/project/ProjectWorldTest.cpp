@@ -64,7 +64,8 @@ public:
     int Shutdown() override { return 1; }
     ProceduralGardens::zeIBranch* FindBranch(const std::wstring&) override { return nullptr; }
     ProceduralGardens::zeIBranch* CreateBranch(const std::wstring&, zeTreeDesc*, const std::wstring&,
-                                               const std::wstring&, MeshDesc*, int, zeIEventManager*) override {
+                                               const std::wstring&, ProceduralGardens::zeVegetationSettings*, int,
+                                               zeIEventManager*) override {
         return nullptr;
     }
     int DeleteBranch(ProceduralGardens::zeIBranch*, int) override { return 1; }
@@ -73,8 +74,8 @@ public:
             if (wind->GetName() == name) return wind.get();
         return nullptr;
     }
-    int SetValue(std::int32_t) override { return 1; }
-    std::int32_t GetValue() override { return 0; }
+    int SetValue(ProceduralGardens::zeIWind*) override { return 1; }
+    ProceduralGardens::zeIWind* GetValue() override { return nullptr; }
 
     std::wstring m_Name = L"ProceduralGardensManager";
     std::vector<std::unique_ptr<FakeWindProcess>> winds;

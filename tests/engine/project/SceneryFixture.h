@@ -236,7 +236,7 @@ public:
         std::wstring name;
         zeTreeDesc* definition;
         std::wstring trunk, leaves;
-        MeshDesc* settings;
+        ProceduralGardens::zeVegetationSettings* settings;
     };
     VegetationFake() { m_Name = L"ProceduralGardensManager"; }
     const std::wstring& GetName() const override { return m_Name; }
@@ -259,7 +259,8 @@ public:
     }
     ProceduralGardens::zeIBranch* CreateBranch(const std::wstring& name, zeTreeDesc* definition,
                                                const std::wstring& trunk, const std::wstring& leaves,
-                                               MeshDesc* settings, int, zeIEventManager*) override {
+                                               ProceduralGardens::zeVegetationSettings* settings, int,
+                                               zeIEventManager*) override {
         branchCalls.push_back({name, definition, trunk, leaves, settings});
         return branches.emplace_back(std::make_unique<FakeBranch>(name)).get();
     }
@@ -270,17 +271,17 @@ public:
     ProceduralGardens::zeIWind* FindWind(const std::wstring& name) override {
         return hasGrassWind && name == ProceduralGardens::kWindGrass ? &grassWind : nullptr;
     }
-    int SetValue(std::int32_t value) override {
-        values.push_back(value);
+    int SetValue(ProceduralGardens::zeIWind* wind) override {
+        values.push_back(wind);
         return 1;
     }
-    std::int32_t GetValue() override { return values.empty() ? 0 : values.back(); }
+    ProceduralGardens::zeIWind* GetValue() override { return values.empty() ? nullptr : values.back(); }
 
     bool hasGrassWind = true;
     FakeWind grassWind;
     std::vector<std::unique_ptr<FakeBranch>> branches;
     std::vector<BranchCall> branchCalls;
-    std::vector<std::int32_t> values;
+    std::vector<ProceduralGardens::zeIWind*> values;
 };
 
 // A body of any shape: records what it was made with and what was asked of it.
@@ -446,6 +447,7 @@ public:
         std::uint8_t active;
     };
     explicit FakeEmitter(Made made) : m_Made(std::move(made)) { m_Name = m_Made.name; }
+    const std::wstring& GetName() const override { return m_Name; }
     std::uint8_t IsActive() const override { return m_Made.active; }
     void SetActive(std::uint8_t active) override { m_Made.active = active; }
     void SetEmissionEnabled(std::uint8_t) override {}
