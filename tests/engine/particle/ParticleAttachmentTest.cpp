@@ -251,8 +251,7 @@ TEST_F(ParticleAttachmentTest, ChildChainsStopAtCyclesAndAtEightLevels) {
         Manager().Reset();
         desc = nullptr;
     }
-    // The fixture's scene went with the first case.
-    scene = new SceneRecord();
+    // The last case's scene is the one the fixture releases.
 }
 
 TEST_F(ParticleAttachmentTest, EachSlotPlaysItsPartsSoundsAndAMissingSoundIsToldOnce) {
