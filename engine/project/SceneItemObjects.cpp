@@ -655,7 +655,12 @@ int ReleaseInstanceObjects(zeInstanceObjects* objects, int, SPT::zeIQuadTree* tr
         if (lights)
             for (Light::zeIPoint* light : record->m_Lights) lights->DeletePoint(light, 0);
         record->m_Lights.clear();
-        for (Particle::zeIParticleEmitter* emitter : record->m_Emitters) emitter->Stop();
+        // The emitters read their description, which goes with the scene: they go with the item.
+        for (Particle::zeIParticleEmitter* emitter : record->m_Emitters) {
+            emitter->Stop();
+            if (particles) particles->DestroyEmitter(emitter, 0);
+        }
+        if (particles) record->m_Emitters.clear();
         if (particles && i < elements.size()) {
             for (std::int32_t k = 0; k < particles->GetEmitterCount(); ++k) {
                 Particle::zeIParticleEmitter* emitter = particles->GetEmitter(k);

@@ -161,8 +161,10 @@ TEST_F(EditorBridgeApp, PaneFocusReachesTheGame) {
 // terrain brush off through the game.
 TEST_F(EditorBridgeApp, HidingTheBuilderPaneReachesTheGame) {
     wxWindow* builder = Frame()->FindPaneByCaption(L"Scenery Builder");
-    // Without a scene the pane tells the game nothing.
-    ASSERT_EQ(Zelta::g_SceneTable, nullptr);
+    // Without a scene the pane tells the game nothing. The start opens the default scene: it is
+    // set aside for the test and given back at its end.
+    Zelta::SceneTable* const opened = Zelta::g_SceneTable;
+    Zelta::g_SceneTable = nullptr;
     Frame()->ShowPane(builder, true);
     Pump();
     Frame()->GetBuilderState().m_Mode = BuilderState::kEditParts;
@@ -182,7 +184,7 @@ TEST_F(EditorBridgeApp, HidingTheBuilderPaneReachesTheGame) {
     Pump();
     EXPECT_EQ(Frame()->GetBuilderState().m_Mode, BuilderState::kWorld);
     EXPECT_EQ(Tools().TerrainBrush().m_Placement, 0);
-    Zelta::g_SceneTable = nullptr;
+    Zelta::g_SceneTable = opened;
     Zelta::ReleaseSceneRecord(table.scenes[0]);
 }
 

@@ -50,10 +50,12 @@ protected:
         table.scenes[0] = scene;
         table.count = 1;
         Zelta::g_SceneTable = &table;
+        project.sceneTable = &table;
         game = Start(L"Tropical", L"Editor");
         ASSERT_NE(game, nullptr);
         inspect = std::make_unique<zeGameInspector>(*game);
         sink.Clear();
+        editor.refreshCount = 0;  // the start's own refreshes (the first scene) are not the tests'.
         log.clear();
         tree.refiled.clear();
         g_SceneModified = 0;

@@ -1,0 +1,335 @@
+// The scene's life on the real main frame: the default scene the start opens, File › New's reset,
+// closing, and opening files that do or do not decode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "editor/ZeltaDesignerApp.h"
+#include "editor/ZeltaDesignerView.h"
+#include "engine/core/Instance.h"
+#include "engine/core/Zelta.h"
+#include "engine/material/MaterialManager.h"
+#include "engine/mesh/MeshManager.h"
+#include "engine/mesh/static/StaticMesh.h"
+#include "engine/project/EditorRecords.h"
+#include "engine/project/EnvironmentRecord.h"
+#include "engine/project/Project.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTable.h"
+#include "engine/project/WaterDescriptionRecord.h"
+#include "engine/spline/FollowSpline.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineManager.h"
+#include "engine/spline/SplineNode.h"
+#include "game/Coaster.h"
+#include "game/TrackPiece.h"
+#include "game/Game.h"
+#include "game/LibraryRequest.h"
+#include "tests/editor/EditorAppHarness.h"
+
+namespace {
+
+using editor_test::InProcessEditor;
+
+sys::os::RecordingErrorSink g_Sink;
+
+class SceneLifeXvfb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(InProcessEditor::Start("test_editor_scene_life", g_Sink))
+            << (g_Sink.messages.empty() ? std::string("no message") : wxString(g_Sink.messages[0].text).ToStdString());
+        InProcessEditor::Pump(3);
+    }
+    static void TearDownTestSuite() { InProcessEditor::Stop(); }
+    void SetUp() override {
+        if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
+        game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+        ASSERT_NE(game, nullptr);
+        g_Sink.Clear();
+    }
+    void TearDown() override { EXPECT_TRUE(g_Sink.unscripted.empty()); }
+
+    static Zelta::SceneRecord* Scene0() { return Zelta::g_SceneTable ? Zelta::g_SceneTable->scenes[0] : nullptr; }
+
+    // The default scene as the start and File › New without levelling leave it.
+    void ExpectDefaultScene() {
+        EXPECT_EQ(game->GetProjectFileName(), L"Tropical/Default.ttl");
+        ASSERT_NE(game->GetSceneProject(), nullptr);
+        EXPECT_EQ(game->GetProject(), game->GetSceneProject());
+        EXPECT_EQ(Zelta::g_SceneTable, game->GetSceneProject()->GetSceneTable());
+        Zelta::SceneRecord* scene = Scene0();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->environment, nullptr);
+        EXPECT_EQ(scene->environment->fogEnd, 15000.0f);
+        EXPECT_FLOAT_EQ(scene->environment->fogColour[0], 148.0f / 255.0f);
+        EXPECT_FLOAT_EQ(scene->environment->fogColour[1], 170.0f / 255.0f);
+        EXPECT_FLOAT_EQ(scene->environment->fogColour[2], 177.0f / 255.0f);
+        EXPECT_EQ(scene->environment->GetSlotName(0), L"Textures\\Skies\\sky02.dds");
+        EXPECT_EQ(scene->currentMaterial, 0);
+        ASSERT_NE(game->GetWater(), nullptr);
+        EXPECT_EQ(game->GetWater()->m_HeightLevel, 35.0f);
+
+        auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
+        auto* materials = Zelta::Material::zeMaterialManager::PeekInstance();
+        ASSERT_TRUE(meshes && materials);
+        Zelta::Mesh::zeIStaticMesh* terrain = meshes->FindStaticMesh(L"Terrain1");
+        ASSERT_NE(terrain, nullptr);
+        EXPECT_NE(materials->FindMaterial(L"Terrain1 Material"), nullptr);
+        Zelta::zeIInstance* instance = game->GetDefaultTerrainInstance();
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(terrain->FindInstance(L"Terrain1 Instance"), instance);
+        const Zelta::Vec3 scale = *instance->GetScale();
+        EXPECT_FLOAT_EQ(scale.x, 0.92f);
+        EXPECT_FLOAT_EQ(scale.y, 1.0f);
+        EXPECT_FLOAT_EQ(scale.z, 0.92f);
+    }
+
+    // The default path from path model 0: one white path coaster, placed (not pending), its
+    // first node where the first path of an empty scene starts, nothing selected.
+    void ExpectDefaultPath() {
+        ASSERT_EQ(game->GetCoasterCount(), 1u);
+        const zeGame::zeCoaster* path = game->GetCoasters()[0];
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->m_Settings.m_TrackStyle, -1);
+        EXPECT_EQ(path->m_Settings.m_PathSettings.m_PartFlags, 0x1);
+        EXPECT_EQ(path->m_Settings.m_RailColour, (Zelta::zeCoasterSettings::Colour{255, 255, 255, 0}));
+        EXPECT_EQ(game->GetPendingCoaster(), -1);
+        EXPECT_TRUE(path->m_SelectTrackPieceList.empty());
+        ASSERT_FALSE(path->m_TrackPieceList.empty());
+        const zeGame::zeTrackPiece* first = path->m_TrackPieceList.front();
+        ASSERT_TRUE(first && first->m_SegmentSpline && first->m_SegmentSpline->GetNode(0));
+        const Zelta::Vec3 start = first->m_SegmentSpline->GetNode(0)->GetPosition();
+        EXPECT_NEAR(start.x, 100.0f, 0.01f);
+        EXPECT_NEAR(start.z, -1300.0f, 0.01f);
+        EXPECT_EQ(path->m_PathObjectKind, 0);
+    }
+
+    // The lower middle of the view is ground, not sky or the clear colour.
+    static bool ViewShowsGround() {
+        InProcessEditor::Pump(3);
+        const wxImage view = editor_test::ReadWindow(InProcessEditor::Frame()->GetView());
+        if (!view.IsOk()) return false;
+        const int x = view.GetWidth() / 2, y = view.GetHeight() * 3 / 4;
+        const int r = view.GetRed(x, y), g = view.GetGreen(x, y), b = view.GetBlue(x, y);
+        return g > b && g > r && g > 20;
+    }
+
+    zeGame* game = nullptr;
+};
+
+TEST_F(SceneLifeXvfb, StartUpOpensTheDefaultSceneOverTerrain1) {
+    ExpectDefaultScene();
+    EXPECT_EQ(Zelta::Mesh::zeMeshManager::PeekInstance()->FindStaticMesh(L"Terrain1")->GetMeshGroupCount(), 1);
+    EXPECT_EQ(zeGame::DefaultTerrainTextures().size(), 12u);
+    EXPECT_EQ(zeGame::DefaultTerrainTextures().front(), L"Textures\\Ground\\grass.tga");
+    EXPECT_EQ(zeGame::DefaultTerrainTextures().back(), L"Textures\\Ground\\grime_scrrng.dds");
+    EXPECT_TRUE(ViewShowsGround());
+    ExpectDefaultPath();
+    EXPECT_EQ(game->GetPathModels().size(), 8u);
+}
+
+// File › New answered No to levelling: the application's holder with 0 gives the same scene in a
+// new project.
+TEST_F(SceneLifeXvfb, ResetWithoutLevellingGivesTheDefaultSceneAgain) {
+    // Marks on the old scene that a new one does not carry (a freed project's address may be
+    // taken again, so the pointers prove nothing).
+    ASSERT_NE(Scene0(), nullptr);
+    Scene0()->currentMaterial = 5;
+    Scene0()->environment->fogEnd = 1.0f;
+    CZeltaDesignerApp* app = InProcessEditor::App();
+    ASSERT_FALSE(app->m_ResetScene.IsEmpty());
+    EXPECT_EQ(app->m_ResetScene(0), 1);
+    ExpectDefaultScene();
+    ExpectDefaultPath();
+    EXPECT_TRUE(ViewShowsGround());
+    // Twice more: nothing of the closed scenes is left to pile up.
+    EXPECT_EQ(app->m_ResetScene(0), 1);
+    EXPECT_EQ(app->m_ResetScene(0), 1);
+    ExpectDefaultScene();
+    ExpectDefaultPath();
+}
+
+TEST_F(SceneLifeXvfb, CloseClearsTheSceneAndTheLoadedFlags) {
+    EXPECT_EQ(game->CloseScene(), 1);
+    EXPECT_EQ(Zelta::g_SceneTable, nullptr);
+    EXPECT_EQ(game->GetSceneProject(), nullptr);
+    EXPECT_EQ(game->GetProjectFileName(), L"Untitled");
+    EXPECT_EQ(Zelta::Mesh::zeMeshManager::PeekInstance()->FindStaticMesh(L"Terrain1"), nullptr);
+    EXPECT_EQ(Zelta::Material::zeMaterialManager::PeekInstance()->FindMaterial(L"Terrain1 Material"), nullptr);
+    EXPECT_EQ(game->GetCoasterCount(), 0u);
+    // A second close with no scene open changes nothing.
+    EXPECT_EQ(game->CloseScene(), 1);
+    EXPECT_EQ(Zelta::g_SceneTable, nullptr);
+    EXPECT_EQ(game->NewScene(L"Tropical/Default.ttl", 1), 1);
+    ExpectDefaultScene();
+}
+
+// Only the exact name is the default scene: another spelling opens the same file without the
+// default's water height.
+TEST_F(SceneLifeXvfb, DefaultNameInAnotherCaseIsAnOrdinaryScene) {
+    game->CloseScene();
+    EXPECT_EQ(game->NewScene(L"tropical/default.TTL", 1), 1);
+    ASSERT_NE(Scene0(), nullptr);
+    EXPECT_EQ(game->GetProjectFileName(), L"tropical/default.TTL");
+    ASSERT_NE(game->GetWater(), nullptr);
+    EXPECT_NE(game->GetWater()->m_HeightLevel, 35.0f);
+    game->CloseScene();
+    game->NewScene(L"Tropical/Default.ttl", 1);
+    ExpectDefaultScene();
+}
+
+// File › New answered Yes to levelling: the default park, nothing selected.
+TEST_F(SceneLifeXvfb, ResetWithLevellingOpensTheDefaultPark) {
+    EXPECT_EQ(InProcessEditor::App()->m_ResetScene(1), 1);
+    EXPECT_EQ(game->GetProjectFileName(), L"Tropical/Default.cvnprk");
+    EXPECT_NE(Zelta::g_SceneTable, nullptr);
+    EXPECT_NE(Zelta::Mesh::zeMeshManager::PeekInstance()->FindStaticMesh(L"Terrain1"), nullptr);
+    EXPECT_TRUE(ViewShowsGround());
+    InProcessEditor::App()->m_ResetScene(0);
+    ExpectDefaultScene();
+}
+
+// A file that does not decode is refused before the scene is given up; the default park opens in
+// place of the scene.
+TEST_F(SceneLifeXvfb, OpenKeepsTheSceneUnlessTheFileDecodes) {
+    const std::filesystem::path cut = InProcessEditor::Home() / "documents" / "Half.cvnprk";
+    {
+        const char* data = std::getenv("ZELTA_DATA_DIR");
+        ASSERT_NE(data, nullptr);
+        std::ifstream in(std::filesystem::path(data) / "Tropical" / "Default.cvnprk", std::ios::binary);
+        const std::vector<char> park{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_GT(park.size(), 100u);
+        std::ofstream(cut, std::ios::binary).write(park.data(), static_cast<std::streamsize>(park.size() / 2));
+    }
+    Zelta::Project::zeIProject* before = game->GetSceneProject();
+    const std::wstring path = cut.wstring();
+    EXPECT_EQ(game->OpenProjectFile(reinterpret_cast<std::intptr_t>(path.c_str())), 0);
+    EXPECT_EQ(game->GetSceneProject(), before);
+    ASSERT_EQ(g_Sink.messages.size(), 1u);
+    EXPECT_EQ(g_Sink.messages[0].text.rfind(L"Half.cvnprk could not be opened: ", 0), 0u);
+    g_Sink.Clear();
+
+    const std::wstring park = L"Tropical/Default.cvnprk";
+    EXPECT_EQ(game->OpenProjectFile(reinterpret_cast<std::intptr_t>(park.c_str())), 1);
+    EXPECT_EQ(game->GetProjectFileName(), park);
+    EXPECT_NE(Zelta::g_SceneTable, nullptr);
+    EXPECT_NE(Zelta::Mesh::zeMeshManager::PeekInstance()->FindStaticMesh(L"Terrain1"), nullptr);
+    EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
+    InProcessEditor::App()->m_ResetScene(0);
+    ExpectDefaultScene();
+}
+
+// A park library item answered No leaves the scene; Yes opens the item's file.
+TEST_F(SceneLifeXvfb, ParkLibraryItemAsksBeforeReplacing) {
+    std::vector<Zelta::zeTrainFile> items{Zelta::zeTrainFile(L"Tropical/Default.cvnprk")};
+    const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&items)};
+    Zelta::Project::zeIProject* before = game->GetSceneProject();
+    g_Sink.answers = {sys::os::MessageResult::No};
+    EXPECT_EQ(game->OpenSceneFromLibrary(reinterpret_cast<std::intptr_t>(&request)), 1);
+    EXPECT_EQ(game->GetSceneProject(), before);
+    EXPECT_EQ(game->GetProjectFileName(), L"Tropical/Default.ttl");
+    ASSERT_EQ(g_Sink.messages.size(), 1u);
+    EXPECT_EQ(g_Sink.messages[0].text, L"Delete Current Scene?");
+    EXPECT_EQ(g_Sink.messages[0].caption, L"Delete Scene");
+    g_Sink.Clear();
+    g_Sink.answers = {sys::os::MessageResult::Yes};
+    EXPECT_EQ(game->OpenSceneFromLibrary(reinterpret_cast<std::intptr_t>(&request)), 1);
+    EXPECT_EQ(game->GetProjectFileName(), L"Tropical/Default.cvnprk");
+    g_Sink.Clear();
+    InProcessEditor::App()->m_ResetScene(0);
+    ExpectDefaultScene();
+}
+
+// The answer is stored per kind; any kind but 0 and 1 is the emitters' (2).
+TEST_F(SceneLifeXvfb, NameConflictStoresTheAnswerPerKind) {
+    const struct {
+        std::int32_t kind;
+        std::size_t slot;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {7, 2}, {-1, 2}};
+    for (const auto& c : cases) {
+        Zelta::g_NameConflictAnswers = {};
+        game->m_NameConflictDialog = [&](std::int32_t kind, Zelta::NameConflictAnswer& answer) {
+            EXPECT_EQ(kind, static_cast<std::int32_t>(c.slot));
+            answer = {3, 1, L"Old", L"New " + std::to_wstring(c.kind)};
+        };
+        EXPECT_EQ(game->OnNameConflict(c.kind), 1);
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            const Zelta::NameConflictAnswer& stored = Zelta::g_NameConflictAnswers[slot];
+            if (slot == c.slot) {
+                EXPECT_EQ(stored.choice, 3) << c.kind;
+                EXPECT_EQ(stored.repeat, 1) << c.kind;
+                EXPECT_EQ(stored.existingName, L"Old") << c.kind;
+                EXPECT_EQ(stored.newName, L"New " + std::to_wstring(c.kind)) << c.kind;
+            } else {
+                EXPECT_EQ(stored.choice, 0) << c.kind << " slot " << slot;
+                EXPECT_TRUE(stored.newName.empty()) << c.kind << " slot " << slot;
+            }
+        }
+    }
+    game->m_NameConflictDialog = nullptr;
+    Zelta::g_NameConflictAnswers = {};
+}
+
+}  // namespace
+
+namespace {
+
+// Paths, fences and walls from the built-in models, on the default scene.
+TEST_F(SceneLifeXvfb, PathModelsMakeWhitePathsWithTheirBarrierKinds) {
+    InProcessEditor::App()->m_ResetScene(0);
+    auto* splines = Zelta::Spline::GetSplineManager();
+    ASSERT_NE(splines, nullptr);
+    const struct {
+        std::int32_t model, barrier, flags;
+    } cases[] = {{0, 0, 0x1}, {2, 0, 0x19}, {4, 2, 0x6}, {5, 1, 0x6}, {6, 3, 0x6}, {7, 4, 0x6}};
+    for (const auto& c : cases) {
+        const std::size_t before = game->GetCoasterCount();
+        EXPECT_EQ(game->CreatePathFromModel(c.model), 1);
+        ASSERT_EQ(game->GetCoasterCount(), before + 1) << c.model;
+        const zeGame::zeCoaster* made = game->GetCoasters().back();
+        EXPECT_EQ(made->m_PathObjectKind, c.barrier) << c.model;
+        EXPECT_EQ(made->m_Settings.m_PathSettings.m_PartFlags, c.flags) << c.model;
+        EXPECT_EQ(made->m_Settings.m_TieColour, (Zelta::zeCoasterSettings::Colour{255, 255, 255, 0})) << c.model;
+        EXPECT_EQ(game->GetPendingCoaster(), static_cast<std::int32_t>(before)) << c.model;
+        // A later path starts at the build point, not where the first path of a scene does.
+        ASSERT_FALSE(made->m_TrackPieceList.empty()) << c.model;
+        const Zelta::Vec3 start = made->m_TrackPieceList.front()->m_SegmentSpline->GetNode(0)->GetPosition();
+        EXPECT_NEAR(start.x, 59.632004f, 0.01f) << c.model;
+        EXPECT_NEAR(start.z, 48.016f, 0.01f) << c.model;
+        // The placement markers start hidden, 77 along the splines.
+        ASSERT_TRUE(made->m_SupportPlacementNode && made->m_SupportPlacementArrow) << c.model;
+        EXPECT_EQ(made->m_SupportPlacementNode->GetVisible(), 0) << c.model;
+        EXPECT_EQ(made->m_SupportPlacementArrow->GetVisible(), 0) << c.model;
+        ASSERT_NE(made->m_RideFollower, nullptr) << c.model;
+        EXPECT_EQ(made->m_RideFollower->GetDistance(), 77.0f) << c.model;
+        EXPECT_NE(made->m_ExtraFollower, nullptr) << c.model;
+    }
+    InProcessEditor::App()->m_ResetScene(0);
+    ExpectDefaultPath();
+}
+
+}  // namespace
+
+namespace {
+
+// An item with only the right sidewalk gets both, as does the path pane; a file that gives no
+// descriptions still makes the coaster and leaves the item unloaded for the next click.
+TEST_F(SceneLifeXvfb, RightSidewalkGivesBothAndAnEmptyItemStaysUnloaded) {
+    InProcessEditor::App()->m_ResetScene(0);
+    std::vector<Zelta::zeTrainFile> items{Zelta::zeTrainFile(L"Models\\NoSuchPath.cvntrn")};
+    items[0].m_Settings.m_TrackStyle = -1;
+    items[0].m_Settings.m_PathSettings.m_PartFlags = 0x11;
+    const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&items)};
+    EXPECT_EQ(game->PlaceCoasterItem(reinterpret_cast<std::intptr_t>(&request)), 1);
+    ASSERT_EQ(game->GetCoasterCount(), 2u);
+    EXPECT_EQ(game->GetCoasters().back()->m_Settings.m_PathSettings.m_PartFlags, 0x19);
+    EXPECT_EQ(items[0].m_Loaded, 0);
+    EXPECT_TRUE(items[0].m_MeshDescList.empty());
+    EXPECT_EQ(items[0].m_FileName, L"models\\nosuchpath.cvntrn");
+    g_Sink.Clear();
+    InProcessEditor::App()->m_ResetScene(0);
+}
+
+}  // namespace
