@@ -50,6 +50,22 @@ bool RayMeetsBox(const Vec3& origin, const Vec3& direction, const Zelta::Boundin
     return true;
 }
 
+// The boxes of the coaster's supports in list order, null where a support has no instance.
+const std::vector<const Zelta::BoundingBox*>& ProbedSupportBoxes(const zeGame::zeCoaster& coaster,
+                                                                 zeGame::zeTrain& train) {
+    const std::uint64_t generation = zeGame::zeSupportPiece::Generation();
+    if (generation == train.m_ProbedGeneration && train.m_ProbedSupports == coaster.m_SupportPieceList)
+        return train.m_ProbedBoxes;
+    train.m_ProbedSupports = coaster.m_SupportPieceList;
+    train.m_ProbedBoxes.clear();
+    for (zeGame::zeSupportPiece* support : train.m_ProbedSupports) {
+        Zelta::zeIInstance* instance = support ? support->m_Instance : nullptr;
+        train.m_ProbedBoxes.push_back(instance ? instance->GetBoundingBox() : nullptr);
+    }
+    train.m_ProbedGeneration = generation;
+    return train.m_ProbedBoxes;
+}
+
 }  // namespace
 
 bool zeGame::CheckRideCollision(const zeCoaster* only) {
@@ -66,8 +82,8 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
         const Vec3 up = *node->GetUp();
         const Vec3 p = node->GetPosition() + up * 1.5f;
         Vec3 side;
-        Zelta::Vec3Cross(side, direction, up);
-        Zelta::Vec3Normalize(side, side);
+        sys::math::Vec3Cross(&side, direction, up);
+        sys::math::Vec3Normalize(&side, side);
         const std::array<Vec3, 3> probes{p, p + side * 1.5f, p - side * 1.5f};
 
         if (construction) {
@@ -84,13 +100,14 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
                 if (CheckTrackHit(index, p, piece)) return true;
             }
         }
+        const std::vector<const Zelta::BoundingBox*>& boxes = ProbedSupportBoxes(*coaster, *train);
         // Removing a support changes the list: the loop ends for this frame.
-        for (zeSupportPiece* support : coaster->m_SupportPieceList) {
-            if (!support || !support->m_Instance) continue;
-            const Zelta::BoundingBox& box = *support->m_Instance->GetBoundingBox();
-            const Vec3 centre = (box.min + box.max) * 0.5f;
-            const float dx = centre.x - p.x, dz = centre.z - p.z;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (!boxes[i]) continue;
+            const Zelta::BoundingBox& box = *boxes[i];
+            const float dx = (box.min.x + box.max.x) * 0.5f - p.x, dz = (box.min.z + box.max.z) * 0.5f - p.z;
             if (dx * dx + dz * dz > 400.0f) continue;  // 20 across the ground
+            zeSupportPiece* support = coaster->m_SupportPieceList[i];
             bool ahead = false;
             for (const Vec3& probe : probes) ahead = ahead || RayMeetsBox(probe, direction, box);
             if (!ahead) continue;
@@ -144,10 +161,10 @@ int zeGame::BeginCrash() {
                 body->SetPosition(p.x, p.y, p.z);
                 const Vec3 d = *part->target->GetDirection(), u = *part->target->GetUp();
                 Vec3 side;
-                Zelta::Vec3Cross(side, u, d);
-                Zelta::Vec3Normalize(side, side);
+                sys::math::Vec3Cross(&side, u, d);
+                sys::math::Vec3Normalize(&side, side);
                 Vec3 up;
-                Zelta::Vec3Cross(up, d, side);
+                sys::math::Vec3Cross(&up, d, side);
                 body->SetRotation(
                     Zelta::Mat4(side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, d.x, d.y, d.z, 0, 0, 0, 0, 1));
             }
@@ -219,7 +236,7 @@ int zeGame::TerrainContact(Zelta::zeIPhysics* body, const Vec3& point, zeTrain& 
     }
     if (hit.hit != 1 || hit.position.y < point.y) return 1;
     Vec3 velocity = body->GetLinearVelocity();
-    Zelta::Vec3Normalize(velocity, velocity);
+    sys::math::Vec3Normalize(&velocity, velocity);
     body->AddContact(hit.position, hit.normal, hit.position.y - point.y, softness, bounce, 0.7f, velocity);
     if (!train.m_Parts.empty() && train.m_Parts.front() && train.m_Parts.front()->m_Physics == body &&
         sys::math::Vec3Length(body->GetLinearVelocity()) > 10.0f)

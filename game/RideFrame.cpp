@@ -74,11 +74,11 @@ float RunSpeed(std::int32_t kind) {
 // A rotation whose rows are the side, up and forward axes of a frame.
 Mat4 FrameRotation(const Vec3& direction, const Vec3& up) {
     Vec3 d, u, side;
-    Zelta::Vec3Normalize(d, direction);
-    Zelta::Vec3Normalize(u, up);
-    Zelta::Vec3Cross(side, u, d);
-    Zelta::Vec3Normalize(side, side);
-    Zelta::Vec3Cross(u, d, side);
+    sys::math::Vec3Normalize(&d, direction);
+    sys::math::Vec3Normalize(&u, up);
+    sys::math::Vec3Cross(&side, u, d);
+    sys::math::Vec3Normalize(&side, side);
+    sys::math::Vec3Cross(&u, d, side);
     return Mat4(side.x, side.y, side.z, 0, u.x, u.y, u.z, 0, d.x, d.y, d.z, 0, 0, 0, 0, 1);
 }
 Vec3 RowOf(const Mat4& m, int row) { return {m[row][0], m[row][1], m[row][2]}; }
@@ -259,11 +259,11 @@ int zeGame::UpdateRide() {
                     speed = sys::math::Vec3Length(v) / kFeetPerSecondPerMph;
                     if (m_Gliding && glider) {
                         Vec3 d, side, up;
-                        Zelta::Vec3Normalize(d, v);
-                        Zelta::Vec3Cross(side, *glider->GetUp(), d);
-                        Zelta::Vec3Normalize(side, side);
-                        Zelta::Vec3Cross(up, d, side);
-                        Zelta::Vec3Normalize(up, up);
+                        sys::math::Vec3Normalize(&d, v);
+                        sys::math::Vec3Cross(&side, *glider->GetUp(), d);
+                        sys::math::Vec3Normalize(&side, side);
+                        sys::math::Vec3Cross(&up, d, side);
+                        sys::math::Vec3Normalize(&up, up);
                         glider->SetDirection(d.x, d.y, d.z);
                         glider->SetUp(up.x, up.y, up.z);
                     }
@@ -481,8 +481,8 @@ void zeGame::TurnAnimatedParts(const zeCoaster& coaster, zeTrain& train, float f
             direction = Rotated(direction, up, angle);
         } else {
             Vec3 axis;
-            Zelta::Vec3Cross(axis, up, direction);
-            Zelta::Vec3Normalize(axis, axis);
+            sys::math::Vec3Cross(&axis, up, direction);
+            sys::math::Vec3Normalize(&axis, axis);
             direction = Rotated(direction, axis, angle);
             if (!directionOnly) up = Rotated(up, axis, angle);
         }
@@ -522,8 +522,8 @@ void zeGame::MeasureGForces(const zeTrainPart& part, const Vec3& lastPosition, c
     const Vec3 direction = *part.target->GetDirection();
     const Vec3 up = *part.target->GetUp();
     Vec3 side;
-    Zelta::Vec3Cross(side, up, direction);
-    Zelta::Vec3Normalize(side, side);
+    sys::math::Vec3Cross(&side, up, direction);
+    sys::math::Vec3Normalize(&side, side);
     m_GForces[0] = curvature(std::atan2(p.y, std::sqrt(p.x * p.x + p.z * p.z))) + up.y + 0.005f;
     m_GForces[1] = curvature(std::atan2(p.x, p.z)) + side.y + 0.005f;
     m_GForces[2] = (m_RideSpeed - m_PreviousSpeed) * kFeetPerSecondPerMph * 30.0f / gravity + direction.y + 0.005f;
@@ -649,7 +649,7 @@ void zeGame::KeepGliderOffTheGround(std::int32_t& state, float dt) {
             if (flag) m_SkimTime += dt;
             Vec3 flat = *m_GliderNode->GetDirection();
             flat.y = 0.0f;
-            Zelta::Vec3Normalize(flat, flat);
+            sys::math::Vec3Normalize(&flat, flat);
             m_GliderNode->SetPosition(position.x, clearance, position.z);
             m_GliderNode->SetDirection(flat.x, flat.y, flat.z);
             m_GliderNode->SetUp(0.0f, 1.0f, 0.0f);

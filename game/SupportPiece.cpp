@@ -3,6 +3,12 @@
 #include "engine/spline/FollowSplineInstance.h"
 #include "game/SupportPrimitiveDesc.h"
 
+namespace {
+std::uint64_t g_SupportGeneration = 0;
+}  // namespace
+
+std::uint64_t zeGame::zeSupportPiece::Generation() { return g_SupportGeneration; }
+
 zeGame::zeSupportPiece::zeSupportPiece(Zelta::Mesh::zeIPrimitive* primitive, Zelta::zeIInstance* instance,
                                        const std::array<Zelta::zeIInstance*, 4>& markers, std::int32_t configuration,
                                        Zelta::Spline::zeIFollowSpline* follower,
@@ -15,9 +21,12 @@ zeGame::zeSupportPiece::zeSupportPiece(Zelta::Mesh::zeIPrimitive* primitive, Zel
       m_Follower(follower),
       m_Followers(std::move(followers)),
       m_PrimitiveDesc(primitiveDesc),
-      m_CreationTime(creationTime) {}
+      m_CreationTime(creationTime) {
+    ++g_SupportGeneration;
+}
 
 zeGame::zeSupportPiece::~zeSupportPiece() {
+    ++g_SupportGeneration;
     for (Zelta::Spline::zeFollowSplineInstance* follower : m_Followers) delete follower;
     if (m_PrimitiveDesc == nullptr) return;
     m_PrimitiveDesc->DeleteShapes();

@@ -31,6 +31,9 @@ public:
     // Deletes the followers, the cylinder descriptions of every group (once each), then the
     // primitive description.
     virtual ~zeSupportPiece();
+    // Changes whenever a support is made or deleted, so what was read through a list of supports
+    // holds while it stays the same.
+    static std::uint64_t Generation();
 
     Zelta::Mesh::zeIPrimitive* m_Primitive;
     Zelta::zeIInstance* m_Instance;

@@ -14,17 +14,6 @@ namespace Zelta::Spline {
 
 namespace sm = sys::math;
 
-namespace {
-
-// Every spline of the chain needs two nodes; the walk checks the steps of each node it enters.
-bool ChainHasSegments(const zeSplineList& splines) {
-    for (zeISpline* spline : splines)
-        if (!spline || spline->GetNodeCount() < 2) return false;
-    return true;
-}
-
-}  // namespace
-
 zeFollowSpline::zeFollowSpline(const zeIParameters* descriptor) {
     const auto* record = dynamic_cast<const zeDescFollowSpline*>(descriptor);
     if (!record) {
@@ -51,6 +40,7 @@ int zeFollowSpline::Update(std::uint32_t) {
 
 int zeFollowSpline::SetSplines(const zeSplineList& splines) {
     m_Splines = splines;
+    m_ChainChecked = false;
     return 1;
 }
 int zeFollowSpline::SetSpeed(float speed) {
@@ -79,6 +69,17 @@ int zeFollowSpline::SetFollowers(const zeFollowerList& followers) {
     return 1;
 }
 
+// Every spline of the chain needs two nodes; the walk checks the steps of each node it enters.
+bool zeFollowSpline::ChainHasSegments() {
+    const std::uint64_t generation = SplineNodeGeneration();
+    if (m_ChainChecked && generation == m_CheckedGeneration) return m_ChainHasSegments;
+    m_ChainHasSegments = std::all_of(m_Splines.begin(), m_Splines.end(),
+                                     [](zeISpline* spline) { return spline && spline->GetNodeCount() >= 2; });
+    m_CheckedGeneration = generation;
+    m_ChainChecked = true;
+    return m_ChainHasSegments;
+}
+
 void zeFollowSpline::MoveFollowers() {
     const std::int32_t splineCount = static_cast<std::int32_t>(m_Splines.size());
     if (m_SplineIndex < 0 || m_SplineIndex >= splineCount) return;
@@ -86,16 +87,24 @@ void zeFollowSpline::MoveFollowers() {
     m_Distance = static_cast<float>(static_cast<double>(m_Distance) +
                                     factor * (static_cast<double>(m_Speed) * kSpeedFactor / 30.0));
     m_AtEnd = 0;
-    if (m_Followers.empty() || !ChainHasSegments(m_Splines)) return;
+    if (m_Followers.empty() || !ChainHasSegments()) return;
 
     std::int32_t s = m_SplineIndex, n = m_NodeIndex, k = m_StepIndex;
     float d = m_Distance;
-    auto node = [&]() { return m_Splines[static_cast<size_t>(s)]->GetNode(n); };
-    auto step = [&](std::int32_t index) { return node()->GetStep(index); };
+    // The node under (s, n), looked up again only when the walk leaves it.
+    zeISplineNode* current = nullptr;
+    std::int32_t stepCount = 0;
+    auto enter = [&]() {
+        current = m_Splines[static_cast<size_t>(s)]->GetNode(n);
+        stepCount = current ? current->GetStepCount() : 0;
+        return current && stepCount >= 2;
+    };
+    auto node = [&]() { return current; };
+    auto step = [&](std::int32_t index) { return current->GetStep(index); };
     // Indices set from outside may point past the current spline: start that spline afresh.
     if (n < 0 || n + 1 >= m_Splines[static_cast<size_t>(s)]->GetNodeCount()) n = 0;
-    if (!node() || node()->GetStepCount() < 2) return;
-    if (k < 0 || k + 1 >= node()->GetStepCount()) k = 0;
+    if (!enter()) return;
+    if (k < 0 || k + 1 >= stepCount) k = 0;
 
     for (size_t f = 0; f < m_Followers.size(); ++f) {
         zeFollowSplineInstance* follower = m_Followers[f];
@@ -115,7 +124,7 @@ void zeFollowSpline::MoveFollowers() {
         while (step(k)->distance <= d) {
             if (step(k + 1)->distance > d) break;
             ++k;
-            if (k >= node()->GetStepCount() - 1) {
+            if (k >= stepCount - 1) {
                 d -= node()->GetSegmentLength();
                 passed += std::fabs(node()->GetSegmentLength());
                 k = 0;
@@ -128,7 +137,7 @@ void zeFollowSpline::MoveFollowers() {
                         if (wrapped()) return;
                     }
                 }
-                if (!node() || node()->GetStepCount() < 2) return;
+                if (!enter()) return;
             }
         }
         while (step(k)->distance > d) {
@@ -143,8 +152,8 @@ void zeFollowSpline::MoveFollowers() {
                     }
                     n = m_Splines[static_cast<size_t>(s)]->GetNodeCount() - 2;
                 }
-                if (!node() || node()->GetStepCount() < 2) return;
-                k = node()->GetStepCount() - 2;
+                if (!enter()) return;
+                k = stepCount - 2;
                 d += node()->GetSegmentLength();
                 passed += std::fabs(node()->GetSegmentLength());
             }

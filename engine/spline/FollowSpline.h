@@ -86,6 +86,8 @@ public:
 
 private:
     void MoveFollowers();
+    // The chain's node counts are read again only after spline nodes were made or destroyed.
+    bool ChainHasSegments();
 
     zeSplineList m_Splines;
     zeFollowerList m_Followers;
@@ -96,6 +98,8 @@ private:
     std::int32_t m_StepIndex = 0;
     std::int32_t m_LastSplineIndex = 0;
     std::uint8_t m_AtEnd = 0;
+    std::uint64_t m_CheckedGeneration = 0;
+    bool m_ChainChecked = false, m_ChainHasSegments = false;
 };
 
 }  // namespace Zelta::Spline

@@ -47,9 +47,14 @@ Vec3 Lerp(const Vec3& a, const Vec3& b, float f) {
     return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z)};
 }
 
+std::uint64_t g_NodeGeneration = 0;
+
 }  // namespace
 
+std::uint64_t SplineNodeGeneration() { return g_NodeGeneration; }
+
 zeSplineNode::zeSplineNode(const zeIParameters* descriptor) {
+    ++g_NodeGeneration;
     const auto* record = dynamic_cast<const zeDescSplineNode*>(descriptor);
     if (!record) {
         ShowEngineError(L"SplineNode constructor error");
@@ -70,7 +75,10 @@ zeSplineNode::zeSplineNode(const zeIParameters* descriptor) {
     m_Steps.resize(static_cast<size_t>(m_StepCount));
 }
 
-zeSplineNode::~zeSplineNode() { Dispatch(ZE_EVENT_SHUTDOWN); }
+zeSplineNode::~zeSplineNode() {
+    ++g_NodeGeneration;
+    Dispatch(ZE_EVENT_SHUTDOWN);
+}
 
 int zeSplineNode::SetPosition(float x, float y, float z) {
     m_Position = {x, y, z};

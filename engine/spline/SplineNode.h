@@ -54,6 +54,10 @@ public:
     virtual float GetRollEaseIn() = 0;
 };
 
+// Changes whenever a spline node is made or destroyed anywhere, so a chain's node counts that were
+// checked under one value still hold while it stays the same.
+std::uint64_t SplineNodeGeneration();
+
 class zeSplineNode : public zeISplineNode, public zeProcess, public zeEventManager {
 public:
     // From a zeDescSplineNode; without one the node reports it and is not built.

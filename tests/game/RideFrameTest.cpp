@@ -11,6 +11,8 @@
 #include "engine/core/Element.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/InputManager.h"
+#include "engine/framework/ControllerGlider.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/project/WaterDescriptionRecord.h"
 #include "game/PlayMode.h"
@@ -452,6 +454,48 @@ TEST_F(RideFrame, GliderDiveOrSkim) {
         game->StopRide(0);
     }
     inspect->Theme() = theme;
+}
+
+// With the glider's straight flag the glider may skim at the clearance for 5.0 s (150 frames),
+// then the ride crashes; without the flag it skims on and the skim time stays at 0.
+TEST_F(RideFrame, SkimmingWithTheStraightFlagCrashesAfterFiveSeconds) {
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    g_TrackRide = 0;
+    // The glider controller needs the input manager, which the other ride frames do without.
+    Zelta::Input::zeInputManager* input = Zelta::Input::GetInputManager();
+    input->Init();
+    game->CreateGliderController();
+    ASSERT_NE(inspect->GliderController(), nullptr);
+    for (const bool flag : {true, false}) {
+        SCOPED_TRACE(flag);
+        game->StartRide();
+        Place(*train, 1, 50.0f, 30.0f);
+        inspect->Gliding() = 1;
+        inspect->GliderController()->SetStraight(flag);
+        Zelta::zeINode* glider = game->GetGliderNode();
+        int frames = 0;
+        while (train->m_RideState == 3 && frames < 200) {
+            // A shallow descent under the clearance: lifted to it each frame, never a dive.
+            glider->SetPosition(5, 50, 5);
+            glider->SetDirection(0, -0.3f, std::sqrt(1.0f - 0.09f));
+            Frames(1);
+            ++frames;
+        }
+        if (flag) {
+            EXPECT_EQ(train->m_RideState, 101);
+            EXPECT_GE(frames, 151);
+            EXPECT_LE(frames, 152);
+        } else {
+            EXPECT_EQ(train->m_RideState, 3);
+            EXPECT_EQ(frames, 200);
+            EXPECT_EQ(inspect->SkimTime(), 0.0f);
+            EXPECT_EQ(glider->GetPosition().y, 57.0f);
+        }
+        game->StopRide(0);
+    }
+    // The controller goes with the input manager; the game must not keep it.
+    inspect->GliderController() = nullptr;
+    input->Shutdown();
 }
 
 // The water rises over the inner pieces of a run (once the train is into them) and falls back at

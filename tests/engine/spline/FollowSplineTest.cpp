@@ -116,6 +116,35 @@ TEST_F(FollowSplineTest, OutOfRangeIndexOrUnsampledChainMovesNothing) {
     EXPECT_EQ(At(0), (Vec3{0, 0, 0}));
 }
 
+// The chain's node counts are remembered between frames: a node taken from or given back to one of
+// its splines, or another chain handed over, is seen on the next update.
+TEST_F(FollowSplineTest, ChainChangesAreSeenOnTheNextUpdate) {
+    zeIFollowSpline* train = Create(20.0f, 0.0f);
+    train->Update(0);
+    ExpectNear(At(0), {0, 0, 20}, 1e-4f);
+
+    ASSERT_EQ(second->DeleteNode(second->GetNode(1), 0), 1);
+    ASSERT_EQ(second->GetNodeCount(), 1);
+    train->SetDistance(10.0f);
+    train->Update(0);
+    ExpectNear(At(0), {0, 0, 20}, 1e-4f);  // a spline without a segment: nothing moves
+
+    const Vec3 end(0, 0, 60), level(0, 0, 0);
+    second->CreateNode(L"1", &end, &level, 11, 10.0f, 10.0f, 0, 0, 0, 0, nullptr);
+    second->Build();
+    train->Update(0);
+    ExpectNear(At(0), {0, 0, 10}, 1e-4f);
+
+    zeISpline* lone = MakeSpline(L"Lone", {{{0, 0, 60}}});
+    train->SetSplines({first, second, lone});
+    train->SetDistance(12.0f);
+    train->Update(0);
+    ExpectNear(At(0), {0, 0, 10}, 1e-4f);
+    train->SetSplines({first, second});
+    train->Update(0);
+    ExpectNear(At(0), {0, 0, 12}, 1e-4f);
+}
+
 TEST_F(FollowSplineTest, SetFollowersDeletesTheReplacedOnesTheDestructorDoesNot) {
     int deleted = 0;
     auto* a = new CountedFollower(&deleted);
