@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/D3DApp.h"
+#include "engine/framework/ControllerLinkedNode.h"
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/InputManager.h"
 #include "engine/framework/ProgramGlobals.h"
@@ -35,6 +37,12 @@ bool Key(int key) { return IsKeyDown(key); }
 void Ease(float& velocity, float target, float k, float snap) {
     velocity += (target - velocity) * k;
     if (std::fabs(target - velocity) < snap) velocity = target;
+}
+
+// The camera controller of `mode` (1: the ride camera around the train, 3: the editor's orbit).
+Zelta::zeIControllerLinkedNode* LinkedController(const std::vector<Zelta::zeIController*>& controllers,
+                                                 std::size_t mode) {
+    return mode < controllers.size() ? dynamic_cast<Zelta::zeIControllerLinkedNode*>(controllers[mode]) : nullptr;
 }
 
 }  // namespace
@@ -124,7 +132,21 @@ void zeGame::RunCameraNavigation() {
         Ease(m_MoveVelocity.x, move.x, k, 0.375f);
         Ease(m_MoveVelocity.z, move.z, k, 0.375f);
 
-        if (m_TurnVelocity.x != 0.0f || m_TurnVelocity.z != 0.0f) {
+        const bool rideCamera = m_Riding && m_CameraMode == 1;
+        if (rideCamera) {
+            // Riding, the user only looks around the train.
+            Zelta::zeIControllerLinkedNode* ride = LinkedController(m_RideControllers, 1);
+            if (ride && (m_TurnVelocity.x != 0.0f || m_TurnVelocity.z != 0.0f)) {
+                Vec3 angles = ride->GetOrbitAngles();
+                angles.x += 0.1f * f * m_TurnVelocity.x;
+                angles.y -= 0.1f * f * m_TurnVelocity.z;
+                for (float* a : {&angles.x, &angles.y}) {
+                    if (*a > kTwoPi) *a -= kTwoPi;
+                    if (*a < -kTwoPi) *a += kTwoPi;
+                }
+                ride->SetOrbitAngles(angles.x, angles.y, angles.z);
+            }
+        } else if (m_TurnVelocity.x != 0.0f || m_TurnVelocity.z != 0.0f) {
             Vec3 angles = *camera->GetRotation();
             angles.x += 0.1f * f * m_TurnVelocity.x;
             angles.y -= 0.1f * f * m_TurnVelocity.z;
@@ -161,6 +183,12 @@ void zeGame::RunCameraNavigation() {
                                      : (Key('X') || Key(sys::input::VK_OEM_PLUS) ? -5.0f * f : 5.0f * f);
     s *= 2.0f * options.zoomSpeed + 0.5f;
     Zelta::WheelDelta = 0;
+    if (m_Riding && m_CameraMode == 1) {
+        if (Zelta::zeIControllerLinkedNode* ride = LinkedController(m_RideControllers, 1))
+            ride->SetDistance(std::clamp(ride->GetDistance() + s, 5.0f, 500.0f));
+        return;
+    }
+    Zelta::zeIControllerLinkedNode* orbit = LinkedController(m_RideControllers, 3);
     if (m_CKeyToggle && m_HasFocusTarget) {
         if (m_FocusTarget.x != m_OrbitPivot.x || m_FocusTarget.y != m_OrbitPivot.y ||
             m_FocusTarget.z != m_OrbitPivot.z) {
@@ -178,9 +206,11 @@ void zeGame::RunCameraNavigation() {
             m_OrbitPivot = m_FocusTarget;
         }
         m_CameraDistance = std::clamp(m_CameraDistance + s, 5.0f, 2000.0f);
+        if (orbit) orbit->SetDistance(m_CameraDistance);
         FocusCameraOnSelection();
         return;
     }
+    if (orbit) orbit->SetDistance(m_CameraDistance);
     Vec3 forward, cameraUp;
     Zelta::AnglesToDirection(*camera->GetRotation(), forward, cameraUp);
     const Vec3 before = camera->GetPosition();

@@ -187,15 +187,22 @@ void zeGame::RunClick(bool additive) {
                     }
                     break;
                 }
-                for (zeTrackPiece* piece : coaster->m_TrackPieceList) {
+                const std::vector<zeTrackPiece*>& track = coaster->m_TrackPieceList;
+                for (std::size_t k = 0; k < track.size(); ++k) {
+                    // Pieces and their markers lie scattered over the heap: fetching a few ahead
+                    // keeps a click over thousands of nodes from waiting on every one in turn.
+                    if (k + 8 < track.size()) __builtin_prefetch(track[k + 8]);
+                    if (k + 4 < track.size() && track[k + 4]) __builtin_prefetch(track[k + 4]->m_Markers[kMarkerNormal]);
+                    zeTrackPiece* piece = track[k];
                     if (!piece) continue;
                     if (MarkerHit(piece->m_Markers[kMarkerNormal], ray, d) && d < best) {
                         best = d;
                         candidate = piece;
                         candidatePath = path;
                     }
+                    if (!path) continue;
                     Zelta::zePickResult hit;
-                    if (path && PickInstance(piece->m_MeshInstance, ray, hit)) {
+                    if (PickInstance(piece->m_MeshInstance, ray, hit)) {
                         d = Distance(hit.position, ray.origin);
                         if (d < best) {
                             best = d;
@@ -446,6 +453,15 @@ void zeGame::FinishRectangle(bool additive) {
 }
 
 void zeGame::RunDeleteKey() {
+    // An entry chosen in the path-object pane goes first, on every frame Delete is held.
+    zeIEditorServices* editor = GetEditorServices();
+    zeIToolWindows* tools = GetToolWindows();
+    if (IsKeyDown(sys::input::VK_DELETE) && m_PendingObjects.empty() && editor && tools &&
+        editor->IsPathObjectPaneVisible() && tools->PathObjectSelection() >= 0) {
+        editor->DeleteSelectedPathObjectEntry();
+        m_DeleteLatch = 0;
+        return;
+    }
     if (!IsKeyDown(sys::input::VK_DELETE) || !m_PendingObjects.empty()) {
         m_DeleteLatch = 1;
         return;

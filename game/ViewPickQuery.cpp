@@ -15,10 +15,6 @@ using Zelta::Vec3;
 
 namespace zeView {
 
-namespace {
-constexpr float kMarkerRadius = 10.0f;
-}  // namespace
-
 float Distance(const Vec3& a, const Vec3& b) {
     const Vec3 d = a - b;
     return std::sqrt(Zelta::Vec3Dot(d, d));
@@ -29,15 +25,6 @@ bool ViewRay(Zelta::zeICamera* camera, const Zelta::zeVirtualPad& pad, zeCursorR
     const Vec3 forward = camera->GetDirection() ? *camera->GetDirection() : Vec3(0, 0, 1);
     const Vec3 up = camera->GetUp() ? *camera->GetUp() : Vec3(0, 1, 0);
     ray = CursorRay(camera->GetPosition(), forward, up, camera->GetAspectRatio(), pad.m_MouseX, pad.m_MouseY);
-    return true;
-}
-
-bool MarkerHit(Zelta::zeIInstance* marker, const zeCursorRay& ray, float& distance) {
-    if (!marker) return false;
-    const Vec3 centre = marker->GetPosition();
-    float along = 0.0f;
-    if (!sys::math::IntersectSphere(centre, kMarkerRadius, ray.origin, ray.end - ray.origin, &along)) return false;
-    distance = Distance(centre, ray.origin);
     return true;
 }
 

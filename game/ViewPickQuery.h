@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "engine/core/MathHelpers.h"
+#include "engine/core/Instance.h"
 #include "engine/core/PickResult.h"
 #include "game/ViewEditingMath.h"
+#include "sys/math/Math.h"
 
 namespace Zelta {
 class zeICamera;
@@ -19,8 +21,17 @@ namespace zeView {
 float Distance(const Zelta::Vec3& a, const Zelta::Vec3& b);
 // The cursor ray of `camera` through pad 0's cursor; false without a camera.
 bool ViewRay(Zelta::zeICamera* camera, const Zelta::zeVirtualPad& pad, zeCursorRay& ray);
-// A marker sphere of radius 10 met by the ray: the distance from the eye to its centre.
-bool MarkerHit(Zelta::zeIInstance* marker, const zeCursorRay& ray, float& distance);
+inline constexpr float kMarkerRadius = 10.0f;
+// A marker sphere of radius 10 met by the ray: the distance from the eye to its centre. Inline:
+// a click runs it once for every node of every coaster.
+inline bool MarkerHit(Zelta::zeIInstance* marker, const zeCursorRay& ray, float& distance) {
+    if (!marker) return false;
+    const Zelta::Vec3 centre = marker->GetPosition();
+    float along = 0.0f;
+    if (!sys::math::IntersectSphere(centre, kMarkerRadius, ray.origin, ray.end - ray.origin, &along)) return false;
+    distance = Distance(centre, ray.origin);
+    return true;
+}
 // The instance's box meets the segment: the ray from the eye meets it, and the end point is inside
 // it or the ray cast on from the end misses it.
 bool BoxMeetsSegment(Zelta::zeIInstance* instance, const zeCursorRay& ray);

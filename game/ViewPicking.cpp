@@ -10,6 +10,7 @@
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/material/Material.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "engine/project/CompoundMeshRecord.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MaterialDescriptionRecord.h"
@@ -145,6 +146,19 @@ int zeGame::UpdatePicking() {
     zeIEditorServices* editor = GetEditorServices();
     zeIToolWindows* tools = GetToolWindows();
     g_SceneModified = 1;
+    // A painted path piece gets a new loft: the rebuild replaces its record, so what follows works
+    // on the one now in the coaster's list.
+    auto rebuildPickedPiece = [this]() -> zeTrackPiece* {
+        zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_Picked.coaster)];
+        auto& track = coaster->m_TrackPieceList;
+        const auto at = std::find(track.begin(), track.end(), m_Picked.piece);
+        if (at == track.end()) return m_Picked.piece;
+        const std::size_t k = static_cast<std::size_t>(at - track.begin());
+        RebuildTrackPiece(m_Picked.coaster, m_Picked.piece->m_Preset, m_Picked.piece, 0, 0,
+                          coaster->m_Settings.m_TrackStyle);
+        m_Picked.piece = track[k];
+        return m_Picked.piece;
+    };
 
     if (m_PaintColour) {
         const std::array<Vec4, 3> c = editor
@@ -190,7 +204,7 @@ int zeGame::UpdatePicking() {
                 material.m_Material->SetColour3(c[2].x, c[2].y, c[2].z, c[2].w);
             }
         }
-        UpdateAttachedObjects(m_Picked.piece);
+        UpdateAttachedObjects(rebuildPickedPiece());
         if (tools) tools->RefreshPathDialog();
         return 1;
     }
@@ -206,6 +220,8 @@ int zeGame::UpdatePicking() {
         if (desc.m_RenderPasses.empty()) desc.AddRenderPass();
         CopyRenderSettings(*desc.m_RenderPasses.front(), material);
         desc.m_MaterialName = material.m_Name;
+        if (auto* mesh = dynamic_cast<Zelta::Mesh::zeIStaticMesh*>(desc.m_Mesh); mesh && material.m_Material)
+            mesh->SetMaterial(material.m_Material, 1);
         for (Zelta::CompoundMeshRecord* compound : scene->compoundMeshes) {
             if (!compound) continue;
             const auto member = std::find_if(compound->m_Members.begin(), compound->m_Members.end(),
@@ -222,7 +238,7 @@ int zeGame::UpdatePicking() {
             tools->PathDialogSettings() = m_Picked.piece->m_PathSettings;
             tools->RefreshPathDialog();
         }
-        UpdateAttachedObjects(m_Picked.piece);
+        UpdateAttachedObjects(rebuildPickedPiece());
     }
     return 1;
 }

@@ -1,13 +1,16 @@
-// Editing in the view, driven frame by frame: keys on the scripted input, cursor and buttons on the
-// input manager's pad 0, the started editor game's own handlers, and questions answered by script.
+// Editing in the view, driven frame by frame: keys, cursor and buttons on the scripted input, read
+// into pad 0 by the real input manager, the started editor game's own handlers, and questions
+// answered by script.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <numbers>
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/framework/ControllerLinkedNode.h"
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/InputManager.h"
 #include "engine/framework/InputManagerPlatform.h"
@@ -24,6 +27,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "tests/game/BridgeFixture.h"
+#include "tests/game/ScriptedFrames.h"
 
 namespace {
 
@@ -33,7 +37,6 @@ using zeCoaster = zeGame::zeCoaster;
 using zeTrackPiece = zeGame::zeTrackPiece;
 namespace vk = sys::input;
 
-constexpr int kLeft = 19;
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-2f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -66,6 +69,10 @@ class ViewEditorSpy : public spies::EditorServicesSpy {
 public:
     bool ArePathPanesVisible() override { return pathPanesVisible; }
     void ShowPathTools() override { ++pathToolsShown; }
+    bool IsPathObjectPaneVisible() override { return pathObjectPaneVisible; }
+    void DeleteSelectedPathObjectEntry() override { ++pathObjectEntriesDeleted; }
+    bool pathObjectPaneVisible = false;
+    int pathObjectEntriesDeleted = 0;
     std::uint8_t FlipSelectionLock() override {
         toolState.lock = toolState.lock ? 0 : 1;
         return static_cast<std::uint8_t>(toolState.lock);
@@ -91,18 +98,19 @@ class ViewEditing : public bridgetest::BridgeTest {
 protected:
     void SetUp() override {
         BridgeTest::SetUp();
+        // The scripts edit the fixture's scene, whatever table the game's start left current.
+        Zelta::g_SceneTable = &table;
         Zelta::zeServiceSlot<zeIEditorServices>::Register(&view);
         view.toolWindows = &tools;
         view.builderTools = &builder;
         tools.choices = &view.toolState;
-        sys::input::SetInputSource(&input);
         Zelta::g_AppActive = 1;
         g_TextInputActive = 0;
         g_MouseOutsideView = 0;
         Zelta::WheelDelta = 0;
         Zelta::g_Options = Zelta::EditorOptions{};
-        inputManager = Zelta::Input::zeInputManager::GetInstance();
-        pad = inputManager->GetPadState(0);
+        frames.emplace();
+        inputManager = frames->manager;
         camera = game->GetEditorCamera();
         ASSERT_NE(camera, nullptr);
         Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
@@ -112,8 +120,7 @@ protected:
         sink.Clear();
     }
     void TearDown() override {
-        delete Zelta::Input::zeInputManager::PeekInstance();
-        sys::input::SetInputSource(nullptr);
+        frames.reset();
         g_MouseOutsideView = 0;
         Zelta::WheelDelta = 0;
         BridgeTest::TearDown();
@@ -124,15 +131,7 @@ protected:
         camera->SetRotation(&angles);
     }
     // One frame's input: the cursor, the left button and exactly these keys.
-    void Input(float x, float y, bool left, std::initializer_list<int> keys = {}) {
-        pad->m_PreviousButtons[kLeft] = pad->m_Buttons[kLeft];
-        pad->m_PreviousMouseX = pad->m_MouseX;
-        pad->m_PreviousMouseY = pad->m_MouseY;
-        pad->m_Buttons[kLeft] = left ? 1 : 0;
-        pad->m_MouseX = x;
-        pad->m_MouseY = y;
-        input.SetKeys(keys);
-    }
+    void Input(float x, float y, bool left, std::initializer_list<int> keys = {}) { frames->Frame(x, y, left, keys); }
     // A path of three pieces along +x at height 100, nodes 100 apart, its start at the origin;
     // piece nodes bound to the terrain as `binding` says and their start points on their markers.
     zeCoaster* AddPath(std::int32_t binding = 1, float z = 0.0f) {
@@ -151,9 +150,8 @@ protected:
     }
 
     ViewEditorSpy view;
-    sys::input::ScriptedInput input;
+    std::optional<viewtest::ScriptedFrames> frames;
     Zelta::Input::zeInputManager* inputManager = nullptr;
-    Zelta::zeVirtualPad* pad = nullptr;
     Zelta::zeICamera* camera = nullptr;
 };
 
@@ -312,8 +310,7 @@ TEST_F(ViewEditing, DraggingTheStartNodeMovesTheWholeCoaster) {
     ride->m_MarkerState = 1;
     Input(0.5f, 0.5f, true);
     game->UpdatePieceManipulation();
-    Input(0.5f, 0.5f, true, {vk::VK_SHIFT});
-    pad->m_MouseY = 0.45f;  // up by 0.05: 15 higher
+    Input(0.5f, 0.45f, true, {vk::VK_SHIFT});  // up by 0.05: 15 higher
     game->UpdatePieceManipulation();
     ExpectNear(StartOf(ride), Vec3(0, 65, 0));
     ExpectNear(NodeOf(ride->m_TrackPieceList[0]), Vec3(100, 65, 0));
@@ -924,11 +921,11 @@ TEST_F(ViewEditing, CameraKeysTurnAndMove) {
 // maximised and not beyond 200 pixels past the right edge; the park's limits hold.
 TEST_F(ViewEditing, CameraMovesWithinThePark) {
     Zelta::g_Options.smooth = 0;
-    auto moveOnce = [this](const Vec3& from, std::initializer_list<int> keys) {
+    auto moveOnce = [this](const Vec3& from, std::initializer_list<int> keys, float x = 0.5f, float y = 0.5f) {
         inspect->MoveVelocity() = Vec3(0, 0, 0);
         inspect->TurnVelocity() = Vec3(0, 0, 0);
         Look(from, Vec3(0, 0, 0));
-        Input(0.5f, 0.5f, false, keys);
+        Input(x, y, false, keys);
         game->UpdateCoasterEditing();
         return camera->GetPosition() - from;
     };
@@ -950,8 +947,8 @@ TEST_F(ViewEditing, CameraMovesWithinThePark) {
     for (const auto& e : edges) {
         SCOPED_TRACE(e.what);
         view.maximised = e.maximised;
-        input.cursor = {e.x, e.y};
-        const Vec3 step = moveOnce(Vec3(0, 100, 0), {});
+        const float size = viewtest::ScriptedFrames::kViewSize;
+        const Vec3 step = moveOnce(Vec3(0, 100, 0), {}, e.x / size, e.y / size);
         EXPECT_EQ(step.x > 0.5f ? 1 : step.x < -0.5f ? -1 : 0, e.sign);
     }
     view.maximised = false;
@@ -968,8 +965,8 @@ TEST_F(ViewEditing, ZoomKeepsItsLimitsAndUsesTheWheel) {
     inspect->OrbitPivot() = Vec3(0, 100, 100);
     inspect->CameraDistance() = 100.0f;
     for (const std::int32_t wheel : {100000, -100000}) {
-        Zelta::WheelDelta = wheel;
         Input(0.5f, 0.5f, false);
+        Zelta::WheelDelta = wheel;  // after the frame's button message, which writes the wheel too
         game->UpdateCoasterEditing();
         EXPECT_EQ(Zelta::WheelDelta, 0);
         EXPECT_EQ(inspect->CameraDistance(), wheel > 0 ? 5.0f : 2000.0f);
@@ -980,6 +977,59 @@ TEST_F(ViewEditing, ZoomKeepsItsLimitsAndUsesTheWheel) {
     game->UpdateCoasterEditing();
     EXPECT_EQ(Zelta::WheelDelta, 120);
     Zelta::WheelDelta = 0;
+}
+
+// Riding in the ride camera, the keys and the wheel turn and zoom the camera around the train: the
+// camera itself stays put, the distance stays within 5 and 500.
+TEST_F(ViewEditing, TheRideCameraOnlyTurnsAndZooms) {
+    ASSERT_EQ(game->CreateRideCameras(), 1);
+    auto* ride = dynamic_cast<Zelta::zeIControllerLinkedNode*>(game->GetRideControllers().at(1));
+    ASSERT_NE(ride, nullptr);
+    inspect->Riding() = 1;
+    inspect->CameraMode() = 1;
+    const Vec3 position = camera->GetPosition(), rotation = *camera->GetRotation();
+    const Vec3 before = ride->GetOrbitAngles();
+    Input(0.5f, 0.5f, false, {'Q'});
+    game->UpdateCoasterEditing();
+    EXPECT_GT(ride->GetOrbitAngles().x, before.x);
+    EXPECT_EQ(ride->GetOrbitAngles().y, before.y);
+    Input(0.5f, 0.5f, false, {'Q', vk::VK_SHIFT});
+    game->UpdateCoasterEditing();
+    EXPECT_LT(ride->GetOrbitAngles().y, before.y) << "Shift+Q pitches";
+    ExpectNear(camera->GetPosition(), position, 0.0f);
+    ExpectNear(*camera->GetRotation(), rotation, 0.0f);
+    for (const std::int32_t wheel : {100000, -100000}) {
+        Input(0.5f, 0.5f, false);
+        Zelta::WheelDelta = wheel;  // after the frame's button message, which writes the wheel too
+        game->UpdateCoasterEditing();
+        EXPECT_EQ(Zelta::WheelDelta, 0);
+        EXPECT_EQ(ride->GetDistance(), wheel > 0 ? 5.0f : 500.0f);
+    }
+    ExpectNear(camera->GetPosition(), position, 0.0f);
+    inspect->Riding() = 0;
+}
+
+// An entry chosen in the shown path-object pane is deleted on every frame Delete is held, and the
+// selected nodes stay; without a chosen entry Delete goes to the nodes.
+TEST_F(ViewEditing, DeleteTakesThePathObjectEntryFirst) {
+    zeCoaster* path = AddPath();
+    game->SelectTrackPiece(path->m_TrackPieceList[1], 1, 1);
+    view.pathObjectPaneVisible = true;
+    tools.pathObjectSelection = 0;
+    for (int frame = 0; frame < 2; ++frame) {
+        Input(0.5f, 0.5f, false, {vk::VK_DELETE});
+        game->UpdateCoasterEditing();
+    }
+    EXPECT_EQ(view.pathObjectEntriesDeleted, 2);
+    EXPECT_EQ(path->m_TrackPieceList.size(), 3u);
+
+    tools.pathObjectSelection = -1;
+    Input(0.5f, 0.5f, false);
+    game->UpdateCoasterEditing();
+    Input(0.5f, 0.5f, false, {vk::VK_DELETE});
+    game->UpdateCoasterEditing();
+    EXPECT_EQ(view.pathObjectEntriesDeleted, 2);
+    EXPECT_EQ(path->m_TrackPieceList.size(), 2u);
 }
 
 // ---- Keys and focus ----------------------------------------------------------------------------
@@ -1001,7 +1051,7 @@ TEST_F(ViewEditing, KeysBelongToTheViewOnly) {
         Zelta::g_AppActive = c.active;
         view.focus = c.focus;
         view.viewFocused = 0;
-        input.SetKeys({'W'});
+        frames->input.SetKeys({'W'});
         ReclaimViewFocus();
         EXPECT_EQ(view.viewFocused, c.refocused ? 1 : 0);
         EXPECT_EQ(IsKeyDown('W'), c.keyDown);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <tuple>
 #include <memory>
 
@@ -27,6 +28,7 @@
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
 #include "tests/game/BridgeFixture.h"
+#include "tests/game/ScriptedFrames.h"
 
 namespace {
 
@@ -35,7 +37,6 @@ using Zelta::Vec4;
 using zeCoaster = zeGame::zeCoaster;
 using zeTrackPiece = zeGame::zeTrackPiece;
 
-constexpr int kLeft = 19;
 
 // Stands for a mesh under an instance: answers the pick query with a hit `distance` along the
 // root's ray, naming itself, the instance, an element, a part and a group, and keeps a nearer hit.
@@ -91,13 +92,14 @@ class ViewPicking : public bridgetest::BridgeTest {
 protected:
     void SetUp() override {
         BridgeTest::SetUp();
+        // The scripts edit the fixture's scene, whatever table the game's start left current.
+        Zelta::g_SceneTable = &table;
         Zelta::zeServiceSlot<zeIEditorServices>::Register(&view);
         view.toolWindows = &tools;
         view.builderTools = &builder;
         tools.choices = &view.toolState;
-        sys::input::SetInputSource(&input);
+        frames.emplace();
         g_MouseOutsideView = 0;
-        pad = Zelta::Input::zeInputManager::GetInstance()->GetPadState(0);
         camera = game->GetEditorCamera();
         Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
         camera->SetPosition(0, 100, -500);
@@ -108,15 +110,10 @@ protected:
     }
     void TearDown() override {
         answers.clear();
-        delete Zelta::Input::zeInputManager::PeekInstance();
-        sys::input::SetInputSource(nullptr);
+        frames.reset();
         BridgeTest::TearDown();
     }
-    void Click(bool left) {
-        pad->m_PreviousButtons[kLeft] = pad->m_Buttons[kLeft];
-        pad->m_Buttons[kLeft] = left ? 1 : 0;
-        pad->m_MouseX = pad->m_MouseY = 0.5f;
-    }
+    void Click(bool left) { frames->Frame(0.5f, 0.5f, left); }
     // An instance on the view's centre ray, a pick `distance` away.
     Zelta::zeIInstance* Pickable(float distance, std::int32_t group = 0) {
         Zelta::zeInstance* instance = MakeInstance(L"Pickable", Vec3(0, 100, distance - 500.0f), 1.0f);
@@ -139,8 +136,7 @@ protected:
     }
 
     PaintColoursSpy view;
-    sys::input::ScriptedInput input;
-    Zelta::zeVirtualPad* pad = nullptr;
+    std::optional<viewtest::ScriptedFrames> frames;
     Zelta::zeICamera* camera = nullptr;
     std::vector<std::unique_ptr<PickAnswer>> answers;
 };
@@ -286,10 +282,7 @@ protected:
     }
     void ClickAt(float x, float y) {
         for (const bool left : {false, true, false}) {
-            pad->m_PreviousButtons[kLeft] = pad->m_Buttons[kLeft];
-            pad->m_Buttons[kLeft] = left ? 1 : 0;
-            pad->m_MouseX = x;
-            pad->m_MouseY = y;
+            frames->Frame(x, y, left);
             game->UpdateCoasterEditing();
         }
     }
@@ -329,10 +322,7 @@ TEST_F(ViewObjects, RectanglesSelectObjectsOrTheTrackTheyHangOn) {
         game->SelectTrackPiece(nullptr, 1, 1);
         for (const auto& [x, y, left] :
              {std::tuple{0.45f, 0.45f, false}, {0.45f, 0.45f, true}, {0.55f, 0.55f, true}, {0.55f, 0.55f, false}}) {
-            pad->m_PreviousButtons[kLeft] = pad->m_Buttons[kLeft];
-            pad->m_Buttons[kLeft] = left ? 1 : 0;
-            pad->m_MouseX = x;
-            pad->m_MouseY = y;
+            frames->Frame(x, y, left);
             game->UpdateCoasterEditing();
         }
         EXPECT_EQ(item->m_Selected, 1);
