@@ -244,7 +244,13 @@ void Zelta::RunDeleteQueue() {
     // Requests made while the queue runs wait for the next run.
     std::vector<zeDeleteQue> work;
     work.swap(m_DeleteQueue);
-    for (const zeDeleteQue& request : work) DeleteProcess(request.process, 0, request.list);
+    m_RunningDeletes.push_back(&work);
+    // By index, and copied: a deletion may drop later requests of this run.
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const zeDeleteQue request = work[i];
+        DeleteProcess(request.process, 0, request.list);
+    }
+    m_RunningDeletes.pop_back();
 }
 
 void Zelta::RunCreateQueue() {
@@ -259,6 +265,13 @@ void Zelta::RunCreateQueue() {
 
 void Zelta::DropQueuedCreations(const zeProcessList* list) {
     std::erase_if(m_CreateQueue, [list](const zeCreateRequest& request) { return request.list == list; });
+}
+
+void Zelta::DropQueuedDeletions(const zeProcessList* list) {
+    std::erase_if(m_DeleteQueue, [list](const zeDeleteQue& request) { return request.list == list; });
+    for (std::vector<zeDeleteQue>* run : m_RunningDeletes)
+        for (zeDeleteQue& request : *run)
+            if (request.list == list) request = zeDeleteQue{};
 }
 
 int Zelta::DeleteWorldProcesses(const std::wstring& worldName, int deferred) {

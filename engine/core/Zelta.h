@@ -378,6 +378,9 @@ public:
     // A registry that goes away takes the creations queued into it along: they would be
     // appended to freed memory at the next Update.
     void DropQueuedCreations(const zeProcessList* list);
+    // Its queued deletions go too, those of a run in progress among them: the registry's owner
+    // has deleted the processes, and the run would search freed memory for them.
+    void DropQueuedDeletions(const zeProcessList* list);
     zeMemoryCounters& GetMemoryCounters() { return m_MemoryCounters; }
 
     // Deletes the processes of a world ("" for every process) from the four lists, deferred or
@@ -417,6 +420,7 @@ private:
 
     std::map<std::wstring, std::unique_ptr<zeProcessCreatorBase>> m_EntityFactory;
     std::vector<zeDeleteQue> m_DeleteQueue;
+    std::vector<std::vector<zeDeleteQue>*> m_RunningDeletes;  // runs in progress, innermost last
     std::vector<zeCreateRequest> m_CreateQueue;
     std::wstring m_CurrentWorldName;
 

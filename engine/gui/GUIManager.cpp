@@ -92,6 +92,9 @@ int zeGUIManager::Reset(const void*) {
 int zeGUIManager::Shutdown() {
     Dispatch(ZE_EVENT_SHUTDOWN);
     DestroyWidgets(L"", 0);
+    // Creations queued into the lists would be appended to freed memory.
+    if (auto* zelta = ::Zelta::Zelta::PeekInstance())
+        for (const zeProcessList& list : m_Lists) zelta->DropQueuedCreations(&list);
     delete this;
     return 1;
 }
@@ -99,6 +102,10 @@ int zeGUIManager::Shutdown() {
 int zeGUIManager::DestroyWidgets(const std::wstring& worldName, std::int32_t deferred) {
     IZelta* root = ::Zelta::Zelta::GetInstance();
     for (zeProcessList& list : m_Lists) {
+        // Everything goes now: deletions still queued for the list would look for objects
+        // already gone, in a list that is gone too after a shut-down.
+        if (deferred == 0 && worldName.empty())
+            if (auto* zelta = ::Zelta::Zelta::PeekInstance()) zelta->DropQueuedDeletions(&list);
         // Indexed: a deletion may run code that appends to the list.
         for (std::size_t i = 0; i < list.size(); ++i) {
             zeIProcess* process = list[i];

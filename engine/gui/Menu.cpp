@@ -50,6 +50,14 @@ zeMenu::zeMenu(const zeIParameters* descriptor) : zeProcess(), zeMenuProcess(thi
 zeMenu::~zeMenu() {
     Dispatch(ZE_EVENT_SHUTDOWN);
     m_Current = m_Pending = nullptr;
+    // A menu deleted from the queue may have made itself current again since it was asked for.
+    if (zeGUIManager* gui = zeGUIManager::PeekInstance(); gui && gui->GetCurrentMenu() == this)
+        gui->SetCurrentMenu(nullptr);
+    // Requests still queued for the page list would reach the pages after they are gone.
+    if (auto* root = ::Zelta::Zelta::PeekInstance()) {
+        root->DropQueuedDeletions(&m_Pages);
+        root->DropQueuedCreations(&m_Pages);
+    }
     for (zeIProcess* page : m_Pages) delete page;
     m_Pages.clear();
 }
@@ -125,10 +133,9 @@ zeIPage* zeMenu::CreatePage(const std::wstring& name, const std::wstring& fileNa
 int zeMenu::DestroyPage(zeIPage* page, int mode) {
     auto* process = dynamic_cast<zeIProcess*>(page);
     if (!process) return 1;
-    if (mode != 1) {
-        if (m_Current == page) m_Current = nullptr;
-        if (m_Pending == page) m_Pending = nullptr;
-    }
+    // A page on its way out is no longer shown, even while its deletion waits in the queue.
+    if (m_Current == page) m_Current = nullptr;
+    if (m_Pending == page) m_Pending = nullptr;
     return ::Zelta::Zelta::GetInstance()->DeleteProcess(process, mode, &m_Pages);
 }
 

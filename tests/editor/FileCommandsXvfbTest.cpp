@@ -191,9 +191,19 @@ TEST_F(FileCommandsXvfb, StationDialogArrowsAndSecondShowing) {
                     [&] { return station.offsets[0]->GetValue() == wxString::Format("%4.2f", 0.01 * (i + 1)); });
             }
             heights.push_back(station.offsets[0]->GetValue().ToStdWstring());
-            station.offsets[1]->ChangeValue("2.5");
-            wxFocusEvent leave(wxEVT_KILL_FOCUS, station.offsets[1]->GetId());
-            station.offsets[1]->GetEventHandler()->ProcessEvent(leave);
+            // Forward typed on the keyboard; moving on to Back leaves it, which is when it is read.
+            // (Without a window manager a click does not activate the dialog: focus is given.)
+            auto focus = [](wxTextCtrl* box) {
+                box->SetFocus();
+                return InProcessEditor::PumpUntil([&] { return wxWindow::FindFocus() == box; });
+            };
+            EXPECT_TRUE(focus(station.offsets[1]));
+            station.offsets[1]->SelectAll();
+            input.Text("2.5");
+            EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return station.offsets[1]->GetValue() == "2.5"; }))
+                << station.offsets[1]->GetValue();
+            EXPECT_TRUE(focus(station.offsets[2]));
+            InProcessEditor::Pump();
         }
         dialog.Hide();
         return wxID_CANCEL;
@@ -336,6 +346,9 @@ TEST_F(FileCommandsXvfb, ClosingAfterAFailedSaveAsksAgain) {
     EXPECT_EQ(g_Sink.Texts(), std::vector<std::wstring>{L"Do you want to save your changes?"});
     EXPECT_TRUE(std::filesystem::exists(good));
     EXPECT_EQ(InProcessEditor::App()->GetMainFrame(), nullptr);
+    // What lets the program's main loop end after this close: no other window stays on screen.
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_FALSE(window->IsShown() && !window->IsBeingDeleted()) << window->GetName() << " keeps the program";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "engine/framework/SharedFont.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/physics/PhysicsManager.h"
 #include "sys/gfx/EglContextProvider.h"
 #include "sys/gfx/Font.h"
@@ -171,6 +172,28 @@ TEST_F(StatisticsPixelTest, ThePhysicsPageIsItsHeaderAlone) {
     const std::vector<D3DCOLOR> pixels =
         Frame([] { ::Zelta::Physics::zePhysicsManager::zePhysicsStatistics().Render(); });
     EXPECT_TRUE(pixels == Expected({{L"******************** Physics Statistics ********************", 50}}));
+}
+
+TEST_F(StatisticsPixelTest, TheGUIPageHasItsHeadingAboveItsEightLines) {
+    ::Zelta::GUI::zeGUIManager::zeGUIStatistics statistics;
+    statistics.picturesTotal = 2;
+    statistics.pictureRayTriangleTests = 5;
+    const std::vector<D3DCOLOR> page = Frame([&] { statistics.Render(); });
+    std::vector<Line> lines{{L"******************** GUI Statistics ********************", 50},
+                            {L"Pictures Total: 2", 260},
+                            {L"Picture Instances Total: 0", 280},
+                            {L"Pictures Rendered : 0", 300},
+                            {L"Picture Instances Rendered: 0", 320},
+                            {L"Picture Render Calls: 0", 340},
+                            {L"Picture Triangles Rendered: 0", 360},
+                            {L"Picture Rays Collided: 0", 380},
+                            {L"Picture Intersect Ray Triangle Tests: 5", 400}};
+    EXPECT_TRUE(page == Expected(lines));
+    lines[0].y = 60;
+    EXPECT_FALSE(page == Expected(lines));
+    lines[0].y = 50;
+    lines.erase(lines.begin());
+    EXPECT_FALSE(page == Expected(lines));  // the heading is drawn
 }
 
 }  // namespace

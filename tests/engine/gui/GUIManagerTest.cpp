@@ -196,6 +196,32 @@ TEST_F(GUIManagerTest, AClassWithoutDescriptorIsReportedAndDropped) {
     }
 }
 
+// A deletion queued before the manager empties its lists at once is dropped with them: it would
+// otherwise look for an object already deleted, in a list that is gone after a shut-down.
+TEST_F(GUIManagerTest, EmptyingTheListsDropsTheirQueuedRequests) {
+    for (const bool shutDown : {false, true}) {
+        SCOPED_TRACE(shutDown ? "shut down" : "reset");
+        if (!zeGUIManager::PeekInstance()) {
+            gui = zeGUIManager::GetInstance();
+            gui->Init();
+        }
+        EXPECT_EQ(gui->DestroyPicture(gui->CreatePicture(L"Logo", L"M", 0, nullptr), 1), 1);
+        EXPECT_EQ(gui->CreatePicture(L"Later", L"M", 1, nullptr), nullptr);  // queued creation
+        if (shutDown)
+            gui->Shutdown();
+        else
+            gui->Reset(nullptr);
+        EXPECT_EQ(root->GetDeleteQueueSize(), 0u);
+        EXPECT_EQ(root->GetCreateQueueSize(), shutDown ? 0u : 1u);  // a reset keeps what is to come
+        root->ProcessDeleteQueue();
+        if (!shutDown) {
+            root->Update();
+            EXPECT_NE(gui->FindPicture(L"Later"), nullptr);
+        }
+        EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+    }
+}
+
 TEST_F(GUIManagerTest, TheManagerIsTheGUIServiceWhileItLives) {
     EXPECT_EQ(GUI::GetGUIManager(), gui);
     EXPECT_EQ(gui->GetCurrentPageFile(), L"");

@@ -199,5 +199,50 @@ TEST_F(MenuTest, TheGamesPageRequestMakesAndShowsThePage) {
     EXPECT_EQ(menu->GetPages().size(), 2u);
 }
 
+// A queued page deletion outlived by neither its page nor its list: the menu takes the requests
+// along, whether it goes before the queue runs or from the same run. Without that the run looks
+// for the page in the freed list and deletes it twice.
+TEST_F(MenuTest, QueuedPageDeletionsGoWithTheirMenu) {
+    WritePage("A.xml", "");
+    WritePage("B.xml", "");
+    struct Case {
+        const char* name;
+        bool menuFromQueue;  // the menu's own deletion queued ahead of the page's
+    };
+    for (const Case& c : {Case{"menu at once", false}, Case{"menu from the same run", true}}) {
+        SCOPED_TRACE(c.name);
+        zeMenu* menu = Make("<Menu><PageList><Page filename=\"A.xml\"/><Page filename=\"B.xml\"/></PageList></Menu>",
+                            L"A.xml");
+        menu->Update();
+        ASSERT_EQ(gui->GetCurrentMenu(), menu);
+        if (c.menuFromQueue) EXPECT_EQ(gui->DestroyMenu(menu, 1), 1);
+        EXPECT_EQ(menu->DestroyPage(Page(menu, L"B.xml"), 1), 1);
+        if (!c.menuFromQueue) EXPECT_EQ(gui->DestroyMenu(menu, 0), 1);
+        root->ProcessDeleteQueue();
+        EXPECT_EQ(root->GetDeleteQueueSize(), 0u);
+        EXPECT_EQ(gui->GetCurrentMenu(), nullptr);
+        EXPECT_TRUE(gui->GetList(GUI::zeGUIManager::kMenus).empty());
+        EXPECT_TRUE(Errors().empty());
+    }
+}
+
+TEST_F(MenuTest, APageQueuedForDeletionStopsBeingShown) {
+    WritePage("A.xml", "");
+    WritePage("B.xml", "");
+    zeMenu* menu = Make("<Menu><PageList><Page filename=\"A.xml\"/><Page filename=\"B.xml\"/></PageList></Menu>",
+                        L"A.xml");
+    menu->ChangePage(Page(menu, L"B.xml"), 0.0f);
+    ASSERT_NE(menu->GetPendingPage(), nullptr);
+    EXPECT_EQ(menu->DestroyPage(Page(menu, L"B.xml"), 1), 1);
+    EXPECT_EQ(menu->DestroyPage(Page(menu, L"A.xml"), 1), 1);
+    EXPECT_EQ(menu->GetCurrentPage(), nullptr);
+    EXPECT_EQ(menu->GetPendingPage(), nullptr);
+    root->ProcessDeleteQueue();
+    EXPECT_TRUE(menu->GetPages().empty());
+    Step(menu);
+    EXPECT_EQ(menu->Render(), 1);
+    EXPECT_EQ(menu->GetCurrentPage(), nullptr);
+}
+
 }  // namespace
 }  // namespace Zelta::testing

@@ -59,6 +59,13 @@ TEST_F(PageTest, KeyboardVariantsReplaceOnlyExactNamesWithoutAPad) {
         ASSERT_EQ(page->GetEntities().size(), 1u);
         EXPECT_EQ(page->GetEntities()[0]->GetName(), c.sound);
     }
+    // The game asks the manager for the current page file: it hears the variant, while the menu
+    // still finds the page by the name it was listed under.
+    Input::GetInputManager()->SetDeviceKind(kInputDeviceKeyboardMouse);
+    GUI::zeMenu* menu = MakeMenu({"GameMenu/Help/Help.xml"});
+    ASSERT_NE(PageOf(menu, "GameMenu/Help/Help.xml"), nullptr);
+    menu->Update();
+    EXPECT_EQ(gui->GetCurrentPageFile(), L"GameMenu/Help/HelpK.xml");
     EXPECT_TRUE(Errors().empty());
 }
 
