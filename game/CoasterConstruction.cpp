@@ -51,8 +51,6 @@
 
 using Zelta::Vec3;
 
-int zeGame::LoadPrebuiltTrack(std::int32_t /*number*/) { return 1; }
-int zeGame::LoadPrebuiltTrack(const std::wstring& /*path*/) { return 1; }
 
 int zeGame::RemoveAllTrains() {
     for (std::size_t c = 0; c < m_CoasterList.size(); ++c) RemoveTrains(static_cast<std::int32_t>(c));

@@ -269,10 +269,6 @@ std::int32_t zeGame::OnSupportPaneFocus(std::intptr_t) {
 // node and path command and train and scenery file work fill in.
 std::int32_t zeGame::OnNodeCommand(std::intptr_t) { return 1; }
 std::int32_t zeGame::ApplyCoasterProperties(std::intptr_t) { return 1; }
-std::int32_t zeGame::OpenProjectFile(std::intptr_t) { return 1; }
-std::int32_t zeGame::LoadTrainFile(std::intptr_t) { return 1; }
-std::int32_t zeGame::LoadSceneryFile(std::intptr_t) { return 1; }
-std::int32_t zeGame::ResetScene(std::intptr_t) { return 1; }
 std::int32_t zeGame::OnPathCommand(std::intptr_t) { return 1; }
 
 std::int32_t zeGame::SetTransformMode(std::intptr_t mode) {

@@ -59,6 +59,9 @@ public:
     // objects) are shown, and showing the path tools.
     virtual bool ArePathPanesVisible() { return false; }
     virtual void ShowPathTools() {}
+    // The path-object pane: whether it is shown, and dropping the entry selected in its dialog.
+    virtual bool IsPathObjectPaneVisible() { return false; }
+    virtual void DeleteSelectedPathObjectEntry() {}
     // The scenery builder's pane: whether it is shown, showing it with its tools, and hiding the
     // library panes that share its place.
     virtual bool IsBuilderPaneVisible() { return false; }

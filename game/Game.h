@@ -14,11 +14,20 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
 #include "engine/project/GameTheme.h"
+#include "engine/project/TrainFile.h"
 #include "sys/math/Math.h"
 #include "sys/os/ErrorSink.h"
 
+namespace CoasterChunk {
+struct Segment;
+struct Tail;
+struct Chunk;
+struct Limits;
+}  // namespace CoasterChunk
 namespace Zelta {
 class zeIParameters;
+class zeFile;
+struct NameConflictAnswer;
 class zeInstanceObjects;
 struct SceneItem;
 struct MeshDesc;
@@ -137,6 +146,12 @@ public:
     // Builds a pre-built track by its number or from its file; each returns 1.
     int LoadPrebuiltTrack(std::int32_t number);
     int LoadPrebuiltTrack(const std::wstring& path);
+    // The coaster data chunk of a park file at the handle's position. Each returns 1, or 0 when the
+    // file cannot take or give the whole chunk; a failed read leaves the coasters as they were.
+    int WriteCoasterChunk(Zelta::zeFile* file);
+    int ReadCoasterChunk(Zelta::zeFile* file);
+    // The message of the last chunk or track file that could not be read; empty after a good read.
+    const std::string& GetCoasterFileError() const { return m_CoasterFileError; }
 
     // Clearing the scene, in this order when the game goes; each returns 1.
     int ClearScene();
@@ -503,6 +518,44 @@ public:
 
     // The scene and the default park; each returns 1.
     int NewScene(const std::wstring& file, std::int32_t flags);
+    // Tears the open scene down: coasters, default terrain, the scene's world part and project,
+    // and every library item's loaded models.
+    int CloseScene();
+    int DeleteAllCoasters();
+    int CreateDefaultTerrain();
+    int DeleteDefaultTerrain();
+    // The default terrain material's textures, in their slot order.
+    static const std::vector<std::wstring>& DefaultTerrainTextures();
+    // The park library's click: a zeLibraryRequest; asks before the scene is replaced.
+    std::int32_t OpenSceneFromLibrary(std::intptr_t libraryRequest);
+    // The project's question while it loads a file: kind 0 mesh descriptions, 1 materials, any
+    // other emitters (stored as 2).
+    std::int32_t OnNameConflict(std::int32_t kind);
+    // What the open scene was made from; "Untitled" once it is closed.
+    const std::wstring& GetProjectFileName() const { return m_ProjectFileName; }
+    Zelta::Project::zeIProject* GetSceneProject() const { return m_SceneProject; }
+    Zelta::zeIInstance* GetDefaultTerrainInstance() const { return m_DefaultTerrainInstance; }
+    std::size_t GetCoasterCount() const { return m_CoasterList.size(); }
+    const std::vector<zeCoaster*>& GetCoasters() const { return m_CoasterList; }
+    std::int32_t GetPendingCoaster() const { return m_PendingCoaster; }
+    // The built-in path model files in their model numbers' order, and the models read from them.
+    static const std::array<const wchar_t*, 8>& PathModelFiles();
+    const std::vector<Zelta::zeTrainFile>& GetPathModels() const;
+    // Appends the eight models to `list` and reads their files: 1 when all were read, 0 when one
+    // could not be opened (it and the later ones keep their defaults), 0x80004005 when a read
+    // failed.
+    static int ReadPathModels(std::vector<Zelta::zeTrainFile>& list);
+    // A new coaster from a train-format item (a zeLibraryRequest over a zeTrainFile list), left
+    // pending at the cursor. Returns 1.
+    std::int32_t PlaceCoasterItem(std::intptr_t libraryRequest);
+    // A new path, fence or wall from built-in path model `model`. Returns 1.
+    int CreatePathFromModel(std::int32_t model);
+    // Brings the item's descriptions into the current scene once.
+    void LoadCoasterItem(Zelta::zeTrainFile& item);
+    // 0 while the coaster data reader re-creates coasters: no opening piece, no train follower.
+    std::uint8_t m_InteractivePlacement = 1;
+    // Shows the conflict dialog of a kind (0, 1, 2) over the answer; empty keeps the answer.
+    std::function<void(std::int32_t, Zelta::NameConflictAnswer&)> m_NameConflictDialog;
     int LoadPathModels();
     int CreateDefaultCoaster();
     int FocusCameraOnTarget();
@@ -809,10 +862,27 @@ private:
     Zelta::zeIEntity* m_SupportNodeLockedMesh = nullptr;
     Zelta::zeIEntity* m_SupportNodeArrowMesh = nullptr;
     std::int32_t m_NameCounter = 0;
+    std::string m_CoasterFileError;
+    // Coaster files: the builders behind ReadCoasterChunk and LoadPrebuiltTrack.
+    std::wstring UnusedPieceName(const std::wstring& base);
+    zeTrackPiece* BuildStoredPiece(zeCoaster& coaster, const CoasterChunk::Segment& segment, const std::wstring& name,
+                                   bool startMarkers, const Zelta::zePathSettings* pathSettings);
+    void BuildStoredTail(zeCoaster& coaster, const CoasterChunk::Tail& tail, const std::wstring& prefix);
+    void FillCoasterFileLimits(CoasterChunk::Limits& limits) const;
+    void BuildCoasterChunk(const CoasterChunk::Chunk& chunk);
 
     // Coasters, owned.
     std::vector<zeCoaster*> m_CoasterList;
     Zelta::Project::zeIProject* m_Project = nullptr;
+    // The scene NewScene made (m_Project too while it is open); null between close and new.
+    Zelta::Project::zeIProject* m_SceneProject = nullptr;
+    std::wstring m_ProjectFileName = L"Untitled";
+    // The eight built-in path models, in their table's order.
+    std::vector<Zelta::zeTrainFile> m_PathModelList;
+    Zelta::zeIInstance* m_DefaultTerrainInstance = nullptr;
+    std::uint8_t m_VegetationFlag = 1;
+    // Opens `file` in place of the open scene once it decodes; false, reported, when it does not.
+    bool ReplaceScene(const std::wstring& file);
     std::int32_t m_CurrentCoaster = -1;
     Zelta::zeINode* m_DummyNode = nullptr;
     std::uint8_t m_PhysicsKeepsRunning = 0;

@@ -38,4 +38,6 @@ public:
     virtual void DeleteSelectedCompoundIfEmpty() {}
     virtual void ReinitBuilderDialog() {}
     virtual void ShowBuilderPane() {}
+    // Releases the builder's own objects before the scene they were made in goes.
+    virtual void ClearBuilderObjects() {}
 };

@@ -383,12 +383,17 @@ TEST_F(GameStart, PublishesTheWorldQuadTreeAndWaterItFinds) {
 
     zeGame* game = Start(L"Boardwalk", L"Editor");
     ASSERT_NE(game, nullptr);
-    ASSERT_EQ(projects.requests.size(), 1u);
+    // The game level, then the editor's first scene over the same world.
+    ASSERT_EQ(projects.requests.size(), 2u);
     EXPECT_EQ(projects.requests[0].name, L"Game Level");
     EXPECT_EQ(projects.requests[0].file, L"Boardwalk/BaseEmpty.ttl");
-    ASSERT_EQ(project.worldNames.size(), 1u);
+    EXPECT_EQ(projects.requests[1].name, L"Untitled");
+    EXPECT_EQ(projects.requests[1].file, L"Tropical/Default.ttl");
+    ASSERT_EQ(project.worldNames.size(), 2u);
     EXPECT_EQ(project.worldNames[0].first, L"World 1");
     EXPECT_EQ(project.worldNames[0].second, L"World #1");
+    EXPECT_EQ(project.worldNames[1].first, L"World 1");
+    EXPECT_EQ(project.worldNames[1].second, L"Video #1");
     EXPECT_EQ(game->GetProject(), &project);
     EXPECT_EQ(game->GetWorld(), world);
     EXPECT_EQ(Zelta::g_GameWorld, world);

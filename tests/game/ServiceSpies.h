@@ -176,7 +176,9 @@ public:
     Zelta::Water::zeWaterData* GetWaterRecord() override { return nullptr; }
     Zelta::EmitterDescriptionRecord* FindEmitterDescription(const std::wstring&) override { return nullptr; }
     Zelta::SceneRecord* GetFirstScene() override { return &firstScene; }
-    Zelta::SceneTable* GetSceneTable() override { return nullptr; }
+    // The table a scene made on this project shows; none unless a test gives one.
+    Zelta::SceneTable* sceneTable = nullptr;
+    Zelta::SceneTable* GetSceneTable() override { return sceneTable; }
     Zelta::zeIWorld* CreateWorld(const std::wstring& worldName, const std::wstring& secondName) override {
         worldNames.emplace_back(worldName, secondName);
         return world;

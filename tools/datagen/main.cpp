@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/project/CoasterSettings.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
+#include "CoasterTrackData.h"
 #include "EngineTrackData.h"
 #include "ParkData.h"
 #include "SoundData.h"
@@ -333,6 +335,80 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 4 * 4; ++i) dome.insert(dome.end(), {200, 120, 60, 255});
         ok &= WriteIfChanged(data / "Textures" / "Skies" / "sky02.dds", MakeDdsArgb(4, 4, dome));
     }
+    // The editor's default terrain "Terrain1": a flat grid round the park's height-map terrain,
+    // just above the default water, and stand-ins for those of its twelve textures not made
+    // above (green ground, grey rock, neutral bumps).
+    {
+        std::vector<Rectangle> cells;
+        constexpr int kCells = 16;
+        constexpr float kCell = 400.0f, kHeight = 36.0f;
+        for (int i = 0; i < kCells; ++i)
+            for (int j = 0; j < kCells; ++j) {
+                Rectangle r{};
+                r.centre[0] = (static_cast<float>(i) - kCells / 2 + 0.5f) * kCell;
+                r.centre[1] = kHeight;
+                r.centre[2] = (static_cast<float>(j) - kCells / 2 + 0.5f) * kCell;
+                r.n[1] = 1.0f;
+                r.t[0] = 1.0f;
+                r.b[2] = -1.0f;
+                r.halfT = r.halfB = kCell / 2.0f;
+                cells.push_back(r);
+            }
+        ok &= WriteIfChanged(data / "Models" / "TerrainExpansion2.stm", MakeStaticMesh(cells));
+        const std::array<std::uint8_t, 4> grass{40, 140, 60, 255}, rock{110, 115, 120, 255}, bump{255, 128, 128, 255};
+        const struct {
+            const char* path;
+            std::array<std::uint8_t, 4> bgra;
+        } tgas[] = {{"Ground/grass.tga", grass},          {"Ground/ggfol.tga", grass},
+                    {"Ground/grass_90.tga", grass},       {"Ground/RM/CSM/rockbump.tga", bump},
+                    {"Ground/RM/CSM/rockbump_b.tga", bump}, {"Ground/Cliff2/Cliff2_64.tga", rock},
+                    {"Ground/Cliff2/Cliff2_64_bump.tga", bump}};
+        for (const auto& t : tgas) ok &= WriteIfChanged(data / "Textures" / t.path, MakeSolidTga(4, t.bgra));
+        const struct {
+            const char* path;
+            std::array<std::uint8_t, 4> bgra;
+        } ddss[] = {{"Ground/dirt_grayrocky.dds", rock},
+                    {"Ground/dirt_grayrocky-mossy.dds", rock},
+                    {"Ground/terrain_33.dds", grass},
+                    {"Ground/grime_scrrng.dds", rock}};
+        for (const auto& t : ddss) {
+            std::vector<std::uint8_t> texels;
+            for (int i = 0; i < 4 * 4; ++i) texels.insert(texels.end(), t.bgra.begin(), t.bgra.end());
+            ok &= WriteIfChanged(data / "Textures" / t.path, MakeDdsArgb(4, 4, texels));
+        }
+    }
+    // The eight path models, templates of the path, fence and wall coasters: object files with a
+    // train block and nothing else (no picture, no entries, every list empty).
+    {
+        const struct {
+            const char* file;
+            const char16_t* name;
+            std::int32_t partFlags;
+            std::int32_t wallStyle;
+        } models[] = {{"Path.cvntrn", u"Path", 0x1, 0},           {"PathFence.cvntrn", u"Path Fence", 0x7, 0},
+                      {"PathSW.cvntrn", u"Path Sidewalk", 0x19, 0}, {"PathFenceSW.cvntrn", u"Path Fence Sidewalk", 0x1F, 0},
+                      {"Fence.cvntrn", u"Fence", 0x6, 0},          {"Fence2.cvntrn", u"Fence 2", 0x6, 0},
+                      {"Wall.cvntrn", u"Wall", 0x6, 1},            {"Wall2.cvntrn", u"Wall 2", 0x6, 1}};
+        for (const auto& m : models) {
+            Zelta::zeCoasterSettings settings;
+            settings.m_TrackStyle = -1;
+            settings.m_PathSettings.m_PartFlags = m.partFlags;
+            settings.m_PathSettings.m_WallStyle = m.wallStyle;
+            BinaryWriter w;
+            w.WriteF32(2.0f);
+            std::array<char16_t, 256> name{};
+            std::copy(m.name, m.name + std::char_traits<char16_t>::length(m.name), name.begin());
+            w.WriteBytes(name.data(), name.size() * sizeof(char16_t));
+            w.WriteZeros(2048);
+            w.WriteI32(0);  // picture type
+            w.WriteI32(0);  // picture length
+            settings.WriteTrainBlock(w);
+            w.WriteI32(0);           // path object entries
+            w.WriteZeros(4 * 4);     // emitters, textures, mesh descriptions, items
+            w.WriteZeros(19 * 4);    // trailer
+            ok &= WriteIfChanged(data / "Models" / m.file, w.Take());
+        }
+    }
     // The sample scene's model: a tower of one unit by three.
     ok &= WriteIfChanged(data / "Models" / "Static" / "Tower.stm", MakeStaticMeshBox(0.5f, 1.5f, 0.5f));
     // The water's bump frames and its Fresnel curve (also compiled in as a resource).
@@ -345,5 +421,6 @@ int main(int argc, char** argv) {
     ok &= WriteSoundData(data, WriteIfChanged);
     ok &= WriteParkData(data, WriteIfChanged);
     ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
+    ok &= WriteCoasterTrackFiles(data, WriteIfChanged);
     return ok ? 0 : 1;
 }
