@@ -39,6 +39,7 @@
 #include "engine/terrain/TerrainManager.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/os/Text.h"
+#include "tests/engine/project/DefaultWorldFixture.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/sys/gfx/OffscreenTarget.h"
 #include "tools/samplescene/SampleScene.h"
@@ -46,61 +47,18 @@
 namespace Zelta::testing {
 namespace {
 
-const Vec3 kEye{0.0f, 140.0f, -260.0f};
-const Vec3 kTarget{0.0f, 70.0f, 0.0f};
 // Where the item is dropped, across the ground from the towers.
 constexpr float kDropX = -60.0f, kDropZ = -60.0f;
 constexpr float kDropHeight = 12.0f;  // above the ground
 constexpr int kItemMode = 2;          // the item's mode that gives its box a hover-tank controller
 
-class DefaultWorldPhysicsTest : public MaterialGLTest {
+class DefaultWorldPhysicsTest : public DefaultWorldFixture {
 protected:
-    void SetUp() override {
-        MaterialGLTest::SetUp();
-        GetZeltaPlatform()->SetDevice(device);
-        GetZelta()->SetWidth(kSize);
-        GetZelta()->SetHeight(kSize);
-        Root::GetInstance()->Initialise();
-        ASSERT_EQ(Framework::CreateEngineManagers(), 1);
-        ASSERT_EQ(Framework::RegisterManagerEvents(), 1);
-        auto* cameras = Camera::zeCameraManager::GetInstance();
-        camera = cameras->CreateCamera(L"Probe", kEye, {0, 0, 0}, 1.0f, 100000.0f, 1.0f, 1.0f, 0, nullptr);
-        ASSERT_NE(camera, nullptr);
-        cameras->SetCurrentCamera(camera);
-        sys::math::MatrixLookAtLH(&view, kEye, kTarget, {0, 1, 0});
-        sys::math::MatrixPerspectiveFovLH(&projection, 1.0f, 1.0f, 1.0f, 100000.0f);
-        AimCamera();
-
-        gameLevel = MakeProject(L"Game Level");
-        ASSERT_NE(SampleScene::AppendGameLevelScene(*gameLevel), nullptr);
-        g_SceneTable = gameLevel->GetSceneTable();
-        world = gameLevel->CreateWorld(L"World 1", L"World #1");
-        ASSERT_NE(world, nullptr);
-        GetMaterialManager()->MarkBaseTextures();
-        GetMaterialManager()->MarkBaseMaterials();
-        sink.Clear();
-    }
-    void TearDown() override {
-        if (editorScene) {
-            editorScene->DeleteWorld(L"World 1");
-            editorScene.reset();
-        }
-        g_SceneTable = nullptr;
-        g_RenderScene = nullptr;
-        gameLevel.reset();
-        Framework::DestroyEngineManagers();
-        MaterialGLTest::TearDown();
-    }
     // The probe's place and view; the hover tank's controller takes the current camera along.
     void AimCamera() {
         camera->SetPosition(kEye.x, kEye.y, kEye.z);
         camera->SetViewMatrix(view);
         camera->SetProjectionMatrix(projection);
-    }
-    static std::unique_ptr<Project::zeProject> MakeProject(const std::wstring& name) {
-        Project::zeDescProject record;
-        record.m_Name = name;
-        return std::make_unique<Project::zeProject>(&record);
     }
     // The editor scene: the towers and, with `crate`, the dropped item.
     void Dress(bool crate, float dropY) {
@@ -128,50 +86,6 @@ protected:
         g_SceneTable = editorScene->GetSceneTable();
         ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
     }
-    // One engine frame's update: the world's objects, then the managers (the simulation steps).
-    void Update() {
-        dynamic_cast<zeIEventManager*>(world)->Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
-        GetZelta()->Update();
-    }
-    std::vector<std::uint32_t> Frame() {
-        for (int frame = 0; frame < 2; ++frame) {
-            Update();
-            float r = 0, g = 0, b = 0, a = 0;
-            GetZelta()->GetClearColor(r, g, b, a);
-            const auto byte = [](float v) {
-                return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            };
-            device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER,
-                          sys::gfx::D3DCOLOR_ARGB(byte(a), byte(r), byte(g), byte(b)), 1.0f, 0);
-            device->BeginScene();
-            dynamic_cast<zeIEventManager*>(world)->Dispatch(ZE_EVENT_RENDER);
-            GetZelta()->Render();
-            device->EndScene();
-        }
-        return sys::gfx::testing::ReadBackBufferPixels(device);
-    }
-    void Save(const std::string& name) {
-        std::filesystem::path folder = std::filesystem::current_path() / "test_outputs";
-        if (const char* set = std::getenv("ZELTA_TEST_OUTPUT_DIR")) folder = set;
-        std::filesystem::create_directories(folder);
-        sys::gfx::ISurface* back = nullptr;
-        ASSERT_EQ(device->GetBackBuffer(0, 0, sys::gfx::D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
-        EXPECT_EQ(sys::gfx::TextureLoader::SaveSurfaceToFile(folder / name, sys::gfx::ImageFileFormat::Png, back),
-                  S_OK);
-        back->Release();
-    }
-    // The pixel index a world point falls on.
-    std::size_t PixelOf(const Vec3& point) const {
-        Mat4 viewProjection;
-        sys::math::MatrixMultiply(&viewProjection, view, projection);
-        Vec3 clip;
-        sys::math::Vec3TransformCoord(&clip, point, viewProjection);
-        const auto x = static_cast<std::uint32_t>((clip.x + 1.0f) * 0.5f * kSize);
-        const auto y = static_cast<std::uint32_t>((1.0f - clip.y) * 0.5f * kSize);
-        EXPECT_LT(x, kSize);
-        EXPECT_LT(y, kSize);
-        return std::min(y, kSize - 1) * kSize + std::min(x, kSize - 1);
-    }
     zeIPhysics* CrateBody() const {
         if (!crateItem || !crateItem->m_Objects) return nullptr;
         for (zeIOwnedObject* owned : crateItem->m_Objects->m_ElementObjects)
@@ -180,12 +94,7 @@ protected:
         return nullptr;
     }
 
-    Mat4 view, projection;
-    zeICamera* camera = nullptr;
-    zeIWorld* world = nullptr;
     SceneItem* crateItem = nullptr;
-    std::unique_ptr<Project::zeProject> gameLevel;
-    std::unique_ptr<Project::zeProject> editorScene;
 };
 
 TEST_F(DefaultWorldPhysicsTest, ADroppedHoverTankItemSettlesOnTheGroundAndIsDrawnThere) {

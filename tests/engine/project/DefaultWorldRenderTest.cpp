@@ -34,6 +34,7 @@
 #include "sys/os/Text.h"
 #include "sys/sound/OpenAlDevice.h"
 #include "sys/sound/SoundDevice.h"
+#include "tests/engine/project/DefaultWorldFixture.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/sys/gfx/OffscreenTarget.h"
 #include "tests/sys/os/TempDir.h"
@@ -49,71 +50,12 @@ Rgb Channels(std::uint32_t argb) {
     return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)};
 }
 int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
-unsigned Byte(float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// Above the hill's south slope, looking north and a little down.
-const Vec3 kEye{0.0f, 140.0f, -260.0f};
-const Vec3 kTarget{0.0f, 70.0f, 0.0f};
 // Above the foot of the hill, below its top.
 constexpr float kWaterHeight = 40.0f;
 
-std::filesystem::path OutputFolder() {
-    if (const char* folder = std::getenv("ZELTA_TEST_OUTPUT_DIR")) return folder;
-    return std::filesystem::current_path() / "test_outputs";
-}
-
-class DefaultWorldRenderTest : public MaterialGLTest {
+class DefaultWorldRenderTest : public DefaultWorldFixture {
 protected:
-    void SetUp() override {
-        MaterialGLTest::SetUp();
-        outputFolder = OutputFolder();
-        GetZeltaPlatform()->SetDevice(device);
-        GetZelta()->SetWidth(kSize);
-        GetZelta()->SetHeight(kSize);
-        Root::GetInstance()->Initialise();
-        ASSERT_EQ(Framework::CreateEngineManagers(), 1);
-        ASSERT_EQ(Framework::RegisterManagerEvents(), 1);
-
-        auto* cameras = Camera::zeCameraManager::GetInstance();
-        camera = cameras->CreateCamera(L"Probe", kEye, {0, 0, 0}, 1.0f, 100000.0f, 1.0f, 1.0f, 0, nullptr);
-        ASSERT_NE(camera, nullptr);
-        cameras->SetCurrentCamera(camera);
-        sys::math::MatrixLookAtLH(&view, kEye, kTarget, {0, 1, 0});
-        sys::math::MatrixPerspectiveFovLH(&projection, 1.0f, 1.0f, 1.0f, 100000.0f);
-        camera->SetViewMatrix(view);
-        camera->SetProjectionMatrix(projection);
-
-        gameLevel = MakeProject(L"Game Level");
-        ASSERT_NE(SampleScene::AppendGameLevelScene(*gameLevel), nullptr);
-        g_SceneTable = gameLevel->GetSceneTable();
-        world = gameLevel->CreateWorld(L"World 1", L"World #1");
-        ASSERT_NE(world, nullptr);
-        // As the game does once its level stands: what scenes make lies above these.
-        GetMaterialManager()->MarkBaseTextures();
-        GetMaterialManager()->MarkBaseMaterials();
-        sink.Clear();
-    }
-    void TearDown() override {
-        CloseScene();
-        g_SceneTable = nullptr;
-        g_RenderScene = nullptr;
-        gameLevel.reset();
-        Framework::DestroyEngineManagers();
-        MaterialGLTest::TearDown();
-    }
-
-    static std::unique_ptr<Project::zeProject> MakeProject(const std::wstring& name) {
-        Project::zeDescProject record;
-        record.m_Name = name;
-        return std::make_unique<Project::zeProject>(&record);
-    }
-    // As closing a scene does: its world part goes, the table is the game level's again.
-    void CloseScene() {
-        if (!editorScene) return;
-        editorScene->DeleteWorld(L"World 1");
-        g_SceneTable = gameLevel ? gameLevel->GetSceneTable() : nullptr;
-        editorScene.reset();
-    }
     // An editor scene on the world, as the new-scene operation makes one.
     void Dress(const SampleScene::DefaultSceneOptions& options) {
         CloseScene();
@@ -131,55 +73,13 @@ protected:
         return options;
     }
 
-    // Two frames (the first settles the quad tree's cull), the second read back.
-    std::vector<std::uint32_t> Frame() {
-        std::vector<std::uint32_t> pixels;
-        auto* events = dynamic_cast<zeIEventManager*>(world);
-        for (int frame = 0; frame < 2; ++frame) {
-            events->Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
-            GetZelta()->Update();
-            float r = 0, g = 0, b = 0, a = 0;
-            GetZelta()->GetClearColor(r, g, b, a);
-            device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER,
-                          sys::gfx::D3DCOLOR_ARGB(Byte(a), Byte(r), Byte(g), Byte(b)), 1.0f, 0);
-            device->BeginScene();
-            events->Dispatch(ZE_EVENT_RENDER);
-            GetZelta()->Render();
-            device->EndScene();
-        }
-        pixels = sys::gfx::testing::ReadBackBufferPixels(device);
-        return pixels;
-    }
-    void Save(const std::string& name) {
-        std::filesystem::create_directories(outputFolder);
-        sys::gfx::ISurface* back = nullptr;
-        ASSERT_EQ(device->GetBackBuffer(0, 0, sys::gfx::D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
-        EXPECT_EQ(sys::gfx::TextureLoader::SaveSurfaceToFile(outputFolder / name, sys::gfx::ImageFileFormat::Png, back),
-                  S_OK);
-        back->Release();
-    }
     static Rgb At(const std::vector<std::uint32_t>& pixels, std::uint32_t x, std::uint32_t y) {
         return Channels(pixels[y * kSize + x]);
     }
     // The pixel a world point falls on.
     Rgb AtWorld(const std::vector<std::uint32_t>& pixels, const Vec3& point) const {
-        Mat4 viewProjection;
-        sys::math::MatrixMultiply(&viewProjection, view, projection);
-        Vec3 clip;
-        sys::math::Vec3TransformCoord(&clip, point, viewProjection);
-        const auto x = static_cast<std::uint32_t>((clip.x + 1.0f) * 0.5f * kSize);
-        const auto y = static_cast<std::uint32_t>((1.0f - clip.y) * 0.5f * kSize);
-        EXPECT_LT(x, kSize);
-        EXPECT_LT(y, kSize);
-        return At(pixels, std::min(x, kSize - 1), std::min(y, kSize - 1));
+        return Channels(pixels[PixelOf(point)]);
     }
-
-    std::filesystem::path outputFolder;
-    Mat4 view, projection;
-    zeICamera* camera = nullptr;
-    zeIWorld* world = nullptr;
-    std::unique_ptr<Project::zeProject> gameLevel;
-    std::unique_ptr<Project::zeProject> editorScene;
 };
 
 TEST_F(DefaultWorldRenderTest, DressedWorldShowsSkyGroundAndItems) {
