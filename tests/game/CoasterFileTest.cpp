@@ -65,6 +65,8 @@ protected:
         game = Start();
         ASSERT_NE(game, nullptr);
         inspect = std::make_unique<zeGameInspector>(*game);
+        // The game starts with a default path; these tests begin without coasters.
+        game->DeleteAllCoasters();
         inspect->SceneRoot() = &tree;
         const auto meshes = inspect->SupportMarkerMeshes();
         for (std::size_t m = 0; m < 4; ++m) *meshes[m] = &markerMeshes[m];
@@ -75,6 +77,8 @@ protected:
         straight = static_cast<std::int32_t>(inspect->Presets().size()) - 1;
     }
     void TearDown() override {
+        // Trains name the scene's car meshes: they go before the scene does.
+        if (game) game->DeleteAllCoasters();
         if (inspect) inspect->SceneRoot() = nullptr;
         inspect.reset();
         Zelta::g_SceneTable = nullptr;
@@ -157,7 +161,6 @@ protected:
 };
 
 TEST_F(CoasterFiles, WithoutCoastersWritesTheNamesTheCountAndTheTail) {
-    inspect->Coasters().clear();
     std::vector<std::uint8_t> expected(2 * 512 + 4 + 2000, 0);
     const std::string first = "car front", second = "car back";
     for (std::size_t i = 0; i < first.size(); ++i) expected[i * 2] = static_cast<std::uint8_t>(first[i]);
@@ -166,7 +169,6 @@ TEST_F(CoasterFiles, WithoutCoastersWritesTheNamesTheCountAndTheTail) {
 }
 
 TEST_F(CoasterFiles, WritesEachCoasterWithItsPiecesSupportsAndSharedValues) {
-    inspect->Coasters().clear();
     zeCoaster* styled = AddCoaster(0, 2);
     AddSupports(*styled, 2);
     ASSERT_EQ(styled->m_SupportPieceList.size(), 2u);
@@ -211,7 +213,6 @@ TEST_F(CoasterFiles, WritesEachCoasterWithItsPiecesSupportsAndSharedValues) {
 }
 
 TEST_F(CoasterFiles, AKind2PieceCarriesItsStepsAndVisibility) {
-    inspect->Coasters().clear();
     zeCoaster* coaster = AddCoaster(0, 1);
     const std::size_t plain = Write().size();
     zeTrackPiece* piece = coaster->m_TrackPieceList[0];
@@ -229,7 +230,6 @@ TEST_F(CoasterFiles, AKind2PieceCarriesItsStepsAndVisibility) {
 }
 
 TEST_F(CoasterFiles, StageTimeIsTheGamesOnlyInFreeRideAndTheEditor) {
-    inspect->Coasters().clear();
     AddCoaster(0, 1);
     inspect->StageTime() = 12.5f;
     const struct {
@@ -245,7 +245,6 @@ TEST_F(CoasterFiles, StageTimeIsTheGamesOnlyInFreeRideAndTheEditor) {
 }
 
 TEST_F(CoasterFiles, AWriteThatFailsIsReported) {
-    inspect->Coasters().clear();
     AddCoaster(0, 1);
     EXPECT_EQ(game->WriteCoasterChunk(nullptr), 0);
     // A handle opened for reading takes no bytes.
@@ -300,7 +299,6 @@ void ExpectSameChunk(CoasterChunk::Chunk a, CoasterChunk::Chunk b) {
 }
 
 TEST_F(CoasterFiles, ReadBackRebuildsTheSameCoasters) {
-    inspect->Coasters().clear();
     zeCoaster* styled = AddCoaster(0, 2);
     AddSupports(*styled, 2);
     styled->m_ClosedCircuit = 1;
@@ -407,7 +405,6 @@ TEST_F(CoasterFiles, ReadingFollowsTheStoredValues) {
 }
 
 TEST_F(CoasterFiles, ADamagedChunkChangesNothing) {
-    inspect->Coasters().clear();
     zeCoaster* styled = AddCoaster(0, 1);
     AddSupports(*styled, 1);
     const std::vector<std::uint8_t> bytes = Write();
@@ -427,7 +424,6 @@ TEST_F(CoasterFiles, ADamagedChunkChangesNothing) {
 }
 
 TEST_F(CoasterFiles, NoCoastersRestoreOnlyTheMeshNames) {
-    inspect->Coasters().clear();
     Write();
     scene->meshDescs[1]->m_Name = L"other";
     std::string tail;
@@ -466,7 +462,6 @@ std::vector<std::wstring> SplineNames(const zeCoaster& coaster, std::size_t from
 }
 
 TEST_F(CoasterFiles, APrebuiltTrackAppendsItsSegmentsToTheCurrentCoaster) {
-    inspect->Coasters().clear();
     zeCoaster* coaster = AddCoaster(0, 1);
     WriteTrackFile(folder / "Tracks" / "Track12.qmx", 5, 9.0f);
     inspect->ApplicationMode() = zeGame::kModeEditor;
@@ -497,7 +492,6 @@ TEST_F(CoasterFiles, APrebuiltTrackAppendsItsSegmentsToTheCurrentCoaster) {
 }
 
 TEST_F(CoasterFiles, APrebuiltTrackReadsTheSameRecordsInEveryMode) {
-    inspect->Coasters().clear();
     WriteTrackFile(folder / "Tracks" / "Track3.qmx", 5, 9.0f);
     const struct {
         std::int32_t mode;
@@ -522,7 +516,6 @@ TEST_F(CoasterFiles, APrebuiltTrackReadsTheSameRecordsInEveryMode) {
 }
 
 TEST_F(CoasterFiles, APrebuiltTrackThatCannotBePlacedChangesNothing) {
-    inspect->Coasters().clear();
     // One node: no segment, but the tail is still read.
     WriteTrackFile(folder / "Tracks" / "Track1.qmx", 1, 11.0f);
     zeCoaster* coaster = AddCoaster(0, 1);
@@ -550,7 +543,6 @@ TEST_F(CoasterFiles, TheSampleTracksLoadInTheEditor) {
     ASSERT_NE(data, nullptr);
     std::filesystem::copy(std::filesystem::path(data) / "Tracks", folder / "Tracks",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    inspect->Coasters().clear();
     inspect->ApplicationMode() = zeGame::kModeEditor;
     const struct {
         int number;
