@@ -33,6 +33,11 @@ struct LibraryPaneOrder {
 // Library. The material libraries are so at positions 11 to 15.
 const std::array<LibraryPaneOrder, kLibraryRows>& LibraryPaneOrders();
 
+// The row of the game's library entry `entry` (zeIEditorServices' order: object libraries, the
+// material libraries, the environment), or kLibraryRows for no entry. Audio and Station Library
+// are no entry: their items place nothing.
+std::size_t LibraryEntryRow(std::int32_t entry);
+
 // Fills the record: caption, folder and kind; with `recurse`, every sub-folder (by name, each
 // scanned the same way before the folder's files); then every file matching the mask. A folder
 // that does not exist gives an empty record.

@@ -726,6 +726,25 @@ void CMainFrame::ReinitMeshDialog() {
     if (CBaseDlg* mesh = GetToolDialog(L"Mesh")) mesh->InitDialog(0, 0);
 }
 
+LibraryFolder* CMainFrame::GetLibraryTree(std::int32_t entry) {
+    const std::size_t row = LibraryEntryRow(entry);
+    return row < kLibraryRows ? &m_LibraryFolders[row] : nullptr;
+}
+
+LibraryFolder* CMainFrame::GetLibraryList(std::int32_t entry) {
+    const std::size_t row = LibraryEntryRow(entry);
+    return row < kLibraryRows ? &m_LibraryFolders[kLibraryRows + row] : nullptr;
+}
+
+void CMainFrame::SetLibraryFiles(CEntity* pane, std::vector<Zelta::zeTrainFile>* files, std::int32_t page,
+                                 const EditorCallback& onClick) {
+    if (!pane) return;
+    if (page < 0)
+        pane->SetLibraryFiles(files, onClick);
+    else
+        pane->SetCustomLibraryFiles(files, onClick, page);
+}
+
 void CMainFrame::RefreshToolDialogs() {
     ToolDialogRefresh refresh;
     for (const PaneRecord& pane : m_Panes)

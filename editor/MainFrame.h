@@ -146,6 +146,10 @@ public:
     std::int32_t GetMeshPage() override { return 0; }
     void ReinitMeshDialog() override;
     bool IsPartPicking() override { return false; }
+    LibraryFolder* GetLibraryTree(std::int32_t entry) override;
+    LibraryFolder* GetLibraryList(std::int32_t entry) override;
+    void SetLibraryFiles(CEntity* pane, std::vector<Zelta::zeTrainFile>* files, std::int32_t page,
+                         const EditorCallback& onClick) override;
     zeIToolWindows* GetToolWindows() override;
     zeISceneryBuilderTools* GetSceneryBuilderTools() override;
     // What the view editing asks of the frame.

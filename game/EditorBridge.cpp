@@ -105,13 +105,6 @@ bool IsKeyDown(int virtualKey) {
     return Zelta::g_AppActive && !g_TextInputActive && sys::input::GetInputSource().GetAsyncKeyState(virtualKey) != 0;
 }
 
-int zeGame::BindObjectLibraryTree(LibraryFolder* /*folder*/) { return 1; }
-int zeGame::BindMaterialLibraryTree(LibraryFolder* /*folder*/) { return 1; }
-int zeGame::BindEnvironmentLibraryTree(LibraryFolder* /*folder*/) { return 1; }
-int zeGame::BindObjectLibraryList(LibraryFolder* /*folder*/, std::int32_t& /*index*/) { return 1; }
-int zeGame::BindMaterialLibraryList(LibraryFolder* /*folder*/, std::int32_t& /*index*/) { return 1; }
-int zeGame::BindEnvironmentLibraryList(LibraryFolder* /*folder*/, std::int32_t& /*index*/) { return 1; }
-
 int zeGame::SwitchToolsOff(bool brushAndLights) {
     SelectTrackPiece(nullptr, 1, 1);
     SelectSupportPiece(nullptr, 1);
@@ -132,14 +125,7 @@ int zeGame::CancelPlacement() {
     SwitchToolsOff(false);
     // The pending objects go: they were never placed. (The selection was cleared above, so
     // deleting "the selected items" would keep them.)
-    if (!m_PendingObjects.empty()) {
-        m_SelectionLock = 0;
-        const std::vector<Zelta::SceneItem*> pending = m_PendingItems;
-        for (Zelta::SceneItem* item : pending) DeleteSceneItem(item);
-        m_PendingObjects.clear();
-        m_PendingItems.clear();
-        m_PendingLibraryData = nullptr;
-    }
+    DropPendingPlacement();
     if (zeIToolWindows* tools = GetToolWindows()) {
         Zelta::TerrainSettingsRecord& brush = tools->TerrainBrush();
         brush.m_Placement = 0;

@@ -10,6 +10,7 @@
 #include "engine/project/PathSettings.h"
 #include "game/EditorCallbackHolders.h"
 #include "game/EditorToolState.h"
+#include "game/LibraryFolder.h"
 
 class zeIToolWindows;
 class zeISceneryBuilderTools;
@@ -49,6 +50,10 @@ public:
     static constexpr std::int32_t kLibraryEntryCount = kObjectLibraryCount + kMaterialLibraryCount + 1;
     virtual LibraryFolder* GetLibraryTree(std::int32_t /*entry*/) { return nullptr; }
     virtual LibraryFolder* GetLibraryList(std::int32_t /*entry*/) { return nullptr; }
+    // Hands a folder's files and the handler of their clicks to a library pane: page -1 is the
+    // pane's main dialog, n its n-th numbered page (ignored when the pane has no such page).
+    virtual void SetLibraryFiles(CEntity* /*pane*/, std::vector<Zelta::zeTrainFile>* /*files*/, std::int32_t /*page*/,
+                                 const EditorCallback& /*onClick*/) {}
 
     // The tool windows and the scenery builder the game writes to and calls; null while the
     // editor does not offer them (the game then skips what it would tell them).

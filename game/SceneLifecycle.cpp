@@ -50,6 +50,7 @@ T* Argument(std::intptr_t argument) {
 
 void ForgetLoadedModels(Zelta::zeTrainFile& item) {
     item.m_Loaded = 0;
+    item.m_LoadedMaterial = nullptr;
     item.m_MeshDescList.clear();
     item.m_PlaceFlags.clear();
 }

@@ -40,4 +40,6 @@ public:
     virtual void ShowBuilderPane() {}
     // Releases the builder's own objects before the scene they were made in goes.
     virtual void ClearBuilderObjects() {}
+    // Puts the builder state's material on the objects being built.
+    virtual void ApplySelectedMaterial() {}
 };

@@ -9,6 +9,8 @@
 
 namespace Zelta {
 
+class zeIMaterial;
+
 class zeTrainFile {
 public:
     explicit zeTrainFile(std::wstring fileName) : m_FileName(std::move(fileName)) {}
@@ -19,6 +21,7 @@ public:
     std::wstring m_Text2;
     std::int32_t m_Value = 0;
     std::uint8_t m_Loaded = 0;  // 1 once its models are in the current scene
+    zeIMaterial* m_LoadedMaterial = nullptr;  // a material item's material in the current scene
     std::vector<std::int32_t> m_MeshDescList;
     std::vector<bool> m_PlaceFlags;
     zeCoasterSettings m_Settings;

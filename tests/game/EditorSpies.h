@@ -85,6 +85,8 @@ public:
         return static_cast<int>(releasedItems.size()) - 1 == failItemRelease ? -1 : 0;
     }
 
+    void ApplySelectedMaterial() override { m_Log->push_back("apply material " + std::to_string(state.m_MaterialIndex)); }
+
     BuilderState state;
     int releaseMeshResult = 0;
     int failItemRelease = -1;
