@@ -76,6 +76,7 @@ class zeISoundInstance;
 
 // A library pane's folder record: its files, its pane and its sub-folders.
 struct LibraryFolder;
+class CEntity;
 
 // Created once by the application through the engine's factory ("Game"), it owns the scene's
 // coasters and runs on the engine's events.
@@ -412,6 +413,9 @@ public:
     float ApplyPieceRules(const zeCoaster& coaster, const zeTrain& train, float speed, float f);
     // The speed a lift keeps a train at, by mode.
     float LiftSpeed() const;
+    // The lift's looped sound while on a lift (its end sound after it) and the running sound's
+    // levels from the speed.
+    void PlayRidingSounds(const zeCoaster& coaster, zeTrain& train, float speed);
     // Whether the piece stands at a station of the catalogue, and that station's train start
     // distance.
     bool StationStart(const zeTrackPiece& piece, float& distance) const;
@@ -515,6 +519,18 @@ public:
     int BindObjectLibraryList(LibraryFolder* folder, std::int32_t& index);
     int BindMaterialLibraryList(LibraryFolder* folder, std::int32_t& index);
     int BindEnvironmentLibraryList(LibraryFolder* folder, std::int32_t& index);
+    // What a click on an item of an object library of `kind` calls: a train item places a coaster,
+    // a park item opens a scene, any other item is placed as scenery.
+    using LibraryItemHandler = std::int32_t (zeGame::*)(std::intptr_t libraryRequest);
+    static LibraryItemHandler ObjectLibraryHandler(std::int32_t kind);
+    // The side whose station opening pair the park's coaster starts with: 0 West, 1 North, 2 East,
+    // 3 South; -1 in the editor, which keeps the pieces as the start made them. Racing always
+    // opens West, free ride North, the campaign by its stage.
+    static std::int32_t StationOpeningFor(std::int32_t mode, std::int32_t stage);
+    // Library item clicks, each over a zeLibraryRequest; each returns 1.
+    std::int32_t PlaceCustomScenery(std::intptr_t libraryRequest);
+    std::int32_t OnMaterialLibraryItem(std::intptr_t libraryRequest);
+    std::int32_t OnEnvironmentLibraryItem(std::intptr_t libraryRequest);
 
     // The scene and the default park; each returns 1.
     int NewScene(const std::wstring& file, std::int32_t flags);
@@ -684,6 +700,12 @@ private:
     void ReleaseSceneRecords(bool noteSteps);
     void FillCallbackHolders();
     void BindLibraries();
+    // Binds `folder` and its sub-folders to `pane` (a sub-folder without a pane of its own shows in
+    // its parent's): objects by their kinds, else every item to `handler`. Page null binds the
+    // main dialog; else the folders take the pages from *page on, depth first.
+    int BindLibraryFolder(LibraryFolder* folder, CEntity* pane, LibraryItemHandler handler, std::int32_t* page);
+    // Deletes the objects a library item left pending and empties the pending placement.
+    void DropPendingPlacement();
     void CreateCameras();
     void OpenProject();
     void CreateSupportBlocker();
@@ -893,6 +915,8 @@ private:
     Zelta::Vec3 m_TerrainBoundsMin{1000000.0f, 1000000.0f, 1000000.0f};
     Zelta::Vec3 m_TerrainBoundsMax{-1000000.0f, -1000000.0f, -1000000.0f};
     Zelta::Water::zeWaterData* m_Water = nullptr;
+    // Shown when a train leaves its station; not owned.
+    Zelta::zeIInstance* m_ActiveMarker = nullptr;
 
     // Input state.
     std::uint8_t m_InputDeviceFlag = 0;

@@ -31,4 +31,5 @@ public:
     std::int32_t m_Value5 = 0;
     std::int32_t m_Value6;
     std::wstring m_Text;
+    std::uint8_t m_Visible = 0;  // shown again when a ride ends
 };

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/Objective.h"
+#include "game/ObjectiveGroup.h"
 #include "sys/os/Path.h"
 
 std::vector<std::wstring> g_GameSounds;
@@ -19,6 +21,39 @@ int ResetScoreCounters() {
     g_RidePoints = 0;
     g_TrackCounter = 0;
     g_PointsMultiplier = 1.0f;
+    return 1;
+}
+
+std::vector<zeGame::zeObjectiveGroup*> g_ObjectiveGroups;
+std::vector<zeGame::zeObjective*> g_LooseObjectives;
+std::int32_t g_CurrentStage = 0;
+
+namespace {
+template <typename Each>
+void ForRideObjectives(Each each) {
+    auto group = [&each](const zeGame::zeObjectiveGroup* objectives) {
+        if (!objectives) return;
+        for (const auto* list : {&objectives->m_First, &objectives->m_Second})
+            for (zeGame::zeObjective* objective : *list)
+                if (objective) each(*objective);
+    };
+    if (!g_ObjectiveGroups.empty()) group(g_ObjectiveGroups.front());
+    if (g_CurrentStage > 0 && g_CurrentStage < static_cast<std::int32_t>(g_ObjectiveGroups.size()))
+        group(g_ObjectiveGroups[static_cast<std::size_t>(g_CurrentStage)]);
+    for (zeGame::zeObjective* objective : g_LooseObjectives)
+        if (objective) each(*objective);
+}
+}  // namespace
+
+int ResetRideObjectives(Zelta::zeIWorld* world) {
+    ForRideObjectives([world](zeGame::zeObjective& objective) { objective.ResetInstances(world); });
+    return 1;
+}
+
+int ShowRideObjectives() {
+    ForRideObjectives([](zeGame::zeObjective& objective) {
+        if (objective.m_Visible) objective.ShowInstances();
+    });
     return 1;
 }
 

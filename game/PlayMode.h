@@ -28,3 +28,13 @@ extern float g_PointsMultiplier;
 int ResetScoreCounters();
 // The stage props' animation switches; the end of a ride turns them all on again.
 extern std::array<std::uint8_t, 9> g_PropAnimation;
+
+// The play mode's objectives (both lists of a group): one group per stage and a loose list, not owned, with the current
+// stage's index. The objectives a ride touches are the first group's, the current stage's (index
+// above 0 and inside the list) and the loose ones. ResetRideObjectives resets their instances
+// into `world`; ShowRideObjectives shows those of the visible ones. Each returns 1.
+extern std::vector<zeGame::zeObjectiveGroup*> g_ObjectiveGroups;
+extern std::vector<zeGame::zeObjective*> g_LooseObjectives;
+extern std::int32_t g_CurrentStage;
+int ResetRideObjectives(Zelta::zeIWorld* world);
+int ShowRideObjectives();

@@ -178,6 +178,7 @@ int zeGame::BeginCrash() {
         }
         for (std::size_t k = 0; k < train->m_Sounds.size(); ++k)
             if (auto* sound = TrainSound(*train, k)) sound->Stop();
+        train->m_LiftSounding = 0;
         train->m_StateTimer = 0.0f;
         train->m_RideState = 101;
     }

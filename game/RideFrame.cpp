@@ -11,9 +11,12 @@
 #include "engine/project/InstanceObjects.h"
 #include "engine/core/Element.h"
 #include "engine/core/Instance.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/Controller.h"
 #include "engine/framework/ControllerGlider.h"
+#include "engine/framework/InputManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/MeshManager.h"
@@ -21,6 +24,7 @@
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/project/WaterDescriptionRecord.h"
+#include "engine/quadtree/QuadTree.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineStep.h"
@@ -89,6 +93,20 @@ Vec3 Rotated(const Vec3& v, const Vec3& axis, float angle) {
     Vec3 out = v;
     Zelta::Vec3TransformNormal(out, turn);
     return out;
+}
+
+// The player may cut a crash short: the pad's first two buttons, or a click where the input is
+// not a game controller.
+constexpr int kSkipButtons[] = {0, 1};
+constexpr int kClickButton = 19;
+bool CrashSkipPressed() {
+    Zelta::Input::zeInputManager* input = Zelta::Input::GetInputManager();
+    const Zelta::zeVirtualPad* pad = input ? input->GetPadState(0) : nullptr;
+    if (!pad) return false;
+    auto pressed = [pad](int b) { return pad->m_Buttons[b] && !pad->m_PreviousButtons[b]; };
+    for (int b : kSkipButtons)
+        if (pressed(b)) return true;
+    return input->GetDeviceKind() != Zelta::kInputDeviceController && pressed(kClickButton);
 }
 
 const wchar_t* const kSkyMeshes[] = {L"Sky Top",    L"Sky Side 1", L"Sky Side 2", L"Sky Side 3",
@@ -214,6 +232,10 @@ int zeGame::UpdateRide() {
                     timer = 0.0f;
                     state = 1;
                     if (auto* sound = TrainSound(*train, kStationSound)) sound->Play();
+                    if (m_ActiveMarker) {
+                        m_ActiveMarker->SetVisible(1);
+                        m_ActiveMarker->SetInitialVisible(1);
+                    }
                     coaster->m_RidePiece = nullptr;
                     for (zeTrackPiece* piece : coaster->m_TrackPieceList)
                         if (piece) piece->m_EntryCounter = 0;
@@ -246,7 +268,10 @@ int zeGame::UpdateRide() {
             case 3: {
                 if (timer == 0.0f) {
                     if (auto* sound = TrainSound(*train, kDepartureSound)) sound->Play();
-                    if (auto* sound = TrainSound(*train, kRunningSound)) sound->Play();
+                    if (auto* sound = TrainSound(*train, kRunningSound)) {
+                        sound->SetLooped(1);
+                        sound->Play();
+                    }
                 }
                 timer += dt;
                 auto* glider = dynamic_cast<Zelta::zeIController*>(m_GliderController);
@@ -285,6 +310,7 @@ int zeGame::UpdateRide() {
                     speed = ApplyPieceRules(*coaster, *train, speed, f);
                     follow->SetSpeed(speed);
                 }
+                PlayRidingSounds(*coaster, *train, speed);
                 m_PreviousSpeed = m_RideSpeed;
                 m_RideSpeed = speed;
                 m_TopSpeed = std::max(m_TopSpeed, m_RideSpeed);
@@ -385,6 +411,7 @@ int zeGame::UpdateRide() {
                         FollowNodes(*train, false);
                         for (std::size_t k = 0; k < train->m_Sounds.size(); ++k)
                             if (auto* sound = TrainSound(*train, k)) sound->Stop();
+                        train->m_LiftSounding = 0;
                     }
                 }
             }
@@ -411,6 +438,9 @@ int zeGame::UpdateRide() {
                 mesh && mesh->GetMeshGroupCount() > 0)
                 if (auto* group = dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(0)))
                     group->SetReflection(1);
+        if (m_SceneRoot)
+            for (Zelta::zeIInstance* instance : train->m_Instances)
+                if (auto* node = dynamic_cast<Zelta::zeINode*>(instance)) m_SceneRoot->VerifyNodePlacement(node);
 
         if (state == 100) {
             if (g_TrackRide != 0 && m_ResultsShown) {
@@ -426,6 +456,10 @@ int zeGame::UpdateRide() {
             if (timer >= 2.0f && std::fabs(v.x) < 0.1f && std::fabs(v.y) < 0.1f && std::fabs(v.z) < 0.1f) {
                 state = 102;
                 timer = 0.0f;
+            } else if (CrashSkipPressed()) {
+                state = 102;
+                timer = 0.0f;
+                return 1;
             } else {
                 KeepCrashOnTerrain();
             }
@@ -437,11 +471,43 @@ int zeGame::UpdateRide() {
                     gui->ShowPage(m_GuiRoot + L"Replay/Replay.xml", 0.0f);
                 return 1;
             }
+            ResetRideObjectives(m_World);
             StopRide(1);
             return 1;
         }
     }
     return 1;
+}
+
+void zeGame::PlayRidingSounds(const zeCoaster& coaster, zeTrain& train, float speed) {
+    const std::vector<zeTrackPiece*>& pieces = coaster.m_TrackPieceList;
+    auto pieceAt = [&pieces](std::int32_t i) {
+        return i >= 0 && i < static_cast<std::int32_t>(pieces.size()) ? pieces[static_cast<std::size_t>(i)] : nullptr;
+    };
+    const std::int32_t segment = train.m_FollowSpline ? train.m_FollowSpline->GetSplineIndex() : -1;
+    const std::int32_t last = train.m_FollowSpline ? train.m_FollowSpline->GetLastSplineIndex() : -1;
+    if (IsLift(pieceAt(segment)) || IsLift(pieceAt(last))) {
+        if (!train.m_LiftSounding) {
+            train.m_LiftSounding = 1;
+            if (auto* sound = TrainSound(train, kLiftSound)) {
+                sound->SetLooped(1);
+                sound->Play();
+            }
+        }
+    } else if (train.m_LiftSounding) {
+        train.m_LiftSounding = 0;
+        if (auto* sound = TrainSound(train, kLiftSound)) sound->Stop();
+        if (auto* sound = TrainSound(train, kLiftEndSound)) sound->Play();
+    }
+    auto* running = TrainSound(train, kRunningSound);
+    if (!running) return;
+    const float q = std::clamp(speed / 70.0f, 0.0f, 1.0f);
+    // The editor mutes the run where the track under the train is hidden.
+    const zeTrackPiece* under = pieceAt(segment);
+    const bool hidden = m_ApplicationMode == kModeEditor && segment != 0 && under && under->m_MeshInstance &&
+                        !under->m_MeshInstance->GetVisible();
+    running->SetLevel(9, hidden ? 0.0f : q);
+    running->SetLevel(13, q * 0.25f - 0.85f);
 }
 
 bool zeGame::StationStart(const zeTrackPiece& piece, float& distance) const {

@@ -8,6 +8,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/Instance.h"
+#include "engine/core/World.h"
 #include "engine/framework/Controller.h"
 #include "engine/framework/ControllerGlider.h"
 #include "engine/framework/ControllerLinkedNode.h"
@@ -176,6 +177,7 @@ int zeGame::StopRide(int resetWorld) {
     m_SkimTime = 0.0f;
     if (!m_PhysicsKeepsRunning)
         if (Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager()) physics->SetPaused(1);
+    ResetRideObjectives(m_World);
     g_PropAnimation.fill(1);
     if (resetWorld && m_WorldEvents) m_WorldEvents->Dispatch(Zelta::ZE_EVENT_RESTORE);
 
@@ -191,7 +193,9 @@ int zeGame::StopRide(int resetWorld) {
         }
         for (std::size_t k = 0; k < train->m_Sounds.size(); ++k)
             if (auto* sound = TrainSound(*train, k)) sound->Stop();
+        train->m_LiftSounding = 0;
     }
+    ShowRideObjectives();
 
     m_Gliding = 0;
     if (m_RideCameraRig && m_RideCameraRig->m_MeshInstance && m_RideCameraRig->m_MeshInstance->GetVisible())

@@ -38,6 +38,7 @@ public:
     std::int32_t m_RideState = 0;
     float m_StateTimer = 0.0f;                        // seconds
     std::vector<Zelta::zeIOwnedObject*> m_Sounds;     // owned; used by index
+    std::uint8_t m_LiftSounding = 0;                  // the lift sound was asked and not yet stopped
     std::vector<Zelta::zeIInstance*> m_CarInstances;  // the cars' and their child meshes'; not owned
     std::vector<Zelta::SceneItem*> m_CarObjects;      // not owned
 

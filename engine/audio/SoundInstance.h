@@ -19,6 +19,10 @@ public:
     // Tells the instance's sound that the instance was updated this frame, so that the sound
     // mixes it at its next update (an update handler; the value is not used). Returns 1.
     virtual int ReportInstance(std::uint32_t) = 0;
+    // Looped playback and the mixer's levels by index, for the elements' next play; kept as
+    // requests until the mixer reads them. Each returns 1.
+    virtual int SetLooped(int /*on*/) { return 1; }
+    virtual int SetLevel(std::int32_t /*index*/, float /*value*/) { return 1; }
 };
 
 class zeSoundInstance final : public zeISoundInstance, public zeInstance {

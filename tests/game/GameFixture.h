@@ -36,6 +36,7 @@ public:
     std::array<std::uint8_t, 2>& VisualOptionChangedPair() { return g.m_VisualOptionChangedPair; }
     zeGame::zeOptions& Options() { return *g.m_Options; }
     Zelta::Project::zeIProject*& Project() { return g.m_Project; }
+    void BindLibraries() { g.BindLibraries(); }
     std::vector<zeGame::zeCoaster*>& Coasters() { return g.m_CoasterList; }
     std::vector<zeGame::zeObjectiveInstance*>& StageObjects() { return g.m_StageObjects; }
     std::array<zeGame::zeTrackPiece*, 8>& StationOpenings() { return g.m_StationOpenings; }
@@ -68,6 +69,7 @@ public:
     Zelta::zeITerrain*& Terrain() { return g.m_Terrain; }
     Zelta::Water::zeWaterData*& Water() { return g.m_Water; }
     Zelta::SPT::zeIQuadTree*& SceneRoot() { return g.m_SceneRoot; }
+    Zelta::zeIInstance*& ActiveMarker() { return g.m_ActiveMarker; }
     std::array<Zelta::zeIEntity**, 5> MarkerMeshes() {
         return {&g.m_NodeNormalMesh, &g.m_NodeSelectedMesh, &g.m_NodeLockedMesh, &g.m_NodeArrowMesh,
                 &g.m_PlacementNodeMesh};

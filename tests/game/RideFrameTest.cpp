@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/audio/SoundInstance.h"
 #include "engine/core/Element.h"
+#include "engine/core/Instance.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/InputManager.h"
 #include "engine/framework/ControllerGlider.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/project/WaterDescriptionRecord.h"
+#include "game/Objective.h"
 #include "game/PlayMode.h"
 #include "game/Station.h"
 #include "game/TrackPiece.h"
@@ -612,6 +615,12 @@ TEST_F(RideFrame, HiddenPieceKeepsCampaignTrainsGoing) {
 TEST_F(RideFrame, SettledCrashEndsTheRide) {
     traintest::PageSpy gui;
     spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
+    struct Counted : zeGame::zeObjective {
+        Counted() : zeObjective(L"", 0, 0, 0) {}
+        void ResetInstances(Zelta::zeIWorld*) override { ++resets; }
+        int resets = 0;
+    } objective;
+    g_LooseObjectives = {&objective};
     zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
     for (const std::int32_t mode : {zeGame::kModeFreeRide, zeGame::kModeEditor}) {
         SCOPED_TRACE(mode);
@@ -619,16 +628,148 @@ TEST_F(RideFrame, SettledCrashEndsTheRide) {
         gui.pages.clear();
         game->StartRide();
         train->m_RideState = 102;
+        objective.resets = 0;
         Frames(2);
         if (mode == zeGame::kModeEditor) {
             EXPECT_EQ(inspect->Riding(), 0);
             EXPECT_TRUE(gui.pages.empty());
+            EXPECT_EQ(objective.resets, 2);  // the crash's end, then the stop's
         } else {
             EXPECT_EQ(inspect->Riding(), 1);
             EXPECT_EQ(gui.pages, (std::vector<std::wstring>(2, L"GameMenu/Replay/Replay.xml")));
+            EXPECT_EQ(objective.resets, 0);
         }
         game->StopRide(0);
     }
+    g_LooseObjectives.clear();
+}
+
+// A newly pressed skip button ends a crash at once; a held one does not, and the click counts
+// only where the input is not a game controller.
+TEST_F(RideFrame, PadButtonsCutACrashShort) {
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    Zelta::Input::zeInputManager* input = Zelta::Input::GetInputManager();
+    input->Init();
+    Zelta::zeVirtualPad* pad = input->GetPadState(0);
+    ASSERT_NE(pad, nullptr);
+    inspect->ApplicationMode() = zeGame::kModeFreeRide;  // the settled crash waits on the replay page
+    struct Case {
+        int button, device, held;
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {0, Zelta::kInputDeviceController, 0, 102}, {1, Zelta::kInputDeviceKeyboardMouse, 0, 102},
+        {0, Zelta::kInputDeviceController, 1, 101}, {19, Zelta::kInputDeviceKeyboardMouse, 0, 102},
+        {19, Zelta::kInputDeviceController, 0, 101}, {5, Zelta::kInputDeviceKeyboardMouse, 0, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button * 100 + c.device * 10 + c.held);
+        game->StartRide();
+        train->m_RideState = 101;
+        train->m_StateTimer = 0.5f;
+        input->SetDeviceKind(c.device);
+        *pad = Zelta::zeVirtualPad{};
+        pad->m_Buttons[c.button] = 1;
+        pad->m_PreviousButtons[c.button] = c.held;
+        game->UpdateRide();
+        EXPECT_EQ(train->m_RideState, c.state);
+        if (c.state == 102) EXPECT_EQ(train->m_StateTimer, 0.0f);
+        game->StopRide(0);
+    }
+    *pad = Zelta::zeVirtualPad{};
+    input->SetDeviceKind(Zelta::kInputDeviceKeyboardMouse);
+}
+
+// The lift sound loops from the first lift frame and gives way to its end sound after the lift;
+// the running sound's levels follow the speed, muted over hidden track in the editor.
+TEST_F(RideFrame, LiftAndRunningSounds) {
+    struct Spy : Zelta::zeIOwnedObject, Zelta::Audio::zeISoundInstance {
+        Spy(int index, std::vector<std::string>* log) : index(index), log(log) {}
+        int Play() override { return Note("play"); }
+        int Stop() override { return Note("stop"); }
+        int ReportInstance(std::uint32_t) override { return 1; }
+        int SetLooped(int on) override { return Note("loop " + std::to_string(on)); }
+        int SetLevel(std::int32_t level, float value) override {
+            char text[48];
+            std::snprintf(text, sizeof text, "level %d %.3f", level, static_cast<double>(value));
+            return Note(text);
+        }
+        int Note(const std::string& what) {
+            log->push_back(std::to_string(index) + " " + what);
+            return 1;
+        }
+        int index;
+        std::vector<std::string>* log;
+    };
+    std::vector<std::string> log;
+    zeGame::zeTrain* train = TrainOn(0);
+    for (int k = 0; k < 5; ++k) train->m_Sounds.push_back(new Spy(k, &log));  // no crash sound
+    Zelta::zeInstance track(L"Track", {1, 1, 1}, {}, 1, {});
+    zeTrackPiece& lift = *coaster->m_TrackPieceList[1];
+    lift.m_MeshInstance = &track;
+    struct Case {
+        const char* name;
+        std::int32_t kind, variant, trackVisible;
+        float speed;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"onto the lift", 4, 1, 1, 35.0f,
+         {"3 loop 1", "3 play", "2 level 9 0.500", "2 level 13 -0.725"}},
+        {"still on it", 33, 1, 1, 35.0f, {"2 level 9 0.500", "2 level 13 -0.725"}},
+        {"off the lift", 0, 0, 1, 140.0f, {"3 stop", "4 play", "2 level 9 1.000", "2 level 13 -0.600"}},
+        {"hidden track", 0, 0, 0, 14.0f, {"2 level 9 0.000", "2 level 13 -0.800"}},
+        {"another variant", 4, 2, 1, 0.0f, {"2 level 9 0.000", "2 level 13 -0.850"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lift.m_Kind = c.kind;
+        lift.m_Preset = c.variant;
+        track.SetVisible(c.trackVisible);
+        Place(*train, 1, 10.0f, 0.0f);
+        log.clear();
+        game->PlayRidingSounds(*coaster, *train, c.speed);
+        EXPECT_EQ(log, c.log);
+    }
+    lift.m_MeshInstance = nullptr;
+    for (Zelta::zeIOwnedObject* sound : train->m_Sounds) delete sound;  // they write to this test's log
+    train->m_Sounds.clear();
+}
+
+// Leaving the station shows the active marker for good; every frame, in every state, files the
+// instances moving with the train again in the scene's quad tree.
+TEST_F(RideFrame, DepartureShowsTheMarkerAndMovingInstancesRefile) {
+    zeGame::zeTrain* train = TrainOn(0);
+    spies::QuadTreeSpy tree;
+    inspect->SceneRoot() = &tree;
+    Zelta::zeInstance marker(L"Active Marker", {1, 1, 1}, {}, 0, {});
+    marker.SetInitialVisible(0);
+    inspect->ActiveMarker() = &marker;
+    Zelta::zeInstance rider(L"Rider", {1, 1, 1}, {}, 1, {});
+    train->m_Instances.push_back(&rider);
+    game->StartRide();
+    struct Case {
+        std::int32_t state;
+        float timer;
+        int shown;
+    };
+    const Case cases[] = {{0, 0.0f, 0}, {0, 1.99f, 1}, {3, 1.0f, 0}, {101, 0.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        marker.SetVisible(0);
+        marker.SetInitialVisible(0);
+        tree.refiled.clear();
+        train->m_RideState = c.state;
+        train->m_StateTimer = c.timer;
+        Frames(1);
+        EXPECT_EQ(marker.GetVisible(), c.shown);
+        EXPECT_EQ(marker.GetInitialVisible(), c.shown);
+        EXPECT_EQ(tree.refiled, std::vector<Zelta::zeINode*>{&rider});
+    }
+    game->StopRide(0);
+    train->m_Instances.pop_back();
+    inspect->ActiveMarker() = nullptr;
+    inspect->SceneRoot() = nullptr;
 }
 
 // The train's sounds are asked by index: the station sound at departure, and all stop with the

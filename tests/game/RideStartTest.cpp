@@ -2,12 +2,15 @@
 // coasters it takes, the camera orbit by theme, what the stop restores, and the replay.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/EventBits.h"
 #include "engine/spline/FollowSpline.h"
+#include "game/Objective.h"
+#include "game/ObjectiveGroup.h"
 #include "game/PlayMode.h"
 #include "game/Station.h"
 #include "game/TrackPiece.h"
@@ -302,6 +305,51 @@ TEST_F(RideStart, StopRestoresEditing) {
     }
     inspect->PhysicsKeepsRunning() = 0;
     inspect->WorldEvents() = nullptr;
+}
+
+// The stop resets the first group's objectives, the current stage's (only for an index above 0
+// inside the list) and the loose ones, then shows the visible ones among them.
+TEST_F(RideStart, StopResetsAndShowsTheRideObjectives) {
+    struct Spy : zeGame::zeObjective {
+        Spy(std::string name, std::uint8_t visible, std::vector<std::string>* log)
+            : zeObjective(L"", 0, 0, 0), tag(std::move(name)), log(log) {
+            m_Visible = visible;
+        }
+        void ResetInstances(Zelta::zeIWorld*) override { log->push_back("reset " + tag); }
+        void ShowInstances() override { log->push_back("show " + tag); }
+        std::string tag;
+        std::vector<std::string>* log;
+    };
+    std::vector<std::string> log;
+    const std::array<std::uint8_t, 3> flags{};
+    const std::array<std::int32_t, 5> values{};
+    zeGame::zeObjectiveGroup first({new Spy("a", 1, &log)}, {new Spy("b", 0, &log)}, flags, values);
+    zeGame::zeObjectiveGroup second({new Spy("c", 1, &log)}, {}, flags, values);
+    Spy loose("d", 0, &log);
+    g_ObjectiveGroups = {&first, &second};
+    g_LooseObjectives = {&loose};
+    TrainOn(0);
+    struct Case {
+        std::int32_t stage;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {0, {"reset a", "reset b", "reset d", "show a"}},
+        {1, {"reset a", "reset b", "reset c", "reset d", "show a", "show c"}},
+        {2, {"reset a", "reset b", "reset d", "show a"}},
+        {-1, {"reset a", "reset b", "reset d", "show a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        g_CurrentStage = c.stage;
+        game->StartRide();
+        log.clear();
+        game->StopRide(0);
+        EXPECT_EQ(log, c.log);
+    }
+    g_ObjectiveGroups.clear();
+    g_LooseObjectives.clear();
+    g_CurrentStage = 0;
 }
 
 // The replay restarts as a track ride, turns the follow mode 2 into 0 and shows its page only

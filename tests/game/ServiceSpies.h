@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,8 +206,18 @@ public:
     int parkResult = 1;
     int writeResult = 0;
     std::vector<std::pair<std::wstring, int>> parkSaves;
-    int LoadMaterialFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
-    int LoadEnvironmentFile(const std::wstring&, Zelta::zeIWorld*) override { return 0; }
+    int LoadMaterialFile(const std::wstring& path, Zelta::zeIWorld*) override {
+        materialLoads.push_back(path);
+        if (onMaterialLoad) onMaterialLoad(path);
+        return 0;
+    }
+    int LoadEnvironmentFile(const std::wstring& path, Zelta::zeIWorld*) override {
+        environmentLoads.push_back(path);
+        return 0;
+    }
+    // The files read, and what a material read does to the scene (nothing unless a test says).
+    std::vector<std::wstring> materialLoads, environmentLoads;
+    std::function<void(const std::wstring&)> onMaterialLoad;
     int LoadObjectFile(const std::wstring&, Zelta::zeIWorld*, int, std::vector<Zelta::MeshDesc*>*,
                        std::vector<std::int32_t>*, Zelta::zeCoasterSettings*, Vec3*) override {
         return 0;
@@ -331,6 +342,20 @@ public:
     }
     zeIToolWindows* GetToolWindows() override { return toolWindows; }
     zeISceneryBuilderTools* GetSceneryBuilderTools() override { return builderTools; }
+    bool IsBuilderPaneVisible() override { return builderPaneVisible; }
+    void SetLibraryFiles(CEntity* pane, std::vector<Zelta::zeTrainFile>* files, std::int32_t page,
+                         const EditorCallback& onClick) override {
+        boundLibraries.push_back({pane, files, page, onClick});
+    }
+    // One hand-over of a folder's files to a pane (page -1: its main dialog).
+    struct LibraryBinding {
+        CEntity* pane;
+        std::vector<Zelta::zeTrainFile>* files;
+        std::int32_t page;
+        EditorCallback onClick;
+    };
+    std::vector<LibraryBinding> boundLibraries;
+    bool builderPaneVisible = false;
 
     // Marks of BeginProgress and EndProgress in `progress`, beside the percentages.
     static constexpr std::int32_t kBegin = -1;
