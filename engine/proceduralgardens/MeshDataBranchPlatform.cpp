@@ -88,8 +88,7 @@ void SetVegetationConstants(IDevice* device, const float* leafScale, std::uint8_
     if (root->IsObjectMapPass()) {
         const float options[4] = {0.0f, 0.0f, 0.0f, highlight ? 1.0f : 0.0f};
         device->SetPixelShaderConstantF(kRegOptions, options, 1);
-        if (zeIShader* shader = Material::zeMaterialManager::GetInstance()->GetObjectMapPixelShader())
-            shader->Apply(0);
+        if (zeIShader* shader = Material::zeMaterialManager::GetInstance()->GetObjectMapPixelShader()) shader->Apply(0);
     }
 }
 
@@ -107,12 +106,7 @@ int zeMeshDataBranchPlatform::RegisterEvents(zeIEventManager* manager) {
     return 1;
 }
 
-void zeMeshDataBranchPlatform::Release() {
-    SafeRelease(m_Declaration);
-    SafeRelease(m_IndexBuffer);
-    SafeRelease(m_Stream0);
-    SafeRelease(m_Stream1);
-}
+void zeMeshDataBranchPlatform::Release() { m_Buffers.Release(); }
 
 int zeMeshDataBranchPlatform::Build(std::uint32_t flags) {
     if (flags == 2) return 1;
@@ -129,56 +123,43 @@ int zeMeshDataBranchPlatform::FillBuffers() {
     if (!zeMeshDataBranch::FillBuffers()) return 0;
     if (m_TotalVertices == 0) return 1;
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
-    if (!device || FAILED(device->CreateVertexDeclaration(kDeclaration, &m_Declaration))) return 0;
+    if (!device || FAILED(device->CreateVertexDeclaration(kDeclaration, &m_Buffers.declaration))) return 0;
     return 1;
 }
 
 int zeMeshDataBranchPlatform::CreateIndexBuffer(std::int32_t copies) {
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
-    SafeRelease(m_IndexBuffer);
-    const auto bytes = static_cast<std::uint32_t>(copies * m_TotalTriangles) * 6u;
-    if (FAILED(device->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m_IndexBuffer)))
-        return 0;
-    void* memory = nullptr;
-    if (FAILED(m_IndexBuffer->Lock(0, 0, &memory, 0))) return 0;
-    auto* out = static_cast<std::uint16_t*>(memory);
+    std::uint16_t* out = m_Buffers.CreateIndices(device, static_cast<std::uint32_t>(copies * m_TotalTriangles) * 6u);
+    if (!out) return 0;
     std::uint32_t offset = 0;
     for (std::int32_t copy = 0; copy < copies; ++copy)
         for (const zeMeshDataBranchBasePart& part : m_Parts) {
             for (std::uint16_t index : part.indices) *out++ = static_cast<std::uint16_t>(index + offset);
             offset += static_cast<std::uint32_t>(part.vertexCount);
         }
-    m_IndexBuffer->Unlock();
+    m_Buffers.indices->Unlock();
     return 1;
 }
 
 zeBranchRingVertex* zeMeshDataBranchPlatform::CreateVertexBuffers(std::int32_t copies, std::int32_t buffer) {
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device || buffer != -1) return nullptr;
-    SafeRelease(m_Stream0);
-    SafeRelease(m_Stream1);
     const auto vertices = static_cast<std::uint32_t>(copies * m_TotalVertices);
-    if (FAILED(device->CreateVertexBuffer(vertices * sizeof(zeBranchRingVertex), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT,
-                                          &m_Stream0)) ||
-        FAILED(device->CreateVertexBuffer(vertices * sizeof(zeBranchSkeletonVertex), D3DUSAGE_DYNAMIC, 0,
-                                          D3DPOOL_DEFAULT, &m_Stream1)))
-        return nullptr;
-    void* memory = nullptr;
-    if (FAILED(m_Stream0->Lock(0, 0, &memory, 0))) return nullptr;
-    return static_cast<zeBranchRingVertex*>(memory);
+    return static_cast<zeBranchRingVertex*>(m_Buffers.CreateStreams(device, vertices * sizeof(zeBranchRingVertex),
+                                                                    vertices * sizeof(zeBranchSkeletonVertex), 0));
 }
 
 int zeMeshDataBranchPlatform::UnlockVertexBuffer(std::int32_t buffer) {
-    if (buffer != -1 || !m_Stream0) return 0;
-    m_Stream0->Unlock();
+    if (buffer != -1 || !m_Buffers.stream0) return 0;
+    m_Buffers.stream0->Unlock();
     return 1;
 }
 
 int zeMeshDataBranchPlatform::FillSkeletonStream() {
-    if (!m_Stream1) return 1;
+    if (!m_Buffers.stream1) return 1;
     void* memory = nullptr;
-    if (FAILED(m_Stream1->Lock(0, 0, &memory, D3DLOCK_DISCARD))) return E_FAIL;
+    if (FAILED(m_Buffers.stream1->Lock(0, 0, &memory, D3DLOCK_DISCARD))) return E_FAIL;
     auto* out = static_cast<zeBranchSkeletonVertex*>(memory);
     const zeBranchSkeletonVertex* const end = out + m_Copies * m_TotalVertices;
     for (std::int32_t copy = 0; copy < m_Copies; ++copy)
@@ -201,22 +182,22 @@ int zeMeshDataBranchPlatform::FillSkeletonStream() {
                     }
                 });
                 if (overflow || out - first != g.vertexCount) {
-                    m_Stream1->Unlock();
+                    m_Buffers.stream1->Unlock();
                     return E_FAIL;
                 }
             }
         }
-    m_Stream1->Unlock();
+    m_Buffers.stream1->Unlock();
     return 1;
 }
 
 int zeMeshDataBranchPlatform::Render(std::uint32_t) {
     IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
-    device->SetVertexDeclaration(m_Declaration);
-    device->SetStreamSource(0, m_Stream0, 0, sizeof(zeBranchRingVertex));
-    device->SetStreamSource(1, m_Stream1, 0, sizeof(zeBranchSkeletonVertex));
-    device->SetIndices(m_IndexBuffer);
+    device->SetVertexDeclaration(m_Buffers.declaration);
+    device->SetStreamSource(0, m_Buffers.stream0, 0, sizeof(zeBranchRingVertex));
+    device->SetStreamSource(1, m_Buffers.stream1, 0, sizeof(zeBranchSkeletonVertex));
+    device->SetIndices(m_Buffers.indices);
     SetVegetationConstants(device, nullptr, m_Highlight);
     return 1;
 }

@@ -33,12 +33,7 @@ int zeMeshDataLeafPlatform::RegisterEvents(zeIEventManager* manager) {
     return 1;
 }
 
-void zeMeshDataLeafPlatform::Release() {
-    SafeRelease(m_Declaration);
-    SafeRelease(m_IndexBuffer);
-    SafeRelease(m_Stream0);
-    SafeRelease(m_Stream1);
-}
+void zeMeshDataLeafPlatform::Release() { m_Buffers.Release(); }
 
 int zeMeshDataLeafPlatform::Build() {
     if (!FillBuffers()) {
@@ -54,74 +49,62 @@ int zeMeshDataLeafPlatform::FillBuffers() {
     if (!zeMeshDataLeaf::FillBuffers()) return 0;
     if (m_TotalVertices == 0) return 1;
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
-    if (!device || FAILED(device->CreateVertexDeclaration(kDeclaration, &m_Declaration))) return 0;
+    if (!device || FAILED(device->CreateVertexDeclaration(kDeclaration, &m_Buffers.declaration))) return 0;
     return 1;
 }
 
 int zeMeshDataLeafPlatform::CreateIndexBuffer(std::int32_t copies) {
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 0;
-    SafeRelease(m_IndexBuffer);
-    const auto bytes = static_cast<std::uint32_t>(copies * m_TotalTriangles) * 6u;
-    if (FAILED(device->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m_IndexBuffer)))
-        return 0;
-    void* memory = nullptr;
-    if (FAILED(m_IndexBuffer->Lock(0, 0, &memory, 0))) return 0;
-    auto* out = static_cast<std::uint16_t*>(memory);
+    std::uint16_t* out = m_Buffers.CreateIndices(device, static_cast<std::uint32_t>(copies * m_TotalTriangles) * 6u);
+    if (!out) return 0;
     std::uint32_t q = 0;
     for (std::int32_t copy = 0; copy < copies; ++copy)
         for (const zeMeshDataLeafBasePart& part : m_Parts)
             for (std::int32_t p = 0; p < part.placementCount; ++p, ++q)
                 for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) *out++ = static_cast<std::uint16_t>(4 * q + k);
-    m_IndexBuffer->Unlock();
+    m_Buffers.indices->Unlock();
     return 1;
 }
 
 zeLeafCornerVertex* zeMeshDataLeafPlatform::CreateVertexBuffers(std::int32_t copies, std::int32_t buffer) {
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device || buffer != -1) return nullptr;
-    SafeRelease(m_Stream0);
-    SafeRelease(m_Stream1);
     const auto vertices = static_cast<std::uint32_t>(copies * m_TotalVertices);
-    if (FAILED(device->CreateVertexBuffer(vertices * sizeof(zeLeafPositionVertex), D3DUSAGE_DYNAMIC, 0,
-                                          D3DPOOL_DEFAULT, &m_Stream0)) ||
-        FAILED(device->CreateVertexBuffer(vertices * sizeof(zeLeafCornerVertex), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT,
-                                          &m_Stream1)))
-        return nullptr;
-    void* memory = nullptr;
-    if (FAILED(m_Stream1->Lock(0, 0, &memory, 0))) return nullptr;
-    return static_cast<zeLeafCornerVertex*>(memory);
+    return static_cast<zeLeafCornerVertex*>(m_Buffers.CreateStreams(device, vertices * sizeof(zeLeafPositionVertex),
+                                                                    vertices * sizeof(zeLeafCornerVertex), 1));
 }
 
 int zeMeshDataLeafPlatform::UnlockCornerStream(std::int32_t buffer) {
-    if (buffer != -1 || !m_Stream1) return 0;
-    m_Stream1->Unlock();
+    if (buffer != -1 || !m_Buffers.stream1) return 0;
+    m_Buffers.stream1->Unlock();
     return 1;
 }
 
 int zeMeshDataLeafPlatform::FillPositions() {
-    if (!m_Stream0) return 0;
+    if (!m_Buffers.stream0) return 0;
     void* memory = nullptr;
-    if (FAILED(m_Stream0->Lock(0, 0, &memory, D3DLOCK_DISCARD))) return 0;
+    if (FAILED(m_Buffers.stream0->Lock(0, 0, &memory, D3DLOCK_DISCARD))) return 0;
     auto* out = static_cast<zeLeafPositionVertex*>(memory);
     for (std::int32_t copy = 0; copy < m_Copies; ++copy)
         for (const zeMeshDataLeafBasePart& part : m_Parts)
             for (std::int32_t q = 0; q < part.placementCount; ++q) {
                 const zeLeafPlacement& leaf = (*part.placements)[static_cast<std::size_t>(q)];
-                const zeLeafPositionVertex vertex{leaf.position, 0.0f, leaf.shade, leaf.unused[11], leaf.unused[12], 1.0f};
+                const zeLeafPositionVertex vertex{leaf.position,   0.0f, leaf.shade, leaf.unused[11],
+                                                  leaf.unused[12], 1.0f};
                 for (int c = 0; c < 4; ++c) *out++ = vertex;
             }
-    m_Stream0->Unlock();
+    m_Buffers.stream0->Unlock();
     return 0;
 }
 
 int zeMeshDataLeafPlatform::Render(std::uint32_t) {
     IDevice* device = FrameDevice(m_NoDevice);
     if (!device) return 1;
-    device->SetVertexDeclaration(m_Declaration);
-    device->SetStreamSource(0, m_Stream0, 0, sizeof(zeLeafPositionVertex));
-    device->SetStreamSource(1, m_Stream1, 0, sizeof(zeLeafCornerVertex));
-    device->SetIndices(m_IndexBuffer);
+    device->SetVertexDeclaration(m_Buffers.declaration);
+    device->SetStreamSource(0, m_Buffers.stream0, 0, sizeof(zeLeafPositionVertex));
+    device->SetStreamSource(1, m_Buffers.stream1, 0, sizeof(zeLeafCornerVertex));
+    device->SetIndices(m_Buffers.indices);
     SetVegetationConstants(device, m_Scale.data(), m_Highlight);
     return 1;
 }

@@ -2,6 +2,7 @@
 // The device part of the leaves: the position stream (0, rewritten after every wind update), the
 // corner stream (1, built once), the 16-bit index buffer and the two-stream declaration.
 #include "engine/proceduralgardens/MeshDataLeaf.h"
+#include "engine/proceduralgardens/VegetationBuffers.h"
 #include "sys/gfx/Device.h"
 #include "sys/os/ErrorSink.h"
 
@@ -21,10 +22,10 @@ public:
     int Render(std::uint32_t unused) override;
     void Release();
 
-    sys::gfx::IVertexBuffer* GetPositionStream() const { return m_Stream0; }
-    sys::gfx::IVertexBuffer* GetCornerStream() const { return m_Stream1; }
-    sys::gfx::IIndexBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
-    sys::gfx::IVertexDeclaration* GetDeclaration() const { return m_Declaration; }
+    sys::gfx::IVertexBuffer* GetPositionStream() const { return m_Buffers.stream0; }
+    sys::gfx::IVertexBuffer* GetCornerStream() const { return m_Buffers.stream1; }
+    sys::gfx::IIndexBuffer* GetIndexBuffer() const { return m_Buffers.indices; }
+    sys::gfx::IVertexDeclaration* GetDeclaration() const { return m_Buffers.declaration; }
 
 protected:
     int CreateIndexBuffer(std::int32_t copies) override;
@@ -32,10 +33,7 @@ protected:
     int UnlockCornerStream(std::int32_t buffer) override;
 
 private:
-    sys::gfx::IVertexBuffer* m_Stream0 = nullptr;
-    sys::gfx::IVertexBuffer* m_Stream1 = nullptr;
-    sys::gfx::IIndexBuffer* m_IndexBuffer = nullptr;
-    sys::gfx::IVertexDeclaration* m_Declaration = nullptr;
+    VegetationBuffers m_Buffers;
     sys::os::RepeatGuard m_NoDevice;
 };
 
