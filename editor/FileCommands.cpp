@@ -8,6 +8,7 @@
 #include "game/EditorArguments.h"
 #include "game/EditorGlobals.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -91,10 +92,7 @@ FileCommands::FileCommands(const ApplicationCallbacks& callbacks, IFileDialogs& 
 }
 
 std::wstring FileCommands::CompleteExtension(const std::wstring& path, const std::wstring& extension) {
-    const std::wstring lower = sys::os::AsciiLower(path);
-    const std::size_t dot = lower.rfind(L'.');
-    if (dot != std::wstring::npos && lower.compare(dot, std::wstring::npos, sys::os::AsciiLower(extension)) == 0)
-        return path;
+    if (sys::os::AsciiLower(sys::os::ExtensionPart(path)) == sys::os::AsciiLower(extension)) return path;
     return path + sys::os::AsciiLower(extension);
 }
 

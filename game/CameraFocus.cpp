@@ -21,6 +21,7 @@
 #include "game/SceneryBuilderTools.h"
 #include "game/SupportPiece.h"
 #include "game/TrackPiece.h"
+#include "sys/math/Math.h"
 
 using Zelta::Vec3;
 
@@ -85,7 +86,7 @@ int zeGame::FocusCameraOnTarget() {
         const Zelta::BoundingBox at{m_FocusTarget, m_FocusTarget};
         if (camera->IsInFrustum(&at)) {
             const Vec3 d = m_FocusTarget - eye;
-            m_CameraDistance = std::clamp(std::sqrt(Vec3Dot(d, d)), kMinDistance, kMaxDistance);
+            m_CameraDistance = std::clamp(sys::math::Vec3Length(d), kMinDistance, kMaxDistance);
             m_OrbitPivot = eye + f * m_CameraDistance;
             return 1;
         }

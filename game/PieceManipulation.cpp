@@ -24,6 +24,7 @@
 #include "game/TrackPiece.h"
 #include "game/ViewEditingMath.h"
 #include "sys/input/VirtualKeys.h"
+#include "sys/math/Math.h"
 #include "sys/os/ErrorSink.h"
 
 using Zelta::Vec3;
@@ -46,8 +47,6 @@ std::int32_t EditorTerrainBinding() {
 
 Vec3 MarkerPosition(Zelta::zeIInstance* marker) { return marker ? marker->GetPosition() : Vec3(0, 0, 0); }
 
-float Length(const Vec3& v) { return std::sqrt(Vec3Dot(v, v)); }
-
 // The camera's flat forward and right of a move.
 struct MoveAxes {
     Vec3 flatForward{0, 0, 1};
@@ -61,7 +60,7 @@ MoveAxes AxesOf(Zelta::zeICamera* camera) {
     Zelta::Vec3Cross(axes.right, up, forward);
     Zelta::Vec3Normalize(axes.right, axes.right);
     const Vec3 flat(forward.x, 0.0f, forward.z);
-    if (Length(flat) > 1e-6f) Zelta::Vec3Normalize(axes.flatForward, flat);
+    if (sys::math::Vec3Length(flat) > 1e-6f) Zelta::Vec3Normalize(axes.flatForward, flat);
     return axes;
 }
 
@@ -110,7 +109,7 @@ void zeGame::PlaceNode(zeCoaster& coaster, zeTrackPiece& piece, const Vec3& p, c
             const Vec3 previous =
                 MarkerPosition(j == 0 ? coaster.m_StartMarkers[kMarkerNormal]
                                       : (track[j - 1] ? track[j - 1]->m_Markers[kMarkerNormal] : nullptr));
-            const float length = Length(markerPoint - previous) * 1.5f / 3.0f;
+            const float length = sys::math::Vec3Length(markerPoint - previous) * 1.5f / 3.0f;
             if (Zelta::Spline::zeISpline* spline = piece.m_SegmentSpline; spline && spline->GetNodeCount() >= 2) {
                 if (auto* start = spline->GetNode(0)) start->SetOutHandleLength(length);
                 if (auto* end = spline->GetNode(1)) end->SetInHandleLength(length);

@@ -10,15 +10,13 @@
 #include "engine/framework/VirtualPad.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
+#include "sys/math/Math.h"
 
 using Zelta::Vec3;
 
 namespace zeView {
 
-float Distance(const Vec3& a, const Vec3& b) {
-    const Vec3 d = a - b;
-    return std::sqrt(Zelta::Vec3Dot(d, d));
-}
+float Distance(const Vec3& a, const Vec3& b) { return sys::math::Vec3Length(a - b); }
 
 bool ViewRay(Zelta::zeICamera* camera, const Zelta::zeVirtualPad& pad, zeCursorRay& ray) {
     if (!camera) return false;
@@ -34,10 +32,7 @@ bool BoxMeetsSegment(Zelta::zeIInstance* instance, const zeCursorRay& ray) {
     const Vec3 direction = ray.end - ray.origin;
     float along = 0.0f;
     if (!sys::math::IntersectBox(box->min, box->max, ray.origin, direction, &along)) return false;
-    const Vec3& e = ray.end;
-    const bool endInside = e.x >= box->min.x && e.x <= box->max.x && e.y >= box->min.y && e.y <= box->max.y &&
-                           e.z >= box->min.z && e.z <= box->max.z;
-    return endInside || !sys::math::IntersectBox(box->min, box->max, ray.end, direction, &along);
+    return sys::math::BoxContainsPoint(*box, ray.end) || !sys::math::IntersectBox(box->min, box->max, ray.end, direction, &along);
 }
 
 bool PickInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::zePickResult& hit) {

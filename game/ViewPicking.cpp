@@ -60,14 +60,6 @@ Zelta::zeCoasterSettings::Colour PackedBytes(const Vec4& c) {
 }
 
 // The scene material a path surface uses.
-std::int32_t SurfaceMaterial(const Zelta::zePathSettings& settings, std::int32_t code) {
-    switch (code) {
-        case 1: return settings.m_SurfaceMaterial;
-        case 2: return settings.m_WallMaterial;
-        case 4: return settings.m_WallTopMaterial;
-        default: return settings.m_VergeMaterial;
-    }
-}
 std::int32_t& SurfaceMaterial(Zelta::zePathSettings& settings, std::int32_t code) {
     switch (code) {
         case 1: return settings.m_SurfaceMaterial;
