@@ -16,6 +16,7 @@
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/primitive/CylinderDesc.h"
 #include "engine/mesh/primitive/Primitive.h"
+#include "engine/project/SceneTable.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/spline/FollowSplineInstance.h"
 #include "engine/spline/SplineManager.h"
@@ -118,6 +119,8 @@ public:
         inspect->Terrain() = nullptr;
         if (game) Zelta::Zelta::GetInstance()->DeleteProcess(game, 0);
         if (auto* splines = Zelta::Spline::zeSplineManager::PeekInstance()) splines->Shutdown();
+        // The scene the game opened goes with the engine; the next park's game must not clear it.
+        Zelta::g_SceneTable = nullptr;
     }
     Park(const Park&) = delete;
     Park& operator=(const Park&) = delete;
@@ -155,9 +158,9 @@ public:
 
 void BM_GenerateWoodCoasterSupports(benchmark::State& state) {
     Park park;
-    park.AddCoaster(6, 100, 0.0f);
+    zeGame::zeCoaster* coaster = park.AddCoaster(6, 100, 0.0f);
     for (auto _ : state) park.game->RebuildChangedSupports(true, false);
-    state.counters["supports"] = static_cast<double>(park.inspect->Coasters()[0]->m_SupportPieceList.size());
+    state.counters["supports"] = static_cast<double>(coaster->m_SupportPieceList.size());
 }
 BENCHMARK(BM_GenerateWoodCoasterSupports)->Unit(benchmark::kMillisecond);
 
@@ -166,7 +169,9 @@ BENCHMARK(BM_GenerateWoodCoasterSupports)->Unit(benchmark::kMillisecond);
 void BM_GenerateWoodCoasterSupportsFloor(benchmark::State& state) {
     Park park;
     zeGame::zeCoaster* coaster = park.AddCoaster(6, 100, 0.0f);
-    for (std::int32_t j = 0; j < 100; ++j) park.game->RebuildTrackPieceSupports(0, j);
+    // The game may have opened its scene with a coaster of its own: ours is the last.
+    const auto index = static_cast<std::int32_t>(park.inspect->Coasters().size()) - 1;
+    for (std::int32_t j = 0; j < 100; ++j) park.game->RebuildTrackPieceSupports(index, j);
     struct Spot {
         Vec3 at;
         const Zelta::Mesh::zePrimitiveDesc* group;

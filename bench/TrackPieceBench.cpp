@@ -12,6 +12,7 @@
 #include "engine/core/Instance.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/loft/Loft.h"
+#include "engine/project/SceneTable.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
@@ -66,7 +67,8 @@ public:
         coaster = new zeGame::zeCoaster();
         coaster->m_Settings.m_TrackStyle = 0;
         inspect->Coasters().push_back(coaster);
-        inspect->CurrentCoaster() = 0;
+        // The game opened its scene with a coaster of its own: ours is the last.
+        inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
         zeGame::zePlacement placement;
         placement.m_Position = Vec3(0, 120, 0);
         // The first piece brings the coaster's start markers, as a coaster from the catalogue has.
@@ -87,6 +89,8 @@ public:
     ~Track() {
         if (game) Zelta::Zelta::GetInstance()->DeleteProcess(game, 0);
         if (auto* splines = Zelta::Spline::zeSplineManager::PeekInstance()) splines->Shutdown();
+        // The scene the game opened goes with the engine; the next track's game must not clear it.
+        Zelta::g_SceneTable = nullptr;
     }
     Track(const Track&) = delete;
     Track& operator=(const Track&) = delete;

@@ -148,47 +148,6 @@ std::int32_t zeGame::GetSupportLimit() const {
     return m_ApplicationMode == kModeCampaign || m_ApplicationMode == kModeRacing ? 10000 : 200;
 }
 
-namespace {
-
-struct ProbeCandidate {
-    Zelta::BoundingBox box;
-    zeGame::zeTrackPiece* piece;
-};
-
-// The pieces' boxes live in their instances, scattered over the heap, so gathering them is bound by
-// cache misses. They are copied out in one loop, short enough for the misses of many pieces to
-// overlap, and only then tested. While one support is probed no piece moves, so all its probes
-// share one gathering.
-thread_local std::vector<ProbeCandidate> t_ProbeCandidates;
-thread_local bool t_ShareProbeCandidates = false;
-thread_local bool t_ProbeCandidatesGathered = false;
-
-class ShareProbeCandidates {
-public:
-    ShareProbeCandidates() : m_Outer(t_ShareProbeCandidates) {
-        t_ShareProbeCandidates = true;
-        t_ProbeCandidatesGathered = false;
-    }
-    ~ShareProbeCandidates() {
-        t_ShareProbeCandidates = m_Outer;
-        t_ProbeCandidatesGathered = false;
-    }
-    ShareProbeCandidates(const ShareProbeCandidates&) = delete;
-    ShareProbeCandidates& operator=(const ShareProbeCandidates&) = delete;
-
-private:
-    bool m_Outer;
-};
-
-void GatherProbeCandidates(const std::vector<zeGame::zeTrackPiece*>& pieces) {
-    for (zeGame::zeTrackPiece* piece : pieces)
-        if (piece && piece->m_MeshInstance)
-            if (const Zelta::BoundingBox* box = piece->m_MeshInstance->GetBoundingBox())
-                t_ProbeCandidates.push_back({*box, piece});
-}
-
-}  // namespace
-
 int zeGame::AddSupportPiece(std::int32_t paletteIndex) {
     if (m_SupportPaletteCodes.empty()) return 1;
     const auto last = static_cast<std::int32_t>(m_SupportPaletteCodes.size()) - 1;
@@ -243,7 +202,6 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
         Vec3 forward, up;
         Zelta::AnglesToDirection(angles, forward, up);
         const SupportFrame frame(p - up * kSupportDrop, yaw);
-        const ShareProbeCandidates share;
         for (const Zelta::Mesh::zePrimitiveDesc* group : set.m_Groups) {
             if (!group) continue;
             for (const Zelta::Mesh::zePrimitiveDataDesc* shape : group->shapes) {
@@ -553,20 +511,53 @@ bool zeGame::ProbeSupportBlockers(const Vec3& start, const Vec3& end) {
     return false;
 }
 
-bool zeGame::ProbeTracks(const Vec3& start, const Vec3& end) {
-    if (!t_ShareProbeCandidates || !t_ProbeCandidatesGathered) {
-        t_ProbeCandidates.clear();
+const std::vector<zeGame::zeProbeBox>& zeGame::ProbeBoxes() {
+    zeProbeBoxes& cache = m_ProbeBoxes;
+    // The pieces the coasters and the stage's track goals still to be reached list, in order.
+    auto listed = [&](auto&& visit) {
         for (zeCoaster* coaster : m_CoasterList)
-            if (coaster) GatherProbeCandidates(coaster->m_TrackPieceList);
-        // The stage's track goals still to be reached.
+            if (coaster && !visit(coaster->m_TrackPieceList)) return false;
         for (zeObjectiveInstance* object : m_StageObjects) {
             auto* goal = dynamic_cast<zeTrack*>(object);
-            if (goal && goal->m_Done != 1) GatherProbeCandidates(goal->m_TrackPieces);
+            if (goal && goal->m_Done != 1 && !visit(goal->m_TrackPieces)) return false;
         }
-        t_ProbeCandidatesGathered = t_ShareProbeCandidates;
+        return true;
+    };
+    bool holds = cache.gathered && cache.generation == Zelta::InstanceBoxGeneration();
+    if (holds) {
+        std::size_t at = 0;
+        holds =
+            listed([&](const std::vector<zeTrackPiece*>& pieces) {
+                if (pieces.size() > cache.pieces.size() - at ||
+                    !std::equal(pieces.begin(), pieces.end(), cache.pieces.begin() + static_cast<std::ptrdiff_t>(at)))
+                    return false;
+                at += pieces.size();
+                return true;
+            }) &&
+            at == cache.pieces.size();
     }
+    if (holds) return cache.boxes;
+
+    cache.pieces.clear();
+    listed([&](const std::vector<zeTrackPiece*>& pieces) {
+        cache.pieces.insert(cache.pieces.end(), pieces.begin(), pieces.end());
+        return true;
+    });
+    // The boxes live in the instances, scattered over the heap; one short copying loop lets the
+    // misses of many pieces overlap.
+    cache.boxes.clear();
+    for (zeTrackPiece* piece : cache.pieces)
+        if (piece && piece->m_MeshInstance)
+            if (const Zelta::BoundingBox* box = piece->m_MeshInstance->GetBoundingBox())
+                cache.boxes.push_back({*box, piece});
+    cache.generation = Zelta::InstanceBoxGeneration();
+    cache.gathered = true;
+    return cache.boxes;
+}
+
+bool zeGame::ProbeTracks(const Vec3& start, const Vec3& end) {
     const Vec3 direction = Zelta::Normalized(end - start);
-    for (const ProbeCandidate& c : t_ProbeCandidates)
+    for (const zeProbeBox& c : ProbeBoxes())
         if (sys::math::IntersectLineBox(c.box.min, c.box.max, start, direction) && c.piece->ProbePieceSteps(start, end))
             return true;
     return false;

@@ -8,6 +8,12 @@
 
 namespace Zelta {
 
+namespace {
+std::uint64_t g_InstanceBoxGeneration = 0;
+}  // namespace
+
+std::uint64_t InstanceBoxGeneration() { return g_InstanceBoxGeneration; }
+
 zeInstance::zeInstance(const std::wstring& name, const Vec3& scale, const Vec3& rotation, int visible,
                        const Vec3& position)
     : m_Position(position),
@@ -21,9 +27,11 @@ zeInstance::zeInstance(const std::wstring& name, const Vec3& scale, const Vec3& 
       m_Centre(position) {
     m_Name = name;
     AnglesToDirection(m_Rotation, m_Direction, m_Up);
+    ++g_InstanceBoxGeneration;
 }
 
 zeInstance::~zeInstance() {
+    ++g_InstanceBoxGeneration;
     Dispatch(ZE_EVENT_SHUTDOWN);
     DeleteAllGroups();
     // Nothing may keep walking to this instance once it is gone.
@@ -125,6 +133,13 @@ int zeInstance::UpdateBoundingBox() {
             }
         }
     m_BoundingBox = box;
+    ++g_InstanceBoxGeneration;
+    return 1;
+}
+
+int zeInstance::SetBoundingBox(const BoundingBox& box) {
+    m_BoundingBox = box;
+    ++g_InstanceBoxGeneration;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // restores, a world matrix, a box covering its elements, the groups it owns and the instances
 // attached to it. A placement change hands the world frame down to every element and then
 // updates the attached instances.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace Zelta {
 
 class zeIEntity;
 class zeIGroup;
+
+// Changes whenever an instance is made or destroyed or its box is written (every placement
+// writes it), so boxes copied out of instances under one value still hold while it stays the same.
+std::uint64_t InstanceBoxGeneration();
 
 class zeIInstance : public zeINode {
 public:
@@ -115,7 +120,7 @@ public:
     int GetTag() override { return m_Tag; }
     Vec4* GetColour() override { return &m_Colour; }
     int SetColour(float r, float g, float b, float a) override { return Store(m_Colour, {r, g, b, a}); }
-    int SetBoundingBox(const BoundingBox& box) override { return Store(m_BoundingBox, box); }
+    int SetBoundingBox(const BoundingBox& box) override;
     Vec3* GetRotation() override { return &m_Rotation; }
     int SetRotation(float yaw, float pitch, float roll) override { return Store(m_Rotation, {yaw, pitch, roll}); }
     Mat4* GetWorldMatrix() override { return &m_WorldMatrix; }

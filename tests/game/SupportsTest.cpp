@@ -305,6 +305,16 @@ TEST_F(Supports, BadConfigurationOrNoPlacementNodeBuildsNothing) {
     game->BuildSupports(0, nullptr, L"No Node", 0, nullptr, 0, -1, -1);
     EXPECT_TRUE(coaster->m_SupportPieceList.empty());
     EXPECT_EQ(Zelta::Mesh::zeMeshManager::PeekInstance()->FindPrimitive(L"No Node"), nullptr);
+    // Nor without a ride follower, nor from an empty palette.
+    coaster->m_SupportPlacementNode = nodes.back().get();
+    Zelta::Spline::zeIFollowSpline* ride = coaster->m_RideFollower;
+    coaster->m_RideFollower = nullptr;
+    game->BuildSupports(0, nullptr, L"No Follower", 0, nullptr, 0, -1, -1);
+    EXPECT_TRUE(coaster->m_SupportPieceList.empty());
+    coaster->m_RideFollower = ride;
+    inspect->SupportPaletteCodes().clear();
+    game->AddSupportPiece(0);
+    EXPECT_TRUE(coaster->m_SupportPieceList.empty());
 }
 
 // Under the placement node: the frame, the names, the markers on the track, the follow spline at
@@ -489,7 +499,9 @@ TEST_F(Supports, LinkedBracesNeedTheNeighboursLeg) {
             if (std::find(c.dropped.begin(), c.dropped.end(), t) == c.dropped.end()) expected.push_back(t);
         EXPECT_EQ(KeptTemplates(support, 21), expected);
         for (zeCylinderDesc* cylinder : Cylinders(support)) {
-            if (cylinder->startNeighbourLinked != 0) EXPECT_EQ(cylinder->linkedPart != nullptr, c.neighbour == 0);
+            if (cylinder->startNeighbourLinked != 0) {
+                EXPECT_EQ(cylinder->linkedPart != nullptr, c.neighbour == 0);
+            }
         }
     }
 }
@@ -728,6 +740,26 @@ TEST_F(Supports, ProbesKeepLegsOffOtherTracks) {
     delete goal;
     below->m_TrackPieceList = {piece};
 
+    // Asked again, the probes see the tracks as they are now: a box moved away and back, a
+    // track placed elsewhere, a piece that joins the list.
+    const Zelta::BoundingBox box = *piece->m_MeshInstance->GetBoundingBox();
+    const Vec3 away(1000, 0, 0);
+    auto probed = [&] { return game->ProbeTracks(mid + Vec3(0, 50, 0), mid + Vec3(0, -50, 0)); };
+    ASSERT_TRUE(probed());
+    piece->m_MeshInstance->SetBoundingBox({box.min + away, box.max + away});
+    EXPECT_FALSE(probed());
+    piece->m_MeshInstance->SetBoundingBox(box);
+    EXPECT_TRUE(probed());
+    const Vec3 placed = piece->m_MeshInstance->GetPosition();
+    piece->m_MeshInstance->SetPosition(placed.x + away.x, placed.y, placed.z);
+    EXPECT_FALSE(probed());
+    piece->m_MeshInstance->SetPosition(placed.x, placed.y, placed.z);
+    EXPECT_TRUE(probed());
+    below->m_TrackPieceList.clear();
+    EXPECT_FALSE(probed());
+    below->m_TrackPieceList = {piece};
+    EXPECT_TRUE(probed());
+
     // A support whose leg would stand on the lower track is not built.
     zeCoaster* above = AddCoaster(0, 1, 300.0f);
     zeGame::zePlacement placement;
@@ -784,6 +816,17 @@ TEST_F(Supports, GeneratedSupportsAreSpacedAlongThePiece) {
         if (cylinder->startNeighbourLinked != 0)
             EXPECT_EQ(cylinder->linkedPart, MeshData(coaster->m_SupportPieceList[9])->GetPart(0));
     EXPECT_EQ(coaster->m_SupportPieceList[0]->m_Primitive->GetName(), L"Support Piece 51");
+
+    // While a node is dragged the changed pieces are re-shaped but their supports stay as they are.
+    const std::vector<zeSupportPiece*> before = coaster->m_SupportPieceList;
+    inspect->DraggedNode() = 1;
+    game->RebuildChangedSupports(true, false);
+    inspect->DraggedNode() = -1;
+    EXPECT_EQ(coaster->m_SupportPieceList, before);
+    EXPECT_EQ(coaster->m_SupportPieceList[0]->m_Primitive->GetName(), L"Support Piece 51");
+    game->RebuildChangedSupports(true, false);
+    ASSERT_EQ(coaster->m_SupportPieceList.size(), 20u);
+    EXPECT_NE(coaster->m_SupportPieceList[0]->m_Primitive->GetName(), L"Support Piece 51");
 }
 
 // A path piece gets none when it raises the terrain or lies flat; a follower that cannot move

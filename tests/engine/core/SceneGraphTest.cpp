@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "EngineFixture.h"
@@ -215,6 +217,41 @@ TEST_F(SceneGraphTest, InstanceBoxCoversItsElementsAndStaysInvertedWithoutThem) 
     empty.UpdateBoundingBox();
     EXPECT_EQ(empty.GetBoundingBox()->min, (Vec3{1000000, 1000000, 1000000}));
     EXPECT_EQ(empty.GetBoundingBox()->max, (Vec3{-1000000, -1000000, -1000000}));
+}
+
+// Boxes copied out of instances hold while the generation stays: every way an instance's box can
+// change moves it, and reading does not.
+TEST_F(SceneGraphTest, InstanceBoxGenerationMovesWithEveryBoxChange) {
+    auto instance = MakeInstance({}, {0, 0, 1});
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"placed", [&] { instance->SetPosition(3, 0, 0); }},
+        {"turned", [&] { instance->SetDirection(1, 0, 0); }},
+        {"scaled", [&] { instance->SetScale(2, 2, 2); }},
+        {"box written", [&] { instance->SetBoundingBox(kUnitBox); }},
+        {"box updated", [&] { instance->UpdateBoundingBox(); }},
+        {"reset", [&] { instance->Reset(0); }},
+        {"made", [&] { zeInstance made(L"made", {1, 1, 1}, {}, 1, {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = InstanceBoxGeneration();
+        c.change();
+        EXPECT_NE(InstanceBoxGeneration(), before);
+    }
+    auto gone = std::make_unique<zeInstance>(L"gone", Vec3{1, 1, 1}, Vec3{}, 1, Vec3{});
+    std::uint64_t before = InstanceBoxGeneration();
+    gone.reset();
+    EXPECT_NE(InstanceBoxGeneration(), before);
+
+    before = InstanceBoxGeneration();
+    (void)instance->GetBoundingBox();
+    (void)instance->GetPosition();
+    instance->SetColour(1, 0, 0, 1);
+    EXPECT_EQ(InstanceBoxGeneration(), before);
 }
 
 TEST_F(SceneGraphTest, InstanceRotationAppliesAtConstructionAndResetOnly) {
