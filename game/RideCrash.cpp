@@ -73,10 +73,10 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
     if (!construction && m_ApplicationMode != kModeFreeRide && m_ApplicationMode != kModeEditor) return false;
     Zelta::IZelta* root = Zelta::GetZelta();
     if (!root) return false;
-    for (zeCoaster* coaster : RiddenCoasters()) {
-        if (only && coaster != only) continue;
+    // The ride's frame asks for one coaster at a time.
+    auto probeCoaster = [&](const zeCoaster* coaster) {
         zeTrain* train = coaster && !coaster->m_TrainList.empty() ? coaster->m_TrainList.front() : nullptr;
-        if (!train || train->m_Parts.empty() || !train->m_Parts.front()->target) continue;
+        if (!train || train->m_Parts.empty() || !train->m_Parts.front()->target) return false;
         Zelta::zeINode* node = train->m_Parts.front()->target;
         const Vec3 direction = *node->GetDirection();
         const Vec3 up = *node->GetUp();
@@ -100,13 +100,18 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
                 if (CheckTrackHit(index, p, piece)) return true;
             }
         }
-        const std::vector<const Zelta::BoundingBox*>& boxes = ProbedSupportBoxes(*coaster, *train);
-        // Removing a support changes the list: the loop ends for this frame.
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::vector<const Zelta::BoundingBox*>& probed = ProbedSupportBoxes(*coaster, *train);
+        // Nothing below touches the probed list; removing a support changes the coaster's list and
+        // the loop ends for this frame.
+        const Zelta::BoundingBox* const* boxes = probed.data();
+        const std::size_t count = probed.size();
+        const float px2 = 2.0f * p.x, pz2 = 2.0f * p.z;
+        for (std::size_t i = 0; i < count; ++i) {
             if (!boxes[i]) continue;
             const Zelta::BoundingBox& box = *boxes[i];
-            const float dx = (box.min.x + box.max.x) * 0.5f - p.x, dz = (box.min.z + box.max.z) * 0.5f - p.z;
-            if (dx * dx + dz * dz > 400.0f) continue;  // 20 across the ground
+            // Twice the offset of the box's centre: within 20 across the ground is within 40.
+            const float dx = box.min.x + box.max.x - px2, dz = box.min.z + box.max.z - pz2;
+            if (dx * dx + dz * dz > 1600.0f) continue;
             zeSupportPiece* support = coaster->m_SupportPieceList[i];
             bool ahead = false;
             for (const Vec3& probe : probes) ahead = ahead || RayMeetsBox(probe, direction, box);
@@ -125,7 +130,11 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
             if (hit) return true;
             if (removed) break;
         }
-    }
+        return false;
+    };
+    if (only) return probeCoaster(only);
+    for (const zeCoaster* coaster : RiddenCoasters())
+        if (probeCoaster(coaster)) return true;
     return false;
 }
 

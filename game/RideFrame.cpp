@@ -112,17 +112,19 @@ bool CrashSkipPressed() {
 const wchar_t* const kSkyMeshes[] = {L"Sky Top",    L"Sky Side 1", L"Sky Side 2", L"Sky Side 3",
                                      L"Sky Side 4", L"Sky Side 5", L"Sky"};
 
-void SwitchSky(std::int32_t on) {
+}  // namespace
+
+void zeGame::SwitchSky(std::int32_t on) {
+    if (on == m_SkySwitch) return;
     auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
     if (!meshes) return;
+    m_SkySwitch = on;
     for (const wchar_t* name : kSkyMeshes) {
         Zelta::Mesh::zeIStaticMesh* mesh = meshes->FindStaticMesh(name);
         if (!mesh || mesh->GetMeshGroupCount() < 1) continue;
         if (auto* group = dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(0))) group->SetReflection(on);
     }
 }
-
-}  // namespace
 
 Zelta::Audio::zeISoundInstance* zeGame::TrainSound(const zeTrain& train, std::size_t index) {
     return index < train.m_Sounds.size() ? dynamic_cast<Zelta::Audio::zeISoundInstance*>(train.m_Sounds[index])
@@ -274,7 +276,8 @@ int zeGame::UpdateRide() {
                     }
                 }
                 timer += dt;
-                auto* glider = dynamic_cast<Zelta::zeIController*>(m_GliderController);
+                // Only a gliding car flies with the glider; the cross-cast is not free.
+                auto* glider = m_Gliding ? dynamic_cast<Zelta::zeIController*>(m_GliderController) : nullptr;
                 float speed = m_Gliding && glider ? glider->GetSpeed() : follow->GetSpeed();
                 if (m_GliderController && m_GliderController->GetStraight()) {
                     const Vec3 along =
@@ -432,12 +435,6 @@ int zeGame::UpdateRide() {
             }
         }
 
-        // The cars' meshes are drawn into the water's reflection while they ride.
-        for (const zeTrainPart* part : train->m_Parts)
-            if (auto* mesh = dynamic_cast<Zelta::Mesh::zeIMesh*>(part ? part->m_MeshEntity : nullptr);
-                mesh && mesh->GetMeshGroupCount() > 0)
-                if (auto* group = dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(0)))
-                    group->SetReflection(1);
         if (m_SceneRoot)
             for (Zelta::zeIInstance* instance : train->m_Instances)
                 if (auto* node = dynamic_cast<Zelta::zeINode*>(instance)) m_SceneRoot->VerifyNodePlacement(node);
@@ -465,10 +462,13 @@ int zeGame::UpdateRide() {
             }
         } else if (state == 102) {
             KeepCrashOnTerrain();
+            const bool settling = timer == 0.0f;
             timer += dt;
             if (m_ApplicationMode != kModeEditor) {
-                if (Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager())
-                    gui->ShowPage(m_GuiRoot + L"Replay/Replay.xml", 0.0f);
+                // The replay page comes up once, as the crash settles, and the train waits on it.
+                if (settling)
+                    if (Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager())
+                        gui->ShowPage(m_GuiRoot + L"Replay/Replay.xml", 0.0f);
                 return 1;
             }
             ResetRideObjectives(m_World);
@@ -575,10 +575,15 @@ void zeGame::MeasureGForces(const zeTrainPart& part, const Vec3& lastPosition, c
     Zelta::IZelta* root = Zelta::GetZelta();
     const float gravity = (root ? root->GetGravity() : 0.035748888f) * 900.0f;
     const float v = m_RideSpeed * kFeetPerSecondPerMph;
-    Mat4 frame;
-    sys::math::MatrixLookAtLH(&frame, lastPosition, lastPosition + lastDirection, lastUp);
-    Vec3 p = part.target->GetPosition();
-    Zelta::Vec3TransformCoord(p, frame);
+    // The part's place in the look-at frame it had before this frame's move: the frame's axes
+    // dotted with the offset.
+    Vec3 z, x, y;
+    sys::math::Vec3Normalize(&z, lastDirection);
+    sys::math::Vec3Cross(&x, lastUp, z);
+    sys::math::Vec3Normalize(&x, x);
+    sys::math::Vec3Cross(&y, z, x);
+    const Vec3 offset = part.target->GetPosition() - lastPosition;
+    const Vec3 p{sys::math::Vec3Dot(x, offset), sys::math::Vec3Dot(y, offset), sys::math::Vec3Dot(z, offset)};
     const float length = sys::math::Vec3Length(p);
     auto curvature = [&](float theta) {
         if (length <= 0.001f || theta == 0.0f) return 0.0f;

@@ -14,6 +14,9 @@
 #include "engine/framework/ControllerLinkedNode.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/material/Texture.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshGroup.h"
+#include "engine/mesh/static/StaticGroup.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsManager.h"
 #include "engine/project/MeshDesc.h"
@@ -76,6 +79,14 @@ void PlaceBodyAtNode(Zelta::zeIPhysics* body, Zelta::zeINode* node) {
     body->SetKinematic(1);
 }
 
+// The car's mesh is drawn into the water's reflection while it rides. Nothing turns the switch off
+// again, so the start sets it once for the whole ride.
+void ReflectCarMesh(Zelta::zeIEntity* entity) {
+    auto* mesh = dynamic_cast<Zelta::Mesh::zeIMesh*>(entity);
+    if (!mesh || mesh->GetMeshGroupCount() < 1) return;
+    if (auto* group = dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(0))) group->SetReflection(1);
+}
+
 }  // namespace
 
 std::vector<zeGame::zeCoaster*> zeGame::RiddenCoasters() const {
@@ -104,6 +115,7 @@ int zeGame::StartRide() {
     if (g_TrackRide == 0) m_ResultsShown = 0;
     m_RideTarget = -1;
     m_TerrainErrorWarning.Clear();
+    m_SkySwitch = -1;
     if (Zelta::zeITexture* bridge = m_ColourTextures[kRailBridgeTexture]) bridge->SetColour(1, 0, 0, 1);
     auto* lockedCamera =
         m_RideControllers.size() > 0 ? dynamic_cast<Zelta::zeIControllerLinkedNode*>(m_RideControllers[0]) : nullptr;
@@ -136,6 +148,7 @@ int zeGame::StartRide() {
             if (!part) continue;
             if (part->m_Element) part->m_Element->SetVisible(1);
             PlaceBodyAtNode(part->m_Physics, part->target);
+            ReflectCarMesh(part->m_MeshEntity);
         }
         // The first pass hid the train's own cars with every other instance of their meshes.
         for (Zelta::zeIInstance* instance : train->m_CarInstances)

@@ -15,6 +15,11 @@
 #include "engine/core/Zelta.h"
 #include "engine/framework/InputManager.h"
 #include "engine/framework/ControllerGlider.h"
+#include "engine/core/MaterialDescription.h"
+#include "engine/material/MaterialManager.h"
+#include "engine/mesh/MeshManager.h"
+#include "engine/mesh/static/StaticGroup.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/project/WaterDescriptionRecord.h"
 #include "game/Objective.h"
@@ -540,6 +545,73 @@ TEST_F(RideFrame, WaterFollowsTheRuns) {
     inspect->Water() = nullptr;
 }
 
+// The sky leaves the water's reflection over a run's inner pieces and comes back at its last
+// piece; a scene without one of the sky meshes passes it over. The meshes are switched only when
+// the switch changes, not every frame the train spends on such a piece. The cars' meshes are drawn
+// into the reflection from the start of the ride.
+TEST_F(RideFrame, SkyFollowsTheRuns) {
+    zeGame::zeCoaster* ride = Ride(6, 300.0f);
+    zeGame::zeTrain* train = TrainOn(1);
+    auto* carMesh = dynamic_cast<traintest::CarMesh*>(carModel->m_Mesh);
+    ASSERT_NE(carMesh, nullptr);
+    // The managers are the test's own, shut down at its end.
+    Zelta::GetMaterialManager()->Init();
+    Zelta::GetMeshManager()->Init();
+    Zelta::zeIMaterial* material = Zelta::GetMaterialManager()->CreateMaterial(
+        L"Sky Test Material", Zelta::zeMaterialDescription{}, 0, 0, 0, nullptr);
+    ASSERT_NE(material, nullptr);
+    std::vector<Zelta::Mesh::zeIStaticMesh*> sky;
+    std::vector<Zelta::Mesh::zeIStaticGroup*> groups;
+    for (const wchar_t* name : {L"Sky Top", L"Sky Side 1", L"Sky Side 2", L"Sky Side 4", L"Sky Side 5", L"Sky"}) {
+        Zelta::Mesh::zeIStaticMesh* mesh = Zelta::GetMeshManager()->CreateStaticMesh(
+            name, L"Models\\SkyTest.stm", L"Sky Test Material", nullptr, 0, nullptr);
+        ASSERT_NE(mesh, nullptr);
+        sky.push_back(mesh);
+        ASSERT_GE(mesh->GetMeshGroupCount(), 1);
+        groups.push_back(dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(0)));
+        ASSERT_NE(groups.back(), nullptr);
+    }
+    for (std::size_t i = 0; i < 6; ++i) ride->m_TrackPieceList[i]->m_Kind = i >= 2 && i <= 4 ? 61 : 0;
+    auto reflections = [&groups] {
+        std::vector<std::int32_t> out;
+        for (Zelta::Mesh::zeIStaticGroup* group : groups) out.push_back(group->GetReflection());
+        return out;
+    };
+    auto all = [](std::int32_t value) { return std::vector<std::int32_t>(6, value); };
+    constexpr std::int32_t kUntouched = 7;
+
+    game->StartRide();
+    EXPECT_EQ(carMesh->group.reflection, 1);
+    struct Step {
+        const char* name;
+        std::int32_t segment;
+        std::int32_t reflection;  // after the step, from kUntouched
+    };
+    const Step steps[] = {
+        {"first piece", 2, kUntouched}, {"inner piece", 3, 0},         {"still inner", 3, kUntouched},
+        {"last piece", 4, 1},           {"still last", 4, kUntouched}, {"another kind", 5, kUntouched},
+        {"inner again", 3, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (Zelta::Mesh::zeIStaticGroup* group : groups) group->SetReflection(kUntouched);
+        Place(*train, step.segment, 10.0f, 0.0f);
+        game->ApplyPieceRules(*ride, *train, 20.0f, 1.0f);
+        EXPECT_EQ(reflections(), all(step.reflection));
+    }
+    // A new ride looks the meshes up again, whatever the last one left.
+    game->StopRide(0);
+    game->StartRide();
+    for (Zelta::Mesh::zeIStaticGroup* group : groups) group->SetReflection(kUntouched);
+    Place(*train, 3, 10.0f, 0.0f);
+    game->ApplyPieceRules(*ride, *train, 20.0f, 1.0f);
+    EXPECT_EQ(reflections(), all(0));
+    game->StopRide(0);
+
+    Zelta::GetMeshManager()->Shutdown();
+    Zelta::GetMaterialManager()->Shutdown();
+}
+
 // The play modes' limits: a construction ride running a minute past the stage time, and a
 // lateral g of 15 (200 above 60 mph), stop the train with their pages; FreeRide has neither.
 TEST_F(RideFrame, PlayModeLimitsStopTheRide) {
@@ -611,7 +683,45 @@ TEST_F(RideFrame, HiddenPieceKeepsCampaignTrainsGoing) {
     inspect->ApplicationMode() = zeGame::kModeEditor;
 }
 
-// A settled crash ends the editor's ride; the play modes show the replay page every frame.
+// A crash settles 2.0 s after it began once the fifth car part has come to rest; a train of fewer
+// parts waits on its last part.
+TEST_F(RideFrame, CrashSettlesOnTheFifthOrLastPart) {
+    inspect->ApplicationMode() = zeGame::kModeFreeRide;  // the settled crash waits on the replay page
+    struct Case {
+        const char* name;
+        std::size_t parts;
+        std::size_t still;  // the part at rest; every other one still moving
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {"one part at rest", 1, 0, 102},      {"fifth of six at rest", 6, 4, 102},   {"last of six at rest", 6, 5, 101},
+        {"last of three at rest", 3, 2, 102}, {"first of three at rest", 3, 0, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CarPart> parts;
+        for (std::size_t i = 0; i < c.parts; ++i) parts.push_back(CarPart{{0, 0, static_cast<float>(i + 1)}, 0});
+        game->RemoveAllTrains();
+        zeGame::zeTrain* train = TrainOn(0, Model(L"Crashed", parts));
+        ASSERT_EQ(train->m_Parts.size(), c.parts);
+        game->StartRide();
+        train->m_RideState = 101;
+        train->m_StateTimer = 0.0f;
+        auto push = [&] {
+            for (std::size_t i = 0; i < c.parts; ++i)
+                BoxOf(train->m_Parts[i])->velocity = i == c.still ? Vec3(0.05f, -0.05f, 0.0f) : Vec3(0, 3.0f, 0);
+        };
+        push();
+        Frames(30);
+        EXPECT_EQ(train->m_RideState, 101);  // never before 2.0 s
+        push();
+        Frames(35);
+        EXPECT_EQ(train->m_RideState, c.state);
+        game->StopRide(0);
+    }
+}
+
+// A settled crash ends the editor's ride; the play modes bring the replay page up once and stay.
 TEST_F(RideFrame, SettledCrashEndsTheRide) {
     traintest::PageSpy gui;
     spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
@@ -636,7 +746,7 @@ TEST_F(RideFrame, SettledCrashEndsTheRide) {
             EXPECT_EQ(objective.resets, 2);  // the crash's end, then the stop's
         } else {
             EXPECT_EQ(inspect->Riding(), 1);
-            EXPECT_EQ(gui.pages, (std::vector<std::wstring>(2, L"GameMenu/Replay/Replay.xml")));
+            EXPECT_EQ(gui.pages, std::vector<std::wstring>{L"GameMenu/Replay/Replay.xml"});
             EXPECT_EQ(objective.resets, 0);
         }
         game->StopRide(0);
@@ -673,11 +783,15 @@ TEST_F(RideFrame, PadButtonsCutACrashShort) {
         pad->m_PreviousButtons[c.button] = c.held;
         game->UpdateRide();
         EXPECT_EQ(train->m_RideState, c.state);
-        if (c.state == 102) EXPECT_EQ(train->m_StateTimer, 0.0f);
+        if (c.state == 102) {
+            EXPECT_EQ(train->m_StateTimer, 0.0f);
+        }
         game->StopRide(0);
     }
     *pad = Zelta::zeVirtualPad{};
     input->SetDeviceKind(Zelta::kInputDeviceKeyboardMouse);
+    // A started input manager would outlive the test and give later games their first-person box.
+    input->Shutdown();
 }
 
 // The lift sound loops from the first lift frame and gives way to its end sound after the lift;
