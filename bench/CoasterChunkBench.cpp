@@ -82,7 +82,8 @@ void BM_DecodeChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeChunk);
 
-// The floor: the same bytes copied field-sized into flat arrays, no counts or indices checked.
+// The floors: the same bytes copied field-sized between a flat array of words and a byte buffer,
+// no counts or indices checked.
 void BM_DecodeFloor(benchmark::State& state) {
     const auto& bytes = Bytes();
     for (auto _ : state) {
@@ -94,5 +95,19 @@ void BM_DecodeFloor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_DecodeFloor);
+
+void BM_EncodeFloor(benchmark::State& state) {
+    const auto& bytes = Bytes();
+    std::vector<std::uint32_t> words(bytes.size() / 4);
+    std::memcpy(words.data(), bytes.data(), words.size() * 4);
+    for (auto _ : state) {
+        std::vector<std::uint8_t> out(words.size() * 4);
+        std::uint8_t* p = out.data();
+        for (std::size_t i = 0; i < words.size(); ++i, p += 4) std::memcpy(p, &words[i], 4);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_EncodeFloor);
 
 }  // namespace

@@ -12,19 +12,6 @@ using sys::os::BinaryWriter;
 
 namespace {
 
-void WriteVec3(BinaryWriter& w, const Zelta::Vec3& v) {
-    w.WriteF32(v.x);
-    w.WriteF32(v.y);
-    w.WriteF32(v.z);
-}
-
-bool ReadVec3(BinaryReader& r, Zelta::Vec3& v) {
-    float x = 0, y = 0, z = 0;
-    if (!(r.ReadF32(x) && r.ReadF32(y) && r.ReadF32(z))) return false;
-    v = Zelta::Vec3(x, y, z);
-    return true;
-}
-
 // A count read from the input, refused when negative or when `elemSize` bytes per element do not
 // fit in what is left.
 bool ReadCount(BinaryReader& r, std::size_t elemSize, std::int32_t& count) {
@@ -39,16 +26,17 @@ bool ReadCount(BinaryReader& r, std::size_t elemSize, std::int32_t& count) {
 bool ReadIndexList(BinaryReader& r, std::vector<std::int32_t>& out) {
     std::int32_t n = 0;
     if (!ReadCount(r, 4, n)) return false;
-    std::vector<std::int32_t> list(static_cast<std::size_t>(n));
-    for (std::int32_t& v : list)
-        if (!r.ReadI32(v)) return false;
-    out = std::move(list);
+    sys::os::SpanReader values;
+    if (!r.ReadRecord(static_cast<std::size_t>(n) * 4, values)) return false;
+    out.resize(static_cast<std::size_t>(n));
+    for (std::int32_t& v : out) v = values.I32();
     return true;
 }
 
 void WriteIndexList(BinaryWriter& w, const std::vector<std::int32_t>& list) {
-    w.WriteI32(static_cast<std::int32_t>(list.size()));
-    for (std::int32_t v : list) w.WriteI32(v);
+    sys::os::SpanWriter values = w.WriteRecord(4 + list.size() * 4);
+    values.I32(static_cast<std::int32_t>(list.size()));
+    for (std::int32_t v : list) values.I32(v);
 }
 
 bool Refuse(BinaryReader& r, std::string& error, std::string message) {
@@ -93,113 +81,191 @@ void WriteNameEntry(BinaryWriter& w, std::wstring_view name) {
 
 bool ReadNameEntry(BinaryReader& r, std::wstring& name) { return r.ReadUtf16Field(kNameEntryUnits, name); }
 
+namespace {
+
+void PutVec3(sys::os::SpanWriter& w, const Zelta::Vec3& v) {
+    w.F32(v.x);
+    w.F32(v.y);
+    w.F32(v.z);
+}
+
+Zelta::Vec3 GetVec3(sys::os::SpanReader& r) {
+    const float x = r.F32();
+    const float y = r.F32();
+    return Zelta::Vec3(x, y, r.F32());
+}
+
+void PutNode(sys::os::SpanWriter& w, const Node& n) {
+    w.Skip(4);
+    PutVec3(w, n.position);
+    PutVec3(w, n.angles);
+    w.I32(n.stepCount);
+    w.F32(n.handle1);
+    w.F32(n.handle2);
+    w.F32(n.shape1);
+    w.F32(n.shape2);
+}
+
+Node GetNode(sys::os::SpanReader& r) {
+    Node n;
+    r.Skip(4);
+    n.position = GetVec3(r);
+    n.angles = GetVec3(r);
+    n.stepCount = r.I32();
+    n.handle1 = r.F32();
+    n.handle2 = r.F32();
+    n.shape1 = r.F32();
+    n.shape2 = r.F32();
+    return n;
+}
+
+void PutBlock(sys::os::SpanWriter& w, const Block& b) {
+    w.U8(b.enabled);
+    w.Skip(3);
+    w.I32(b.direction);
+    w.I32(b.strength);
+    w.I32(b.speedLimit);
+    w.I32(b.firstEntry);
+    w.I32(b.lastEntry);
+    w.Skip(400);
+}
+
+Block GetBlock(sys::os::SpanReader& r) {
+    Block b;
+    b.enabled = r.U8();
+    r.Skip(3);
+    b.direction = r.I32();
+    b.strength = r.I32();
+    b.speedLimit = r.I32();
+    b.firstEntry = r.I32();
+    b.lastEntry = r.I32();
+    r.Skip(400);
+    return b;
+}
+
+void PutCylinder(sys::os::SpanWriter& w, const Cylinder& c) {
+    w.F32(c.radius);
+    w.F32(c.length);
+    w.I32(c.sideCount);
+    PutVec3(w, c.centre);
+    PutVec3(w, c.direction);
+    w.U8(c.reachesGround);
+    w.I32(c.startJoint);
+    w.I32(c.endJoint);
+    w.I32(c.startNeighbour);
+    w.I32(c.endNeighbour);
+    w.I32(c.startNeighbourLinked);
+    w.I32(c.endNeighbourLinked);
+    PutVec3(w, c.computedStart);
+    PutVec3(w, c.computedEnd);
+    w.U8(c.squareSection);
+}
+
+Cylinder GetCylinder(sys::os::SpanReader& r) {
+    Cylinder c;
+    c.radius = r.F32();
+    c.length = r.F32();
+    c.sideCount = r.I32();
+    c.centre = GetVec3(r);
+    c.direction = GetVec3(r);
+    c.reachesGround = r.U8();
+    c.startJoint = r.I32();
+    c.endJoint = r.I32();
+    c.startNeighbour = r.I32();
+    c.endNeighbour = r.I32();
+    c.startNeighbourLinked = r.I32();
+    c.endNeighbourLinked = r.I32();
+    c.computedStart = GetVec3(r);
+    c.computedEnd = GetVec3(r);
+    c.squareSection = r.U8();
+    return c;
+}
+
+}  // namespace
+
 void WriteNode(BinaryWriter& w, const Node& n) {
-    w.WriteI32(0);
-    WriteVec3(w, n.position);
-    WriteVec3(w, n.angles);
-    w.WriteI32(n.stepCount);
-    w.WriteF32(n.handle1);
-    w.WriteF32(n.handle2);
-    w.WriteF32(n.shape1);
-    w.WriteF32(n.shape2);
+    sys::os::SpanWriter record = w.WriteRecord(kNodeSize);
+    PutNode(record, n);
 }
 
 bool ReadNode(BinaryReader& r, Node& node) {
-    Node n;
-    if (!(r.Skip(4) && ReadVec3(r, n.position) && ReadVec3(r, n.angles) && r.ReadI32(n.stepCount) &&
-          r.ReadF32(n.handle1) && r.ReadF32(n.handle2) && r.ReadF32(n.shape1) && r.ReadF32(n.shape2)))
-        return false;
-    node = n;
+    sys::os::SpanReader record;
+    if (!r.ReadRecord(kNodeSize, record)) return false;
+    node = GetNode(record);
     return true;
 }
 
 void WriteBlock(BinaryWriter& w, const Block& b) {
-    w.WriteU8(b.enabled);
-    w.WriteZeros(3);
-    w.WriteI32(b.direction);
-    w.WriteI32(b.strength);
-    w.WriteI32(b.speedLimit);
-    w.WriteI32(b.firstEntry);
-    w.WriteI32(b.lastEntry);
-    w.WriteZeros(400);
+    sys::os::SpanWriter record = w.WriteRecord(kBlockSize);
+    PutBlock(record, b);
 }
 
 bool ReadBlock(BinaryReader& r, Block& block) {
-    Block b;
-    if (!(r.ReadU8(b.enabled) && r.Skip(3) && r.ReadI32(b.direction) && r.ReadI32(b.strength) &&
-          r.ReadI32(b.speedLimit) && r.ReadI32(b.firstEntry) && r.ReadI32(b.lastEntry) && r.Skip(400)))
-        return false;
-    block = b;
+    sys::os::SpanReader record;
+    if (!r.ReadRecord(kBlockSize, record)) return false;
+    block = GetBlock(record);
     return true;
 }
 
 void WriteCylinder(BinaryWriter& w, const Cylinder& c) {
-    w.WriteF32(c.radius);
-    w.WriteF32(c.length);
-    w.WriteI32(c.sideCount);
-    WriteVec3(w, c.centre);
-    WriteVec3(w, c.direction);
-    w.WriteU8(c.reachesGround);
-    w.WriteI32(c.startJoint);
-    w.WriteI32(c.endJoint);
-    w.WriteI32(c.startNeighbour);
-    w.WriteI32(c.endNeighbour);
-    w.WriteI32(c.startNeighbourLinked);
-    w.WriteI32(c.endNeighbourLinked);
-    WriteVec3(w, c.computedStart);
-    WriteVec3(w, c.computedEnd);
-    w.WriteU8(c.squareSection);
+    sys::os::SpanWriter record = w.WriteRecord(kCylinderSize);
+    PutCylinder(record, c);
 }
 
 bool ReadCylinder(BinaryReader& r, Cylinder& cylinder) {
-    Cylinder c;
-    if (!(r.ReadF32(c.radius) && r.ReadF32(c.length) && r.ReadI32(c.sideCount) && ReadVec3(r, c.centre) &&
-          ReadVec3(r, c.direction) && r.ReadU8(c.reachesGround) && r.ReadI32(c.startJoint) && r.ReadI32(c.endJoint) &&
-          r.ReadI32(c.startNeighbour) && r.ReadI32(c.endNeighbour) && r.ReadI32(c.startNeighbourLinked) &&
-          r.ReadI32(c.endNeighbourLinked) && ReadVec3(r, c.computedStart) && ReadVec3(r, c.computedEnd) &&
-          r.ReadU8(c.squareSection)))
-        return false;
-    cylinder = c;
+    sys::os::SpanReader record;
+    if (!r.ReadRecord(kCylinderSize, record)) return false;
+    cylinder = GetCylinder(record);
     return true;
 }
 
 void WriteSupport(BinaryWriter& w, const Support& s) {
-    w.WriteI32(s.configuration);
-    WriteVec3(w, s.base);
-    WriteVec3(w, s.angles);
-    WriteVec3(w, s.up);
-    w.WriteI32(s.followerSegment);
-    w.WriteF32(s.followerDistance);
-    w.WriteI32(static_cast<std::int32_t>(s.groups.size()));
+    sys::os::SpanWriter head = w.WriteRecord(kSupportHeadSize);
+    head.I32(s.configuration);
+    PutVec3(head, s.base);
+    PutVec3(head, s.angles);
+    PutVec3(head, s.up);
+    head.I32(s.followerSegment);
+    head.F32(s.followerDistance);
+    head.I32(static_cast<std::int32_t>(s.groups.size()));
     for (const std::vector<Cylinder>& group : s.groups) {
-        w.WriteI32(static_cast<std::int32_t>(group.size()));
-        for (const Cylinder& c : group) WriteCylinder(w, c);
+        sys::os::SpanWriter cylinders = w.WriteRecord(4 + group.size() * kCylinderSize);
+        cylinders.I32(static_cast<std::int32_t>(group.size()));
+        for (const Cylinder& c : group) PutCylinder(cylinders, c);
     }
 }
 
 bool ReadSupport(BinaryReader& r, Support& support) {
     Support s;
+    sys::os::SpanReader head;
+    if (!r.ReadRecord(kSupportHeadSize - 4, head)) return false;
+    s.configuration = head.I32();
+    s.base = GetVec3(head);
+    s.angles = GetVec3(head);
+    s.up = GetVec3(head);
+    s.followerSegment = head.I32();
+    s.followerDistance = head.F32();
     std::int32_t groups = 0;
-    if (!(r.ReadI32(s.configuration) && ReadVec3(r, s.base) && ReadVec3(r, s.angles) && ReadVec3(r, s.up) &&
-          r.ReadI32(s.followerSegment) && r.ReadF32(s.followerDistance) && ReadCount(r, 4, groups)))
-        return false;
+    if (!ReadCount(r, 4, groups)) return false;
     s.groups.resize(static_cast<std::size_t>(groups));
     for (std::vector<Cylinder>& group : s.groups) {
         std::int32_t n = 0;
-        if (!ReadCount(r, kCylinderSize, n)) return false;
+        sys::os::SpanReader cylinders;
+        if (!ReadCount(r, kCylinderSize, n) || !r.ReadRecord(static_cast<std::size_t>(n) * kCylinderSize, cylinders))
+            return false;
         group.resize(static_cast<std::size_t>(n));
-        for (Cylinder& c : group)
-            if (!ReadCylinder(r, c)) return false;
+        for (Cylinder& c : group) c = GetCylinder(cylinders);
     }
     support = std::move(s);
     return true;
 }
 
 void WriteSegment(BinaryWriter& w, const Segment& s) {
-    WriteNode(w, s.start);
-    WriteNode(w, s.end);
-    w.WriteI32(s.kind);
-    w.WriteI32(s.variant);
+    sys::os::SpanWriter nodes = w.WriteRecord(2 * kNodeSize + 8);
+    PutNode(nodes, s.start);
+    PutNode(nodes, s.end);
+    nodes.I32(s.kind);
+    nodes.I32(s.variant);
     if (s.kind != kStepsKind) return;
     for (std::size_t i = 0; i < kStoredSteps; ++i)
         Zelta::Spline::WriteSplineStep(w, i < s.steps.size() ? s.steps[i] : Zelta::Spline::zeSplineStep{});
@@ -208,7 +274,12 @@ void WriteSegment(BinaryWriter& w, const Segment& s) {
 
 bool ReadSegment(BinaryReader& r, Segment& segment) {
     Segment s;
-    if (!(ReadNode(r, s.start) && ReadNode(r, s.end) && r.ReadI32(s.kind) && r.ReadI32(s.variant))) return false;
+    sys::os::SpanReader nodes;
+    if (!r.ReadRecord(2 * kNodeSize + 8, nodes)) return false;
+    s.start = GetNode(nodes);
+    s.end = GetNode(nodes);
+    s.kind = nodes.I32();
+    s.variant = nodes.I32();
     if (s.kind == kStepsKind) {
         if (!r.CheckCount(kStoredSteps, Zelta::Spline::kSplineStepRecordSize)) return false;
         s.steps.resize(kStoredSteps);
@@ -220,33 +291,50 @@ bool ReadSegment(BinaryReader& r, Segment& segment) {
     return true;
 }
 
+namespace {
+
+// The path settings' ten words, the station, both blocks and the two flags, the attachment kind:
+// the fixed run between the path objects and the joined list.
+constexpr std::size_t kPathSettingsSize = 40;
+constexpr std::size_t kPieceMiddleSize = 4 + 2 * kBlockSize + 2 + 4;
+// Part mask to the bolted flag: between the joined and attached lists.
+constexpr std::size_t kPieceEndSize = 3 * 4 + 12 + 1;
+// The tail's head before the support count, and its colours and stage time after the supports.
+constexpr std::size_t kTailHeadSize = 16;
+constexpr std::size_t kTailEndSize = 3 * 12 + 4;
+
+}  // namespace
+
 void WritePiece(BinaryWriter& w, const Piece& p) {
     WriteSegment(w, p.segment);
     const Zelta::zePathSettings& ps = p.pathSettings;
-    w.WriteI32(ps.m_PartFlags);
-    w.WriteF32(ps.m_Width);
-    w.WriteF32(ps.m_WallHeight);
-    w.WriteF32(ps.m_VergeWidth);
-    w.WriteI32(ps.m_SurfaceMaterial);
-    w.WriteI32(ps.m_WallMaterial);
-    w.WriteI32(ps.m_WallTopMaterial);
-    w.WriteI32(ps.m_VergeMaterial);
-    w.WriteI32(ps.m_Value9);
-    w.WriteI32(ps.m_WallStyle);
-    w.WriteI32(static_cast<std::int32_t>(ps.m_PathObjects.size()));
+    sys::os::SpanWriter settings = w.WriteRecord(kPathSettingsSize + 4);
+    settings.I32(ps.m_PartFlags);
+    settings.F32(ps.m_Width);
+    settings.F32(ps.m_WallHeight);
+    settings.F32(ps.m_VergeWidth);
+    settings.I32(ps.m_SurfaceMaterial);
+    settings.I32(ps.m_WallMaterial);
+    settings.I32(ps.m_WallTopMaterial);
+    settings.I32(ps.m_VergeMaterial);
+    settings.I32(ps.m_Value9);
+    settings.I32(ps.m_WallStyle);
+    settings.I32(static_cast<std::int32_t>(ps.m_PathObjects.size()));
     for (const Zelta::zeTrainFileItem& item : ps.m_PathObjects) item.Write(w);
-    w.WriteI32(p.station);
-    WriteBlock(w, p.accelerator);
-    WriteBlock(w, p.brake);
-    w.WriteU8(p.hidden);
-    w.WriteU8(p.alternate);
-    w.WriteI32(p.attachmentKind);
+    sys::os::SpanWriter middle = w.WriteRecord(kPieceMiddleSize);
+    middle.I32(p.station);
+    PutBlock(middle, p.accelerator);
+    PutBlock(middle, p.brake);
+    middle.U8(p.hidden);
+    middle.U8(p.alternate);
+    middle.I32(p.attachmentKind);
     WriteIndexList(w, p.joined);
-    w.WriteI32(p.partMask);
-    w.WriteI32(p.keepHeight);
-    w.WriteI32(p.terrainBinding);
-    WriteVec3(w, p.attachmentValues);
-    w.WriteU8(p.bolted);
+    sys::os::SpanWriter end = w.WriteRecord(kPieceEndSize);
+    end.I32(p.partMask);
+    end.I32(p.keepHeight);
+    end.I32(p.terrainBinding);
+    PutVec3(end, p.attachmentValues);
+    end.U8(p.bolted);
     WriteIndexList(w, p.attached);
 }
 
@@ -254,61 +342,111 @@ bool ReadPiece(BinaryReader& r, Piece& piece) {
     Piece p;
     Zelta::zePathSettings& ps = p.pathSettings;
     std::int32_t objects = 0;
-    if (!(ReadSegment(r, p.segment) && r.ReadI32(ps.m_PartFlags) && r.ReadF32(ps.m_Width) &&
-          r.ReadF32(ps.m_WallHeight) && r.ReadF32(ps.m_VergeWidth) && r.ReadI32(ps.m_SurfaceMaterial) &&
-          r.ReadI32(ps.m_WallMaterial) && r.ReadI32(ps.m_WallTopMaterial) && r.ReadI32(ps.m_VergeMaterial) &&
-          r.ReadI32(ps.m_Value9) && r.ReadI32(ps.m_WallStyle) &&
-          ReadCount(r, Zelta::zeTrainFileItem::kStoredSize, objects)))
-        return false;
+    sys::os::SpanReader settings;
+    if (!(ReadSegment(r, p.segment) && r.ReadRecord(kPathSettingsSize, settings))) return false;
+    ps.m_PartFlags = settings.I32();
+    ps.m_Width = settings.F32();
+    ps.m_WallHeight = settings.F32();
+    ps.m_VergeWidth = settings.F32();
+    ps.m_SurfaceMaterial = settings.I32();
+    ps.m_WallMaterial = settings.I32();
+    ps.m_WallTopMaterial = settings.I32();
+    ps.m_VergeMaterial = settings.I32();
+    ps.m_Value9 = settings.I32();
+    ps.m_WallStyle = settings.I32();
+    if (!ReadCount(r, Zelta::zeTrainFileItem::kStoredSize, objects)) return false;
     ps.m_PathObjects.resize(static_cast<std::size_t>(objects));
     for (Zelta::zeTrainFileItem& item : ps.m_PathObjects) {
         if (!item.Read(r)) return false;
         // Positions in the writer's scene mean nothing here; the builder resolves the object again.
-        item.value1 = -1;
+        item.meshDescIndex = -1;
     }
-    if (!(r.ReadI32(p.station) && ReadBlock(r, p.accelerator) && ReadBlock(r, p.brake) && r.ReadU8(p.hidden) &&
-          r.ReadU8(p.alternate) && r.ReadI32(p.attachmentKind) && ReadIndexList(r, p.joined) && r.ReadI32(p.partMask) &&
-          r.ReadI32(p.keepHeight) && r.ReadI32(p.terrainBinding) && ReadVec3(r, p.attachmentValues) && r.ReadU8(p.bolted) &&
-          ReadIndexList(r, p.attached)))
-        return false;
+    sys::os::SpanReader middle;
+    if (!r.ReadRecord(kPieceMiddleSize, middle)) return false;
+    p.station = middle.I32();
+    p.accelerator = GetBlock(middle);
+    p.brake = GetBlock(middle);
+    p.hidden = middle.U8();
+    p.alternate = middle.U8();
+    p.attachmentKind = middle.I32();
+    sys::os::SpanReader end;
+    if (!(ReadIndexList(r, p.joined) && r.ReadRecord(kPieceEndSize, end))) return false;
+    p.partMask = end.I32();
+    p.keepHeight = end.I32();
+    p.terrainBinding = end.I32();
+    p.attachmentValues = GetVec3(end);
+    p.bolted = end.U8();
+    if (!ReadIndexList(r, p.attached)) return false;
     piece = std::move(p);
     return true;
 }
 
 void WriteTail(BinaryWriter& w, const Tail& t, bool withSupports) {
-    w.WriteI32(t.closed1);
-    w.WriteI32(t.closed2);
-    w.WriteI32(t.followerSegment);
-    w.WriteF32(t.followerDistance);
+    sys::os::SpanWriter head = w.WriteRecord(kTailHeadSize + 4);
+    head.I32(t.closed1);
+    head.I32(t.closed2);
+    head.I32(t.followerSegment);
+    head.F32(t.followerDistance);
     if (withSupports) {
-        w.WriteI32(static_cast<std::int32_t>(t.supports.size()));
+        head.I32(static_cast<std::int32_t>(t.supports.size()));
         for (const Support& s : t.supports) WriteSupport(w, s);
-    } else {
-        w.WriteI32(0);
     }
-    WriteVec3(w, t.railColour);
-    WriteVec3(w, t.supportColour);
-    WriteVec3(w, t.tieColour);
-    w.WriteF32(t.stageTime);
+    sys::os::SpanWriter end = w.WriteRecord(kTailEndSize);
+    PutVec3(end, t.railColour);
+    PutVec3(end, t.supportColour);
+    PutVec3(end, t.tieColour);
+    end.F32(t.stageTime);
 }
 
 bool ReadTail(BinaryReader& r, Tail& tail) {
     Tail t;
     std::int32_t supports = 0;
-    if (!(r.ReadI32(t.closed1) && r.ReadI32(t.closed2) && r.ReadI32(t.followerSegment) &&
-          r.ReadF32(t.followerDistance) && ReadCount(r, kSupportHeadSize, supports)))
-        return false;
+    sys::os::SpanReader head;
+    if (!r.ReadRecord(kTailHeadSize, head)) return false;
+    t.closed1 = head.I32();
+    t.closed2 = head.I32();
+    t.followerSegment = head.I32();
+    t.followerDistance = head.F32();
+    if (!ReadCount(r, kSupportHeadSize, supports)) return false;
     t.supports.resize(static_cast<std::size_t>(supports));
     for (Support& s : t.supports)
         if (!ReadSupport(r, s)) return false;
-    if (!(ReadVec3(r, t.railColour) && ReadVec3(r, t.supportColour) && ReadVec3(r, t.tieColour) &&
-          r.ReadF32(t.stageTime)))
-        return false;
+    sys::os::SpanReader end;
+    if (!r.ReadRecord(kTailEndSize, end)) return false;
+    t.railColour = GetVec3(end);
+    t.supportColour = GetVec3(end);
+    t.tieColour = GetVec3(end);
+    t.stageTime = end.F32();
     tail = std::move(t);
     return true;
 }
 
+namespace {
+
+// The chunk's stored size, so the writer grows its buffer once.
+std::size_t ChunkSize(const Chunk& chunk) {
+    std::size_t size = chunk.meshNames.size() * kNameEntrySize + 4 + kReservedTailSize;
+    for (const Coaster& c : chunk.coasters) {
+        size += kCoasterHeadSize + kTailHeadSize + 4 + kTailEndSize;
+        for (const Piece& p : c.pieces) {
+            size += 2 * kNodeSize + 8 + kPathSettingsSize + 4 + kPieceMiddleSize + kPieceEndSize + 8;
+            if (p.segment.kind == kStepsKind) size += kStoredSteps * Zelta::Spline::kSplineStepRecordSize + 4;
+            size += p.pathSettings.m_PathObjects.size() * Zelta::zeTrainFileItem::kStoredSize;
+            size += 4 * (p.joined.size() + p.attached.size());
+        }
+        if (StylesSupportsAreStored(c.settings.m_TrackStyle))
+            for (const Support& s : c.tail.supports) {
+                size += kSupportHeadSize;
+                for (const std::vector<Cylinder>& group : s.groups) size += 4 + group.size() * kCylinderSize;
+            }
+    }
+    return size;
+}
+
+}  // namespace
+
 void WriteChunk(BinaryWriter& w, const Chunk& chunk) {
+    w.Reserve(w.Size() + ChunkSize(chunk));
     for (const std::wstring& name : chunk.meshNames) WriteNameEntry(w, name);
     w.WriteI32(static_cast<std::int32_t>(chunk.coasters.size()));
     for (const Coaster& c : chunk.coasters) {

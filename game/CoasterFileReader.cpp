@@ -30,6 +30,7 @@
 #include "game/EditorServices.h"
 #include "game/Game.h"
 #include "game/LoftEntity.h"
+#include "game/LibraryRequest.h"
 #include "game/LoftEntityPart.h"
 #include "game/SupportPiece.h"
 #include "game/SupportPrimitiveDesc.h"
@@ -344,9 +345,14 @@ int zeGame::ReadCoasterChunk(Zelta::zeFile* file) {
         m_CoasterFileError = "no coaster data to read";
         return 0;
     }
-    // Everything after the handle's position, bounded by the file's length.
+    // Everything from the handle's position to the file's end: the chunk and the tail after it.
     const std::int64_t size = files->GetSize(file);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+    const std::int64_t at = files->Tell(file);
+    if (size < 0 || at < 0 || at > size) {
+        m_CoasterFileError = "no coaster data to read";
+        return 0;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size - at));
     bytes.resize(bytes.empty() ? 0 : files->Read(file, bytes.data(), 1, bytes.size()));
     sys::os::BinaryReader reader(bytes);
     CoasterChunk::Chunk chunk;
@@ -374,26 +380,41 @@ void zeGame::BuildCoasterChunk(const CoasterChunk::Chunk& chunk) {
     for (std::size_t k = 0; k < count; ++k) {
         const CoasterChunk::Coaster& stored = chunk.coasters[k];
         if (editor) editor->SetProgress(75 - static_cast<std::int32_t>(-25.0f * (static_cast<float>(k) / static_cast<float>(count))));
-        auto* coaster = new zeCoaster();
-        coaster->m_Settings = stored.settings;
-        coaster->m_ClosedCircuit = stored.closed;
-        coaster->m_Joined = stored.joinedFlag;
-        m_CoasterList.push_back(coaster);
-        m_CurrentCoaster = static_cast<std::int32_t>(m_CoasterList.size()) - 1;
+        // The coaster, its train, placement node, arrow and ride follower are made as for a placed
+        // library item, from a description marked loaded so that no file is opened for it.
+        std::vector<Zelta::zeTrainFile> dummy{Zelta::zeTrainFile(L"Dummy")};
+        Zelta::zeTrainFile& item = dummy[0];
+        item.m_Loaded = 1;
+        item.m_Settings = stored.settings;
         std::vector<Zelta::MeshDesc*> cars;
         for (std::int32_t car : stored.cars) {
             if (car < 0 || !scene) break;
-            cars.push_back(scene->meshDescs[static_cast<std::size_t>(car)]);
+            Zelta::MeshDesc* desc = scene->meshDescs[static_cast<std::size_t>(car)];
+            cars.push_back(desc);
+            item.m_MeshDescList.push_back(car);
+            if (!desc) continue;
+            for (std::int32_t part : desc->m_ChildList)
+                if (part >= 0 && static_cast<std::size_t>(part) < scene->meshDescs.size() &&
+                    scene->meshDescs[static_cast<std::size_t>(part)] &&
+                    scene->meshDescs[static_cast<std::size_t>(part)]->m_Kind != 7)
+                    item.m_MeshDescList.push_back(part);
         }
-        if (!cars.empty()) BuildTrain(cars);
+        const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&dummy)};
+        const std::size_t before = m_CoasterList.size();
+        m_InteractivePlacement = 0;
+        PlaceCoasterItem(reinterpret_cast<std::intptr_t>(&request));
+        m_InteractivePlacement = 1;
+        m_DraggedNode = -1;
+        // Nothing read is waiting to be placed.
+        m_PendingCoaster = -1;
+        if (m_CoasterList.size() != before + 1 || !m_CoasterList.back()) continue;
+        zeCoaster* coaster = m_CoasterList.back();
+        coaster->m_ClosedCircuit = stored.closed;
+        coaster->m_Settings = stored.settings;
+        coaster->m_Joined = stored.joinedFlag;
         coaster->m_Settings.m_Car1Mesh = cars.size() > 0 ? cars[0] : nullptr;
         coaster->m_Settings.m_Car2Mesh = cars.size() > 1 ? cars[1] : nullptr;
         coaster->m_Settings.m_Car3Mesh = cars.size() > 2 ? cars[2] : nullptr;
-        if (auto* splines = Zelta::Spline::GetSplineManager()) {
-            std::wstring rideName = L"Ride Follower " + std::to_wstring(m_CoasterList.size());
-            if (splines->FindFollowSpline(rideName)) rideName += L" " + std::to_wstring(m_NameCounter++);
-            coaster->m_RideFollower = splines->CreateFollowSpline(rideName, {}, {}, 0, 0.0f, 0.0f, 0, nullptr);
-        }
         for (std::size_t o = 0; o < stored.pieces.size(); ++o) {
             const CoasterChunk::Piece& p = stored.pieces[o];
             const std::int32_t n = m_NameCounter++;
@@ -424,6 +445,9 @@ void zeGame::BuildCoasterChunk(const CoasterChunk::Chunk& chunk) {
                     coaster->m_ExtraFollower =
                         splines->CreateFollowSpline(extra, {piece->m_SegmentSpline}, {}, 0, half, 0.0f, 0, nullptr);
                 }
+                m_SupportEditing = 1;
+                ToggleSupportEditing();
+                AttachRideCameras();
             }
         }
         BuildStoredTail(*coaster, stored.tail, prefix);

@@ -95,6 +95,13 @@ int zeGame::WriteCoasterChunk(Zelta::zeFile* file) {
     const std::vector<Zelta::MeshDesc*>& meshes = scene ? scene->meshDescs : kNoMeshes;
     const std::vector<Zelta::SceneItem*>& items = scene ? scene->items : kNoItems;
 
+    // A kind-2 last piece may still be growing: its steps are stored complete.
+    if (m_CurrentCoaster >= 0 && static_cast<std::size_t>(m_CurrentCoaster) < m_CoasterList.size())
+        if (const zeCoaster* current = m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
+            current && !current->m_TrackPieceList.empty() && current->m_TrackPieceList.back() &&
+            current->m_TrackPieceList.back()->m_Kind == CoasterChunk::kStepsKind)
+            FinishTrackPieceGrowth();
+
     CoasterChunk::Chunk chunk;
     for (const Zelta::MeshDesc* mesh : meshes) chunk.meshNames.push_back(mesh ? mesh->m_Name : std::wstring());
 

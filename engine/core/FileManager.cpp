@@ -17,7 +17,8 @@
 namespace Zelta {
 
 // A file opened for reading is a C file; one opened for writing collects its bytes and replaces
-// the target through a temporary file at Close, so a crash mid-save keeps the old file.
+// the target through a temporary file at Close, so a crash mid-save keeps the old file. A file
+// already read whole is read from its bytes (neither a C file nor writing).
 struct zeFile {
     std::FILE* file = nullptr;
     bool writing = false;
@@ -136,7 +137,14 @@ std::size_t zeFileManagerPlatform::Read(zeFileHandle handle, void* buffer, std::
         m_MemoryPosition += elementSize;
         return 1;
     }
-    if (!handle || !handle->file || !buffer || elementSize == 0) return 0;
+    if (!handle || !buffer || elementSize == 0) return 0;
+    if (!handle->file) {
+        if (handle->writing || handle->position >= handle->data.size()) return 0;
+        const std::size_t whole = std::min(count, (handle->data.size() - handle->position) / elementSize);
+        std::memcpy(buffer, handle->data.data() + handle->position, whole * elementSize);
+        handle->position += whole * elementSize;
+        return whole;
+    }
     return std::fread(buffer, elementSize, count, handle->file);
 }
 
@@ -204,6 +212,7 @@ int zeFileManagerPlatform::Close(zeFileHandle handle) {
     if (!handle) return 0;
     std::unique_ptr<zeFile> file(handle);
     if (file->file) return std::fclose(file->file) == 0 ? 1 : 0;
+    if (!file->writing) return 1;
     if (!file->writer.Write(file->data.data(), file->data.size())) return 0;
     return file->writer.Commit() ? 1 : 0;
 }
@@ -220,6 +229,21 @@ std::int64_t zeFileManagerPlatform::GetSize(zeFileHandle handle) {
     if (!handle) return -1;
     if (handle->file) return FileLength(handle->file);
     return static_cast<std::int64_t>(handle->data.size());
+}
+
+std::int64_t zeFileManagerPlatform::Tell(zeFileHandle handle) {
+    if (InMemory(handle)) return static_cast<std::int64_t>(m_MemoryPosition);
+    if (!handle) return -1;
+    if (handle->file) return static_cast<std::int64_t>(::ftello(handle->file));
+    return static_cast<std::int64_t>(handle->position);
+}
+
+zeFileHandle zeFileManagerPlatform::OpenBytes(std::vector<std::uint8_t> bytes, std::size_t position) {
+    if (position > bytes.size()) return nullptr;
+    auto file = std::make_unique<zeFile>();
+    file->data = std::move(bytes);
+    file->position = position;
+    return file.release();
 }
 
 bool zeFileManagerPlatform::Exists(const std::wstring& path) {

@@ -63,6 +63,12 @@ public:
     virtual void Discard(zeFileHandle handle) = 0;
     // The file's length; in memory mode the bytes written so far; -1 without a file.
     virtual std::int64_t GetSize(zeFileHandle handle) = 0;
+    // The handle's position from the file's start; -1 without a file.
+    virtual std::int64_t Tell(zeFileHandle handle) = 0;
+    // A read handle over a file already read whole, standing at `position`: Read, Seek, Tell,
+    // GetSize and Close treat it as the file, so a reader that takes a handle needs no second
+    // open of a file whose bytes are in memory. Null when `position` is past the end.
+    virtual zeFileHandle OpenBytes(std::vector<std::uint8_t> bytes, std::size_t position) = 0;
     virtual bool Exists(const std::wstring& path) = 0;
 
     // The one read of a whole file: opens it, checks its length against `maxBytes` (the caller's

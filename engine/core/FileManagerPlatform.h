@@ -29,6 +29,8 @@ public:
     int Close(zeFileHandle handle) override;
     void Discard(zeFileHandle handle) override;
     std::int64_t GetSize(zeFileHandle handle) override;
+    std::int64_t Tell(zeFileHandle handle) override;
+    zeFileHandle OpenBytes(std::vector<std::uint8_t> bytes, std::size_t position) override;
     bool Exists(const std::wstring& path) override;
 
     bool IsMemoryMode() const { return m_MemoryStart != nullptr; }

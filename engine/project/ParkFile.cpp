@@ -685,15 +685,13 @@ int LoadParkFile(zeProject* project, const std::wstring& path) {
     else
         reason = L"it cannot be read";
 
-    // The chunk is read from a handle of its own, seeked past what was decoded.
+    // The coaster reader gets a handle over the bytes already read, standing past what was decoded.
     zeFileHandle chunk = nullptr;
     if (status == ParkFileStatus::Read && contents.version > 1.0f) {
-        files->Open(path, &chunk, true, nullptr);
-        if (!chunk || files->Seek(chunk, static_cast<std::int64_t>(contents.chunkOffset), 0) != 0) {
-            if (chunk) files->Close(chunk);
-            chunk = nullptr;
+        chunk = files->OpenBytes(std::move(bytes), contents.chunkOffset);
+        if (!chunk) {
             status = ParkFileStatus::BadRecord;
-            reason = L"it cannot be opened again for its coaster data";
+            reason = L"its coaster data is missing";
         }
     }
 

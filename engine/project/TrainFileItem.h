@@ -17,15 +17,18 @@ public:
     static constexpr std::size_t kStoredSize = 544;
     static constexpr std::size_t kNameUnits = 256;
 
-    std::int32_t value1 = -1;
-    float value2 = 20.0f;
-    float value3 = 0.0f;
-    float value4 = 0.0f;
-    float value5 = 10.0f;
-    std::int32_t value6 = -1;
+    // The object's mesh description: its position in the current scene's list, -1 while unbound.
+    std::int32_t meshDescIndex = -1;
+    // Where the object stands beside the path, and its spacing along it.
+    float offsetX = 20.0f;
+    float offsetY = 0.0f;
+    float offsetZ = 0.0f;
+    float distance = 10.0f;
+    std::int32_t kindCode = -1;  // where the object's model comes from
     // Left unset by the original initialiser; zero here so a record never carries stale memory.
-    std::uint32_t word7 = 0;
-    std::uint32_t word8 = 0;
+    std::uint8_t enlarge = 0;  // the object is drawn 1.5 times its size
+    std::uint8_t turn = 0;     // the object is turned round
+    std::int32_t origin = 0;   // which side of the path the offset counts from
     std::wstring name;
 
     // False (and the record unchanged) when fewer than 544 bytes are left.

@@ -11,40 +11,45 @@ void zeSplineStep::ComputeMatrix(const Vec3& target) { sm::MatrixLookAtInverseLH
 
 namespace {
 
-bool ReadVec3(sys::os::BinaryReader& reader, Vec3& v) {
-    return reader.ReadF32(v.x) && reader.ReadF32(v.y) && reader.ReadF32(v.z);
+Vec3 GetVec3(sys::os::SpanReader& r) {
+    const float x = r.F32();
+    const float y = r.F32();
+    return Vec3(x, y, r.F32());
 }
 
-void WriteVec3(sys::os::BinaryWriter& writer, const Vec3& v) {
-    writer.WriteF32(v.x);
-    writer.WriteF32(v.y);
-    writer.WriteF32(v.z);
+void PutVec3(sys::os::SpanWriter& w, const Vec3& v) {
+    w.F32(v.x);
+    w.F32(v.y);
+    w.F32(v.z);
 }
 
 }  // namespace
 
 bool ReadSplineStep(sys::os::BinaryReader& reader, zeSplineStep& step) {
     if (reader.Remaining() < kSplineStepRecordSize) return false;
-    zeSplineStep read;
-    std::uint32_t typeWord = 0;
-    bool ok = reader.ReadU32(typeWord) && ReadVec3(reader, read.position) && ReadVec3(reader, read.forward) &&
-              ReadVec3(reader, read.right) && ReadVec3(reader, read.up) && reader.ReadF32(read.distance);
-    for (int row = 0; row < 4 && ok; ++row)
-        for (int column = 0; column < 4 && ok; ++column) ok = reader.ReadF32(read.matrix[row][column]);
-    if (!ok) return false;
-    step = read;
+    sys::os::SpanReader record;
+    if (!reader.ReadRecord(kSplineStepRecordSize, record)) return false;
+    record.Skip(4);  // the type word, which readers ignore
+    step.position = GetVec3(record);
+    step.forward = GetVec3(record);
+    step.right = GetVec3(record);
+    step.up = GetVec3(record);
+    step.distance = record.F32();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) step.matrix[row][column] = record.F32();
     return true;
 }
 
 void WriteSplineStep(sys::os::BinaryWriter& writer, const zeSplineStep& step) {
-    writer.WriteU32(kSplineStepTypeWord);
-    WriteVec3(writer, step.position);
-    WriteVec3(writer, step.forward);
-    WriteVec3(writer, step.right);
-    WriteVec3(writer, step.up);
-    writer.WriteF32(step.distance);
+    sys::os::SpanWriter record = writer.WriteRecord(kSplineStepRecordSize);
+    record.U32(kSplineStepTypeWord);
+    PutVec3(record, step.position);
+    PutVec3(record, step.forward);
+    PutVec3(record, step.right);
+    PutVec3(record, step.up);
+    record.F32(step.distance);
     for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) writer.WriteF32(step.matrix[row][column]);
+        for (int column = 0; column < 4; ++column) record.F32(step.matrix[row][column]);
 }
 
 }  // namespace Zelta::Spline

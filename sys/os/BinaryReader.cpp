@@ -7,16 +7,6 @@
 
 namespace sys::os {
 
-bool BinaryReader::Take(size_t bytes, const std::uint8_t*& p) {
-    if (!ok_ || bytes > Remaining()) {
-        ok_ = false;
-        return false;
-    }
-    p = data_.data() + pos_;
-    pos_ += bytes;
-    return true;
-}
-
 bool BinaryReader::Seek(size_t position) {
     if (!ok_ || position > data_.size()) {
         ok_ = false;
@@ -26,92 +16,11 @@ bool BinaryReader::Seek(size_t position) {
     return true;
 }
 
-bool BinaryReader::Skip(size_t bytes) {
-    const std::uint8_t* p = nullptr;
-    return Take(bytes, p);
-}
-
-namespace {
-template <typename U>
-U LoadLE(const std::uint8_t* p) {
-    U v = 0;
-    for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
-    return v;
-}
-}  // namespace
-
-bool BinaryReader::ReadU8(std::uint8_t& v) {
-    const std::uint8_t* p = nullptr;
-    if (!Take(1, p)) return false;
-    v = p[0];
-    return true;
-}
-bool BinaryReader::ReadU16(std::uint16_t& v) {
-    const std::uint8_t* p = nullptr;
-    if (!Take(2, p)) return false;
-    v = LoadLE<std::uint16_t>(p);
-    return true;
-}
-bool BinaryReader::ReadU32(std::uint32_t& v) {
-    const std::uint8_t* p = nullptr;
-    if (!Take(4, p)) return false;
-    v = LoadLE<std::uint32_t>(p);
-    return true;
-}
-bool BinaryReader::ReadU64(std::uint64_t& v) {
-    const std::uint8_t* p = nullptr;
-    if (!Take(8, p)) return false;
-    v = LoadLE<std::uint64_t>(p);
-    return true;
-}
-bool BinaryReader::ReadI8(std::int8_t& v) {
-    std::uint8_t u;
-    if (!ReadU8(u)) return false;
-    v = static_cast<std::int8_t>(u);
-    return true;
-}
-bool BinaryReader::ReadI16(std::int16_t& v) {
-    std::uint16_t u;
-    if (!ReadU16(u)) return false;
-    v = static_cast<std::int16_t>(u);
-    return true;
-}
-bool BinaryReader::ReadI32(std::int32_t& v) {
-    std::uint32_t u;
-    if (!ReadU32(u)) return false;
-    v = static_cast<std::int32_t>(u);
-    return true;
-}
-bool BinaryReader::ReadI64(std::int64_t& v) {
-    std::uint64_t u;
-    if (!ReadU64(u)) return false;
-    v = static_cast<std::int64_t>(u);
-    return true;
-}
-bool BinaryReader::ReadF32(float& v) {
-    std::uint32_t u;
-    if (!ReadU32(u)) return false;
-    std::memcpy(&v, &u, 4);
-    return true;
-}
-bool BinaryReader::ReadF64(double& v) {
-    std::uint64_t u;
-    if (!ReadU64(u)) return false;
-    std::memcpy(&v, &u, 8);
-    return true;
-}
-
 bool BinaryReader::ReadBytes(void* out, size_t bytes) {
     const std::uint8_t* p = nullptr;
     if (!Take(bytes, p)) return false;
     if (bytes) std::memcpy(out, p, bytes);
     return true;
-}
-
-std::span<const std::uint8_t> BinaryReader::ReadSpan(size_t bytes) {
-    const std::uint8_t* p = nullptr;
-    if (!Take(bytes, p)) return {};
-    return {p, bytes};
 }
 
 bool BinaryReader::ReadUtf16(size_t units, std::wstring& out) {
@@ -123,7 +32,7 @@ bool BinaryReader::ReadUtf16(size_t units, std::wstring& out) {
     const std::uint8_t* p = nullptr;
     if (!Take(units * 2, p)) return false;
     std::u16string s(units, u'\0');
-    for (size_t i = 0; i < units; ++i) s[i] = static_cast<char16_t>(LoadLE<std::uint16_t>(p + 2 * i));
+    for (size_t i = 0; i < units; ++i) s[i] = static_cast<char16_t>(LoadLittleEndian<std::uint16_t>(p + 2 * i));
     out = Utf16ToWide(s);
     return true;
 }

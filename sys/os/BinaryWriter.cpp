@@ -6,31 +6,6 @@
 
 namespace sys::os {
 
-void BinaryWriter::WriteU16(std::uint16_t v) {
-    bytes_.push_back(static_cast<std::uint8_t>(v));
-    bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void BinaryWriter::WriteU32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void BinaryWriter::WriteU64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void BinaryWriter::WriteF32(float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    WriteU32(u);
-}
-
-void BinaryWriter::WriteF64(double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, 8);
-    WriteU64(u);
-}
-
 void BinaryWriter::WriteBytes(const void* data, size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     bytes_.insert(bytes_.end(), p, p + size);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -336,7 +339,7 @@ TEST(CoasterChunkDecode, RoundTripsAndStopsAtTheReservedTail) {
     EXPECT_FLOAT_EQ(back.coasters[0].pieces[0].segment.end.position.x, 10.0f);
     EXPECT_EQ(back.coasters[0].settings.m_RailColour, (Zelta::zeCoasterSettings::Colour{255, 0, 0, 255}));
     // Path objects' mesh positions are never trusted.
-    EXPECT_EQ(back.coasters[0].pieces[0].pathSettings.m_PathObjects.at(0).value1, -1);
+    EXPECT_EQ(back.coasters[0].pieces[0].pathSettings.m_PathObjects.at(0).meshDescIndex, -1);
     EXPECT_EQ(back.coasters[0].pieces[0].pathSettings.m_PathObjects.at(0).name, L"lamp");
     EXPECT_EQ(ChunkBytes(back), bytes);
 }
@@ -463,4 +466,135 @@ TEST(TrackFileDecode, ReadsTheEditorLayout) {
     std::string error;
     EXPECT_FALSE(DecodeTrackFile(r, SampleLimits(), back, error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+// What the writer stores, kept as small files beside the tests: any change of layout shows as a
+// changed byte. With ZELTA_WRITE_GOLDEN set the files are written afresh instead.
+struct Golden {
+    const char* file;
+    bool chunk;  // else a pre-built track file
+    Limits limits;
+    std::function<std::vector<std::uint8_t>()> bytes;
+};
+
+std::vector<Golden> GoldenCases() {
+    Limits none = SampleLimits();
+    none.meshCount = 0;
+    return {
+        {"no_coasters.bin", true, SampleLimits(), [] { return ChunkBytes(Chunk{{L"Car", L"", L"Lamp"}, {}}); }},
+        {"no_mesh_descriptions.bin", true, none,
+         [] {
+             Chunk chunk = SampleChunk();
+             chunk.meshNames.clear();
+             chunk.coasters.erase(chunk.coasters.begin());
+             chunk.coasters[0].cars = {-1, -1, -1};
+             return ChunkBytes(chunk);
+         }},
+        {"path_holding_supports.bin", true, SampleLimits(),
+         [] {
+             // The path keeps supports in memory; its stored count is 0.
+             Chunk chunk = SampleChunk();
+             chunk.coasters.erase(chunk.coasters.begin());
+             chunk.coasters[0].tail.supports = {SampleSupport()};
+             chunk.coasters[0].tail.supports[0].followerSegment = 0;
+             return ChunkBytes(chunk);
+         }},
+        {"styled_two_supports.bin", true, SampleLimits(),
+         [] {
+             Chunk chunk = SampleChunk();
+             chunk.coasters.resize(1);
+             chunk.coasters[0].pieces.resize(1);
+             chunk.coasters[0].pieces.push_back(SamplePiece(0));
+             chunk.coasters[0].tail.supports[1].groups.push_back({SampleCylinder(), SampleCylinder()});
+             return ChunkBytes(chunk);
+         }},
+        {"kind2_piece.bin", true, SampleLimits(),
+         [] {
+             Chunk chunk = SampleChunk();
+             chunk.coasters.resize(1);
+             chunk.coasters[0].pieces = {SamplePiece(kStepsKind)};
+             chunk.coasters[0].tail.followerSegment = 0;
+             chunk.coasters[0].tail.supports.clear();
+             return ChunkBytes(chunk);
+         }},
+        {"empty_car2.bin", true, SampleLimits(),
+         [] {
+             Chunk chunk = SampleChunk();
+             chunk.coasters.resize(1);
+             chunk.coasters[0].cars = {0, -1, 1};
+             chunk.coasters[0].pieces.resize(1);
+             chunk.coasters[0].tail.followerSegment = 0;
+             chunk.coasters[0].tail.supports.clear();
+             return ChunkBytes(chunk);
+         }},
+        {"track_four_segments.qmx", false, SampleLimits(), [] { return TrackBytes(SampleTrackFile(4)); }},
+    };
+}
+
+std::vector<std::uint8_t> ReadGolden(const std::string& name) {
+    std::ifstream in(std::string(ZELTA_COASTER_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(CoasterChunkGolden, TheWriterStoresTheKeptBytesAndTheReaderGivesThemBack) {
+    const bool rewrite = std::getenv("ZELTA_WRITE_GOLDEN") != nullptr;
+    for (const Golden& g : GoldenCases()) {
+        const std::vector<std::uint8_t> bytes = g.bytes();
+        if (rewrite) {
+            std::ofstream out(std::string(ZELTA_COASTER_GOLDEN_DIR) + "/" + g.file, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        const std::vector<std::uint8_t> kept = ReadGolden(g.file);
+        ASSERT_FALSE(kept.empty()) << g.file;
+        EXPECT_EQ(bytes, kept) << g.file;
+        // Read and written again: the same bytes.
+        sys::os::BinaryReader r(kept);
+        std::string error;
+        std::vector<std::uint8_t> again;
+        if (g.chunk) {
+            Chunk back;
+            ASSERT_TRUE(DecodeChunk(r, g.limits, back, error)) << g.file << ": " << error;
+            EXPECT_EQ(r.Remaining(), kReservedTailSize) << g.file;
+            again = ChunkBytes(back);
+        } else {
+            TrackFile back;
+            ASSERT_TRUE(DecodeTrackFile(r, g.limits, back, error)) << g.file << ": " << error;
+            EXPECT_TRUE(r.AtEnd()) << g.file;
+            again = TrackBytes(back);
+        }
+        EXPECT_EQ(again, kept) << g.file;
+    }
+    // The files' own sizes say what the layout promises.
+    EXPECT_EQ(ReadGolden("no_coasters.bin").size(), 3 * kNameEntrySize + 4 + kReservedTailSize);
+    const std::vector<std::uint8_t> noNames = ReadGolden("no_mesh_descriptions.bin");
+    ASSERT_GE(noNames.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(noNames.begin(), noNames.begin() + 4), Hex("01000000"));
+}
+
+TEST(CoasterChunkGolden, EveryCutOfAKeptFileFailsCleanly) {
+    for (const Golden& g : GoldenCases()) {
+        const std::vector<std::uint8_t> kept = ReadGolden(g.file);
+        ASSERT_FALSE(kept.empty()) << g.file;
+        // The chunk's own end is where its reserved tail starts; a cut inside the tail is a cut too.
+        for (std::size_t cut = 0; cut < kept.size(); ++cut) {
+            sys::os::BinaryReader r(kept.data(), cut);
+            std::string error;
+            bool ok = false;
+            if (g.chunk) {
+                Chunk out;
+                ok = DecodeChunk(r, g.limits, out, error);
+                if (!ok) EXPECT_TRUE(out.coasters.empty() && out.meshNames.empty()) << g.file << " " << cut;
+            } else {
+                TrackFile out;
+                ok = DecodeTrackFile(r, g.limits, out, error);
+                if (!ok) EXPECT_TRUE(out.segments.empty()) << g.file << " " << cut;
+            }
+            ASSERT_FALSE(ok) << g.file << " cut at " << cut;
+            ASSERT_FALSE(error.empty()) << g.file << " cut at " << cut;
+        }
+    }
 }

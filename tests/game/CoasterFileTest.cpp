@@ -28,11 +28,13 @@
 #include "game/Coaster.h"
 #include "game/CoasterChunk.h"
 #include "game/Placement.h"
+#include "game/Ride.h"
 #include "game/SupportPiece.h"
 #include "game/SupportPrimitiveDesc.h"
 #include "game/TrackNode.h"
 #include "game/TrackPiece.h"
 #include "game/TrackPreset.h"
+#include "game/Train.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 #include "tests/game/CountingMesh.h"
@@ -229,6 +231,29 @@ TEST_F(CoasterFiles, AKind2PieceCarriesItsStepsAndVisibility) {
     EXPECT_EQ(s.steps[5].position.z, live->position.z);
 }
 
+TEST_F(CoasterFiles, AGrowingKind2LastPieceIsCompletedBeforeItIsWritten) {
+    zeCoaster* other = AddCoaster(0, 1);
+    zeCoaster* current = AddCoaster(0, 2);
+    const struct {
+        const char* what;
+        std::int32_t lastKind;
+        bool current;
+        std::int32_t after;
+    } cases[] = {{"kind-2 last piece", CoasterChunk::kStepsKind, true, 100},
+                 {"other last piece", 0, true, 40},
+                 {"kind-2 piece of a coaster not current", CoasterChunk::kStepsKind, false, 40}};
+    for (const auto& c : cases) {
+        current->m_TrackPieceList.back()->m_Kind = c.lastKind;
+        other->m_TrackPieceList.back()->m_Kind = c.lastKind;
+        current->m_GrowthStepCount = other->m_GrowthStepCount = 40;
+        inspect->CurrentCoaster() = c.current ? 1 : -1;
+        Write();
+        EXPECT_EQ(current->m_GrowthStepCount, c.after) << c.what;
+        EXPECT_EQ(other->m_GrowthStepCount, 40) << c.what;
+    }
+    inspect->CurrentCoaster() = 1;
+}
+
 TEST_F(CoasterFiles, StageTimeIsTheGamesOnlyInFreeRideAndTheEditor) {
     AddCoaster(0, 1);
     inspect->StageTime() = 12.5f;
@@ -303,8 +328,17 @@ TEST_F(CoasterFiles, ReadBackRebuildsTheSameCoasters) {
     AddSupports(*styled, 2);
     styled->m_ClosedCircuit = 1;
     styled->m_TrackPieceList[1]->m_JoinedCoasters = {1};
+    // Item 0 twice (its last place is written), item 2, and one not in the scene (written as -1).
+    auto* stray = new Zelta::SceneItem();
+    styled->m_TrackPieceList[1]->m_AttachedItems = {scene->items[0], scene->items[2], stray};
+    scene->items.push_back(scene->items[0]);
     AddCoaster(0, 2);
     const std::vector<std::uint8_t> first = Write();
+    scene->items.pop_back();
+    styled->m_TrackPieceList[1]->m_AttachedItems.clear();
+    delete stray;
+    gametest::CountingMesh placementMesh;
+    *inspect->MarkerMeshes()[4] = &placementMesh;
     const CoasterChunk::Chunk written = Decode(first);
     game->DeleteAllCoasters();
     ASSERT_TRUE(inspect->Coasters().empty());
@@ -316,17 +350,19 @@ TEST_F(CoasterFiles, ReadBackRebuildsTheSameCoasters) {
     EXPECT_EQ(tail, "2000");
     EXPECT_EQ(scene->meshDescs[0]->m_Name, L"car front");
     ASSERT_EQ(inspect->Coasters().size(), 2u);
-    EXPECT_EQ(game->GetNameCounter(), counter + 4);
+    // The four pieces advance the counter by four; each coaster's train, built before its
+    // pieces, takes one more.
+    EXPECT_EQ(game->GetNameCounter(), counter + 4 + 2);
     EXPECT_EQ(inspect->CurrentCoaster(), 0);
     const zeCoaster& a = *inspect->Coasters()[0];
     const zeCoaster& b = *inspect->Coasters()[1];
-    const std::wstring n = std::to_wstring(counter);
+    const std::wstring n = std::to_wstring(counter + 1);
     const std::wstring custom = L"Custom Trainb Follow Spline " + n;
     EXPECT_EQ(a.m_TrackPieceList[0]->m_SegmentSpline->GetName(), L"PreBuilt Track Segement " + n + L" Spline");
     EXPECT_EQ(a.m_TrackPieceList[1]->m_SegmentSpline->GetName(),
-              custom + L" Segement " + std::to_wstring(counter + 1) + L" Spline");
-    EXPECT_EQ(b.m_TrackPieceList[0]->m_SegmentSpline->GetName(),
               custom + L" Segement " + std::to_wstring(counter + 2) + L" Spline");
+    EXPECT_EQ(b.m_TrackPieceList[0]->m_SegmentSpline->GetName(),
+              custom + L" Segement " + std::to_wstring(counter + 4) + L" Spline");
     ASSERT_EQ(a.m_SupportPieceList.size(), 2u);
     EXPECT_EQ(a.m_SupportPieceList[1]->m_Primitive->GetName(), custom + L" Support 1");
     EXPECT_EQ(a.m_ClosedCircuit, 1);
@@ -334,6 +370,19 @@ TEST_F(CoasterFiles, ReadBackRebuildsTheSameCoasters) {
     EXPECT_EQ(b.m_TrackPieceList[0]->m_LinkedPiece, a.m_TrackPieceList[1]);
     for (const zeCoaster* c : inspect->Coasters())
         for (const zeTrackPiece* piece : c->m_TrackPieceList) EXPECT_EQ(piece->m_MarkerState, 0);
+    // The written places 3 and 2 are read against a scene of three items: 3 is skipped, as is -1.
+    EXPECT_EQ(a.m_TrackPieceList[1]->m_AttachedItems, (std::vector<Zelta::SceneItem*>{scene->items[2]}));
+    EXPECT_TRUE(a.m_TrackPieceList[0]->m_AttachedItems.empty());
+    // Each coaster has its placement node and arrow, carried by its ride follower at the stored place.
+    for (const zeCoaster* c : {&a, &b}) {
+        EXPECT_NE(c->m_SupportPlacementNode, nullptr);
+        if (*inspect->MarkerMeshes()[3]) EXPECT_NE(c->m_SupportPlacementArrow, nullptr);
+        ASSERT_NE(c->m_RideFollower, nullptr);
+        EXPECT_NE(c->m_PlacementNodeFollower, nullptr);
+    }
+    EXPECT_EQ(inspect->PendingCoaster(), -1);
+    EXPECT_EQ(a.m_RideFollower->GetSplineIndex(), written.coasters[0].tail.followerSegment);
+    EXPECT_NEAR(a.m_RideFollower->GetDistance(), written.coasters[0].tail.followerDistance, 1e-4f);
 
     // Progress runs from 75 up to below 100, one step per coaster.
     EXPECT_EQ(std::vector<std::int32_t>(editor.progress.end() - 2, editor.progress.end()),
@@ -343,7 +392,13 @@ TEST_F(CoasterFiles, ReadBackRebuildsTheSameCoasters) {
         if (const auto* c = dynamic_cast<const Zelta::Mesh::zeCylinderDesc*>(shape))
             if (c->startNeighbourLinked != 0 || c->endNeighbourLinked != 0) EXPECT_NE(c->linkedPart, nullptr);
 
-    ExpectSameChunk(written, Decode(Write()));
+    // Only the attached item that was found comes back.
+    CoasterChunk::Chunk expected = written;
+    expected.coasters[0].pieces[1].attached = {2};
+    ExpectSameChunk(expected, Decode(Write()));
+    // The placement nodes are this test's mesh's instances: they go with the coasters, first.
+    game->DeleteAllCoasters();
+    *inspect->MarkerMeshes()[4] = nullptr;
 }
 
 // A chunk made by hand: what the reader takes from the stored values in each mode.
@@ -390,8 +445,8 @@ TEST_F(CoasterFiles, ReadingFollowsTheStoredValues) {
         EXPECT_EQ(inspect->StageTime(), m.stageTime) << m.mode;
         ASSERT_EQ(inspect->Coasters().size(), 1u);
         const zeCoaster& coaster = *inspect->Coasters()[0];
-        // No first car, no cars at all.
-        EXPECT_TRUE(coaster.m_TrainList.empty());
+        // No first car, no cars at all: the train has no parts.
+        for (const zeGame::zeTrain* train : coaster.m_TrainList) EXPECT_TRUE(train->m_Parts.empty());
         EXPECT_EQ(coaster.m_Settings.m_Car2Mesh, nullptr);
         // The second closed value decides.
         EXPECT_EQ(coaster.m_ClosedCircuit, 0);
@@ -502,7 +557,11 @@ TEST_F(CoasterFiles, APrebuiltTrackReadsTheSameRecordsInEveryMode) {
         zeCoaster* coaster = AddCoaster(0, 1);
         inspect->ApplicationMode() = c.mode;
         inspect->StageTime() = 7.0f;
+        g_TrackRide = 0;
         game->LoadPrebuiltTrack(3);
+        // The replay starts only outside the editor.
+        EXPECT_EQ(g_TrackRide, c.mode == zeGame::kModeEditor ? 0 : 1) << c.mode;
+        game->StopRide(0);
         ASSERT_EQ(coaster->m_TrackPieceList.size(), 1 + c.appended) << c.mode;
         // Outside the editor the pieces start at segment 2, with the same nodes.
         const zeTrackPiece* last = coaster->m_TrackPieceList.back();

@@ -29,6 +29,7 @@
 #include "game/Coaster.h"
 #include "game/CoasterChunk.h"
 #include "game/Placement.h"
+#include "game/SceneItemSelection.h"
 #include "game/SupportPiece.h"
 #include "game/TrackNode.h"
 #include "game/TrackPiece.h"
@@ -216,6 +217,8 @@ TEST_F(ParkRoundTrip, ARealCoasterSavesReloadsAndSavesAgainToTheSameBytes) {
     ASSERT_EQ(inspect->Coasters()[0]->m_SupportPieceList.size(), 2u);
     const std::filesystem::path first = folder / "coaster.cvnprk";
     const std::filesystem::path second = folder / "again.cvnprk";
+    // As a new scene starts: nothing selected, which reading the coasters also leaves.
+    ClearSceneSelection(1);
     ASSERT_EQ(project->SavePark(first.wstring(), 1), 1);
     const std::vector<std::uint8_t> firstBytes = Bytes(first);
     Reload(first);

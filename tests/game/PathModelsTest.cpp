@@ -65,8 +65,8 @@ std::vector<std::uint8_t> Model(std::int32_t flags, std::uint32_t image, std::ui
         w.WriteU32(declared);
         for (std::uint32_t i = 0; i < written; ++i) {
             Zelta::zeTrainFileItem item;
-            item.value1 = static_cast<std::int32_t>(i);
-            item.value2 = 1.5f * static_cast<float>(i);
+            item.meshDescIndex = static_cast<std::int32_t>(i);
+            item.offsetX = 1.5f * static_cast<float>(i);
             item.name = L"Bench " + std::to_wstring(i);
             item.Write(w);
         }
@@ -102,7 +102,7 @@ TEST_F(PathModels, EightRecordsInTheTablesOrderWithTheirValues) {
             EXPECT_EQ(s.m_PathSettings.m_Width, 48.0f) << c.what;
             ASSERT_EQ(s.m_PathSettings.m_PathObjects.size(), c.entries) << c.what;
             for (std::size_t e = 0; e < c.entries; ++e) {
-                EXPECT_EQ(s.m_PathSettings.m_PathObjects[e].value1, static_cast<std::int32_t>(e));
+                EXPECT_EQ(s.m_PathSettings.m_PathObjects[e].meshDescIndex, static_cast<std::int32_t>(e));
                 EXPECT_EQ(s.m_PathSettings.m_PathObjects[e].name, L"Bench " + std::to_wstring(e));
             }
         }

@@ -103,11 +103,12 @@ protected:
         desc->m_Mesh = &lamp;
         scene->meshDescs.push_back(desc);
         Zelta::zeTrainFileItem object;
-        object.value1 = static_cast<std::int32_t>(scene->meshDescs.size()) - 1;
-        object.value2 = 3.0f;
-        object.value5 = 12.0f;
-        object.word7 = flags;
-        object.word8 = 1;
+        object.meshDescIndex = static_cast<std::int32_t>(scene->meshDescs.size()) - 1;
+        object.offsetX = 3.0f;
+        object.distance = 12.0f;
+        object.enlarge = static_cast<std::uint8_t>(flags & 0xff);
+        object.turn = static_cast<std::uint8_t>((flags >> 8) & 0xff);
+        object.origin = 1;
         editor.pathSettings.m_PathObjects.push_back(object);
     }
 

@@ -165,6 +165,42 @@ TEST_F(FileManagerTest, ScanStringsFillsWordsAndCutsLongOnesToFit) {
     files->Close(h);
 }
 
+TEST_F(FileManagerTest, BytesAlreadyReadAreReadLikeTheirFile) {
+    Put("park.bin", "0123456789");
+    zeFileHandle file = nullptr;
+    ASSERT_EQ(files->Open(L"park.bin", &file, true, nullptr), 10);
+    const std::string text = "0123456789";
+    zeFileHandle bytes = files->OpenBytes(std::vector<std::uint8_t>(text.begin(), text.end()), 0);
+    ASSERT_NE(bytes, nullptr);
+    for (zeFileHandle h : {file, bytes}) {
+        SCOPED_TRACE(h == file ? "file" : "bytes");
+        char buffer[8] = {};
+        EXPECT_EQ(files->Tell(h), 0);
+        EXPECT_EQ(files->Read(h, buffer, 4, 1), 1u);
+        EXPECT_EQ(std::string(buffer, 4), "0123");
+        EXPECT_EQ(files->Tell(h), 4);
+        EXPECT_EQ(files->Seek(h, -3, 2), 0);
+        EXPECT_EQ(files->Read(h, buffer, 1, 8), 3u);
+        EXPECT_EQ(std::string(buffer, 3), "789");
+        EXPECT_EQ(files->Read(h, buffer, 1, 1), 0u);
+        EXPECT_EQ(files->Seek(h, 2, 0), 0);
+        EXPECT_EQ(files->Read(h, buffer, 3, 2), 2u);
+        EXPECT_EQ(std::string(buffer, 6), "234567");
+        EXPECT_EQ(files->Read(h, buffer, 4, 1), 0u);  // only part of an element is left
+        EXPECT_EQ(files->GetSize(h), 10);
+        EXPECT_EQ(files->Write(h, "x", 1), 0u);
+        EXPECT_EQ(files->Close(h), 1);
+    }
+    EXPECT_EQ(Get("park.bin"), "0123456789");
+    // A handle standing where the caller's reader stopped; none past the end.
+    zeFileHandle rest = files->OpenBytes(std::vector<std::uint8_t>(text.begin(), text.end()), 7);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(files->Tell(rest), 7);
+    files->Close(rest);
+    EXPECT_EQ(files->OpenBytes(std::vector<std::uint8_t>(3), 4), nullptr);
+    EXPECT_EQ(files->Tell(nullptr), -1);
+}
+
 TEST_F(FileManagerTest, NullHandleOutsideMemoryModeFailsQuietly) {
     char byte = 0;
     const std::span<char> one[] = {std::span<char>(&byte, 1)};

@@ -53,6 +53,10 @@ public:
     int Close(zeFileHandle handle) override { return m_Real.Close(handle); }
     void Discard(zeFileHandle handle) override { m_Real.Discard(handle); }
     std::int64_t GetSize(zeFileHandle handle) override { return m_Real.GetSize(handle); }
+    std::int64_t Tell(zeFileHandle handle) override { return m_Real.Tell(handle); }
+    zeFileHandle OpenBytes(std::vector<std::uint8_t> bytes, std::size_t position) override {
+        return m_Real.OpenBytes(std::move(bytes), position);
+    }
     bool Exists(const std::wstring& path) override { return m_Real.Exists(path); }
 
 private:

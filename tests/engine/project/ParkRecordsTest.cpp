@@ -76,9 +76,9 @@ TEST(SharedRecordsTest, CoasterAndTrainDefaults) {
     EXPECT_EQ(settings.m_PathSettings.m_Value9, 6);
     const zeTrainFileItem item;
     EXPECT_TRUE(item.name.empty());
-    EXPECT_EQ(item.value1, -1);
-    EXPECT_EQ(item.value6, -1);
-    EXPECT_EQ(item.value2, 20.0f);
+    EXPECT_EQ(item.meshDescIndex, -1);
+    EXPECT_EQ(item.kindCode, -1);
+    EXPECT_EQ(item.offsetX, 20.0f);
     const zeTrainFile file(L"Trains\\Wooden.trn");
     EXPECT_EQ(file.m_FileName, L"Trains\\Wooden.trn");
     EXPECT_EQ(file.m_Settings.m_SafetyRotation, -1.5707964f);
@@ -100,7 +100,7 @@ TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
     light.bytes184[79] = 9;
     zeTrainFileItem item;
     item.name = L"Front car";
-    item.value3 = 2.5f;
+    item.offsetY = 2.5f;
     zeCoasterSettings settings;
     settings.m_RailColour[0] = 3;
     settings.m_PathSettings.m_WallStyle = 11;
@@ -136,7 +136,7 @@ TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {
     EXPECT_EQ(lightBack.description.perObject, 1);
     EXPECT_EQ(lightBack.bytes184[79], 9);
     EXPECT_EQ(itemBack.name, L"Front car");
-    EXPECT_EQ(itemBack.value3, 2.5f);
+    EXPECT_EQ(itemBack.offsetY, 2.5f);
     EXPECT_EQ(settingsBack.m_RailColour[0], 3);
     EXPECT_EQ(settingsBack.m_PathSettings.m_WallStyle, 11);
     EXPECT_EQ(settingsBack.m_SafetyRotation, -1.5707964f);
