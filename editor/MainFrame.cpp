@@ -40,6 +40,8 @@
 #include "engine/framework/OptionsFile.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/project/EditorRecords.h"
+#include "engine/project/SceneTable.h"
+#include "game/EditorArguments.h"
 #include "game/EditorGlobals.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Path.h"
@@ -182,6 +184,10 @@ void CMainFrame::CreateMenuBar() {
     exports->Append(MenuItemId(42942), "Environment");
     exports->Append(MenuItemId(32975), "Station");
     file->AppendSubMenu(exports, "Export");
+    auto* imports = new wxMenu;
+    imports->Append(MenuItemId(32837), "Custom Scenery");
+    imports->Append(MenuItemId(32838), "Train Part");
+    file->AppendSubMenu(imports, "Import");
     auto* loadProperties = new wxMenu;
     loadProperties->Append(MenuItemId(32821), "&Emitter");
     file->AppendSubMenu(loadProperties, "&Load Properties");
@@ -882,6 +888,22 @@ bool CMainFrame::ArePathPanesVisible() {
 void CMainFrame::ShowPathTools() {
     for (const wchar_t* caption : {L"Path Properties", L"Path Objects"})
         if (wxWindow* pane = FindPaneByCaption(caption)) ShowPane(pane, true);
+}
+
+bool CMainFrame::IsPathObjectPaneVisible() { return IsPaneShown(FindPaneByCaption(L"Path Objects")); }
+
+// The path-object dialog's list is the path settings' entry list; its selection lives with the
+// tool windows until the dialog holds it.
+void CMainFrame::DeleteSelectedPathObjectEntry() {
+    if (!Zelta::g_SceneTable || !m_Tools) return;
+    std::int32_t& selected = m_Tools->PathObjectSelection();
+    auto& entries = m_PathSettings.m_PathObjects;
+    if (selected < 0 || selected >= static_cast<std::int32_t>(entries.size())) return;
+    entries.erase(entries.begin() + selected);
+    selected = -1;
+    const PathCommandRecord command{1, 0};  // path objects changed
+    m_Tools->Dialogs().pathObjectChange(reinterpret_cast<std::intptr_t>(&command));
+    m_Tools->RefreshPathObjectDialog();
 }
 
 bool CMainFrame::IsBuilderPaneVisible() { return IsPaneShown(FindPaneByCaption(L"Scenery Builder")); }

@@ -155,10 +155,16 @@ public:
     // What the view editing asks of the frame.
     bool ArePathPanesVisible() override;
     void ShowPathTools() override;
+    bool IsPathObjectPaneVisible() override;
+    void DeleteSelectedPathObjectEntry() override;
     bool IsBuilderPaneVisible() override;
     void ShowSceneryBuilderTools() override;
     std::uint8_t FlipSelectionLock() override;
     void UseArrowCursor() override;
+    // The catalogue palettes (station, path, terrain, Tree Library) and the cursor on the view.
+    void SetCatalogueItems(CataloguePalette palette, const std::vector<std::wstring>& imagePaths,
+                           const std::vector<std::wstring>& captions, const EditorCallback& onClick) override;
+    void PutCursorInView(float x, float y) override;
     void GetMonitorSize(std::int32_t& width, std::int32_t& height) override;
     bool IsMainWindowMaximised() override { return IsMaximized(); }
     KeyboardFocus GetKeyboardFocus() override;

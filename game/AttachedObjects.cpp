@@ -56,20 +56,10 @@ void RefileMarkers(Zelta::SPT::zeIQuadTree* tree, const std::array<Zelta::zeIIns
         if (marker) tree->VerifyNodePlacement(marker);
 }
 
-// A segment's two inner handles at half the distance between its ends, two thirds each.
-void SetSegmentHandles(Zelta::Spline::zeISpline* spline, float distance) {
-    if (!spline) return;
-    const float handle = distance * 1.5f / 3.0f;
-    if (Zelta::Spline::zeISplineNode* start = spline->GetNode(0)) start->SetOutHandleLength(handle);
-    if (Zelta::Spline::zeISplineNode* end = spline->GetNode(1)) end->SetInHandleLength(handle);
-}
-
 float LoftWidth(const zeGame::zeTrackPiece& piece) {
     const auto& lofts = piece.m_Loft.m_LoftDescs;
     return lofts.empty() || !lofts[0] ? 0.0f : lofts[0]->m_Width;
 }
-
-Vec3 MarkerPosition(Zelta::zeIInstance* marker) { return marker ? marker->GetPosition() : Vec3(0, 0, 0); }
 
 // Where an attached catalogue item puts its objects and the node before it, and the paths it
 // starts at the node.

@@ -91,11 +91,7 @@ int zeGame::RemoveTrains(std::int32_t index) {
     return 1;
 }
 
-namespace {
-
-// The coaster's segment splines in order go to its first train, its ride follower and every
-// support's follower; a lone piece's ride follower is stopped and placed once.
-void HandSplinesToFollowers(zeGame::zeCoaster& coaster) {
+void zeGame::HandSplinesToFollowers(zeCoaster& coaster) {
     Zelta::Spline::zeSplineList splineList;
     splineList.reserve(coaster.m_TrackPieceList.size());
     for (zeGame::zeTrackPiece* piece : coaster.m_TrackPieceList)
@@ -112,8 +108,6 @@ void HandSplinesToFollowers(zeGame::zeCoaster& coaster) {
     for (zeGame::zeSupportPiece* support : coaster.m_SupportPieceList)
         if (support && support->m_Follower) support->m_Follower->SetSplines(splineList);
 }
-
-}  // namespace
 
 std::int32_t zeGame::GetTrackPieceLimit() const {
     return m_ApplicationMode == kModeCampaign || m_ApplicationMode == kModeRacing ? 30000 : 10000;
@@ -369,9 +363,7 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
         }
         if (path && spline && spline->GetNode(0) && spline->GetNode(1)) {
             const Vec3 a = spline->GetNode(0)->GetPosition(), b = spline->GetNode(1)->GetPosition();
-            const float handle = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z) * 1.5f / 3.0f;
-            spline->GetNode(0)->SetOutHandleLength(handle);
-            spline->GetNode(1)->SetInHandleLength(handle);
+            SetSegmentHandles(spline, std::hypot(b.x - a.x, b.y - a.y, b.z - a.z));
         }
         if (coaster.m_PathObjectKind == 2 || coaster.m_PathObjectKind == 3)
             if (spline && spline->GetNode(0) && spline->GetNode(1)) {

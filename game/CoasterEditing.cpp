@@ -47,8 +47,6 @@ Zelta::zeVirtualPad* PadZero() {
     return input ? input->GetPadState(0) : nullptr;
 }
 
-using zeView::BoxMeetsSegment;
-using zeView::DescOfMesh;
 using zeView::Distance;
 using zeView::MarkerHit;
 using zeView::PickInstance;
@@ -227,47 +225,8 @@ void zeGame::RunClick(bool additive) {
     }
 
     // Scene objects, against the distance a node hit left.
-    struct ObjectHit {
-        std::int32_t item = -1, desc = -1, part = 0;
-        Vec3 point;
-    } object;
-    if (scene) {
-        for (std::size_t i = 0; i < scene->items.size(); ++i) {
-            Zelta::SceneItem* item = scene->items[i];
-            if (!item || !item->m_Objects) continue;
-            // A child's description is the one whose mesh the pick names.
-            auto test = [&](Zelta::zeIInstance* instance, std::int32_t desc, bool child) {
-                if (!instance) return;
-                Zelta::zePickResult hit;
-                bool picked = false;
-                if (child) {
-                    if (!PickInstance(instance, ray, hit)) return;
-                    picked = true;
-                    desc = DescOfMesh(*scene, hit.object);
-                }
-                if (desc < 0 || desc >= scene->GetMeshDescCount()) return;
-                const Zelta::MeshDesc* meshDesc = scene->meshDescs[static_cast<std::size_t>(desc)];
-                if (!meshDesc || meshDesc->m_Hidden) return;
-                Vec3 point;
-                std::int32_t part = 0;
-                if (meshDesc->m_Kind == 4 || meshDesc->m_Kind == 7) {
-                    if (!BoxMeetsSegment(instance, ray)) return;
-                    point = sys::math::BoxCentre(*instance->GetBoundingBox());
-                } else {
-                    if (!picked && !PickInstance(instance, ray, hit)) return;
-                    point = hit.position;
-                    part = hit.part;
-                }
-                const float d = Distance(point, ray.origin);
-                if (d >= best) return;
-                best = d;
-                object = {static_cast<std::int32_t>(i), desc, part, point};
-            };
-            test(item->m_Objects->m_Instance, item->m_MeshDescIndex, false);
-            for (Zelta::zeInstanceObjects* child : item->m_Objects->m_Children)
-                if (child) test(child->m_Instance, -1, true);
-        }
-    }
+    zeView::zeItemHit object;
+    if (scene && zeView::PickSceneItem(*scene, ray, best, true, object)) best = object.distance;
     if (object.item >= 0) {
         // How many items the selection will hold: those whose description is selected, and the
         // hit one when its description is not yet.

@@ -45,8 +45,6 @@ std::int32_t EditorTerrainBinding() {
     return tools ? tools->terrainBinding : 2;
 }
 
-Vec3 MarkerPosition(Zelta::zeIInstance* marker) { return marker ? marker->GetPosition() : Vec3(0, 0, 0); }
-
 // The camera's flat forward and right of a move.
 struct MoveAxes {
     Vec3 flatForward{0, 0, 1};
@@ -109,11 +107,8 @@ void zeGame::PlaceNode(zeCoaster& coaster, zeTrackPiece& piece, const Vec3& p, c
             const Vec3 previous =
                 MarkerPosition(j == 0 ? coaster.m_StartMarkers[kMarkerNormal]
                                       : (track[j - 1] ? track[j - 1]->m_Markers[kMarkerNormal] : nullptr));
-            const float length = sys::math::Vec3Length(markerPoint - previous) * 1.5f / 3.0f;
-            if (Zelta::Spline::zeISpline* spline = piece.m_SegmentSpline; spline && spline->GetNodeCount() >= 2) {
-                if (auto* start = spline->GetNode(0)) start->SetOutHandleLength(length);
-                if (auto* end = spline->GetNode(1)) end->SetInHandleLength(length);
-            }
+            if (Zelta::Spline::zeISpline* spline = piece.m_SegmentSpline; spline && spline->GetNodeCount() >= 2)
+                SetSegmentHandles(spline, sys::math::Vec3Length(markerPoint - previous));
         }
     }
     UpdateAttachedObjects(&piece);

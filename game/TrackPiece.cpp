@@ -1,6 +1,8 @@
 #include "game/TrackPiece.h"
 
 #include "engine/core/Instance.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineNode.h"
 #include "game/TrackPieceEntity.h"
 
 zeGame::zeTrackPiece::zeTrackPiece(Zelta::Mesh::zeIMesh* trackMesh, Zelta::zeIInstance* meshInstance,
@@ -46,4 +48,15 @@ void zeGame::zeTrackPiece::TakeOver(const zeTrackPiece& old) {
     m_Up = old.m_Up;
     m_AttachmentValues = old.m_AttachmentValues;
     m_Bolted = old.m_Bolted;
+}
+
+Zelta::Vec3 MarkerPosition(Zelta::zeIInstance* marker) {
+    return marker ? marker->GetPosition() : Zelta::Vec3(0, 0, 0);
+}
+
+void SetSegmentHandles(Zelta::Spline::zeISpline* spline, float chord) {
+    if (!spline) return;
+    const float handle = chord * 1.5f / 3.0f;
+    if (Zelta::Spline::zeISplineNode* start = spline->GetNode(0)) start->SetOutHandleLength(handle);
+    if (Zelta::Spline::zeISplineNode* end = spline->GetNode(1)) end->SetInHandleLength(handle);
 }

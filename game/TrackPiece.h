@@ -82,3 +82,9 @@ public:
     // Paths keep their handles at a third of the chord when the node moves.
     std::uint8_t m_HandlesFollowChord = 1;
 };
+
+// Where a node marker stands; the origin when there is none.
+Zelta::Vec3 MarkerPosition(Zelta::zeIInstance* marker);
+// A segment spline's two inner handles, each half of the chord between its ends (a curve of
+// thirds over the chord's one and a half).
+void SetSegmentHandles(Zelta::Spline::zeISpline* spline, float chord);

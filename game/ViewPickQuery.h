@@ -41,4 +41,21 @@ bool PickInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::z
 // The description whose engine mesh is `mesh`; -1 when none.
 std::int32_t DescOfMesh(const Zelta::SceneRecord& scene, const Zelta::zeIEntity* mesh);
 
+// A scene item met by the cursor ray: its own instance or one of its children's.
+struct zeItemHit {
+    std::int32_t item = -1;  // index in the scene's item list
+    std::int32_t desc = -1;  // the description of the instance met
+    std::int32_t part = 0;
+    float distance = 0.0f;  // from the eye
+    Zelta::Vec3 point{0, 0, 0};
+    Zelta::zeIInstance* instance = nullptr;
+    Zelta::zeIElement* element = nullptr;  // null for a box hit
+    Zelta::zeIEntity* object = nullptr;    // null for a box hit
+};
+// The nearest scene item strictly nearer than `nearerThan` whose description is not hidden; a later
+// one wins only when strictly nearer. With `boxKinds`, vegetation descriptions are met by their
+// instance's box at its centre instead of the engine's pick.
+bool PickSceneItem(const Zelta::SceneRecord& scene, const zeCursorRay& ray, float nearerThan, bool boxKinds,
+                   zeItemHit& hit);
+
 }  // namespace zeView

@@ -85,27 +85,11 @@ int zeGame::UpdatePicking() {
     if (!pad || !zeView::ViewRay(ActiveCamera(), *pad, ray)) return 1;
 
     // Scene items, then the pieces; a later candidate wins only when strictly nearer.
-    for (std::size_t i = 0; i < scene->items.size(); ++i) {
-        Zelta::SceneItem* item = scene->items[i];
-        if (!item || !item->m_Objects) continue;
-        auto test = [&](Zelta::zeIInstance* instance, bool child) {
-            Zelta::zePickResult hit;
-            if (!zeView::PickInstance(instance, ray, hit)) return;
-            const float d = zeView::Distance(hit.position, ray.origin);
-            const std::int32_t desc = child ? zeView::DescOfMesh(*scene, hit.object) : item->m_MeshDescIndex;
-            if (d >= m_Picked.distance || desc < 0 || desc >= scene->GetMeshDescCount()) return;
-            const Zelta::MeshDesc* meshDesc = scene->meshDescs[static_cast<std::size_t>(desc)];
-            if (!meshDesc || meshDesc->m_Hidden) return;
-            m_Picked = zePicked{static_cast<std::int32_t>(i), desc, hit.part, -1, nullptr, 0, d};
-            m_PickedInstance = instance;
-            m_PickedElement = hit.element;
-            m_PickedGroup = 0;
-            m_PickedSurface.clear();
-            m_Overlay.hoveredEntity = hit.object;
-        };
-        test(item->m_Objects->m_Instance, false);
-        for (Zelta::zeInstanceObjects* child : item->m_Objects->m_Children)
-            if (child) test(child->m_Instance, true);
+    if (zeView::zeItemHit hit; zeView::PickSceneItem(*scene, ray, m_Picked.distance, false, hit)) {
+        m_Picked = zePicked{hit.item, hit.desc, hit.part, -1, nullptr, 0, hit.distance};
+        m_PickedInstance = hit.instance;
+        m_PickedElement = hit.element;
+        m_Overlay.hoveredEntity = hit.object;
     }
     for (std::size_t c = 0; c < m_CoasterList.size(); ++c) {
         zeCoaster* coaster = m_CoasterList[c];

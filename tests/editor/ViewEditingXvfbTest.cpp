@@ -1,6 +1,7 @@
-// Editing in the view of the real main frame, in this process on the virtual display: the mouse
-// presses a node of a track in the view and drags it, and Delete on the first node asks before
-// anything goes. The view is read back and saved. The cases run in order on the one editor.
+// Editing in the view of the real main frame, in this process on the virtual display, over the
+// default scene's one path: the mouse presses a node of the path in the view and drags it, Delete
+// drops a chosen path-object entry, and Delete on the first node asks before anything goes. The
+// view is read back and saved. The cases run in order on the one editor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,13 +9,14 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include "editor/EditorTools.h"
 #include "editor/MainFrame.h"
-#include "editor/PaletteDlg.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
@@ -22,6 +24,8 @@
 #include "engine/core/Zelta.h"
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "engine/project/PathSettings.h"
+#include "engine/project/TrainFileItem.h"
 #include "game/Coaster.h"
 #include "game/Game.h"
 #include "game/TrackPiece.h"
@@ -66,24 +70,22 @@ protected:
     std::unique_ptr<zeGameInspector> inspect;
 };
 
-// A track of two pieces from the palette; the camera looks down at 45 degrees on its last node,
-// which then sits at the view's centre. The mouse presses it and drags to the right: the node
-// moves to the camera's right (+x) and stays at its height.
-TEST_F(ViewEditingApp, DraggingANodeInTheViewMovesIt) {
+// The default scene's one path. The camera looks down at 45 degrees on the path's last node, which
+// then sits at the view's centre. The mouse presses it and drags to the right: the node moves to
+// the camera's right (+x), and its height follows its terrain binding (over the flat ground here,
+// it keeps its height above the ground).
+TEST_F(ViewEditingApp, DraggingAPathNodeInTheViewMovesIt) {
     Zelta::g_Options.antialias = 0;
-    auto* ride = new zeGame::zeCoaster();
-    ride->m_Settings.m_TrackStyle = 0;
-    inspect->Coasters().push_back(ride);
-    inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
-    auto* palette = dynamic_cast<CPaletteDlg*>(Frame()->GetToolDialog(L"Track"));
-    ASSERT_NE(palette, nullptr);
-    palette->ClickThumbnail(0);
-    palette->ClickThumbnail(0);
-    ASSERT_GE(ride->m_TrackPieceList.size(), 2u);
-    zeGame::zeTrackPiece* node = ride->m_TrackPieceList.back();
+    ASSERT_EQ(inspect->Coasters().size(), 1u) << "the default scene holds one path";
+    zeGame::zeCoaster* path = inspect->Coasters()[0];
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->m_Settings.m_TrackStyle, -1);
+    ASSERT_FALSE(path->m_TrackPieceList.empty());
+    zeGame::zeTrackPiece* node = path->m_TrackPieceList.back();
     Zelta::zeIInstance* marker = node->m_Markers[zeGame::kMarkerNormal];
     ASSERT_NE(marker, nullptr);
     const Vec3 before = marker->GetPosition();
+    const float aboveGround = before.y - game->TerrainHeightAt(before);
 
     Zelta::zeICamera* camera = game->GetEditorCamera();
     Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
@@ -98,6 +100,8 @@ TEST_F(ViewEditingApp, DraggingANodeInTheViewMovesIt) {
     Pump(2);
     input.MouseDown();
     Pump(3);
+    EXPECT_EQ(node->m_MarkerState, 1) << "the click selects the node";
+    EXPECT_EQ(marker->GetPosition(), before) << "the press frame moves nothing";
     for (int step = 1; step <= 6; ++step) {
         input.MouseMove(ViewCentre() + wxPoint(10 * step, 0));
         Pump(2);
@@ -107,8 +111,12 @@ TEST_F(ViewEditingApp, DraggingANodeInTheViewMovesIt) {
     const Vec3 after = marker->GetPosition();
     EXPECT_EQ(node->m_MarkerState, 1);
     EXPECT_GT(after.x, before.x + 5.0f);
-    EXPECT_NEAR(after.y, before.y, 1e-2f);
-    EXPECT_NEAR(after.z, before.z, 1e-2f);
+    EXPECT_NEAR(after.z, before.z, 0.5f);
+    if (node->m_TerrainBinding == 0)
+        EXPECT_NEAR(after.y, game->TerrainHeightAt(after) + 1.0f, 1e-2f) << "binding 0 sticks at the ground + 1";
+    else
+        EXPECT_NEAR(after.y - game->TerrainHeightAt(after), aboveGround, 0.5f) << "the node follows the ground";
+    EXPECT_EQ(node->m_StartPoint, after);
 
     const wxImage image = editor_test::ReadWindow(View());
     ASSERT_TRUE(image.IsOk());
@@ -116,13 +124,46 @@ TEST_F(ViewEditingApp, DraggingANodeInTheViewMovesIt) {
     EXPECT_TRUE(image.SaveFile((OutputFolder() / "ViewEditingDrag.png").string(), wxBITMAP_TYPE_PNG));
 }
 
-// Delete with the first node selected asks the first-node question; No keeps every node.
+// With the path-object pane shown and one of its entries chosen, Delete drops that entry and
+// nothing of the path: no question, every node kept.
+TEST_F(ViewEditingApp, DeleteDropsTheChosenPathObjectEntry) {
+    ASSERT_FALSE(inspect->Coasters().empty());
+    zeGame::zeCoaster* path = inspect->Coasters()[0];
+    const std::size_t pieces = path->m_TrackPieceList.size();
+    game->SelectTrackPiece(path->m_TrackPieceList.back(), 1, 1);
+    Frame()->ShowPathTools();
+    Pump(2);
+    ASSERT_TRUE(Frame()->IsPathObjectPaneVisible());
+    Zelta::zePathSettings& settings = *Frame()->GetPathSettings();
+    const std::vector<Zelta::zeTrainFileItem> saved = settings.m_PathObjects;
+    settings.m_PathObjects.assign(2, Zelta::zeTrainFileItem{});
+    settings.m_PathObjects[0].name = L"Bench";
+    settings.m_PathObjects[1].name = L"Lamp";
+    Frame()->GetEditorTools()->PathObjectSelection() = 0;
+
+    wxUIActionSimulator input;
+    input.MouseMove(ViewCentre());
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    View()->SetFocus();
+    input.KeyDown(WXK_DELETE);
+    EXPECT_TRUE(PumpUntil([&] { return settings.m_PathObjects.size() == 1; }));
+    input.KeyUp(WXK_DELETE);
+    Pump(3);
+    ASSERT_EQ(settings.m_PathObjects.size(), 1u);
+    EXPECT_EQ(settings.m_PathObjects[0].name, L"Lamp");
+    EXPECT_EQ(Frame()->GetEditorTools()->PathObjectSelection(), -1);
+    EXPECT_TRUE(g_Sink.messages.empty());
+    EXPECT_EQ(path->m_TrackPieceList.size(), pieces);
+    settings.m_PathObjects = saved;
+}
+
+// Delete with the path's first node selected asks the first-node question; No keeps every node.
 TEST_F(ViewEditingApp, DeleteOnTheFirstNodeAsks) {
     ASSERT_FALSE(inspect->Coasters().empty());
-    zeGame::zeCoaster* ride = inspect->Coasters().back();
-    const std::size_t pieces = ride->m_TrackPieceList.size();
+    zeGame::zeCoaster* path = inspect->Coasters()[0];
+    const std::size_t pieces = path->m_TrackPieceList.size();
     ASSERT_GE(pieces, 1u);
-    game->SelectTrackPiece(ride->m_TrackPieceList[0], 1, 1);
+    game->SelectTrackPiece(path->m_TrackPieceList[0], 1, 1);
     g_Sink.answers = {sys::os::MessageResult::No};
     wxUIActionSimulator input;
     input.MouseMove(ViewCentre());
@@ -133,10 +174,10 @@ TEST_F(ViewEditingApp, DeleteOnTheFirstNodeAsks) {
     input.KeyUp(WXK_DELETE);
     Pump(3);
     ASSERT_EQ(g_Sink.messages.size(), 1u);
-    EXPECT_EQ(g_Sink.messages[0].text,
-              L"The first node cannot be deleted.  Would you like to delete the entire coaster?");
-    EXPECT_EQ(g_Sink.messages[0].caption, L"Delete Coaster");
-    EXPECT_EQ(ride->m_TrackPieceList.size(), pieces);
+    EXPECT_EQ(g_Sink.messages[0].text, L"The first node cannot be deleted.  Would you like to delete the entire path?");
+    EXPECT_EQ(g_Sink.messages[0].caption, L"Delete Path");
+    EXPECT_EQ(path->m_TrackPieceList.size(), pieces);
+    EXPECT_EQ(path->m_TrackPieceList[0]->m_MarkerState, 1);
 }
 
 }  // namespace

@@ -822,7 +822,9 @@ TEST_F(ViewEditing, CustomObjectCommandsDriveTheBuilder) {
         table.scenes[0] = c.scene ? scene : nullptr;
         EXPECT_EQ(game->OnEditorCommand(c.code), 1);
         EXPECT_EQ(commands.calls, c.calls);
-        if (c.code == 10 && c.scene) EXPECT_EQ(commands.state.m_Mode, 0);
+        if (c.code == 10 && c.scene) {
+            EXPECT_EQ(commands.state.m_Mode, 0);
+        }
     }
     table.scenes[0] = scene;
 

@@ -2,6 +2,7 @@
 // paints with the colour brush or the current material.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "engine/framework/InputManager.h"
 #include "engine/framework/InputManagerPlatform.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "engine/project/CompoundMeshRecord.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MaterialDescriptionRecord.h"
@@ -268,6 +270,101 @@ TEST_F(ViewPicking, TheColourBrushColoursATrack) {
     ride->m_TrackPieceList[0]->m_MeshInstance = nullptr;
 }
 
+// A description's engine mesh that keeps the material it was last given.
+class MaterialMesh : public Zelta::Mesh::zeIStaticMesh {
+public:
+    const std::wstring& GetName() const override { return m_Name; }
+    std::int32_t GetInstanceCount() override { return 0; }
+    Zelta::zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
+    Zelta::zeIInstance* GetInstance(std::int32_t) override { return nullptr; }
+    Zelta::zeIInstance* CreateInstance(const std::wstring&, const Vec3&, const Vec3&, const Vec3&,
+                                       std::int32_t) override {
+        return nullptr;
+    }
+    int DeleteInstance(Zelta::zeIInstance*) override { return 1; }
+    float GetDrawDistance() override { return 0; }
+    int SetDrawDistance(float) override { return 1; }
+    std::int32_t GetMeshGroupCount() override { return 0; }
+    Zelta::Mesh::zeIMeshGroup* GetMeshGroup(std::int32_t) override { return nullptr; }
+    int IntersectRay(Zelta::zeIInstance*) override { return 0; }
+    int SetMaterial(Zelta::zeIMaterial* m, std::uint8_t r) override {
+        material = m;
+        replace = r;
+        return 1;
+    }
+    int SetMaterialByName(const std::wstring&) override { return 1; }
+    Zelta::zeIMaterial* material = nullptr;
+    std::uint8_t replace = 0;
+
+private:
+    std::wstring m_Name = L"Material Mesh";
+};
+
+// An object painted with the current material hands that material to its engine mesh, replacing
+// the old one; the colour brush colours its description's first pass.
+TEST_F(ViewPicking, PaintingAnObjectReachesItsMesh) {
+    Zelta::SceneItem* item = AddItem(100, false);
+    MaterialMesh mesh;
+    Zelta::MeshDesc& desc = *scene->meshDescs[static_cast<std::size_t>(item->m_MeshDescIndex)];
+    desc.m_Mesh = &mesh;
+    int engineMaterial = 0;
+    auto* material = new Zelta::MaterialDescriptionRecord();
+    material->m_Name = L"Stone";
+    material->m_Material = reinterpret_cast<Zelta::zeIMaterial*>(&engineMaterial);
+    scene->materials.push_back(material);
+    scene->currentMaterial = 0;
+    inspect->PaintColour() = 0;
+    Click(true);
+    game->UpdatePicking();
+    EXPECT_EQ(mesh.material, material->m_Material);
+    EXPECT_EQ(mesh.replace, 1);
+    EXPECT_EQ(desc.m_MaterialName, L"Stone");
+
+    inspect->PaintColour() = 1;
+    Click(false);
+    game->UpdatePicking();
+    Click(true);
+    game->UpdatePicking();
+    EXPECT_EQ(desc.m_RenderPasses.front()->m_Colours, view.colours);
+    desc.m_Mesh = nullptr;
+    material->m_Material = nullptr;
+}
+
+// Painting a path's surface changes the scene material its settings name for that surface, hands
+// the settings to the path pane and rebuilds the piece, whose surface then is a new loft.
+TEST_F(ViewPicking, PaintingAPathSurfaceRebuildsThePiece) {
+    zeCoaster* path = AddCoaster(Vec3(0, 0, 0), {bridgetest::NodeSetup{Vec3(50, 0, 0)}}, -1);
+    inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
+    zeTrackPiece* piece = path->m_TrackPieceList[0];
+    piece->m_PathSettings.m_PartFlags = 0x1F;
+    Zelta::zeIInstance* surface = Pickable(200, 1);  // group 1 of 0x1F: the wall
+    piece->m_MeshInstance = surface;
+    for (int i = 0; i < 2; ++i) scene->materials.push_back(new Zelta::MaterialDescriptionRecord());
+    scene->currentMaterial = 1;
+    inspect->PaintColour() = 0;
+    log.clear();
+    Click(true);
+    game->UpdatePicking();
+
+    ASSERT_EQ(path->m_TrackPieceList.size(), 1u);
+    zeTrackPiece* rebuilt = path->m_TrackPieceList[0];
+    EXPECT_EQ(rebuilt->m_PathSettings.m_WallMaterial, 1);
+    EXPECT_EQ(tools.pathSettings.m_WallMaterial, 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "path refresh"), log.end());
+    EXPECT_NE(rebuilt->m_MeshInstance, surface) << "the piece got a new loft";
+    EXPECT_EQ(game->GetPicked().piece, rebuilt);
+
+    // The colour brush on the rebuilt surface colours the scene material the wall uses.
+    rebuilt->m_MeshInstance = Pickable(200, 1);
+    inspect->PaintColour() = 1;
+    Click(false);
+    game->UpdatePicking();
+    Click(true);
+    game->UpdatePicking();
+    EXPECT_EQ(scene->materials[1]->m_Colours, view.colours);
+    EXPECT_NE(scene->materials[0]->m_Colours, view.colours);
+}
+
 }  // namespace
 
 namespace {
@@ -329,6 +426,31 @@ TEST_F(ViewObjects, RectanglesSelectObjectsOrTheTrackTheyHangOn) {
         EXPECT_EQ(piece->m_MarkerState, attached ? 1 : 0);
     }
     piece->m_AttachedItems.clear();
+}
+
+// A click meets vegetation by its instance's box and focuses on the box's centre; painting still
+// needs the engine's pick, which this tree does not answer.
+TEST_F(ViewObjects, VegetationIsClickedByItsBox) {
+    auto* desc = new Zelta::MeshDesc();
+    desc->m_Kind = Zelta::MeshDesc::kVegetation;
+    desc->AddPart();
+    scene->meshDescs.push_back(desc);
+    Zelta::zeInstance* instance = MakeInstance(L"Tree", Vec3(0, 100, -200), 1.0f);
+    *instance->GetBoundingBox() = Zelta::BoundingBox{{-5, 90, -205}, {5, 104, -195}};
+    auto* tree = new Zelta::SceneItem();
+    tree->m_MeshDescIndex = scene->GetMeshDescCount() - 1;
+    tree->m_Objects->m_Instance = instance;
+    scene->items.push_back(tree);
+
+    ClickAt(0.5f, 0.5f);
+    EXPECT_EQ(tree->m_Selected, 1);
+    EXPECT_EQ(inspect->FocusTarget(), Vec3(0, 97, -200));
+    EXPECT_NEAR(inspect->CameraDistance(), 300.0f, 0.1f);
+
+    inspect->PaintActive() = 1;
+    game->UpdatePicking();
+    EXPECT_EQ(game->GetPicked().item, -1);
+    inspect->PaintActive() = 0;
 }
 
 // Link groups of the current compound mesh, and whether the whole compound mesh is selected.
