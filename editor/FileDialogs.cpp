@@ -175,6 +175,11 @@ bool WxFileDialogs::ShowMerge(DuplicateSceneModel& model) {
     return dialogs::Run(dialog) == wxID_OK;
 }
 
+void WxFileDialogs::ShowConflict(DuplicateObjectModel& model) {
+    dialogs::CDuplicateObject dialog(m_Parent ? m_Parent() : nullptr, model);
+    dialogs::Run(dialog);
+}
+
 bool WxFileDialogs::ShowSaveSelected(SaveSelectedModel& model) {
     dialogs::CSaveSelected dialog(m_Parent ? m_Parent() : nullptr, model);
     return dialogs::Run(dialog) == wxID_OK;

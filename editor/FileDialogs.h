@@ -92,6 +92,8 @@ public:
     bool ShowMerge(DuplicateSceneModel& model) override;
     bool ShowSaveSelected(SaveSelectedModel& model) override;
     bool ShowSaveStation(SaveStationModel& model) override;
+    // "Conflict" over the model; it has only OK, so the model always holds the answer.
+    void ShowConflict(DuplicateObjectModel& model);
 
 private:
     std::function<wxWindow*()> m_Parent;

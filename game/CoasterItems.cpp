@@ -23,6 +23,7 @@
 #include "game/SceneItemSelection.h"
 #include "game/ToolWindows.h"
 #include "game/TrackPiece.h"
+#include "game/TrackPieceEntity.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -141,6 +142,27 @@ std::int32_t zeGame::PlaceCoasterItem(std::intptr_t argument) {
         placement.m_Triple = {1, 1, 1};
         AddTrackPiece(L"Track Piece Opening West " + std::to_wstring(number), path ? 3 : 0, 0, 0, &placement, 0, 1,
                       nullptr);
+    }
+
+    // The hidden buffer piece is made once per game and stays in no coaster's list.
+    if (!m_RideCameraRig) {
+        auto& pieces = coaster->m_TrackPieceList;
+        const std::size_t before = pieces.size();
+        zePlacement origin;
+        origin.m_Triple = {1, 1, 1};
+        AddTrackPiece(L"Track Piece Buffer", 1, 3, 0, &origin, 0, 0, nullptr);
+        if (pieces.size() > before && pieces.back()) {
+            m_RideCameraRig = pieces.back();
+            if (m_RideCameraRig->m_MeshInstance) m_RideCameraRig->m_MeshInstance->SetVisible(0);
+            // Out of every list, nothing would hide its node markers again.
+            for (Zelta::zeIInstance* marker : m_RideCameraRig->m_Markers)
+                if (marker) marker->SetVisible(0);
+            for (zeTrackPieceEntity* entity : m_RideCameraRig->m_Entities)
+                if (entity)
+                    for (Zelta::zeINode* node : entity->m_List1)
+                        if (node) node->SetVisible(0);
+            pieces.pop_back();
+        }
     }
 
     coaster->m_LastTrackPiece = static_cast<std::int32_t>(coaster->m_TrackPieceList.size()) - 1;

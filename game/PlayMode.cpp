@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/Coaster.h"
 #include "game/Objective.h"
 #include "game/ObjectiveGroup.h"
 #include "sys/os/Path.h"
@@ -12,6 +13,7 @@
 std::vector<std::wstring> g_GameSounds;
 std::int32_t g_PlayLevel = 1;
 std::int32_t g_PlayLevelReached = 1;
+std::int32_t& g_StageNumber = g_PlayLevel;
 std::int32_t g_RidePoints = 0;
 std::int32_t g_TrackCounter = 0;
 float g_PointsMultiplier = 1.0f;
@@ -81,6 +83,14 @@ int zeGame::AddGameSound(const std::wstring& file) {
 int zeGame::CheckCrash() { return 1; }
 int zeGame::UpdateTrackLinking() { return 1; }
 int zeGame::UpdateRealtimeTrackBuilding() { return 1; }
+// Pieces are not shown growing here (realtime building is not built): a kind-2 piece has its
+// steps once it is added, so completing its growth only marks the count complete.
+int zeGame::FinishTrackPieceGrowth() {
+    if (m_CurrentCoaster < 0 || static_cast<std::size_t>(m_CurrentCoaster) >= m_CoasterList.size()) return 1;
+    if (zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)])
+        coaster->m_GrowthStepCount = 100;
+    return 1;
+}
 int zeGame::UpdatePlayCamera() { return 1; }
 int zeGame::UpdatePlayInstances() { return 1; }
 int zeGame::ApplyStereoEyeOffset() { return 1; }

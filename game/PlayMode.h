@@ -12,6 +12,8 @@
 extern std::vector<std::wstring> g_GameSounds;
 extern std::int32_t g_PlayLevel;
 extern std::int32_t g_PlayLevelReached;
+// The stage the campaign plays: the first level value, which the player's profile may set.
+extern std::int32_t& g_StageNumber;
 
 // The stage's blockers (items of kind 12): no support is built where a leg would meet one's
 // box. Not owned.

@@ -85,6 +85,9 @@ public:
     virtual std::uint8_t GetFlag() const = 0;
     // Stores 1 for any non-zero value.
     virtual int SetFlag(std::uint8_t flag) = 0;
+    // The tree and plant entities in creation order; null when the index is out of range.
+    virtual std::int32_t GetBranchCount() const { return 0; }
+    virtual ProceduralGardens::zeIBranch* GetBranch(std::int32_t) const { return nullptr; }
 };
 
 namespace ProceduralGardens {
@@ -160,9 +163,8 @@ public:
         return 1;
     }
 
-    std::int32_t GetBranchCount() const { return static_cast<std::int32_t>(m_Branches.size()); }
-    // Null when the index is out of range.
-    zeIBranch* GetBranch(std::int32_t index) const;
+    std::int32_t GetBranchCount() const override { return static_cast<std::int32_t>(m_Branches.size()); }
+    zeIBranch* GetBranch(std::int32_t index) const override;
     zeIWindVelocityDesc* FindWindVelocityDesc(const std::wstring& name);
     zeIWindVelocityDesc* CreateWindVelocityDesc(const std::wstring& name, int deferred, zeIEventManager* eventManager);
     int DeleteWindVelocityDesc(zeIWindVelocityDesc* description, int deferred);
@@ -242,6 +244,11 @@ ProceduralGardens::zeIWind* GetCurrentWind(zeIProceduralGardensManager* manager)
 inline zeIProceduralGardensManager* GetProceduralGardensManager() {
     if (zeIProceduralGardensManager* registered = zeServiceSlot<zeIProceduralGardensManager>::Get()) return registered;
     return ProceduralGardens::zeProceduralGardensManager::GetInstance();
+}
+// The same, without making the singleton: null when there is none yet.
+inline zeIProceduralGardensManager* PeekProceduralGardensManager() {
+    if (zeIProceduralGardensManager* registered = zeServiceSlot<zeIProceduralGardensManager>::Get()) return registered;
+    return ProceduralGardens::zeProceduralGardensManager::PeekInstance();
 }
 
 }  // namespace Zelta

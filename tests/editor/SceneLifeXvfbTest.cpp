@@ -6,6 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "editor/FileDialogs.h"
 #include "editor/ZeltaDesignerApp.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Instance.h"
@@ -15,6 +20,8 @@
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/project/EditorRecords.h"
 #include "engine/project/EnvironmentRecord.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/SceneItem.h"
 #include "engine/project/Project.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
@@ -122,9 +129,25 @@ protected:
 TEST_F(SceneLifeXvfb, StartUpOpensTheDefaultSceneOverTerrain1) {
     ExpectDefaultScene();
     EXPECT_EQ(Zelta::Mesh::zeMeshManager::PeekInstance()->FindStaticMesh(L"Terrain1")->GetMeshGroupCount(), 1);
-    EXPECT_EQ(zeGame::DefaultTerrainTextures().size(), 12u);
-    EXPECT_EQ(zeGame::DefaultTerrainTextures().front(), L"Textures\\Ground\\grass.tga");
-    EXPECT_EQ(zeGame::DefaultTerrainTextures().back(), L"Textures\\Ground\\grime_scrrng.dds");
+    const std::vector<std::wstring> twelve = {
+        L"Textures\\Ground\\grass.tga",
+        L"Textures\\blank_normal.tga",
+        L"Textures\\Ground\\ggfol.tga",
+        L"Textures\\Ground\\grass_90.tga",
+        L"Textures\\Ground\\RM\\CSM\\rockbump.tga",
+        L"Textures\\Ground\\RM\\CSM\\rockbump_b.tga",
+        L"Textures\\Ground\\dirt_grayrocky.dds",
+        L"Textures\\Ground\\dirt_grayrocky-mossy.dds",
+        L"Textures\\Ground\\Cliff2\\Cliff2_64.tga",
+        L"Textures\\Ground\\Cliff2\\Cliff2_64_bump.tga",
+        L"Textures\\Ground\\terrain_33.dds",
+        L"Textures\\Ground\\grime_scrrng.dds",
+    };
+    EXPECT_EQ(zeGame::DefaultTerrainTextures(), twelve);
+    // Each of them was read for the terrain's material.
+    for (const std::wstring& texture : twelve)
+        EXPECT_NE(Zelta::Material::zeMaterialManager::PeekInstance()->FindTexture(texture), nullptr)
+            << wxString(texture).ToStdString();
     EXPECT_TRUE(ViewShowsGround());
     ExpectDefaultPath();
     EXPECT_EQ(game->GetPathModels().size(), 8u);
@@ -248,6 +271,7 @@ TEST_F(SceneLifeXvfb, NameConflictStoresTheAnswerPerKind) {
         std::int32_t kind;
         std::size_t slot;
     } cases[] = {{0, 0}, {1, 1}, {2, 2}, {7, 2}, {-1, 2}};
+    const auto application = game->m_NameConflictDialog;
     for (const auto& c : cases) {
         Zelta::g_NameConflictAnswers = {};
         game->m_NameConflictDialog = [&](std::int32_t kind, Zelta::NameConflictAnswer& answer) {
@@ -268,7 +292,53 @@ TEST_F(SceneLifeXvfb, NameConflictStoresTheAnswerPerKind) {
             }
         }
     }
-    game->m_NameConflictDialog = nullptr;
+    game->m_NameConflictDialog = application;
+    Zelta::g_NameConflictAnswers = {};
+}
+
+// The application answers through the "Conflict" dialog of the kind, which shows the clashing
+// name and keeps its last answer for the next question of that kind.
+TEST_F(SceneLifeXvfb, NameConflictIsAnsweredInTheConflictDialog) {
+    ASSERT_TRUE(game->m_NameConflictDialog);
+    Zelta::g_NameConflictAnswers = {};
+    Zelta::g_NameConflictAnswers[2].existingName = L"Sparks";
+    int shown = 0;
+    dialogs::s_Script = [&shown](wxDialog& dialog) {
+        auto* conflict = dynamic_cast<dialogs::CDuplicateObject*>(&dialog);
+        if (!conflict) return static_cast<int>(wxID_CANCEL);
+        ++shown;
+        EXPECT_EQ(conflict->GetTitle(), "Conflict");
+        EXPECT_TRUE(conflict->radios[0]->GetValue());
+        EXPECT_FALSE(conflict->newName->IsEnabled());
+        conflict->radios[3]->SetValue(true);
+        wxCommandEvent click(wxEVT_RADIOBUTTON, conflict->radios[3]->GetId());
+        click.SetEventObject(conflict->radios[3]);
+        conflict->radios[3]->GetEventHandler()->ProcessEvent(click);
+        EXPECT_TRUE(conflict->newName->IsEnabled());
+        conflict->newName->SetValue("Sparks 2");
+        return static_cast<int>(wxID_OK);
+    };
+    EXPECT_EQ(game->OnNameConflict(9), 1);
+    EXPECT_EQ(shown, 1);
+    const Zelta::NameConflictAnswer& emitters = Zelta::g_NameConflictAnswers[2];
+    EXPECT_EQ(emitters.choice, 3);
+    EXPECT_EQ(emitters.repeat, 1);
+    EXPECT_EQ(emitters.existingName, L"Sparks");
+    EXPECT_EQ(emitters.newName, L"Sparks 2");
+    EXPECT_EQ(Zelta::g_NameConflictAnswers[0].choice, 0);
+    EXPECT_TRUE(Zelta::g_NameConflictAnswers[0].newName.empty());
+
+    dialogs::s_Script = [&shown](wxDialog& dialog) {
+        auto* conflict = dynamic_cast<dialogs::CDuplicateObject*>(&dialog);
+        if (!conflict) return static_cast<int>(wxID_CANCEL);
+        ++shown;
+        EXPECT_TRUE(conflict->radios[3]->GetValue());
+        EXPECT_EQ(conflict->newName->GetValue(), "Sparks 2");
+        return static_cast<int>(wxID_OK);
+    };
+    EXPECT_EQ(game->OnNameConflict(2), 1);
+    EXPECT_EQ(shown, 2);
+    dialogs::s_Script = nullptr;
     Zelta::g_NameConflictAnswers = {};
 }
 
@@ -330,6 +400,71 @@ TEST_F(SceneLifeXvfb, RightSidewalkGivesBothAndAnEmptyItemStaysUnloaded) {
     EXPECT_EQ(items[0].m_FileName, L"models\\nosuchpath.cvntrn");
     g_Sink.Clear();
     InProcessEditor::App()->m_ResetScene(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Files opened from the File menu: the scene's towers exported as a train file and as a scenery
+// file. The train file opened twice makes two coasters but is read once; a scenery file's items
+// join whatever is pending.
+TEST_F(SceneLifeXvfb, TrainAndSceneryFilesFromTheFileMenu) {
+    InProcessEditor::App()->m_ResetScene(0);
+    Zelta::SceneRecord* scene = Scene0();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->items.empty());
+    for (Zelta::MeshDesc* desc : scene->meshDescs) desc->m_Selected = 1;
+    for (Zelta::SceneItem* item : scene->items) item->m_Selected = 1;
+    const std::filesystem::path folder = InProcessEditor::Home() / "documents";
+    const std::wstring train = (folder / "Towers.cvntrn").wstring();
+    const std::wstring scenery = (folder / "Towers.cvnscn").wstring();
+    Zelta::zeCoasterSettings settings;
+    settings.m_TrackStyle = 0;
+    settings.m_RailColour = {10, 20, 30, 0};
+    ASSERT_EQ(game->GetSceneProject()->SaveObjectFile(train, &settings, 0, 0, 0), 0);
+    ASSERT_EQ(game->GetSceneProject()->SaveObjectFile(scenery, nullptr, 0, 0, 0), 0);
+    for (Zelta::MeshDesc* desc : scene->meshDescs) desc->m_Selected = 0;
+    for (Zelta::SceneItem* item : scene->items) item->m_Selected = 0;
+
+    // The towers' descriptions come back under names in use: each question is answered OK
+    // (Auto Rename).
+    int questions = 0;
+    dialogs::s_Script = [&questions](wxDialog&) {
+        ++questions;
+        return static_cast<int>(wxID_OK);
+    };
+    const std::size_t descs = scene->meshDescs.size(), coasters = game->GetCoasterCount();
+    EXPECT_EQ(game->LoadTrainFile(reinterpret_cast<std::intptr_t>(train.c_str())), 1);
+    const std::size_t afterFirst = scene->meshDescs.size();
+    EXPECT_GT(afterFirst, descs);
+    EXPECT_EQ(game->GetCoasterCount(), coasters + 1);
+    EXPECT_EQ(game->GetCoasters().back()->m_Settings.m_RailColour, settings.m_RailColour);
+    EXPECT_EQ(game->LoadTrainFile(reinterpret_cast<std::intptr_t>(train.c_str())), 1);
+    EXPECT_EQ(scene->meshDescs.size(), afterFirst);
+    EXPECT_EQ(game->GetCoasterCount(), coasters + 2);
+    // The second coaster took a new item's settings: the file was not read for it.
+    EXPECT_EQ(game->GetCoasters().back()->m_Settings.m_RailColour, Zelta::zeCoasterSettings{}.m_RailColour);
+    EXPECT_GE(questions, 1);
+
+    const std::size_t items = scene->items.size();
+    EXPECT_EQ(game->LoadSceneryFile(reinterpret_cast<std::intptr_t>(scenery.c_str())), 1);
+    const std::size_t added = scene->items.size() - items;
+    EXPECT_GT(added, 0u);
+    EXPECT_EQ(game->GetPendingLibraryKind(), 4);
+    ASSERT_EQ(game->GetPendingItems().size(), added);
+    EXPECT_EQ(game->GetPendingItems().front(), scene->items[items]);
+    EXPECT_EQ(game->LoadSceneryFile(reinterpret_cast<std::intptr_t>(scenery.c_str())), 1);
+    ASSERT_EQ(game->GetPendingItems().size(), 2 * added);
+    EXPECT_EQ(game->GetPendingItems().front(), scene->items[items]);
+    EXPECT_EQ(game->GetPendingItems().back(), scene->items.back());
+    dialogs::s_Script = nullptr;
+    g_Sink.Clear();
+    // Closing the scene forgets the pending objects with it: the new scene's first placement
+    // cancels nothing of the old one.
+    InProcessEditor::App()->m_ResetScene(0);
+    EXPECT_TRUE(game->GetPendingItems().empty());
+    ExpectDefaultPath();
 }
 
 }  // namespace
