@@ -17,6 +17,7 @@
 #include "engine/gui/Page.h"
 #include "engine/gui/Picture.h"
 #include "engine/gui/PictureAnimation.h"
+#include "engine/gui/PicturePlatform.h"
 #include "engine/gui/Radar.h"
 #include "engine/gui/RadioButton.h"
 #include "engine/gui/Slider.h"
@@ -51,7 +52,12 @@ int zeGUIManager::Init() {
     }
     // The display widgets and controls register here as their classes arrive, in this order:
     // zePicture, zePictureAnimation, zeNumber, zeFont, zeRadar, then the menu and page, then
-    // zeButton, zeRadioButton, zeList, zeSlider.
+    // zeButton, zeRadioButton, zeList, zeSlider. zeRadar waits for its disc model among the
+    // sample data: every park asks for a radar, and without the model each load would report it.
+    root->RegisterCreator(L"zePicture", std::make_unique<zeProcessCreator<zePicturePlatform>>());
+    root->RegisterCreator(L"zePictureAnimation", std::make_unique<zeProcessCreator<zePictureAnimation>>());
+    root->RegisterCreator(L"zeNumber", std::make_unique<zeProcessCreator<zeNumber>>());
+    root->RegisterCreator(L"zeFont", std::make_unique<zeProcessCreator<zeFont>>());
     root->RegisterCreator(L"zeMenu", std::make_unique<zeProcessCreator<zeMenu>>());
     root->RegisterCreator(L"zePage", std::make_unique<zeProcessCreator<zePage>>());
     m_CurrentMenu = nullptr;

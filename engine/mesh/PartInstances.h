@@ -18,6 +18,7 @@
 #include "engine/core/EventEntry.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
+#include "engine/mesh/MeshData.h"
 #include "engine/mesh/MeshManager.h"
 
 namespace Zelta::Mesh::PartInstances {
@@ -55,6 +56,23 @@ zeInstance* Create(Owner* owner, std::vector<zeInstance*>& instances, std::vecto
     instance->UpdateBoundingBox();
     instance->ComputeCentre();
     return instance;
+}
+
+// Gives the group exactly `count` elements on the data's parts, round-robin, named after the
+// group as Create names them; a group of that count already is left as it is. Returns whether it
+// was rebuilt.
+inline bool Refill(zeIInstance& instance, zeIGroup& group, const zeIMeshData* data, std::int32_t count) {
+    if (group.GetElementCount() == count) return false;
+    group.DeleteAllElements();
+    const std::int32_t parts = data ? data->GetPartCount() : 0;
+    for (std::int32_t e = 0; parts > 0 && e < count; ++e) {
+        const std::int32_t p = e % parts;
+        group.CreateElement(group.GetName() + L" Element " + std::to_wstring(e), *data->GetPartCentre(p), Vec3{},
+                            *data->GetPartBoundingBox(p), Vec3{}, Vec3{1.0f, 1.0f, 1.0f}, Vec3{});
+    }
+    instance.UpdateTransform();
+    instance.UpdateBoundingBox();
+    return true;
 }
 
 template <typename Binding>

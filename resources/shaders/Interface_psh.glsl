@@ -1,4 +1,4 @@
-// "Billboard Pixel Shader Screen Space": the texture as it is.
+// "Billboard Pixel Shader Screen Space": the texture tinted by its colour (c3).
 layout(binding = 0) uniform sampler2D DiffuseMap;
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec4 vTexCoord0;

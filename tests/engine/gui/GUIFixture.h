@@ -16,6 +16,7 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/core/ZeltaPlatform.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshManager.h"
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/os/StartFolder.h"
 #include "tests/engine/core/EngineFixture.h"
@@ -47,6 +48,8 @@ protected:
         if (auto* m = GUI::zeGUIManager::PeekInstance()) m->Shutdown();
         if (auto* m = Input::zeInputManager::PeekInstance()) m->Shutdown();
         if (auto* m = Material::zeMaterialManager::PeekInstance()) m->Shutdown();
+        // Fonts and numbers in the scene make their meshes there.
+        if (auto* m = Mesh::zeMeshManager::PeekInstance()) m->Shutdown();
         EngineTest::TearDown();
         device->Release();
         sys::os::SetStartFolder(previousStart);

@@ -16,16 +16,8 @@ namespace {
 
 using GUI::zeGUIManager;
 using Picture = NamedWidget<GUI::zeIPicture>;
-using Font = NamedWidget<GUI::zeIFont>;
 
-class GUIManagerTest : public GUITest {
-protected:
-    void SetUp() override {
-        GUITest::SetUp();
-        root->RegisterCreator(L"zePicture", std::make_unique<zeProcessCreator<Picture>>());
-        root->RegisterCreator(L"zeFont", std::make_unique<zeProcessCreator<Font>>());
-    }
-};
+class GUIManagerTest : public GUITest {};
 
 TEST_F(GUIManagerTest, ANameInUseGivesTheObjectItHasAndIsCountedAllTheSame) {
     GUI::zeIPicture* first = gui->CreatePicture(L"Logo", L"Logo Material", 0, nullptr);
@@ -37,7 +29,7 @@ TEST_F(GUIManagerTest, ANameInUseGivesTheObjectItHasAndIsCountedAllTheSame) {
 }
 
 TEST_F(GUIManagerTest, FindingComparesNamesExactly) {
-    GUI::zeIFont* font = gui->CreateFont(L"Score Text", L"0", L"M", L"D", 1, 1, 10, 1, 0, nullptr);
+    GUI::zeIFont* font = gui->CreateFont(L"Score Text", L"0", L"M", L"D", 0, 1, 10, 1, 0, nullptr);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(gui->FindFont(L"Score Text"), font);
     EXPECT_EQ(gui->FindFont(L"score text"), nullptr);
@@ -55,7 +47,7 @@ TEST_F(GUIManagerTest, AnUnregisteredClassGivesNullAndItsMessage) {
 
 TEST_F(GUIManagerTest, ResetEmptiesTheListsButKeepsTheTotals) {
     gui->CreatePicture(L"A", L"M", 0, nullptr);
-    gui->CreateFont(L"B", L"t", L"M", L"D", 1, 1, 10, 1, 0, nullptr);
+    gui->CreateFont(L"B", L"t", L"M", L"D", 0, 1, 10, 1, 0, nullptr);
     WritePage("P.xml", "");
     Write("Menu.xml", "<Menu><PageList><Page filename=\"P.xml\"/></PageList></Menu>");
     GUI::zeIMenu* menu = gui->CreateMenu(L"Menu", L"Menu.xml", L"P.xml", 0, nullptr);
