@@ -15,6 +15,8 @@
 #include "editor/FileCommands.h"
 #include "editor/FramePaneModel.h"
 #include "editor/FileDialogs.h"
+#include "editor/ImportCommands.h"
+#include "editor/ImportDialogs.h"
 #include "editor/MainFrame.h"
 #include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
@@ -26,11 +28,15 @@
 #include "engine/framework/EngineManagers.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/physics/PhysicsManager.h"
+#include "engine/project/EditorRecords.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneTable.h"
+#include "game/Game.h"
 #include "game/EditorGlobals.h"
+#include "game/ModelImportWorld.h"
 #include "game/SceneItemSelection.h"
 #include "sys/gfx/TextureLoader.h"
+#include "sys/gfx/XMeshImport.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/KnownFolders.h"
@@ -63,6 +69,10 @@ bool CZeltaDesignerApp::OnInit() {
     m_Settings = std::make_unique<wxFileConfig>("ZD_101713_153", wxEmptyString, (folder / "ZD_101713_153").string(),
                                                 wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     m_Settings->SetPath("/Settings");
+    // The model import's log; the working folder may not be writable.
+    sys::gfx::XMeshImport::StartImportLog(folder / "assimp_log.txt");
+    sys::gfx::XMeshImport::LogImportInfo("this is my info-call");
+    sys::gfx::XMeshImport::LogImportInfo("App fired!");
 
     if (!wxGLCanvas::IsDisplaySupported(CZeltaDesignerView::DisplayAttributes())) {
         sys::os::ShowError(L"The display offers no OpenGL visual (RGBA, double-buffered) for the 3-D view",
@@ -129,7 +139,35 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_FileCommands = std::make_unique<FileCommands>(*this, *m_FileDialogs, sys::os::StartFolder());
     m_FileCommands->sceneExists = [] { return Zelta::g_SceneTable != nullptr; };
     m_FileCommands->checkFile = &Zelta::Project::zeProjectManager::CheckFile;
+    // The project's question about a clashing name while it loads a file: the "Conflict" dialog
+    // of that kind, which keeps its last answer.
+    if (auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance")))
+        game->m_NameConflictDialog = [this](std::int32_t kind, Zelta::NameConflictAnswer& answer) {
+            DuplicateObjectModel& model = m_ConflictModels[kind == 0 || kind == 1 ? kind : 2];
+            if (!answer.existingName.empty()) model.secondLine = answer.existingName;
+            m_FileDialogs->ShowConflict(model);
+            answer.choice = model.choice;
+            answer.repeat = model.repeat != 0 ? 1 : 0;
+            answer.existingName = model.secondLine;
+            answer.newName = model.newName;
+        };
     m_Frame->fileSave = [this] { return m_FileCommands->Save(); };
+    m_ImportDialogs = std::make_unique<WxImportDialogs>([this]() -> wxWindow* { return m_Frame; });
+    m_ImportHost = std::make_unique<ModelImportWorld>();
+    m_ImportHost->askConflict = [this](const std::wstring& name) { return m_ImportDialogs->AskConflict(name); };
+    m_ImportHost->clearPlacement = [this] { m_ClearImportSelection(0); };
+    m_ImportHost->addToPlacement = [this](Zelta::SceneItem* item) {
+        m_AddImportSelection(reinterpret_cast<std::intptr_t>(item));
+    };
+    m_ImportCommands = std::make_unique<ImportCommands>(*this, *m_FileDialogs, *m_ImportDialogs, *m_ImportHost,
+                                                        ShaderPresetTable(), sys::os::StartFolder());
+    m_ImportCommands->sceneExists = [] { return Zelta::g_SceneTable != nullptr; };
+    m_ImportCommands->clearSceneSelection = [] { ClearSceneSelection(0); };
+    m_ImportCommands->sceneReset = [this] { m_FileCommands->m_ProjectPath = kUntitledProject; };
+    m_ImportCommands->refreshToolDialogs = [this] {
+        if (m_Frame) m_Frame->RefreshToolDialogs();
+    };
+    m_ImportCommands->dataRoot = [] { return sys::os::StartFolder().wstring(); };
     m_PaneModel = std::make_unique<FramePaneModel>(*m_Frame);
     m_AppCommands = std::make_unique<AppCommands>(*this, *m_PaneModel, m_Frame->ToolState());
     m_AppCommands->showDocument = [this](int document) {
@@ -170,6 +208,8 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
             case 32850: files.Export(ExportKind::Material); return true;
             case 42942: files.Export(ExportKind::Environment); return true;
             case 32975: files.Export(ExportKind::Station); return true;
+            case ImportCommands::kScenery: m_ImportCommands->ImportScenery(); return true;
+            case ImportCommands::kTrainPart: m_ImportCommands->ImportTrainPart(); return true;
             default: return false;
         }
     };
@@ -179,6 +219,7 @@ int CZeltaDesignerApp::OnExit() {
     if (m_MessageSink && &sys::os::GetErrorSink() == m_MessageSink.get()) sys::os::SetErrorSink(nullptr);
     m_Lifecycle.reset();
     if (m_Settings) m_Settings->Flush();
+    sys::gfx::XMeshImport::StopImportLog();
     return wxApp::OnExit();
 }
 

@@ -3,6 +3,7 @@
 // main frame and the view, drives every frame from the idle handler (IdleLoop), feeds every key of
 // any editor window into the program's keyboard state, and keeps whether the application is
 // active. Its settings live in "ZD_101713_153" under the settings folder, group "Settings".
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "editor/ApplicationCallbacks.h"
 #include "editor/HelpWindows.h"
 #include "editor/IdleLoop.h"
+#include "editor/SmallDialogs.h"
 
 class CMainFrame;
 class CZeltaDesignerDoc;
@@ -19,6 +21,9 @@ class EditorLifecycle;
 class AppCommands;
 class EditCommands;
 class FileCommands;
+class ImportCommands;
+class ModelImportWorld;
+class WxImportDialogs;
 class FramePaneModel;
 class TexturePreviews;
 class WxFileDialogs;
@@ -57,6 +62,7 @@ public:
     wxFileConfig* GetSettings() const { return m_Settings.get(); }
     FileCommands* GetFileCommands() const { return m_FileCommands.get(); }
     AppCommands* GetAppCommands() const { return m_AppCommands.get(); }
+    ImportCommands* GetImportCommands() const { return m_ImportCommands.get(); }
     // The view's last frame as a PNG; false with the reason reported.
     bool SaveScreenshot(const std::filesystem::path& path);
     // One idle call as the toolkit makes it (tests drive frames through it).
@@ -75,7 +81,13 @@ private:
     std::unique_ptr<TexturePreviews> m_TexturePreviews;
     std::unique_ptr<EditorLifecycle> m_Lifecycle;
     std::unique_ptr<WxFileDialogs> m_FileDialogs;
+    // One "Conflict" answer per kind (0 mesh descriptions, 1 materials, 2 emitters), shown again
+    // as it was last left.
+    std::array<DuplicateObjectModel, 3> m_ConflictModels;
     std::unique_ptr<FileCommands> m_FileCommands;
+    std::unique_ptr<WxImportDialogs> m_ImportDialogs;
+    std::unique_ptr<ModelImportWorld> m_ImportHost;
+    std::unique_ptr<ImportCommands> m_ImportCommands;
     std::unique_ptr<FramePaneModel> m_PaneModel;
     std::unique_ptr<AppCommands> m_AppCommands;
     std::unique_ptr<EditCommands> m_EditCommands;

@@ -130,16 +130,21 @@ std::int32_t AddPartAudio(std::int32_t sceneIndex, std::int32_t descIndex, std::
     return Append(part->m_AudioList, part->m_SelectedAudio, std::move(audio));
 }
 
-std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, const std::wstring& dataRoot) {
-    Zelta::SceneRecord* scene = SceneAt(sceneIndex);
-    if (!scene) return -1;
-    auto* entry = new Zelta::SceneTexture();
+std::wstring SceneTexturePath(const std::wstring& path, const std::wstring& dataRoot) {
     std::wstring stored = sys::os::AsciiLower(path);
     std::wstring root = sys::os::AsciiLower(dataRoot);
     while (!root.empty() && (root.back() == L'/' || root.back() == L'\\')) root.pop_back();
     if (!root.empty() && stored.compare(0, root.size(), root) == 0 &&
         (stored.size() == root.size() || stored[root.size()] == L'/' || stored[root.size()] == L'\\'))
         stored.erase(0, std::min(stored.size(), root.size() + 1));
+    return stored;
+}
+
+std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, const std::wstring& dataRoot) {
+    Zelta::SceneRecord* scene = SceneAt(sceneIndex);
+    if (!scene) return -1;
+    auto* entry = new Zelta::SceneTexture();
+    const std::wstring stored = SceneTexturePath(path, dataRoot);
     entry->m_Path = stored;
     entry->m_ScaleU = entry->m_ScaleV = 1.0f;
     const auto startsWith = [&](std::wstring_view prefix) { return stored.compare(0, prefix.size(), prefix) == 0; };

@@ -33,6 +33,8 @@ std::int32_t AddPartAudio(std::int32_t sceneIndex, std::int32_t descIndex, std::
 // custom unless it lies in the root's textures, system or paths folders. Returns the new entry's
 // index, or -1 when the scene does not exist.
 std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, const std::wstring& dataRoot);
+// The path such an entry stores for `path`: lower-cased, relative to `dataRoot` under it.
+std::wstring SceneTexturePath(const std::wstring& path, const std::wstring& dataRoot);
 // Frees a description with its parts, passes and every record they hold. The caller takes it
 // out of its scene first; its engine mesh is released separately.
 void FreeMeshDesc(Zelta::MeshDesc* desc);

@@ -360,26 +360,8 @@ private:
 
     const MeshDesc& FileDesc(std::int32_t file) const { return *m_File.meshDescs[static_cast<std::size_t>(file)]; }
 
-    // What the engine made of a description that "Delete Existing" replaces: the objects of every
-    // item that shows it (rebuilt once the new description is in), any other objects made of it,
-    // its entity and its animations.
     void ReleaseEngineObjects(MeshDesc* desc) {
-        SPT::zeIQuadTree* tree = SPT::FindSceneQuadTree();
-        for (SceneItem* item : m_Scene.items) {
-            if (!item || !item->m_Objects || !Shows(*item->m_Objects, desc)) continue;
-            Project::ReleaseInstanceObjects(item->m_Objects.get(), 1, tree);
-            if (std::find(m_Rebuild.begin(), m_Rebuild.end(), item) == m_Rebuild.end()) m_Rebuild.push_back(item);
-        }
-        for (zeInstanceObjects* objects : std::vector<zeInstanceObjects*>(desc->m_InstanceObjects))
-            Project::ReleaseInstanceObjects(objects, 0, tree);
-        desc->m_InstanceObjects.clear();
-        Project::ReleaseMeshDescriptionEntity(desc, m_Project.GetObjectList());
-    }
-
-    static bool Shows(const zeInstanceObjects& objects, const MeshDesc* desc) {
-        if (objects.m_MeshDesc == desc) return true;
-        return std::any_of(objects.m_Children.begin(), objects.m_Children.end(),
-                           [&](const zeInstanceObjects* child) { return child && Shows(*child, desc); });
+        Project::ReleaseReplacedDescription(m_Scene, desc, m_Project.GetObjectList(), m_Rebuild);
     }
 
     void HandOverTrain(zeCoasterSettings& settings) {

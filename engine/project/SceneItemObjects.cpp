@@ -50,6 +50,7 @@
 #include "engine/project/Project.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/ThemeScenery.h"
+#include "engine/quadtree/SPTManager.h"
 #include "engine/quadtree/QuadTree.h"
 
 namespace Zelta::Project {
@@ -719,6 +720,30 @@ int ReleaseInstanceObjects(zeInstanceObjects* objects, int, SPT::zeIQuadTree* tr
     objects->m_Rotation = {0, 0, 0};
     ::Zelta::Zelta::GetInstance()->ProcessDeleteQueue();
     return 1;
+}
+
+namespace {
+
+bool Shows(const zeInstanceObjects& objects, const MeshDesc* desc) {
+    if (objects.m_MeshDesc == desc) return true;
+    return std::any_of(objects.m_Children.begin(), objects.m_Children.end(),
+                       [&](const zeInstanceObjects* child) { return child && Shows(*child, desc); });
+}
+
+}  // namespace
+
+void ReleaseReplacedDescription(SceneRecord& scene, MeshDesc* desc, std::vector<void*>* objectList,
+                                std::vector<SceneItem*>& rebuild) {
+    SPT::zeIQuadTree* tree = SPT::FindSceneQuadTree();
+    for (SceneItem* item : scene.items) {
+        if (!item || !item->m_Objects || !Shows(*item->m_Objects, desc)) continue;
+        ReleaseInstanceObjects(item->m_Objects.get(), 1, tree);
+        if (std::find(rebuild.begin(), rebuild.end(), item) == rebuild.end()) rebuild.push_back(item);
+    }
+    for (zeInstanceObjects* objects : std::vector<zeInstanceObjects*>(desc->m_InstanceObjects))
+        ReleaseInstanceObjects(objects, 0, tree);
+    desc->m_InstanceObjects.clear();
+    ReleaseMeshDescriptionEntity(desc, objectList);
 }
 
 }  // namespace Zelta::Project

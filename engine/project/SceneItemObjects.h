@@ -4,6 +4,7 @@
 // its parts ask for, the animations, paths, obstacle mark and radar blip, and its children's
 // instances; CreatePartJoints joins the bodies; ReleaseInstanceObjects takes all of it away again.
 #include <cstdint>
+#include <vector>
 
 namespace Zelta {
 class zeIInstance;
@@ -49,5 +50,10 @@ int UpdateRootTransform(zeIInstance* instance);
 // Releases, children first, everything PopulateThemeScenery made and recorded in `objects`, the
 // instance included, and leaves the record empty. Returns 1.
 int ReleaseInstanceObjects(zeInstanceObjects* objects, int topLevel, SPT::zeIQuadTree* tree);
+// What the engine made of a description that another takes the place of ("Delete Existing"):
+// the objects of every item of the scene that shows it (those items are added to `rebuild` once,
+// to get the new description's objects), any other objects made of it, and its entity.
+void ReleaseReplacedDescription(SceneRecord& scene, MeshDesc* desc, std::vector<void*>* objectList,
+                                std::vector<SceneItem*>& rebuild);
 
 }  // namespace Zelta::Project

@@ -53,6 +53,7 @@ struct MeshMaterial {
     math::Vec4 emissive{0, 0, 0, 1};
     float power = 0;
     std::wstring textureFileName;  // as written in the file; empty when none
+    std::wstring normalMapFileName;  // the model import's normal map, as written; empty when none
 };
 
 class MeshData {

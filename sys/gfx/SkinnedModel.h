@@ -38,6 +38,8 @@ struct SkinnedMesh {
     std::vector<std::array<std::uint8_t, 4>> blendIndices;
     std::vector<std::array<float, 4>> blendWeights;
     std::uint32_t maxInfluences = 0;
+    // Faces the model import found with other than three corners.
+    std::uint32_t nonTriangleFaces = 0;
 };
 
 struct VectorKey {

@@ -5,6 +5,13 @@
 #include <map>
 #include <unordered_map>
 
+#include <assimp/DefaultLogger.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
 #include "sys/gfx/XFileReader.h"
 #include "sys/os/FileIO.h"
 #include "sys/os/Text.h"
@@ -360,5 +367,230 @@ bool XMeshImport::LoadSkinnedFile(const std::filesystem::path& path, SkinnedMode
     std::vector<std::uint8_t> bytes;
     return LoadFileBytes(path, bytes, error) && LoadSkinned(bytes, out, error);
 }
+
+// ---- Models through Assimp ----
+
+namespace {
+
+// Tangent space, joined vertices, left-handed, triangulated, smooth normals, large meshes split,
+// bone weights limited, cache locality, redundant materials removed, sorted by primitive type,
+// degenerates and invalid data found, UV coordinates generated, winding flipped.
+constexpr unsigned kModelSteps = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices |
+                                 aiProcess_MakeLeftHanded | aiProcess_Triangulate | aiProcess_GenSmoothNormals |
+                                 aiProcess_SplitLargeMeshes | aiProcess_LimitBoneWeights |
+                                 aiProcess_ImproveCacheLocality | aiProcess_RemoveRedundantMaterials |
+                                 aiProcess_SortByPType | aiProcess_FindDegenerates | aiProcess_FindInvalidData |
+                                 aiProcess_GenUVCoords | aiProcess_FlipWindingOrder;
+static_assert(kModelSteps == 0x1079ACF);
+
+std::wstring LowerAscii(std::wstring_view text) {
+    std::wstring out(text);
+    for (wchar_t& c : out)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return out;
+}
+
+std::wstring WideOf(const aiString& text) { return os::Utf8ToWide(std::string_view(text.data, text.length)); }
+
+// Assimp's matrices take column vectors; ours take row vectors.
+Mat4 RowVectorMatrix(const aiMatrix4x4& m) {
+    return Mat4(m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2, m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4, m.d4);
+}
+
+VertexElement ModelElement(std::uint16_t offset, std::uint8_t type, std::uint8_t usage) {
+    return VertexElement{0, offset, type, 0, usage, 0};
+}
+
+bool ConvertMesh(const aiScene& scene, const aiMesh& source, SkinnedMesh& out, std::wstring* error) {
+    if (source.mNumVertices > MeshData::kMaxVertices)
+        return Fail(error, os::FormatW(L"a mesh has more than %u vertices", MeshData::kMaxVertices));
+    out.name = WideOf(source.mName);
+    MeshData& mesh = out.mesh;
+    const bool normals = source.HasNormals(), uv = source.HasTextureCoords(0),
+               tangents = source.HasTangentsAndBitangents();
+    std::uint16_t offset = 12;
+    mesh.layout.elements.push_back(ModelElement(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION));
+    if (normals) mesh.layout.elements.push_back(ModelElement(offset, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL)), offset += 12;
+    if (uv) mesh.layout.elements.push_back(ModelElement(offset, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD)), offset += 8;
+    if (tangents) {
+        mesh.layout.elements.push_back(ModelElement(offset, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT));
+        mesh.layout.elements.push_back(ModelElement(offset + 12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL));
+        offset += 24;
+    }
+    mesh.layout.stride = offset;
+    mesh.vertexCount = source.mNumVertices;
+    mesh.vertices.assign(std::size_t(mesh.vertexCount) * offset, 0);
+    const auto v3 = [](const aiVector3D& v) { return Vec4(v.x, v.y, v.z, 0); };
+    for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
+        mesh.Set(v, D3DDECLUSAGE_POSITION, 0, v3(source.mVertices[v]));
+        if (normals) mesh.Set(v, D3DDECLUSAGE_NORMAL, 0, v3(source.mNormals[v]));
+        if (uv) mesh.Set(v, D3DDECLUSAGE_TEXCOORD, 0, v3(source.mTextureCoords[0][v]));
+        if (tangents) {
+            mesh.Set(v, D3DDECLUSAGE_TANGENT, 0, v3(source.mTangents[v]));
+            mesh.Set(v, D3DDECLUSAGE_BINORMAL, 0, v3(source.mBitangents[v]));
+        }
+    }
+    mesh.indices.reserve(std::size_t(source.mNumFaces) * 3);
+    for (std::uint32_t f = 0; f < source.mNumFaces; ++f) {
+        const aiFace& face = source.mFaces[f];
+        if (face.mNumIndices != 3) ++out.nonTriangleFaces;
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            const std::uint32_t index = k < face.mNumIndices ? face.mIndices[k] : 0;
+            mesh.indices.push_back(static_cast<std::uint16_t>(index < mesh.vertexCount ? index : 0));
+        }
+    }
+    mesh.attributes.assign(mesh.FaceCount(), 0);
+
+    MeshMaterial material;
+    if (source.mMaterialIndex < scene.mNumMaterials) {
+        const aiMaterial* m = scene.mMaterials[source.mMaterialIndex];
+        aiColor4D colour;
+        if (aiGetMaterialColor(m, AI_MATKEY_COLOR_DIFFUSE, &colour) == aiReturn_SUCCESS)
+            material.diffuse = Vec4(colour.r, colour.g, colour.b, colour.a);
+        aiString path;
+        if (aiGetMaterialTexture(m, aiTextureType_DIFFUSE, 0, &path) == aiReturn_SUCCESS)
+            material.textureFileName = WideOf(path);
+        if (aiGetMaterialTexture(m, aiTextureType_NORMALS, 0, &path) == aiReturn_SUCCESS)
+            material.normalMapFileName = WideOf(path);
+    }
+    mesh.materials.push_back(std::move(material));
+    mesh.BuildAttributeTable();
+    mesh.ComputeBounds();
+    return true;
+}
+
+// Assimp's info line, without the forms of its formatter.
+void LogLine(const std::string& text) {
+    if (Assimp::DefaultLogger::isNullLogger()) return;
+    Assimp::DefaultLogger::get()->info(text.c_str());
+}
+
+}  // namespace
+
+bool XMeshImport::IsModelExtension(std::wstring_view extension) {
+    const std::wstring lower = LowerAscii(extension);
+    return lower == L".dae" || lower == L".x";
+}
+
+bool XMeshImport::CheckColladaCounts(std::span<const std::uint8_t> bytes, std::wstring* error) {
+    const std::uint64_t limit = bytes.size();
+    const auto isSpace = [](std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto isNameChar = [](std::uint8_t c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+               c == '-' || c == '.';
+    };
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        if (bytes[i] != '<') {
+            ++i;
+            continue;
+        }
+        // One tag: its attributes up to the closing '>' (quoted values may hold '>').
+        std::uint64_t count = 0, stride = 1;
+        ++i;
+        while (i < n && bytes[i] != '>') {
+            if (bytes[i] == '"' || bytes[i] == '\'') {
+                const std::uint8_t quote = bytes[i++];
+                while (i < n && bytes[i] != quote) ++i;
+                if (i < n) ++i;
+                continue;
+            }
+            if (!isNameChar(bytes[i])) {
+                ++i;
+                continue;
+            }
+            const std::size_t nameStart = i;
+            while (i < n && isNameChar(bytes[i])) ++i;
+            const std::string_view name(reinterpret_cast<const char*>(bytes.data()) + nameStart, i - nameStart);
+            std::size_t j = i;
+            while (j < n && isSpace(bytes[j])) ++j;
+            if (j >= n || bytes[j] != '=' || (name != "count" && name != "stride")) continue;
+            ++j;
+            while (j < n && isSpace(bytes[j])) ++j;
+            if (j >= n || (bytes[j] != '"' && bytes[j] != '\'')) continue;
+            const std::uint8_t quote = bytes[j++];
+            std::uint64_t value = 0;
+            bool bad = false;
+            for (; j < n && bytes[j] != quote; ++j) {
+                const std::uint8_t c = bytes[j];
+                if (c >= '0' && c <= '9') {
+                    value = value * 10 + (c - '0');
+                    if (value > limit) bad = true;
+                } else if (!isSpace(c)) {
+                    bad = true;  // signs and other forms Assimp might read as huge numbers
+                }
+                if (bad) break;
+            }
+            if (bad) return Fail(error, L"the file declares a count larger than the file");
+            (name == "count" ? count : stride) = value;
+            if (count * std::max<std::uint64_t>(stride, 1) > limit)
+                return Fail(error, L"the file declares a count larger than the file");
+            i = j < n ? j + 1 : n;
+        }
+        if (i < n) ++i;
+    }
+    return true;
+}
+
+bool XMeshImport::LoadModel(std::span<const std::uint8_t> bytes, std::wstring_view extension, SkinnedModel& out,
+                            std::wstring* error) {
+    const std::wstring ext = LowerAscii(extension);
+    if (!IsModelExtension(ext)) return Fail(error, L"This model format is not supported");
+    if (bytes.empty()) return Fail(error, L"the file is empty");
+    if (ext == L".x" ? !CheckFile(bytes, error) : !CheckColladaCounts(bytes, error)) return false;
+
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_PP_SLM_VERTEX_LIMIT, static_cast<int>(MeshData::kMaxVertices));
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_USE_COLLADA_NAMES, true);
+    const aiScene* scene = nullptr;
+    try {
+        scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kModelSteps, ext == L".x" ? "x" : "dae");
+    } catch (const std::exception& e) {
+        return Fail(error, os::Utf8ToWide(e.what()));
+    }
+    if (!scene || !scene->mRootNode) {
+        const std::string reason = importer.GetErrorString();
+        LogLine(reason);
+        return Fail(error, reason.empty() ? std::wstring(L"the file holds no scene") : os::Utf8ToWide(reason));
+    }
+
+    SkinnedModel model;
+    model.meshes.resize(scene->mNumMeshes);
+    for (std::uint32_t m = 0; m < scene->mNumMeshes; ++m)
+        if (!ConvertMesh(*scene, *scene->mMeshes[m], model.meshes[m], error)) return false;
+    // Frames depth first, parents before children, children in the file's order.
+    std::vector<std::pair<const aiNode*, int>> stack{{scene->mRootNode, -1}};
+    while (!stack.empty()) {
+        const auto [node, parent] = stack.back();
+        stack.pop_back();
+        ModelFrame frame;
+        frame.name = WideOf(node->mName);
+        frame.parent = parent;
+        frame.transform = RowVectorMatrix(node->mTransformation);
+        const int self = static_cast<int>(model.frames.size());
+        for (std::uint32_t k = 0; k < node->mNumMeshes; ++k) {
+            const std::uint32_t m = node->mMeshes[k];
+            if (m >= model.meshes.size()) continue;
+            frame.meshes.push_back(m);
+            if (model.meshes[m].frame < 0) model.meshes[m].frame = self;
+        }
+        model.frames.push_back(std::move(frame));
+        for (std::uint32_t c = node->mNumChildren; c-- > 0;) stack.emplace_back(node->mChildren[c], self);
+    }
+    out = std::move(model);
+    return true;
+}
+
+void XMeshImport::StartImportLog(const std::filesystem::path& file) {
+    StopImportLog();
+    Assimp::DefaultLogger::create(file.string().c_str(), Assimp::Logger::VERBOSE, aiDefaultLogStream_FILE);
+}
+
+void XMeshImport::StopImportLog() {
+    if (!Assimp::DefaultLogger::isNullLogger()) Assimp::DefaultLogger::kill();
+}
+
+void XMeshImport::LogImportInfo(const std::string& text) { LogLine(text); }
 
 }  // namespace sys::gfx

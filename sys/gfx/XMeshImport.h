@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "sys/gfx/MeshData.h"
 #include "sys/gfx/SkinnedModel.h"
@@ -32,6 +33,28 @@ public:
 
     // Reads the file's structure and checks it, as the loaders do first.
     static bool CheckFile(std::span<const std::uint8_t> bytes, std::wstring* error = nullptr);
+
+    // A model for import through Assimp, from the file's bytes: ".dae", and ".x" once CheckFile
+    // accepts it (`extension` with its dot, any letter case). Post-processed into triangles of
+    // left-handed space with tangents, smooth normals and at most 65,535 vertices a mesh (larger
+    // ones are split); Collada nodes keep their own names. model.meshes parallels the file's
+    // meshes and frames name them by index; each mesh's layout holds position, and normal,
+    // texture set 0, tangent and binormal where it has them; its one material carries the diffuse
+    // and normal-map paths as written. A face of other than three corners keeps its first three
+    // (missing ones 0) and is counted in `nonTriangleFaces`.
+    static bool LoadModel(std::span<const std::uint8_t> bytes, std::wstring_view extension, SkinnedModel& out,
+                          std::wstring* error = nullptr);
+    static bool IsModelExtension(std::wstring_view extension);
+    // Every `count` and `stride` of a Collada file, and their product in one element, at most the
+    // file's size: each element takes at least a byte, and Assimp allocates what they declare
+    // before reading the elements.
+    static bool CheckColladaCounts(std::span<const std::uint8_t> bytes, std::wstring* error = nullptr);
+
+    // Assimp's log, verbose, into `file` (replacing an earlier log); null closes it.
+    static void StartImportLog(const std::filesystem::path& file);
+    static void StopImportLog();
+    // An info line in the import log; nothing without one.
+    static void LogImportInfo(const std::string& text);
 };
 
 }  // namespace sys::gfx
