@@ -16,7 +16,9 @@ std::int32_t CPaletteDlg::ClickThumbnail(int position) {
 void CPaletteDlg::OnThumbnailClick(int position) { ClickThumbnail(position); }
 
 CBaseDlg* CreateToolDialog(wxWindow* parent, wxWindowID id, std::string_view dialogClass) {
-    if (dialogClass == "CTrackDlg" || dialogClass == "CSupportDlg") return new CPaletteDlg(parent, id);
+    if (dialogClass == "CTrackDlg" || dialogClass == "CSupportDlg" || dialogClass == "CStationDlg" ||
+        dialogClass == "CPathDlg")
+        return new CPaletteDlg(parent, id);
     if (dialogClass == "CTerrainDlg") return new CPaletteDlg(parent, id, true);
     return new CBaseDlg(parent, id);
 }

@@ -20,3 +20,26 @@ struct TerrainPaletteRecord {
     std::int32_t unused = 0;
     std::int32_t index = -1;
 };
+
+// A node pane or node dialog command: three values and the command code, carried as a float and
+// truncated.
+struct NodeCommandRecord {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float code = 0.0f;
+};
+
+// A path properties or path object dialog command: the code and a value the game does not read.
+struct PathCommandRecord {
+    std::int32_t code = 0;
+    std::int32_t value = 0;
+};
+
+namespace Zelta {
+class zeCoasterSettings;
+}  // namespace Zelta
+
+// The Properties pane's change: code 1 applies its edited copy of the coaster's settings.
+struct PropertyRecord {
+    std::int32_t code = 0;
+    Zelta::zeCoasterSettings* settings = nullptr;
+};

@@ -253,9 +253,6 @@ std::int32_t zeGame::OnSupportPaneFocus(std::intptr_t) {
 
 // Node, property, command, file and path handlers that the scene lifecycle, editor command,
 // node and path command and train and scenery file work fill in.
-std::int32_t zeGame::OnNodeCommand(std::intptr_t) { return 1; }
-std::int32_t zeGame::ApplyCoasterProperties(std::intptr_t) { return 1; }
-std::int32_t zeGame::OnPathCommand(std::intptr_t) { return 1; }
 
 std::int32_t zeGame::SetTransformMode(std::intptr_t mode) {
     if (m_Started && mode >= 0 && mode <= 2) m_TransformMode = static_cast<std::int32_t>(mode);

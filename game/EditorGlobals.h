@@ -2,6 +2,7 @@
 // Editor flags the game reads and writes. g_AppActive and g_MouseOverView, which the framework
 // reads too, live with the framework's program globals (engine/framework/ProgramGlobals.h).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Zelta {
@@ -20,3 +21,10 @@ extern std::uint8_t g_MouseOutsideView;
 // it; the overlay draws their boxes.
 extern Zelta::zeIElement* g_pHoverPart;
 extern std::vector<Zelta::zeIElement*> g_JointTargetParts;
+
+// Called with the scene and the index of a texture entry the game has just added to it, so that
+// the editor lists it; empty when no editor listens.
+namespace Zelta {
+struct SceneRecord;
+}  // namespace Zelta
+extern std::function<void(Zelta::SceneRecord&, std::int32_t)> g_TextureAddedCallback;

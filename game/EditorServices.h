@@ -3,6 +3,8 @@
 // through one look-up, which is null when no editor runs (the game then skips these calls).
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/MathHelpers.h"
 #include "engine/core/ServiceSlot.h"
@@ -55,6 +57,13 @@ public:
     virtual void SetLibraryFiles(CEntity* /*pane*/, std::vector<Zelta::zeTrainFile>* /*files*/, std::int32_t /*page*/,
                                  const EditorCallback& /*onClick*/) {}
 
+    // The catalogue palettes: the station, path and terrain palettes and the Tree Library pane.
+    // Each shows one thumbnail per item (its picture and caption, in list order) in place of what
+    // it showed, and hands a click's item index to `onClick`.
+    enum class CataloguePalette { Stations, Paths, Terrains, Vegetation };
+    virtual void SetCatalogueItems(CataloguePalette /*palette*/, const std::vector<std::wstring>& /*imagePaths*/,
+                                   const std::vector<std::wstring>& /*captions*/, const EditorCallback& /*onClick*/) {}
+
     // The tool windows and the scenery builder the game writes to and calls; null while the
     // editor does not offer them (the game then skips what it would tell them).
     virtual zeIToolWindows* GetToolWindows() { return nullptr; }
@@ -76,6 +85,9 @@ public:
     virtual std::uint8_t FlipSelectionLock() { return 0; }
     // The view's cursor back to the standard arrow (after painting).
     virtual void UseArrowCursor() {}
+    // Puts the mouse cursor on the 3-D view's point (x, y), fractions of its width and height
+    // from its top left, wherever the view stands on the screen.
+    virtual void PutCursorInView(float /*x*/, float /*y*/) {}
     // The monitor's size in pixels as measured at start-up, and whether the main window is
     // maximised; the camera scrolls at the screen edges only then.
     virtual void GetMonitorSize(std::int32_t& width, std::int32_t& height) { width = height = 0; }

@@ -61,16 +61,16 @@ std::vector<zeGame::zeLoftEntityPart*> zeGame::PathObjectParts(const Zelta::zePa
     if (!pane || !scene) return parts;
     for (const Zelta::zeTrainFileItem& object : pane->m_PathObjects) {
         // An object not yet resolved to a description has nothing to spread.
-        if (object.value1 < 0 || object.value1 >= scene->GetMeshDescCount()) continue;
-        const Zelta::MeshDesc* desc = scene->meshDescs[static_cast<std::size_t>(object.value1)];
+        if (object.meshDescIndex < 0 || object.meshDescIndex >= scene->GetMeshDescCount()) continue;
+        const Zelta::MeshDesc* desc = scene->meshDescs[static_cast<std::size_t>(object.meshDescIndex)];
         if (!desc) continue;
-        const float s = (object.word7 & 0xff) ? 1.5f : 1.0f;
-        const float turn = ((object.word7 >> 8) & 0xff) ? 2.0f * std::numbers::pi_v<float> : 0.0f;
+        const float s = object.enlarge ? 1.5f : 1.0f;
+        const float turn = object.turn ? 2.0f * std::numbers::pi_v<float> : 0.0f;
         Zelta::MeshPart* first = desc->m_PartList.empty() ? nullptr : desc->m_PartList.front().get();
         parts.push_back(new zeGame::zeLoftEntityPart(
-            desc->m_Mesh, Zelta::Vec3(object.value2, object.value3, object.value4), Zelta::Vec3(1, 1, 1),
-            Zelta::Vec3(s, s, s), Zelta::Vec3(0, 0, 0), Zelta::Vec3(turn, 0, 0), object.value5,
-            static_cast<std::int32_t>(object.word8), first, nullptr));
+            desc->m_Mesh, Zelta::Vec3(object.offsetX, object.offsetY, object.offsetZ), Zelta::Vec3(1, 1, 1),
+            Zelta::Vec3(s, s, s), Zelta::Vec3(0, 0, 0), Zelta::Vec3(turn, 0, 0), object.distance,
+            object.origin, first, nullptr));
     }
     return parts;
 }
@@ -101,6 +101,12 @@ void zeGame::ReleaseTrackPieceEntities(zeTrackPiece& piece, const std::vector<ze
         }
         entity->m_List1.clear();
     }
+}
+
+void zeGame::ReleaseTrackPieceEntities(zeTrackPiece& piece, std::int32_t loftType) {
+    const bool path = loftType == -1;
+    ReleaseTrackPieceEntities(piece, Definitions(piece, path ? nullptr : StyleAt(m_TrackStyles, loftType), path,
+                                                 piece.m_Preset));
 }
 
 int zeGame::RebuildTrackPiece(std::int32_t coasterIndex, std::int32_t preset, zeTrackPiece* piece, std::uint8_t hidden,

@@ -11,5 +11,5 @@ public:
 
     std::wstring m_Name;
     Zelta::Vec3 m_Position{};
-    Zelta::Vec3 m_Scale{};
+    Zelta::Vec3 m_Scale{1.0f, 1.0f, 1.0f};
 };
