@@ -261,6 +261,9 @@ void zeGame::InitGame() {
     CreateStaticShadowMap();
     CreateDefaultVegetation();
     PlacePerimeterTrees();
+    // The park's default scenery stands now: record it, then set the park up for the mode.
+    PrepareDefaultScenery();
+    SetUpParkForMode();
     TakeCompletedGroup();
     InitTrainingTexts();
 

@@ -183,6 +183,8 @@ public:
     int StopRide(int resetWorld);
     // Restarts the ride as a track ride, showing the instructions-replay page once. Returns 1.
     int StartInstructionsReplay();
+    // Completes the growing last piece of the current coaster, so its 100 steps are final. Returns 1.
+    int FinishTrackPieceGrowth();
     // The orbit of the locked-target ride camera for a theme and park layout.
     static Zelta::Vec3 RideOrbitAngles(const std::wstring& theme, std::int32_t parkVariant);
 
@@ -527,6 +529,30 @@ public:
     // 3 South; -1 in the editor, which keeps the pieces as the start made them. Racing always
     // opens West, free ride North, the campaign by its stage.
     static std::int32_t StationOpeningFor(std::int32_t mode, std::int32_t stage);
+    // The theme's default scenery, found by name: PrepareDefaultScenery records where the trees,
+    // lamps, trunks and billboards stand (once; the racing and editor modes also get the station's
+    // light-mapped materials), RestoreDefaultSceneryPositions puts them back there; the others
+    // hide or show vegetation and street furniture. Missing objects are skipped. Each returns 1.
+    int PrepareDefaultScenery();
+    int ReduceDefaultVegetation();
+    int ShowDefaultVegetation();
+    int ShowStreetFurniture(std::uint8_t show);
+    int RestoreDefaultSceneryPositions();
+    // The station's light-mapped materials: name, colour map, normal map (a leading backslash
+    // means the theme's folder).
+    struct zeLightMappedMaterial {
+        const wchar_t* name;
+        const wchar_t* colour;
+        const wchar_t* normal;
+    };
+    static const std::array<zeLightMappedMaterial, 27>& LightMappedMaterials();
+    // The park for the mode the game runs in: the station opening pair in front of the current
+    // coaster in the play modes, the editor's hidden grass and perimeter trees, and every
+    // coaster's piece splines handed to its followers. Returns 1.
+    int SetUpParkForMode();
+    // The coaster's segment splines in order go to its first train, its ride follower and every
+    // support's follower; a lone piece's ride follower is stopped and placed once.
+    static void HandSplinesToFollowers(zeCoaster& coaster);
     // Library item clicks, each over a zeLibraryRequest; each returns 1.
     std::int32_t PlaceCustomScenery(std::intptr_t libraryRequest);
     std::int32_t OnMaterialLibraryItem(std::intptr_t libraryRequest);
@@ -554,6 +580,8 @@ public:
     std::size_t GetCoasterCount() const { return m_CoasterList.size(); }
     const std::vector<zeCoaster*>& GetCoasters() const { return m_CoasterList; }
     std::int32_t GetPendingCoaster() const { return m_PendingCoaster; }
+    const std::vector<Zelta::SceneItem*>& GetPendingItems() const { return m_PendingItems; }
+    std::int32_t GetPendingLibraryKind() const { return m_PendingLibraryKind; }
     // The built-in path model files in their model numbers' order, and the models read from them.
     static const std::array<const wchar_t*, 8>& PathModelFiles();
     const std::vector<Zelta::zeTrainFile>& GetPathModels() const;
@@ -615,11 +643,18 @@ public:
     std::int32_t OnTrackPaneFocus(std::intptr_t unused);
     std::int32_t OnSupportPaneFocus(std::intptr_t unused);
     std::int32_t OnNodeCommand(std::intptr_t nodeCommand);
+    // Rebuilds the selected pieces of every coaster with style 0, 1 or 2, or, with 6, in their own
+    // style with the alternative loft; then their supports. Only while editing. Returns 1.
+    int RebuildSelectedPieces(std::int32_t style);
     std::int32_t ApplyCoasterProperties(std::intptr_t properties);
     std::int32_t OnEditorCommand(std::intptr_t command);
     std::int32_t SetTransformMode(std::intptr_t mode);
     // The terrain palette's click: a terrain palette record (0, catalogue index).
     std::int32_t SelectTerrainItem(std::intptr_t terrainPaletteRecord);
+    // The station, path and Tree Library palettes' clicks: the item's index in its catalogue list.
+    std::int32_t PlaceStation(std::intptr_t stationIndex);
+    std::int32_t PlacePathPiece(std::intptr_t pathIndex);
+    std::int32_t PlaceVegetation(std::intptr_t vegIndex);
     std::int32_t SetTerrainBinding(std::intptr_t binding);
     // How many of a piece's entity parts clear and raise the terrain with it: a ride track's
     // first; for a path, one per surface half and verge its part flags build, at most partCount.
@@ -668,6 +703,22 @@ private:
     // Frees what a piece's entities spread (instances from the definitions' entities, lights),
     // emptying the lists.
     void ReleaseTrackPieceEntities(zeTrackPiece& piece, const std::vector<zeLoftEntityPart*>* definitions);
+    // The same with the definitions of the piece's own loft (a path, loft type -1) or style.
+    void ReleaseTrackPieceEntities(zeTrackPiece& piece, std::int32_t loftType);
+    // A catalogue item's meshes brought into the current scene on its first use there: textures
+    // found or added, one description per mesh with its parts, children linked by name ("Child
+    // object not found" for a name no other description has), engine meshes built. Sets `loaded`.
+    void LoadCatalogueMeshes(std::uint8_t& loaded, std::vector<zeXMLMesh>& meshes);
+    // Places each top-level description of the meshes as a scene item at the node, turned and
+    // offset by the item's offset (position, then yaw, pitch, roll) and standing on the terrain;
+    // the items are appended to the node's attached items and returned.
+    std::vector<Zelta::SceneItem*> DressNode(zeTrackPiece& node, const std::vector<zeXMLMesh>& meshes,
+                                             const Zelta::Vec3& offset, const Zelta::Vec3& angles);
+    // The current coaster's first piece whose node is selected (state 1); null when none.
+    zeTrackPiece* SelectedNodeOfCurrentCoaster();
+    // The new-path command: the scene selection cleared, a coaster made from path model `model`
+    // (left pending at the cursor), the tool panes refreshed.
+    void NewPathFromModel(std::int32_t model);
     bool GliderSuppressesEntityGroups() const;
     // One loft entity part per path object of the pane that names a mesh description of the
     // current scene, in order.
@@ -778,8 +829,20 @@ private:
     float m_FrameRateSetting = 30.0f;
 
     // Quality and the track materials' switches.
-    // The play modes' station-opening pieces; owned, even when a coaster lists them too.
+    // The play modes' station-opening pieces; owned, even when a coaster lists them too. By side
+    // (0 West, 1 North, 2 East, 3 South), the pair's first piece at 2 * side, its second after it.
     std::array<zeTrackPiece*, 8> m_StationOpenings{};
+    std::int32_t m_StationOpening = 0;  // the side whose pair the park's coaster starts with
+    float m_LinkDistance = 30.0f;       // how near real-time track linking reaches
+    std::uint8_t m_CameraFlag = 0;
+    std::uint8_t m_ParkSetUpDone = 1;
+    // Where the default scenery stood at the start, in the walk's order (see PrepareDefaultScenery).
+    std::vector<Zelta::Vec3> m_TreePositions;
+    std::vector<Zelta::Vec3> m_MeshPositions;
+    std::vector<Zelta::Vec3> m_LampLFPositions;
+    std::vector<Zelta::Vec3> m_TSLaunchLFPositions;
+    std::vector<Zelta::Vec3> m_TSLF1Positions;
+    std::vector<Zelta::Vec3> m_TSLF2Positions;
     std::int32_t m_StationWait = 1;
     std::int32_t m_Quality = 4;
     std::int32_t m_QualityPartner = 0;
@@ -821,6 +884,10 @@ private:
     void KeepGliderOffTheGround(std::int32_t& state, float dt);
     // The water as a run of tunnel pieces sees it: its height, reflection switch and bump rate.
     void SetWater(float height, std::int32_t reflect, float rate);
+    // The sky meshes drawn into the water's reflection or not. The run pieces ask every frame, so
+    // the meshes are looked up only when the switch changes; -1 until a ride first sets it.
+    void SwitchSky(std::int32_t on);
+    std::int32_t m_SkySwitch = -1;
     std::int32_t m_GlideThrottle = 0;  // from the pad: 4 brake, 2 accelerate
     void MeasureGForces(const zeTrainPart& part, const Zelta::Vec3& lastPosition, const Zelta::Vec3& lastDirection,
                         const Zelta::Vec3& lastUp);
@@ -848,6 +915,11 @@ private:
     std::int32_t m_TransformMode = 0;  // 0 move, 1 rotate, 2 scale
     std::int32_t m_HDRMeasureLuminance = 0;
     std::int32_t m_PendingCoaster = -1;
+    // Path placement: the last palette item was a path model or "Build"; the pending objects'
+    // turn, reset by every other item; the missing plain section reported once.
+    std::uint8_t m_PathModelPending = 0;
+    Zelta::Vec3 m_PendingRotation{};
+    std::uint8_t m_PathSectionMissingReported = 0;
     std::uint8_t m_PaintActive = 0;
     std::uint8_t m_PaintColour = 0;
     // What the pending placement drag moves: items' objects and the items, not owned.
@@ -883,6 +955,22 @@ private:
     Zelta::zeIEntity* m_SupportNodeSelectedMesh = nullptr;
     Zelta::zeIEntity* m_SupportNodeLockedMesh = nullptr;
     Zelta::zeIEntity* m_SupportNodeArrowMesh = nullptr;
+    // The boxes of the tracks the clearance probes test, copied out of the pieces' instances into
+    // one array: gathering them is bound by cache misses. They hold while no instance box was
+    // written (the engine's generation) and the coasters and open track goals list the same pieces.
+    struct zeProbeBox {
+        Zelta::BoundingBox box;
+        zeTrackPiece* piece;
+    };
+    struct zeProbeBoxes {
+        std::vector<zeProbeBox> boxes;
+        std::vector<zeTrackPiece*> pieces;  // every listed piece, in gathering order
+        std::uint64_t generation = 0;
+        bool gathered = false;
+    };
+    zeProbeBoxes m_ProbeBoxes;
+    // The probe boxes, gathered again when they no longer hold.
+    const std::vector<zeProbeBox>& ProbeBoxes();
     std::int32_t m_NameCounter = 0;
     std::string m_CoasterFileError;
     // Coaster files: the builders behind ReadCoasterChunk and LoadPrebuiltTrack.

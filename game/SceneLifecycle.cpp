@@ -16,6 +16,7 @@
 #include "engine/project/EnvironmentRecord.h"
 #include "engine/project/ParkFile.h"
 #include "engine/project/Project.h"
+#include "engine/proceduralgardens/ProceduralGardensManager.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
@@ -32,6 +33,8 @@
 #include "game/SceneryBuilderTools.h"
 #include "game/LibraryFolder.h"
 #include "game/SceneItemSelection.h"
+#include "game/Path.h"
+#include "game/Station.h"
 #include "game/Terrain.h"
 #include "game/Veg.h"
 #include "sys/os/ErrorSink.h"
@@ -150,6 +153,7 @@ int zeGame::NewScene(const std::wstring& file, std::int32_t resetTools) {
     if (editor) editor->RefreshToolDialogs();
 
     m_VegetationFlag = 0;
+    if (Zelta::zeIProceduralGardensManager* trees = Zelta::PeekProceduralGardensManager()) trees->SetFlag(m_VegetationFlag);
     SelectTrackPiece(nullptr, 1, 1);
     if (editor) editor->EndProgress(0);
     return 1;
@@ -211,6 +215,11 @@ int zeGame::CloseScene() {
         if (zeISceneryBuilderTools* builder = editor->GetSceneryBuilderTools()) builder->ClearBuilderObjects();
     DeleteAllCoasters();
     DeleteDefaultTerrain();
+    // Objects still pending at the cursor belong to the scene that goes: forget them, so that no
+    // later cancel deletes them a second time.
+    m_PendingObjects.clear();
+    m_PendingItems.clear();
+    m_SelectionLock = 0;
     if (m_SceneProject) {
         m_SceneProject->DeleteWorld(L"World 1");
         if (projects)
@@ -226,6 +235,10 @@ int zeGame::CloseScene() {
         if (terrain) terrain->m_Loaded = 0;
     for (zeVeg* veg : m_VegList)
         if (veg) veg->m_Loaded = 0;
+    for (zeStation* station : m_StationList)
+        if (station) station->m_Loaded = 0;
+    for (zePath* path : m_PathList)
+        if (path) path->m_Loaded = 0;
     if (zeIEditorServices* editor = GetEditorServices())
         for (std::int32_t entry = 0; entry < zeIEditorServices::kLibraryEntryCount; ++entry) {
             if (LibraryFolder* tree = editor->GetLibraryTree(entry)) ForgetLoadedModels(*tree);

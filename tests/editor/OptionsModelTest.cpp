@@ -80,9 +80,12 @@ TEST(OptionsModel, EveryControlWithItsIdentifierCaptionAndField) {
             record.*c.value = 1;
         }
         for (const OptionsControl& other : OptionsControls()) {
-            if (other.kind == K::Check)
+            if (other.kind == K::Check) {
                 EXPECT_EQ(model.IsChecked(other.id), other.id == c.id) << c.id << " " << other.id;
-            if (other.kind == K::List) EXPECT_EQ(model.Selection(other.id), other.id == c.id ? 1 : 0) << c.id;
+            }
+            if (other.kind == K::List) {
+                EXPECT_EQ(model.Selection(other.id), other.id == c.id ? 1 : 0) << c.id;
+            }
         }
     }
 }

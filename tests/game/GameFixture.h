@@ -41,6 +41,14 @@ public:
     std::vector<zeGame::zeObjectiveInstance*>& StageObjects() { return g.m_StageObjects; }
     std::array<zeGame::zeTrackPiece*, 8>& StationOpenings() { return g.m_StationOpenings; }
     zeGame::zeTrackPiece*& RideCameraRig() { return g.m_RideCameraRig; }
+    // The park's set-up for the mode.
+    std::int32_t& StationOpening() { return g.m_StationOpening; }
+    float& LinkDistance() { return g.m_LinkDistance; }
+    std::uint8_t& CameraFlag() { return g.m_CameraFlag; }
+    std::uint8_t& ParkSetUpDone() { return g.m_ParkSetUpDone; }
+    std::vector<Zelta::Vec3>& TreePositions() { return g.m_TreePositions; }
+    std::vector<Zelta::Vec3>& MeshPositions() { return g.m_MeshPositions; }
+    std::vector<Zelta::Vec3>& TSLF2Positions() { return g.m_TSLF2Positions; }
     std::vector<zeGame::zeTrackPreset*>& Presets() { return g.m_TrackPresets; }
     std::vector<zeGame::zeTrackStyle*>& TrackStyles() { return g.m_TrackStyles; }
     std::vector<zeGame::zeSupportPrimitiveDesc*>& SupportPrimitiveSets() { return g.m_SupportPrimitiveSets; }
@@ -66,6 +74,8 @@ public:
     std::vector<zeGame::zePath*>& PathList() { return g.m_PathList; }
     std::vector<zeGame::zeTerrain*>& TerrainList() { return g.m_TerrainList; }
     std::vector<zeGame::zeVeg*>& VegList() { return g.m_VegList; }
+    std::uint8_t& PathModelPending() { return g.m_PathModelPending; }
+    Zelta::Vec3& PendingRotation() { return g.m_PendingRotation; }
     Zelta::zeITerrain*& Terrain() { return g.m_Terrain; }
     Zelta::Water::zeWaterData*& Water() { return g.m_Water; }
     Zelta::SPT::zeIQuadTree*& SceneRoot() { return g.m_SceneRoot; }

@@ -343,6 +343,8 @@ public:
     zeIToolWindows* GetToolWindows() override { return toolWindows; }
     zeISceneryBuilderTools* GetSceneryBuilderTools() override { return builderTools; }
     bool IsBuilderPaneVisible() override { return builderPaneVisible; }
+    void PutCursorInView(float x, float y) override { cursorPuts.push_back({x, y}); }
+    std::vector<Zelta::Vec2> cursorPuts;
     void SetLibraryFiles(CEntity* pane, std::vector<Zelta::zeTrainFile>* files, std::int32_t page,
                          const EditorCallback& onClick) override {
         boundLibraries.push_back({pane, files, page, onClick});

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -270,7 +271,11 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> texels;
         for (int i = 0; i < 4 * 4; ++i) texels.insert(texels.end(), {255, 128, 128, 255});
         ok &= WriteIfChanged(data / "Textures" / "blank_normal.tga", MakeTga(4, 4, texels));
+        // The model import's normal map for materials without one.
+        ok &= WriteIfChanged(data / "Textures" / "BlankNormal.tga", MakeTga(4, 4, texels));
     }
+    // The model import's diffuse map for materials without one.
+    ok &= WriteIfChanged(data / "Textures" / "White.dds", MakeDdsArgb(4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)));
     // The plain white texture of the light markers' material.
     ok &= WriteIfChanged(data / "Textures" / "white.tga", MakeTga(4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)));
     // Only its size matters: the resolution of each imposter picture.
@@ -377,6 +382,24 @@ int main(int argc, char** argv) {
             ok &= WriteIfChanged(data / "Textures" / t.path, MakeDdsArgb(4, 4, texels));
         }
     }
+    // Stand-ins for the station's light-mapped colour and normal maps in each theme's folder (the
+    // materials share some, each file is written once).
+    for (const char* theme : {"Tropical", "Kids", "Boardwalk"}) {
+        const std::array<std::uint8_t, 4> colour{150, 150, 150, 255}, normal{255, 128, 128, 255};
+        const char* colours[] = {"walkwayb",    "walkwayc",   "tsarch",      "tsbrick",   "tscontrol",
+                                 "tsexrails",   "tsflrlattice", "tsasphalt", "tsconc",    "tsrailing",
+                                 "tstrains",    "tsstripes",  "tssideconc",  "tsturnstile", "tswd",
+                                 "tsshedwd",    "tsybstripe", "tsbenchwd",   "tslightbtm", "tsmisc"};
+        const fs::path textures = data / theme / "Textures";
+        for (const char* name : colours) {
+            ok &= WriteIfChanged(textures / (std::string(name) + ".tga"), MakeSolidTga(4, colour));
+            // The control panel and the floor lattice use the shared flat normal map.
+            if (std::string_view(name) != "tscontrol" && std::string_view(name) != "tsflrlattice")
+                ok &= WriteIfChanged(textures / (std::string(name) + "n.tga"), MakeSolidTga(4, normal));
+        }
+        ok &= WriteIfChanged(textures / "TSStucco.tga", MakeSolidTga(4, colour));
+        ok &= WriteIfChanged(textures / "TSStuccoN.tga", MakeSolidTga(4, normal));
+    }
     // The eight path models, templates of the path, fence and wall coasters: object files with a
     // train block and nothing else (no picture, no entries, every list empty).
     {
@@ -422,5 +445,67 @@ int main(int argc, char** argv) {
     ok &= WriteParkData(data, WriteIfChanged);
     ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteCoasterTrackFiles(data, WriteIfChanged);
+    // The catalogues' models, textures, terrain images and thumbnails (data/Stations, Paths,
+    // Trees, Hedges, Terrains name them). Each thumbnail is a colour of its own, so that a palette
+    // read back shows which item stands where.
+    {
+        const auto box = [](float hx, float hy, float hz, float x, float z) {
+            std::vector<Rectangle> faces = BoxFaces(hx, hy, hz, false);
+            for (Rectangle& r : faces) {
+                r.centre[0] += x;
+                r.centre[2] += z;
+            }
+            return MakeStaticMesh(faces);
+        };
+        const fs::path stations = data / "Models" / "Stations", paths = data / "Models" / "Paths";
+        ok &= WriteIfChanged(stations / "Platform.stm", box(12.0f, 1.0f, 40.0f, 0, 0));
+        ok &= WriteIfChanged(stations / "Roof.stm", box(12.0f, 0.5f, 40.0f, 0, 0));
+        ok &= WriteIfChanged(stations / "Booth.stm", box(4.0f, 4.0f, 4.0f, 0, 0));
+        ok &= WriteIfChanged(paths / "BenchLeft.stm", box(2.0f, 1.0f, 5.0f, -14.0f, 0));
+        ok &= WriteIfChanged(paths / "BenchRight.stm", box(2.0f, 1.0f, 5.0f, 14.0f, 0));
+        ok &= WriteIfChanged(paths / "Slab.stm", box(16.0f, 0.25f, 16.0f, 0, 0));
+        ok &= WriteIfChanged(paths / "Lamp.stm", box(0.5f, 8.0f, 0.5f, 0, 0));
+        const struct {
+            const char* folder;
+            const char* file;
+            std::array<std::uint8_t, 4> bgra;
+        } textures[] = {
+            {"Stations", "Platform.tga", {60, 90, 140, 255}}, {"Stations", "Roof.tga", {40, 40, 170, 255}},
+            {"Stations", "Booth.tga", {200, 200, 60, 255}},   {"Paths", "Bench.tga", {30, 80, 120, 255}},
+            {"Paths", "Slab.tga", {170, 170, 170, 255}},      {"Paths", "Lamp.tga", {50, 50, 50, 255}},
+        };
+        for (const auto& t : textures)
+            ok &= WriteIfChanged(data / "Textures" / t.folder / t.file, MakeSolidTga(4, t.bgra));
+        // Terrain stamps: a round hill and a flat-topped mound, grey levels as heights.
+        for (const auto& [file, plateau] : {std::pair{"Hill.tga", 0.0}, std::pair{"Mound.tga", 0.6}}) {
+            const int size = 32;
+            std::vector<std::uint8_t> texels;
+            for (int row = 0; row < size; ++row)
+                for (int column = 0; column < size; ++column) {
+                    const double dx = (column - 15.5) / 16.0, dz = (row - 15.5) / 16.0;
+                    const double h = std::min(1.0 - plateau, std::max(0.0, 1.0 - (dx * dx + dz * dz)));
+                    const auto v = static_cast<std::uint8_t>(255.0 * h / (1.0 - plateau) + 0.5);
+                    texels.insert(texels.end(), {v, v, v, 255});
+                }
+            ok &= WriteIfChanged(data / "Textures" / "TerrainItems" / file, MakeTga(size, size, texels));
+        }
+        const struct {
+            const char* path;
+            std::array<std::uint8_t, 4> bgra;
+        } thumbnails[] = {
+            {"Stations/Station1.tga", {0, 0, 255, 255}},   {"Stations/Station2.tga", {0, 255, 0, 255}},
+            {"Paths/00.tga", {255, 0, 0, 255}},            {"Paths/01.tga", {0, 255, 255, 255}},
+            {"Paths/02.tga", {255, 0, 255, 255}},          {"Paths/03.tga", {255, 255, 0, 255}},
+            {"Paths/04.tga", {0, 0, 128, 255}},            {"Paths/05.tga", {0, 128, 0, 255}},
+            {"Paths/06.tga", {128, 0, 0, 255}},            {"Paths/07.tga", {0, 128, 128, 255}},
+            {"Paths/08.tga", {128, 0, 128, 255}},          {"Paths/09.tga", {128, 128, 0, 255}},
+            {"Paths/10.tga", {0, 64, 255, 255}},           {"Paths/11.tga", {255, 64, 0, 255}},
+            {"Paths/12.tga", {64, 255, 0, 255}},           {"Paths/13.tga", {0, 255, 64, 255}},
+            {"Paths/14.tga", {64, 0, 255, 255}},           {"Trees/Oak.tga", {0, 192, 64, 255}},
+            {"Trees/Shrub.tga", {64, 192, 0, 255}},        {"Hedges/BoxHedge.tga", {192, 64, 0, 255}},
+            {"Terrains/Hill.tga", {0, 64, 192, 255}},      {"Terrains/Mound.tga", {192, 0, 64, 255}},
+        };
+        for (const auto& t : thumbnails) ok &= WriteIfChanged(data / "Thumbnails" / t.path, MakeSolidTga(64, t.bgra));
+    }
     return ok ? 0 : 1;
 }
