@@ -82,6 +82,12 @@ public:
         Started() = App()->CallOnInit();
         return Started();
     }
+    // `Start` for a suite's set-up: a failure carries the application's first message.
+    static ::testing::AssertionResult StartSaying(const char* programName, sys::os::RecordingErrorSink& sink) {
+        if (Start(programName, sink)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << (sink.messages.empty() ? std::string("no message") : wxString(sink.messages[0].text).ToStdString());
+    }
     static void Stop() {
         if (App() && Started()) {
             if (CMainFrame* frame = App()->GetMainFrame()) frame->Close(true);

@@ -42,9 +42,7 @@ sys::os::RecordingErrorSink g_Sink;
 class EditorBridgeApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(InProcessEditor::Start("test_editor_bridge", g_Sink))
-            << (g_Sink.messages.empty() ? std::string("no message")
-                                        : wxString(g_Sink.messages[0].text).ToStdString());
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_bridge", g_Sink));
     }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {

@@ -43,8 +43,7 @@ sys::os::RecordingErrorSink g_Sink;
 class FileCommandsXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(InProcessEditor::Start("test_editor_file_commands", g_Sink))
-            << (g_Sink.messages.empty() ? std::string("no message") : wxString(g_Sink.messages[0].text).ToStdString());
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_file_commands", g_Sink));
         InProcessEditor::Pump(3);
     }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }

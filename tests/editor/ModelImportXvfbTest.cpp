@@ -27,8 +27,7 @@ sys::os::RecordingErrorSink g_Sink;
 class ModelImportXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(InProcessEditor::Start("test_model_import_app", g_Sink))
-            << (g_Sink.messages.empty() ? std::string("no message") : wxString(g_Sink.messages[0].text).ToStdString());
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_model_import_app", g_Sink));
         InProcessEditor::Pump(3);
     }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }

@@ -45,8 +45,7 @@ sys::os::RecordingErrorSink g_Sink;
 class SceneLifeXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(InProcessEditor::Start("test_editor_scene_life", g_Sink))
-            << (g_Sink.messages.empty() ? std::string("no message") : wxString(g_Sink.messages[0].text).ToStdString());
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_scene_life", g_Sink));
         InProcessEditor::Pump(3);
     }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }

@@ -45,8 +45,7 @@ sys::os::RecordingErrorSink g_Sink;
 class ViewEditingApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(InProcessEditor::Start("test_view_editing_app", g_Sink))
-            << (g_Sink.messages.empty() ? std::string("no message") : wxString(g_Sink.messages[0].text).ToStdString());
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_view_editing_app", g_Sink));
     }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
