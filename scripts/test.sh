@@ -38,8 +38,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-# LeakSanitizer's exit-time tracer can crash under heavy load after a test has passed; a second
-# run tells that apart from a real failure, which fails both times.
+# Under heavy load LeakSanitizer's exit-time tracer now and then crashes on a thread that is
+# ending, after the test itself has passed; a second run tells that apart from a real failure,
+# which fails both times.
 run_ctest asan --repeat until-pass:2
 
 echo "== fuzz targets"

@@ -41,11 +41,15 @@ extern "C" const char* __lsan_default_suppressions() {
 #if __has_feature(address_sanitizer)
 namespace {
 // SDL unloads the libraries it opened once its video ends; a leak of theirs reported after that
-// names no module and escapes the suppressions above. Opened here first and never unloaded, they
-// stay nameable. A library that is missing is simply not opened.
+// names no module and escapes the suppressions above. Mesa's libraries hold thread-local storage:
+// unloaded when EGL ends, they leave a stale thread-local slot that crashes the sanitizer's
+// exit-time leak tracer. Opened here first and never unloaded, all of them stay. A library that is
+// missing is simply not opened.
 const bool g_Pinned = [] {
     for (const char* name :
-         {"libdbus-1.so.3", "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2"})
+         {"libdbus-1.so.3", "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
+          "libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libgbm.so.1", "libLLVM-15.so.1",
+          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(name, RTLD_LAZY | RTLD_NODELETE);
     return true;
 }();
