@@ -235,6 +235,13 @@ void WriteSupport(BinaryWriter& w, const Support& s) {
     }
 }
 
+namespace {
+// Far above anything the editor builds; a larger value can only be damage, and would size the
+// node's steps or the cylinder's rings from the file.
+constexpr std::int32_t kMaxNodeSteps = 10000;
+constexpr std::int32_t kMaxCylinderSides = 1024;
+}  // namespace
+
 bool ReadSupport(BinaryReader& r, Support& support) {
     Support s;
     sys::os::SpanReader head;
@@ -254,7 +261,10 @@ bool ReadSupport(BinaryReader& r, Support& support) {
         if (!ReadCount(r, kCylinderSize, n) || !r.ReadRecord(static_cast<std::size_t>(n) * kCylinderSize, cylinders))
             return false;
         group.resize(static_cast<std::size_t>(n));
-        for (Cylinder& c : group) c = GetCylinder(cylinders);
+        for (Cylinder& c : group) {
+            c = GetCylinder(cylinders);
+            if (c.sideCount > kMaxCylinderSides) return false;
+        }
     }
     support = std::move(s);
     return true;
@@ -280,6 +290,8 @@ bool ReadSegment(BinaryReader& r, Segment& segment) {
     s.end = GetNode(nodes);
     s.kind = nodes.I32();
     s.variant = nodes.I32();
+    for (const Node* n : {&s.start, &s.end})
+        if (n->stepCount > kMaxNodeSteps) return false;
     if (s.kind == kStepsKind) {
         if (!r.CheckCount(kStoredSteps, Zelta::Spline::kSplineStepRecordSize)) return false;
         s.steps.resize(kStoredSteps);

@@ -377,6 +377,8 @@ void zeGame::BuildCoasterChunk(const CoasterChunk::Chunk& chunk) {
     std::wstring prefix = L"PreBuilt Track";
     const std::size_t count = chunk.coasters.size();
     const std::size_t first = m_CoasterList.size();
+    // The coaster made for each stored one, null where placing it failed: joins name stored indices.
+    std::vector<zeCoaster*> built(count, nullptr);
     for (std::size_t k = 0; k < count; ++k) {
         const CoasterChunk::Coaster& stored = chunk.coasters[k];
         if (editor) editor->SetProgress(75 - static_cast<std::int32_t>(-25.0f * (static_cast<float>(k) / static_cast<float>(count))));
@@ -407,8 +409,10 @@ void zeGame::BuildCoasterChunk(const CoasterChunk::Chunk& chunk) {
         m_DraggedNode = -1;
         // Nothing read is waiting to be placed.
         m_PendingCoaster = -1;
-        if (m_CoasterList.size() != before + 1 || !m_CoasterList.back()) continue;
+        if (m_CoasterList.size() == before + 1 && !m_CoasterList.back()) m_CoasterList.pop_back();
+        if (m_CoasterList.size() != before + 1) continue;
         zeCoaster* coaster = m_CoasterList.back();
+        built[k] = coaster;
         coaster->m_ClosedCircuit = stored.closed;
         coaster->m_Settings = stored.settings;
         coaster->m_Joined = stored.joinedFlag;
@@ -461,9 +465,8 @@ void zeGame::BuildCoasterChunk(const CoasterChunk::Chunk& chunk) {
         for (std::size_t j = 0; j < pieces.size(); ++j)
             for (std::int32_t w : pieces[j]->m_JoinedCoasters) {
                 if (j > 0) pieces[j - 1]->m_LinkedPiece = pieces[j];
-                const std::size_t target = first + static_cast<std::size_t>(w);
-                if (w >= 0 && static_cast<std::size_t>(w) < count && !m_CoasterList[target]->m_TrackPieceList.empty())
-                    m_CoasterList[target]->m_TrackPieceList[0]->m_LinkedPiece = pieces[j];
+                zeCoaster* target = w >= 0 && static_cast<std::size_t>(w) < count ? built[static_cast<std::size_t>(w)] : nullptr;
+                if (target && !target->m_TrackPieceList.empty()) target->m_TrackPieceList[0]->m_LinkedPiece = pieces[j];
             }
     }
     for (std::size_t k = first; k < m_CoasterList.size(); ++k) {

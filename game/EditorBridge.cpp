@@ -40,11 +40,6 @@
 
 namespace {
 
-// The editor's notices: a text, no caption, an OK button.
-void ShowNotice(const wchar_t* text) {
-    sys::os::ShowMessage({text, L"", sys::os::MessageIcon::None, sys::os::MessageButtons::Ok});
-}
-
 template <class T>
 T* Argument(std::intptr_t argument) {
     return reinterpret_cast<T*>(argument);
@@ -227,7 +222,7 @@ std::int32_t zeGame::AddTrackPieceFromPalette(std::intptr_t thumbnail) {
     if (rideTrack)
         AppendTrackPiece(static_cast<std::int32_t>(thumbnail));
     else
-        ShowNotice(L"Please select a coaster track node");
+        sys::os::ShowNoticeBox(L"Please select a coaster track node");
     return 1;
 }
 
@@ -432,7 +427,7 @@ std::int32_t zeGame::CheckCoasterSelected(std::intptr_t) {
             for (const zeTrackPiece* piece : coaster->m_TrackPieceList)
                 if (piece && piece->m_MarkerState == 1) return 1;
         }
-    ShowNotice(L"Please select a coaster node");
+    sys::os::ShowNoticeBox(L"Please select a coaster node");
     return 0;
 }
 

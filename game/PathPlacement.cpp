@@ -50,12 +50,6 @@ std::int32_t PaletteCodeOf(const std::wstring& name) {
     return -1;
 }
 
-void Notice(const wchar_t* text) {
-    sys::os::Message message;
-    message.text = text;
-    message.icon = sys::os::MessageIcon::None;
-    sys::os::ShowMessage(message);
-}
 
 }  // namespace
 
@@ -91,7 +85,7 @@ std::int32_t zeGame::PlacePathPiece(std::intptr_t item) {
         zeTrackPiece* last = coaster->m_TrackPieceList.back();
         SelectTrackPiece(last, 1, 0);
         if (last && !last->m_AttachedItems.empty() && !path.m_Meshes.empty()) {
-            Notice(L"Please separate path objects with at least 1 path section");
+            sys::os::ShowNoticeBox(L"Please separate path objects with at least 1 path section");
             return 1;
         }
     }
@@ -168,11 +162,11 @@ std::int32_t zeGame::PlacePathPiece(std::intptr_t item) {
 
     zeTrackPiece* node = SelectedNodeOfCurrentCoaster();
     if (!node) {
-        Notice(L"Please select a track node");
+        sys::os::ShowNoticeBox(L"Please select a track node");
         return 1;
     }
     if (!node->m_AttachedItems.empty()) {
-        Notice(L"A Path already exists in this location");
+        sys::os::ShowNoticeBox(L"A Path already exists in this location");
         return 1;
     }
 

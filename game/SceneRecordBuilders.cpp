@@ -140,6 +140,14 @@ std::wstring SceneTexturePath(const std::wstring& path, const std::wstring& data
     return stored;
 }
 
+std::int32_t FindSceneTexture(const Zelta::SceneRecord& scene, const std::wstring& path, const std::wstring& dataRoot) {
+    const std::wstring wanted = SceneTexturePath(path, dataRoot);
+    for (std::size_t t = 0; t < scene.textures.size(); ++t)
+        if (scene.textures[t] && sys::os::AsciiLower(scene.textures[t]->m_Path) == wanted)
+            return static_cast<std::int32_t>(t);
+    return -1;
+}
+
 std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, const std::wstring& dataRoot) {
     Zelta::SceneRecord* scene = SceneAt(sceneIndex);
     if (!scene) return -1;

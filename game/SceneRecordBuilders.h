@@ -35,6 +35,8 @@ std::int32_t AddPartAudio(std::int32_t sceneIndex, std::int32_t descIndex, std::
 std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, const std::wstring& dataRoot);
 // The path such an entry stores for `path`: lower-cased, relative to `dataRoot` under it.
 std::wstring SceneTexturePath(const std::wstring& path, const std::wstring& dataRoot);
+// The scene's entry that AddSceneTexture would store for `path` (case ignored), or -1.
+std::int32_t FindSceneTexture(const Zelta::SceneRecord& scene, const std::wstring& path, const std::wstring& dataRoot);
 // Frees a description with its parts, passes and every record they hold. The caller takes it
 // out of its scene first; its engine mesh is released separately.
 void FreeMeshDesc(Zelta::MeshDesc* desc);

@@ -34,18 +34,6 @@ namespace {
 
 using Zelta::Vec3;
 
-void Notice(const wchar_t* text) {
-    sys::os::Message message;
-    message.text = text;
-    message.icon = sys::os::MessageIcon::None;
-    sys::os::ShowMessage(message);
-}
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    return text;
-}
 
 // "<name> #<n>" within the item's name field: the name is cut so that the number always fits.
 std::wstring ItemName(const std::wstring& name, std::size_t count) {
@@ -63,10 +51,9 @@ std::int32_t SceneIndexOf(const Zelta::SceneRecord* scene) {
 
 // The scene's texture entry for `name` (case ignored), added when there is none.
 std::int32_t FindOrAddTexture(Zelta::SceneRecord& scene, std::int32_t sceneIndex, const std::wstring& name) {
-    const std::wstring wanted = Lower(name);
-    for (std::size_t t = 0; t < scene.textures.size(); ++t)
-        if (scene.textures[t] && Lower(scene.textures[t]->m_Path) == wanted) return static_cast<std::int32_t>(t);
-    const std::int32_t added = AddSceneTexture(name, sceneIndex, sys::os::PathToWide(sys::os::StartFolder()));
+    const std::wstring dataRoot = sys::os::PathToWide(sys::os::StartFolder());
+    if (const std::int32_t found = FindSceneTexture(scene, name, dataRoot); found >= 0) return found;
+    const std::int32_t added = AddSceneTexture(name, sceneIndex, dataRoot);
     if (added >= 0 && g_TextureAddedCallback) g_TextureAddedCallback(scene, added);
     return added;
 }
@@ -106,14 +93,14 @@ void zeGame::LoadCatalogueMeshes(std::uint8_t& loaded, std::vector<zeXMLMesh>& m
         if (parent < 0) continue;
         Zelta::MeshDesc* parentDesc = scene->meshDescs[static_cast<std::size_t>(parent)];
         for (const zeXMLChild& child : mesh.m_Children) {
-            const std::wstring wanted = Lower(child.m_Name);
+            const std::wstring wanted = sys::os::AsciiLower(child.m_Name);
             std::int32_t found = -1;
             for (std::int32_t k = 0; k < scene->GetMeshDescCount() && found < 0; ++k) {
                 const Zelta::MeshDesc* desc = scene->meshDescs[static_cast<std::size_t>(k)];
-                if (k != parent && desc && Lower(desc->m_Name) == wanted) found = k;
+                if (k != parent && desc && sys::os::AsciiLower(desc->m_Name) == wanted) found = k;
             }
             if (found < 0) {
-                Notice(L"Child object not found");
+                sys::os::ShowNoticeBox(L"Child object not found");
                 continue;
             }
             parentDesc->m_ChildList.push_back(found);
@@ -186,11 +173,11 @@ std::int32_t zeGame::PlaceStation(std::intptr_t stationIndex) {
     zeStation& station = *m_StationList[static_cast<std::size_t>(stationIndex)];
     zeTrackPiece* node = SelectedNodeOfCurrentCoaster();
     if (!node) {
-        Notice(L"Please select a track node");
+        sys::os::ShowNoticeBox(L"Please select a track node");
         return 1;
     }
     if (!node->m_AttachedItems.empty()) {
-        Notice(L"A station already exists in this location");
+        sys::os::ShowNoticeBox(L"A station already exists in this location");
         return 1;
     }
     if (zeIToolWindows* tools = GetToolWindows()) tools->ToolChoices().transformMode = 0;

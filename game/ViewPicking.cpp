@@ -133,6 +133,8 @@ int zeGame::UpdatePicking() {
         RebuildTrackPiece(m_Picked.coaster, m_Picked.piece->m_Preset, m_Picked.piece, 0, 0,
                           coaster->m_Settings.m_TrackStyle);
         m_Picked.piece = track[k];
+        // The overlay outlined the old piece's instance, which the rebuild deleted.
+        m_Overlay.hoveredInstance = m_Picked.piece->m_MeshInstance;
         return m_Picked.piece;
     };
 

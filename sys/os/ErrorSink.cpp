@@ -94,6 +94,10 @@ void ShowError(const std::wstring& text, const std::wstring& caption) {
 
 void ShowNotice(const std::wstring& text) { g_sink->Notify(text); }
 
+void ShowNoticeBox(const std::wstring& text) {
+    ShowMessage({text, L"", MessageIcon::None, MessageButtons::Ok});
+}
+
 std::optional<std::wstring> AskFile(const FileRequest& request) { return g_sink->AskFile(request); }
 
 std::optional<Colour> AskColour(const Colour& initial) { return g_sink->AskColour(initial); }

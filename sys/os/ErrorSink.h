@@ -104,6 +104,8 @@ MessageResult ShowMessage(const Message& message);
 void ShowError(const std::wstring& text, const std::wstring& caption);
 // Through the installed sink's Notify.
 void ShowNotice(const std::wstring& text);
+// A notice in a box of its own: the text, no caption, no icon, an OK button.
+void ShowNoticeBox(const std::wstring& text);
 // Through the installed sink's AskFile and AskColour.
 std::optional<std::wstring> AskFile(const FileRequest& request);
 std::optional<Colour> AskColour(const Colour& initial);
