@@ -202,6 +202,8 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
         Vec3 forward, up;
         Zelta::AnglesToDirection(angles, forward, up);
         const SupportFrame frame(p - up * kSupportDrop, yaw);
+        // Confirmed once for every leg: nothing the probes read moves between them.
+        const std::vector<zeProbeBox>& tracks = ProbeBoxes();
         for (const Zelta::Mesh::zePrimitiveDesc* group : set.m_Groups) {
             if (!group) continue;
             for (const Zelta::Mesh::zePrimitiveDataDesc* shape : group->shapes) {
@@ -210,7 +212,7 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
                 const Vec3 m = frame.Point(c->centre);
                 const Vec3 d = Zelta::Normalized(frame.Direction(c->direction));
                 const Vec3 start = m - d * (c->length * 0.5f), end = m + d * kProbeReach;
-                if (ProbeTracks(start, end) || ProbeSupportBlockers(start, end)) return 1;
+                if (ProbeTrackBoxes(tracks, start, end) || ProbeSupportBlockers(start, end)) return 1;
             }
         }
     }
@@ -459,9 +461,10 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
 
     auto* description = new zeSupportPrimitiveDesc(groups, setNumber);
     // The legs were fitted to the ground above; the primitive's own fitting asks the game's
-    // terrain, and the scene's pick query only where there is none.
+    // terrain, given at creation so that its first build is its last, and the scene's pick query
+    // only where there is none.
     Zelta::Mesh::zeIPrimitive* primitive = meshes->CreatePrimitiveParts(
-        base, o, Vec3(yaw, 0.0f, 0.0f), groups, m_Terrain ? nullptr : m_WorldEvents, 0, nullptr);
+        base, o, Vec3(yaw, 0.0f, 0.0f), groups, m_Terrain ? nullptr : m_WorldEvents, 0, nullptr, m_Terrain);
     Zelta::zeIInstance* instance =
         primitive ? primitive->CreateInstance(base + L" Instance", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0, 0, 0), 0)
                   : nullptr;
@@ -474,11 +477,6 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
         releaseMarkers();
         return 1;
     }
-    if (m_Terrain)
-        for (std::int32_t g = 0; g < primitive->GetMeshGroupCount(); ++g)
-            if (Zelta::Mesh::zeIMeshGroup* group = primitive->GetMeshGroup(g))
-                if (auto* data = dynamic_cast<Zelta::Mesh::zeIPrimitiveMeshData*>(group->GetMeshData()))
-                    data->SetTerrain(m_Terrain);
     if (primitive->GetMeshGroupCount() > 0)
         if (auto* group = dynamic_cast<Zelta::Mesh::zeIPrimitiveGroup*>(primitive->GetMeshGroup(0))) {
             group->SetCastsShadow(1);
@@ -496,7 +494,9 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
     coaster.m_SupportPieceList.push_back(support);
     SelectSupportPiece(support, 1);
     coaster.m_LastSupportPiece = static_cast<std::int32_t>(coaster.m_SupportPieceList.size()) - 1;
-    primitive->Rebuild();
+    // Fitted by the scene's pick query, the legs are fitted again now that the support stands in
+    // the scene.
+    if (!m_Terrain) primitive->Rebuild();
     if (m_SceneRoot) m_SceneRoot->VerifyNodePlacement(instance);
     return 1;
 }
@@ -555,9 +555,11 @@ const std::vector<zeGame::zeProbeBox>& zeGame::ProbeBoxes() {
     return cache.boxes;
 }
 
-bool zeGame::ProbeTracks(const Vec3& start, const Vec3& end) {
+bool zeGame::ProbeTracks(const Vec3& start, const Vec3& end) { return ProbeTrackBoxes(ProbeBoxes(), start, end); }
+
+bool zeGame::ProbeTrackBoxes(const std::vector<zeProbeBox>& boxes, const Vec3& start, const Vec3& end) {
     const Vec3 direction = Zelta::Normalized(end - start);
-    for (const zeProbeBox& c : ProbeBoxes())
+    for (const zeProbeBox& c : boxes)
         if (sys::math::IntersectLineBox(c.box.min, c.box.max, start, direction) && c.piece->ProbePieceSteps(start, end))
             return true;
     return false;
@@ -629,6 +631,7 @@ int zeGame::RebuildTrackPieceSupports(std::int32_t coasterIndex, std::int32_t pi
                 data->SetRotation(angles.x, angles.y, angles.z);
             }
             if (support->m_Primitive) support->m_Primitive->Rebuild();
+            zeSupportPiece::NoteRebuilt();
             if (m_SceneRoot && support->m_Instance) m_SceneRoot->VerifyNodePlacement(support->m_Instance);
         }
         return 1;

@@ -33,6 +33,7 @@ class zeISpline;
 }  // namespace Spline
 
 struct MeshDesc;
+class zeITerrain;
 
 class zeIMeshManager {
 public:
@@ -126,15 +127,18 @@ public:
     virtual zeIPrimitive* CreatePrimitive(const std::wstring& name, const Vec3& position, const Vec3& rotation,
                                           const Mesh::zePrimitiveDesc& part, zeIEventManager* sceneEventManager,
                                           int deferred, zeIEventManager* eventManager) = 0;
+    // `terrain`, when given, is the ground the parts' ground-reaching cylinders are fitted to from
+    // their first build on (as the mesh data's SetTerrain gives it for later builds).
     virtual zeIPrimitive* CreatePrimitiveParts(const std::wstring& name, const Vec3& position, const Vec3& rotation,
                                                const std::vector<Mesh::zePrimitiveDesc*>& parts,
                                                zeIEventManager* sceneEventManager, int deferred,
-                                               zeIEventManager* eventManager) = 0;
+                                               zeIEventManager* eventManager, zeITerrain* terrain = nullptr) = 0;
     virtual zeIPrimitiveMeshData* CreatePrimitiveMeshData(const std::wstring& name, const Vec3& position,
                                                           const Vec3& rotation,
                                                           const std::vector<const Mesh::zePrimitiveDesc*>& parts,
                                                           zeIEventManager* sceneEventManager, MeshDesc* meshDesc,
-                                                          int deferred, zeIEventManager* eventManager) = 0;
+                                                          int deferred, zeIEventManager* eventManager,
+                                                          zeITerrain* terrain = nullptr) = 0;
     virtual zeILoft* CreateLoft(const std::wstring& name, const std::wstring& splineName,
                                 const Mesh::zeLoftDesc& strand, int deferred, zeIEventManager* eventManager) = 0;
     virtual zeILoft* CreateLoftParts(const std::wstring& name, const std::wstring& splineName,
@@ -296,12 +300,13 @@ public:
                                   zeIEventManager* eventManager) override;
     zeIPrimitive* CreatePrimitiveParts(const std::wstring& name, const Vec3& position, const Vec3& rotation,
                                        const std::vector<Mesh::zePrimitiveDesc*>& parts,
-                                       zeIEventManager* sceneEventManager, int deferred,
-                                       zeIEventManager* eventManager) override;
+                                       zeIEventManager* sceneEventManager, int deferred, zeIEventManager* eventManager,
+                                       zeITerrain* terrain = nullptr) override;
     zeIPrimitiveMeshData* CreatePrimitiveMeshData(const std::wstring& name, const Vec3& position, const Vec3& rotation,
                                                   const std::vector<const Mesh::zePrimitiveDesc*>& parts,
                                                   zeIEventManager* sceneEventManager, MeshDesc* meshDesc, int deferred,
-                                                  zeIEventManager* eventManager) override;
+                                                  zeIEventManager* eventManager,
+                                                  zeITerrain* terrain = nullptr) override;
     zeILoft* CreateLoft(const std::wstring& name, const std::wstring& splineName, const Mesh::zeLoftDesc& strand,
                         int deferred, zeIEventManager* eventManager) override;
     zeILoft* CreateLoftParts(const std::wstring& name, const std::wstring& splineName,

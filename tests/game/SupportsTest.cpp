@@ -36,6 +36,7 @@
 #include "game/EditorGlobals.h"
 #include "game/Placement.h"
 #include "game/PlayMode.h"
+#include "game/SupportCentreIndex.h"
 #include "game/SupportPiece.h"
 #include "game/SupportPrimitiveDesc.h"
 #include "game/SupportTemplates.h"
@@ -769,6 +770,21 @@ TEST_F(Supports, ProbesKeepLegsOffOtherTracks) {
     placement.m_Position = Vec3(mid.x + 40.0f, 300.0f, mid.z);
     game->BuildSupports(0, nullptr, L"Beside", 0, &placement, 1, -1, -1);
     EXPECT_EQ(above->m_SupportPieceList.size(), 1u);
+
+    // Every placement sees the tracks as they are then: with both tracks' boxes moved away since
+    // the last, the leg over them stands; with the lower one back, it does not.
+    Zelta::zeIInstance* upper = above->m_TrackPieceList[0]->m_MeshInstance;
+    ASSERT_NE(upper, nullptr);
+    const Zelta::BoundingBox upperBox = *upper->GetBoundingBox();
+    upper->SetBoundingBox({upperBox.min + away, upperBox.max + away});
+    piece->m_MeshInstance->SetBoundingBox({box.min + away, box.max + away});
+    placement.m_Position = Vec3(mid.x, 300.0f, mid.z);
+    game->BuildSupports(0, nullptr, L"Over", 0, &placement, 1, -1, -1);
+    EXPECT_EQ(above->m_SupportPieceList.size(), 2u);
+    piece->m_MeshInstance->SetBoundingBox(box);
+    game->BuildSupports(0, nullptr, L"Over again", 0, &placement, 1, -1, -1);
+    EXPECT_EQ(above->m_SupportPieceList.size(), 2u);
+    upper->SetBoundingBox(upperBox);
 }
 
 // A path piece 100 long that keeps its height gets supports at 5, 15 ... 95, named by successive
@@ -904,8 +920,16 @@ TEST_F(Supports, PlacedSupportsAreRefitted) {
     spline->GetNode(1)->SetPosition(end.x, end.y + 40.0f, end.z);
     spline->Build();
     tree.refiled.clear();
+    const float topBefore = coaster->m_SupportCentres.Centres(coaster->m_SupportPieceList).boxes.at(0).max.y;
     game->RebuildTrackPieceSupports(Index(coaster), 1);
     EXPECT_EQ(coaster->m_SupportPieceList, std::vector<zeSupportPiece*>{support});
+    // The ride's index of the supports sees the refitted box.
+    const zeSupportCentres& index = coaster->m_SupportCentres.Centres(coaster->m_SupportPieceList);
+    const Zelta::BoundingBox& box = *support->m_Instance->GetBoundingBox();
+    EXPECT_NE(box.max.y, topBefore);
+    EXPECT_EQ(index.boxes.at(0).max.y, box.max.y);
+    EXPECT_EQ(index.x.at(0), (box.min.x + box.max.x) * 0.5f);
+    EXPECT_EQ(index.z.at(0), (box.min.z + box.max.z) * 0.5f);
     Zelta::zeIInstance* marker = support->m_Markers[zeGame::kMarkerNormal];
     EXPECT_GT(marker->GetPosition().y, 110.0f);
     const Vec3 expected = marker->GetPosition() - *marker->GetUp() * 4.2f;

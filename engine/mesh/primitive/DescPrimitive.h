@@ -11,7 +11,8 @@
 
 namespace Zelta {
 class zeIEventManager;
-}
+class zeITerrain;
+}  // namespace Zelta
 
 namespace Zelta::Mesh {
 
@@ -36,6 +37,7 @@ public:
     Vec3 rotation;  // yaw, pitch, roll in radians
     std::vector<std::unique_ptr<zePrimitiveDesc>> parts;
     zeIEventManager* sceneEventManager;  // where ground projection sends its pick query; may be null
+    zeITerrain* terrain = nullptr;       // the ground given to every group's mesh data; may be null
 };
 
 }  // namespace Zelta::Mesh

@@ -10,6 +10,7 @@
 
 namespace Zelta {
 class zeIEventManager;
+class zeITerrain;
 struct MeshDesc;
 }  // namespace Zelta
 
@@ -34,7 +35,8 @@ public:
     Vec3 rotation;
     std::vector<const zePrimitiveDesc*> parts;  // not owned
     zeIEventManager* sceneEventManager;
-    MeshDesc* meshDesc;  // not owned; may be null
+    MeshDesc* meshDesc;             // not owned; may be null
+    zeITerrain* terrain = nullptr;  // the ground from the first build on, as SetTerrain gives it; may be null
 };
 
 }  // namespace Zelta::Mesh

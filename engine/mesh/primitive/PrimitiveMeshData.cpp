@@ -29,6 +29,7 @@ zePrimitiveMeshData::zePrimitiveMeshData(const zeDescPrimitiveMeshData* descript
     m_Rotation = descriptor->rotation;
     m_SceneEventManager = descriptor->sceneEventManager;
     m_MeshDesc = descriptor->meshDesc;
+    m_GivenTerrain = descriptor->terrain;
     if (const MeshDesc* desc = m_MeshDesc) {
         m_CopyCount = desc->m_Copies;
         m_SectionsX = desc->m_SectionsX;

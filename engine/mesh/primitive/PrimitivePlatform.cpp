@@ -40,9 +40,9 @@ zePrimitivePlatform::zePrimitivePlatform(const zeIParameters* descriptor)
         zeIMaterial* material = materials->FindMaterial(group.members.front()->materialName);
         if (!material) return;  // the later groups and the pass entries are not made
         if (auto* process = dynamic_cast<zeIProcess*>(material)) process->RegisterEvents(this);
-        auto* data = dynamic_cast<zePrimitiveMeshDataPlatform*>(
-            meshes->CreatePrimitiveMeshData(m_Name + L" " + std::to_wstring(group.nameIndex) + L" MD", m_Position,
-                                            m_Rotation, group.members, m_SceneEventManager, nullptr, 0, nullptr));
+        auto* data = dynamic_cast<zePrimitiveMeshDataPlatform*>(meshes->CreatePrimitiveMeshData(
+            m_Name + L" " + std::to_wstring(group.nameIndex) + L" MD", m_Position, m_Rotation, group.members,
+            m_SceneEventManager, nullptr, 0, nullptr, record->terrain));
         if (data) data->RegisterEvents(this);
         const auto value = static_cast<std::uint32_t>(ordinal);
         for (zeEventMask mask : {ZE_EVENT_RENDER, ZE_EVENT_RENDER_SHADOW_MAP})

@@ -14,6 +14,7 @@
 #include "engine/mesh/primitive/CylinderDesc.h"
 #include "engine/mesh/primitive/Primitive.h"
 #include "engine/mesh/primitive/PrimitiveMeshDataPlatform.h"
+#include "engine/terrain/Terrain.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/engine/mesh/PassOptionCases.h"
 #include "tests/engine/mesh/StoredHitCases.h"
@@ -83,6 +84,47 @@ protected:
     std::vector<std::unique_ptr<zePrimitiveLODDesc>> levels;
     std::vector<std::unique_ptr<zePrimitiveDesc>> parts;
 };
+
+// A flat ground at y = 1.5 that answers every ray crossing it and counts the rays.
+class FlatGround : public zeITerrain {
+public:
+    zePickResult* Pick(zePickResult* result, const zePickRay& ray) override {
+        ++picks;
+        result->hit = 0;
+        if ((ray.start.y - 1.5f) * (ray.end.y - 1.5f) > 0.0f) return result;
+        result->hit = 1;
+        result->position = {ray.start.x, 1.5f, ray.start.z};
+        return result;
+    }
+    int GetHeightAt(float* height, float*, float, float, Vec3*) override {
+        *height = 1.5f;
+        return 1;
+    }
+    int picks = 0;
+};
+
+// The terrain given at creation reaches every material group's mesh data: the legs stand on it
+// from the first build, which is the only one, and later builds keep it.
+TEST_F(PrimitiveEntityTest, ATerrainGivenAtCreationFitsEveryGroupFromItsFirstBuild) {
+    FlatGround ground;
+    zeCylinderDesc* legs[] = {Column({0, 5, 0}), Column({3, 5, 0})};
+    for (zeCylinderDesc* leg : legs) {
+        leg->direction = {0, -1, 0};
+        leg->reachesGround = 1;
+    }
+    const std::vector<zePrimitiveDesc*> partList{Part({legs[0]}), Part({legs[1]}, L"Wood Support Material")};
+    auto* primitive = dynamic_cast<zePrimitive*>(
+        manager->CreatePrimitiveParts(L"Grounded", {}, {}, partList, nullptr, 0, nullptr, &ground));
+    ASSERT_NE(primitive, nullptr);
+    ASSERT_EQ(primitive->GetMeshGroupCount(), 2);
+    EXPECT_EQ(ground.picks, 2);
+    ExpectCentre(legs[0]->computedEnd, {0, 1.5f, 0});
+    ExpectCentre(legs[1]->computedEnd, {3, 1.5f, 0});
+    primitive->Rebuild();
+    EXPECT_EQ(ground.picks, 4);
+    ExpectCentre(legs[1]->computedEnd, {3, 1.5f, 0});
+    EXPECT_EQ(manager->DeletePrimitive(primitive, 0), 1);
+}
 
 TEST_F(PrimitiveEntityTest, PartsGroupByMaterialInListOrder) {
     zePrimitive* primitive = Create(

@@ -13,6 +13,7 @@
 #include "engine/light/LightMap.h"
 #include "engine/material/Material.h"
 #include "engine/mesh/MeshLODDescription.h"
+#include "engine/mesh/InstanceSlots.h"
 #include "engine/mesh/MeshPartDescription.h"
 #include "engine/mesh/static/StaticMeshPlatform.h"
 #include "sys/gfx/ImageIO.h"
@@ -493,6 +494,28 @@ TEST_F(StaticMeshEntityTest, TheLightsNearAnInstanceReachThePixelShader) {
     EXPECT_EQ(pixel(kRegPointLightCount, 1)[0], 5.0f);
     EXPECT_EQ(pixel(kRegPointLightPositions + 4, 1), (std::vector<float>{-4, 0, 10, 1}));
     EXPECT_TRUE(Errors().empty());
+}
+
+// Forgetting an instance empties its slots, however many, and no other; slots are not reused.
+TEST(InstanceSlotsTest, ForgettingEmptiesOnlyThatInstancesSlots) {
+    zeInstance a(L"A", {1, 1, 1}, {}, 1, {}), b(L"B", {1, 1, 1}, {}, 1, {}), stranger(L"S", {1, 1, 1}, {}, 1, {});
+    zeInstanceSlots slots;
+    EXPECT_EQ(slots.Add(&a), 0u);
+    EXPECT_EQ(slots.Add(&b), 1u);
+    EXPECT_EQ(slots.Add(&a), 2u);
+    slots.Forget(&stranger);
+    slots.Forget(&a);
+    EXPECT_EQ(slots.Find(0), nullptr);
+    EXPECT_EQ(slots.Find(1), &b);
+    EXPECT_EQ(slots.Find(2), nullptr);
+    slots.Forget(&a);
+    EXPECT_EQ(slots.Find(1), &b);
+    EXPECT_EQ(slots.Add(&a), 3u);
+    EXPECT_EQ(slots.Find(3), &a);
+    EXPECT_EQ(slots.Find(4), nullptr);
+    slots.Forget(&b);
+    EXPECT_EQ(slots.Find(1), nullptr);
+    EXPECT_EQ(slots.Find(3), &a);
 }
 
 }  // namespace
