@@ -69,13 +69,13 @@ Zelta::Spline::zeSplineList SegmentSplines(const zeGame::zeCoaster& coaster) {
 
 }  // namespace
 
-std::wstring zeGame::UnusedPieceName(const std::wstring& base) {
+std::wstring zeGame::UnusedPieceName(const std::wstring& base, bool support) {
     auto* splines = Zelta::Spline::GetSplineManager();
     auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
+    // Only the registries the name goes into: each look-up walks a whole registry.
     auto inUse = [&](const std::wstring& name) {
-        return (splines && (splines->FindSpline(name + L" Spline") || splines->FindFollowSpline(name) ||
-                            splines->FindFollowSpline(name + L" Follow Spline "))) ||
-               (meshes && (meshes->FindLoft(name) || meshes->FindPrimitive(name)));
+        if (support) return meshes && meshes->FindPrimitive(name);
+        return (splines && splines->FindSpline(name + L" Spline")) || (meshes && meshes->FindLoft(name));
     };
     std::wstring name = base;
     // Creating by a name in use hands back the live object: two pieces would share it.
@@ -244,7 +244,7 @@ void zeGame::BuildStoredTail(zeCoaster& coaster, const CoasterChunk::Tail& tail,
             if (m_SceneRoot) m_SceneRoot->InsertNode(markers[k]);
             if (k == kMarkerNormal || k == kMarkerLocked) markers[k]->SetVisible(0);
         }
-        const std::wstring base = UnusedPieceName(prefix + L" Support " + std::to_wstring(i));
+        const std::wstring base = UnusedPieceName(prefix + L" Support " + std::to_wstring(i), true);
         std::vector<Zelta::Spline::zeFollowSplineInstance*> followers;
         for (Zelta::zeIInstance* marker : markers) {
             auto* follower = new Zelta::Spline::zeFollowSplineInstance();

@@ -33,6 +33,7 @@
 #include "game/SupportPrimitiveDesc.h"
 #include "game/TrackNode.h"
 #include "game/TrackPiece.h"
+#include "game/TrackPieceEntity.h"
 #include "game/TrackPreset.h"
 #include "game/Train.h"
 #include "sys/os/BinaryReader.h"
@@ -457,6 +458,111 @@ TEST_F(CoasterFiles, ReadingFollowsTheStoredValues) {
         EXPECT_NEAR(piece.m_SegmentSpline->GetNode(1)->GetPosition().z, 99.0f, 1e-4f);
     }
     inspect->ApplicationMode() = zeGame::kModeEditor;
+}
+
+// A piece with stored steps stored invisible is read hidden and spreads no ties; one stored
+// visible, or a piece of another kind (which stores no visible value), is shown with its ties.
+TEST_F(CoasterFiles, AKind2PieceStoredInvisibleGetsNoEntityGroup) {
+    const struct {
+        const char* what;
+        std::int32_t kind;
+        std::int32_t visible;
+        bool shown;
+    } cases[] = {{"kind 2 stored visible", CoasterChunk::kStepsKind, 1, true},
+                 {"kind 2 stored invisible", CoasterChunk::kStepsKind, 0, false},
+                 {"kind 0", 0, 0, true}};
+    for (const auto& c : cases) {
+        CoasterChunk::Chunk chunk;
+        chunk.meshNames = {L"car front", L"car back"};
+        CoasterChunk::Coaster& coaster = chunk.coasters.emplace_back();
+        coaster.settings.m_TrackStyle = 0;
+        CoasterChunk::Segment& s = coaster.pieces.emplace_back().segment;
+        s.start.position = Vec3(0, 20, 0);
+        s.end.position = Vec3(0, 20, 100);
+        s.start.stepCount = s.end.stepCount = 21;
+        s.start.handle1 = s.start.handle2 = s.end.handle1 = s.end.handle2 = 33.3f;
+        s.kind = c.kind;
+        s.visible = c.visible;
+        if (c.kind == CoasterChunk::kStepsKind) {
+            s.steps.resize(CoasterChunk::kStoredSteps);
+            for (std::size_t i = 0; i < s.steps.size(); ++i) {
+                s.steps[i].position = Vec3(0, 20, static_cast<float>(i));
+                s.steps[i].forward = Vec3(0, 0, 1);
+                s.steps[i].right = Vec3(1, 0, 0);
+                s.steps[i].up = Vec3(0, 1, 0);
+                s.steps[i].distance = static_cast<float>(i);
+            }
+        }
+        sys::os::BinaryWriter w;
+        CoasterChunk::WriteChunk(w, chunk);
+        {
+            std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(w.Bytes().data()), static_cast<std::streamsize>(w.Size()));
+        }
+        game->DeleteAllCoasters();
+        std::string tail;
+        ASSERT_EQ(ReadBack(Path(), tail, *game), 1) << c.what << ": " << game->GetCoasterFileError();
+        ASSERT_EQ(inspect->Coasters().size(), 1u) << c.what;
+        const zeTrackPiece& piece = *inspect->Coasters()[0]->m_TrackPieceList.at(0);
+        ASSERT_NE(piece.m_MeshInstance, nullptr) << c.what;
+        EXPECT_EQ(piece.m_MeshInstance->GetVisible() != 0, c.shown) << c.what;
+        // The style's list for the variant names the ties: the entity is there, spread or not.
+        ASSERT_FALSE(piece.m_Entities.empty()) << c.what;
+        std::size_t spread = 0;
+        for (const zeGame::zeTrackPieceEntity* entity : piece.m_Entities) spread += entity->m_List1.size();
+        EXPECT_EQ(spread > 0, c.shown) << c.what << ": " << spread << " ties";
+    }
+    game->DeleteAllCoasters();
+}
+
+// A coaster without pieces keeps the name prefix of the coaster before it, so its supports' names
+// are in use already: they get engine objects of their own all the same.
+TEST_F(CoasterFiles, APiecelessCoastersSupportsShareNoEngineObject) {
+    CoasterChunk::Chunk chunk;
+    chunk.meshNames = {L"car front", L"car back"};
+    for (std::size_t pieces : {1u, 0u}) {
+        CoasterChunk::Coaster& coaster = chunk.coasters.emplace_back();
+        coaster.settings.m_TrackStyle = 0;
+        for (std::size_t o = 0; o < pieces; ++o) {
+            CoasterChunk::Segment& s = coaster.pieces.emplace_back().segment;
+            s.start.position = Vec3(0, 20, 0);
+            s.end.position = Vec3(0, 20, 100);
+            s.start.stepCount = s.end.stepCount = 21;
+        }
+        CoasterChunk::Support& support = coaster.tail.supports.emplace_back();
+        support.base = Vec3(0, 20, 50);
+        support.up = Vec3(0, 1, 0);
+        CoasterChunk::Cylinder leg;
+        leg.radius = 0.5f;
+        leg.length = 10.0f;
+        leg.sideCount = 8;
+        leg.direction = Vec3(0, -1, 0);
+        support.groups = {{leg}};
+    }
+    sys::os::BinaryWriter w;
+    CoasterChunk::WriteChunk(w, chunk);
+    {
+        std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(w.Bytes().data()), static_cast<std::streamsize>(w.Size()));
+    }
+    std::string tail;
+    ASSERT_EQ(ReadBack(Path(), tail, *game), 1) << game->GetCoasterFileError();
+    ASSERT_EQ(inspect->Coasters().size(), 2u);
+    const zeCoaster& a = *inspect->Coasters()[0];
+    const zeCoaster& b = *inspect->Coasters()[1];
+    ASSERT_EQ(a.m_SupportPieceList.size(), 1u);
+    ASSERT_EQ(b.m_SupportPieceList.size(), 1u);
+    EXPECT_TRUE(b.m_TrackPieceList.empty());
+    const zeGame::zeSupportPiece& x = *a.m_SupportPieceList[0];
+    const zeGame::zeSupportPiece& y = *b.m_SupportPieceList[0];
+    ASSERT_NE(x.m_Primitive, nullptr);
+    ASSERT_NE(y.m_Primitive, nullptr);
+    EXPECT_NE(x.m_Primitive, y.m_Primitive);
+    EXPECT_NE(x.m_Primitive->GetName(), y.m_Primitive->GetName());
+    EXPECT_NE(x.m_Instance, y.m_Instance);
+    EXPECT_NE(x.m_Follower, y.m_Follower);
+    // Each coaster frees only its own objects: a shared one would be freed twice here.
+    game->DeleteAllCoasters();
 }
 
 TEST_F(CoasterFiles, ADamagedChunkChangesNothing) {

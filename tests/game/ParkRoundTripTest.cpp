@@ -1,6 +1,8 @@
 // A park holding a real coaster: saved with the game's chunk writer, read back by a new project and
 // the game's chunk reader, then saved again to the same bytes and drawn off screen as before.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -258,6 +260,33 @@ TEST_F(ParkRoundTrip, ARealCoasterSavesReloadsAndSavesAgainToTheSameBytes) {
     CoasterChunk::WriteChunk(wa, a.chunk);
     CoasterChunk::WriteChunk(wb, b.chunk);
     EXPECT_TRUE(std::equal(wa.Bytes().begin(), wa.Bytes().end(), wb.Bytes().begin(), wb.Bytes().end()));
+}
+
+// The park reader reads the file once and hands the coaster reader the bytes it has: the kernel
+// sees one open of the file for the whole load.
+TEST_F(ParkRoundTrip, TheParkFileIsOpenedOnceWhileItIsRead) {
+    inspect->Coasters().clear();
+    AddCoaster();
+    const std::filesystem::path file = folder / "once.cvnprk";
+    ASSERT_EQ(project->SavePark(file.wstring(), 1), 1);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    Reload(file);
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (const char* p = buffer; p < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if (event->mask & IN_OPEN) ++opens;
+            p += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(opens, 1);
+    ASSERT_EQ(inspect->Coasters().size(), 1u);
+    EXPECT_EQ(inspect->Coasters()[0]->m_TrackPieceList.size(), 2u);
+    EXPECT_EQ(inspect->Coasters()[0]->m_SupportPieceList.size(), 2u);
 }
 
 }  // namespace
