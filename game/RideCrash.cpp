@@ -50,22 +50,6 @@ bool RayMeetsBox(const Vec3& origin, const Vec3& direction, const Zelta::Boundin
     return true;
 }
 
-// The boxes of the coaster's supports in list order, null where a support has no instance.
-const std::vector<const Zelta::BoundingBox*>& ProbedSupportBoxes(const zeGame::zeCoaster& coaster,
-                                                                 zeGame::zeTrain& train) {
-    const std::uint64_t generation = zeGame::zeSupportPiece::Generation();
-    if (generation == train.m_ProbedGeneration && train.m_ProbedSupports == coaster.m_SupportPieceList)
-        return train.m_ProbedBoxes;
-    train.m_ProbedSupports = coaster.m_SupportPieceList;
-    train.m_ProbedBoxes.clear();
-    for (zeGame::zeSupportPiece* support : train.m_ProbedSupports) {
-        Zelta::zeIInstance* instance = support ? support->m_Instance : nullptr;
-        train.m_ProbedBoxes.push_back(instance ? instance->GetBoundingBox() : nullptr);
-    }
-    train.m_ProbedGeneration = generation;
-    return train.m_ProbedBoxes;
-}
-
 }  // namespace
 
 bool zeGame::CheckRideCollision(const zeCoaster* only) {
@@ -100,35 +84,44 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
                 if (CheckTrackHit(index, p, piece)) return true;
             }
         }
-        const std::vector<const Zelta::BoundingBox*>& probed = ProbedSupportBoxes(*coaster, *train);
-        // Nothing below touches the probed list; removing a support changes the coaster's list and
-        // the loop ends for this frame.
-        const Zelta::BoundingBox* const* boxes = probed.data();
-        const std::size_t count = probed.size();
-        const float px2 = 2.0f * p.x, pz2 = 2.0f * p.z;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!boxes[i]) continue;
-            const Zelta::BoundingBox& box = *boxes[i];
-            // Twice the offset of the box's centre: within 20 across the ground is within 40.
-            const float dx = box.min.x + box.max.x - px2, dz = box.min.z + box.max.z - pz2;
-            if (dx * dx + dz * dz > 1600.0f) continue;
-            zeSupportPiece* support = coaster->m_SupportPieceList[i];
-            bool ahead = false;
-            for (const Vec3& probe : probes) ahead = ahead || RayMeetsBox(probe, direction, box);
-            if (!ahead) continue;
-            bool removed = false, hit = false;
-            for (const Vec3& probe : probes) {
-                const std::size_t before = coaster->m_SupportPieceList.size();
-                const std::int32_t current = m_CurrentCoaster;
-                for (std::size_t c = 0; c < m_CoasterList.size(); ++c)
-                    if (m_CoasterList[c] == coaster) m_CurrentCoaster = static_cast<std::int32_t>(c);
-                hit = CheckSupportHit(probe, probe - direction * 5.0f, support);
-                m_CurrentCoaster = current;
-                removed = coaster->m_SupportPieceList.size() != before;
-                if (hit || removed) break;
+        const zeSupportCentres& centres = coaster->m_SupportCentres.Centres(coaster->m_SupportPieceList);
+        const float* xs = centres.x.data();
+        const float* zs = centres.z.data();
+        auto near = [&](std::size_t i) {
+            const float dx = xs[i] - p.x, dz = zs[i] - p.z;
+            // Within 20 across the ground; a support without a box has no centre and never is.
+            return dx * dx + dz * dz <= 400.0f;
+        };
+        // Tests the supports of [begin, end) near p: 1 on a hit, 2 when a support went (the
+        // coaster's list changed, so the filter stops for this frame), else 0.
+        auto probeSupports = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (!near(i)) continue;
+                bool ahead = false;
+                for (const Vec3& probe : probes) ahead = ahead || RayMeetsBox(probe, direction, centres.boxes[i]);
+                if (!ahead) continue;
+                zeSupportPiece* support = coaster->m_SupportPieceList[i];
+                for (const Vec3& probe : probes) {
+                    const std::size_t before = coaster->m_SupportPieceList.size();
+                    const std::int32_t current = m_CurrentCoaster;
+                    for (std::size_t c = 0; c < m_CoasterList.size(); ++c)
+                        if (m_CoasterList[c] == coaster) m_CurrentCoaster = static_cast<std::int32_t>(c);
+                    const bool hit = CheckSupportHit(probe, probe - direction * 5.0f, support);
+                    m_CurrentCoaster = current;
+                    if (hit) return 1;
+                    if (coaster->m_SupportPieceList.size() != before) return 2;
+                }
             }
-            if (hit) return true;
-            if (removed) break;
+            return 0;
+        };
+        // Blocks far from p are passed over by a count without branches, which vectorises.
+        constexpr std::size_t kBlock = zeSupportCentres::kBlock;
+        const std::size_t padded = centres.x.size();
+        for (std::size_t i = 0; i < padded; i += kBlock) {
+            int nearby = 0;
+            for (std::size_t k = 0; k < kBlock; ++k) nearby += near(i + k);
+            if (nearby == 0) continue;
+            if (const int result = probeSupports(i, std::min(i + kBlock, centres.count))) return result == 1;
         }
         return false;
     };

@@ -1,6 +1,7 @@
 // The ride's frame: each ridden train runs the station cycle, rides the track under the piece
 // rules and gravity, turns its wheels and bars, and reports its g-forces; a stopped train crashes.
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -75,12 +76,12 @@ float RunSpeed(std::int32_t kind) {
     }
 }
 
-// A rotation whose rows are the side, up and forward axes of a frame.
+// A rotation whose rows are the side, up and forward axes of a frame. The up vector's length
+// does not change the side's direction, so only the direction and the side are normalised.
 Mat4 FrameRotation(const Vec3& direction, const Vec3& up) {
     Vec3 d, u, side;
     sys::math::Vec3Normalize(&d, direction);
-    sys::math::Vec3Normalize(&u, up);
-    sys::math::Vec3Cross(&side, u, d);
+    sys::math::Vec3Cross(&side, up, d);
     sys::math::Vec3Normalize(&side, side);
     sys::math::Vec3Cross(&u, d, side);
     return Mat4(side.x, side.y, side.z, 0, u.x, u.y, u.z, 0, d.x, d.y, d.z, 0, 0, 0, 0, 1);
@@ -463,12 +464,11 @@ int zeGame::UpdateRide() {
         } else if (state == 102) {
             KeepCrashOnTerrain();
             const bool settling = timer == 0.0f;
-            timer += dt;
+            // Past settling even on a frame of no time, so the page is not brought up again.
+            timer = std::max(timer + dt, std::numeric_limits<float>::min());
             if (m_ApplicationMode != kModeEditor) {
                 // The replay page comes up once, as the crash settles, and the train waits on it.
-                if (settling)
-                    if (Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager())
-                        gui->ShowPage(m_GuiRoot + L"Replay/Replay.xml", 0.0f);
+                if (settling) ShowReplayPage();
                 return 1;
             }
             ResetRideObjectives(m_World);
@@ -477,6 +477,17 @@ int zeGame::UpdateRide() {
         }
     }
     return 1;
+}
+
+void zeGame::ShowReplayPage() {
+    if (Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager())
+        gui->ShowPage(m_GuiRoot + L"Replay/Replay.xml", 0.0f);
+    // The page takes the pointer; two updates leave no press of the crash for its buttons to see.
+    if (auto* input = Zelta::Input::zeInputManager::PeekInstance()) {
+        input->SetMouseCapture(false);
+        input->Update();
+        input->Update();
+    }
 }
 
 void zeGame::PlayRidingSounds(const zeCoaster& coaster, zeTrain& train, float speed) {
@@ -585,8 +596,12 @@ void zeGame::MeasureGForces(const zeTrainPart& part, const Vec3& lastPosition, c
     const Vec3 offset = part.target->GetPosition() - lastPosition;
     const Vec3 p{sys::math::Vec3Dot(x, offset), sys::math::Vec3Dot(y, offset), sys::math::Vec3Dot(z, offset)};
     const float length = sys::math::Vec3Length(p);
-    auto curvature = [&](float theta) {
-        if (length <= 0.001f || theta == 0.0f) return 0.0f;
+    // The angle turned in the plane of (a, b); none along b ahead, as on level straight track,
+    // which needs no arc tangent.
+    auto curvature = [&](float a, float b) {
+        if (length <= 0.001f || (a == 0.0f && b > 0.0f)) return 0.0f;
+        const float theta = std::atan2(a, b);
+        if (theta == 0.0f) return 0.0f;
         const float r = length / theta;
         return v * v / r / gravity;
     };
@@ -595,8 +610,8 @@ void zeGame::MeasureGForces(const zeTrainPart& part, const Vec3& lastPosition, c
     Vec3 side;
     sys::math::Vec3Cross(&side, up, direction);
     sys::math::Vec3Normalize(&side, side);
-    m_GForces[0] = curvature(std::atan2(p.y, std::sqrt(p.x * p.x + p.z * p.z))) + up.y + 0.005f;
-    m_GForces[1] = curvature(std::atan2(p.x, p.z)) + side.y + 0.005f;
+    m_GForces[0] = curvature(p.y, std::sqrt(p.x * p.x + p.z * p.z)) + up.y + 0.005f;
+    m_GForces[1] = curvature(p.x, p.z) + side.y + 0.005f;
     m_GForces[2] = (m_RideSpeed - m_PreviousSpeed) * kFeetPerSecondPerMph * 30.0f / gravity + direction.y + 0.005f;
     for (std::size_t k = 0; k < 3; ++k) m_GPeaks[k] = std::max(m_GPeaks[k], m_GForces[k]);
 }

@@ -1,7 +1,9 @@
 // Starting and stopping a ride: the trains go to their stations, the cars' bodies follow the
 // track, the editing markers hide; the stop puts the editing state back.
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/audio/SoundInstance.h"
 #include "engine/core/Element.h"
@@ -48,6 +50,18 @@ void SetCarMeshesVisible(const zeGame::zeCoaster& coaster, int visible) {
         if (desc) SetEntityInstancesVisible(desc->m_Mesh, visible);
 }
 
+// Hides the instances of the coaster's car meshes but those in `kept` (sorted).
+void HideOtherCars(const zeGame::zeCoaster& coaster, const std::vector<Zelta::zeIInstance*>& kept) {
+    for (Zelta::MeshDesc* desc :
+         {coaster.m_Settings.m_Car1Mesh, coaster.m_Settings.m_Car2Mesh, coaster.m_Settings.m_Car3Mesh}) {
+        Zelta::zeIEntity* entity = desc ? desc->m_Mesh : nullptr;
+        if (!entity) continue;
+        for (std::int32_t i = 0; i < entity->GetInstanceCount(); ++i)
+            if (Zelta::zeIInstance* instance = entity->GetInstance(i))
+                if (!std::binary_search(kept.begin(), kept.end(), instance)) instance->SetVisible(0);
+    }
+}
+
 // The coaster's first train when it has one with car parts; a coaster without one is not ridden.
 zeGame::zeTrain* RiddenTrain(const zeGame::zeCoaster* coaster) {
     if (!coaster || coaster->m_TrainList.empty()) return nullptr;
@@ -89,10 +103,11 @@ void ReflectCarMesh(Zelta::zeIEntity* entity) {
 
 }  // namespace
 
-std::vector<zeGame::zeCoaster*> zeGame::RiddenCoasters() const {
-    if (!g_CurrentCoasterOnly) return m_CoasterList;
+std::span<zeGame::zeCoaster* const> zeGame::RiddenCoasters() const {
+    const std::span<zeCoaster* const> all(m_CoasterList);
+    if (!g_CurrentCoasterOnly) return all;
     if (m_CurrentCoaster < 0 || m_CurrentCoaster >= static_cast<std::int32_t>(m_CoasterList.size())) return {};
-    return {m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)]};
+    return all.subspan(static_cast<std::size_t>(m_CurrentCoaster), 1);
 }
 
 void zeGame::FindTrainStart(const zeCoaster& coaster, std::int32_t& segment, float& distance) const {
@@ -121,9 +136,15 @@ int zeGame::StartRide() {
         m_RideControllers.size() > 0 ? dynamic_cast<Zelta::zeIControllerLinkedNode*>(m_RideControllers[0]) : nullptr;
     if (lockedCamera) lockedCamera->SetMode(g_TrackRide != 0 ? 1 : 0);
 
-    const std::vector<zeCoaster*> taken = RiddenCoasters();
+    const std::span<zeCoaster* const> taken = RiddenCoasters();
+    // Of the car meshes' instances only the ridden trains' own cars stay; they are shown below.
+    std::vector<Zelta::zeIInstance*> riding;
     for (const zeCoaster* coaster : taken)
-        if (coaster) SetCarMeshesVisible(*coaster, 0);
+        if (const zeTrain* train = RiddenTrain(coaster))
+            riding.insert(riding.end(), train->m_CarInstances.begin(), train->m_CarInstances.end());
+    std::sort(riding.begin(), riding.end());
+    for (const zeCoaster* coaster : taken)
+        if (coaster) HideOtherCars(*coaster, riding);
     for (zeCoaster* coaster : taken) {
         zeTrain* train = RiddenTrain(coaster);
         if (!train) continue;
@@ -150,7 +171,6 @@ int zeGame::StartRide() {
             PlaceBodyAtNode(part->m_Physics, part->target);
             ReflectCarMesh(part->m_MeshEntity);
         }
-        // The first pass hid the train's own cars with every other instance of their meshes.
         for (Zelta::zeIInstance* instance : train->m_CarInstances)
             if (instance) instance->SetVisible(1);
     }

@@ -8,6 +8,7 @@ std::uint64_t g_SupportGeneration = 0;
 }  // namespace
 
 std::uint64_t zeGame::zeSupportPiece::Generation() { return g_SupportGeneration; }
+void zeGame::zeSupportPiece::NoteRebuilt() { ++g_SupportGeneration; }
 
 zeGame::zeSupportPiece::zeSupportPiece(Zelta::Mesh::zeIPrimitive* primitive, Zelta::zeIInstance* instance,
                                        const std::array<Zelta::zeIInstance*, 4>& markers, std::int32_t configuration,

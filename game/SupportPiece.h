@@ -31,9 +31,11 @@ public:
     // Deletes the followers, the cylinder descriptions of every group (once each), then the
     // primitive description.
     virtual ~zeSupportPiece();
-    // Changes whenever a support is made or deleted, so what was read through a list of supports
-    // holds while it stays the same.
+    // Changes whenever a support is made, deleted or rebuilt in place, so what was read through a
+    // list of supports holds while it stays the same.
     static std::uint64_t Generation();
+    // Called after an existing support's shape is rebuilt: its box may have moved.
+    static void NoteRebuilt();
 
     Zelta::Mesh::zeIPrimitive* m_Primitive;
     Zelta::zeIInstance* m_Instance;

@@ -6,9 +6,6 @@
 
 #include "game/Game.h"
 
-namespace sys::math {
-struct BoundingBox;
-}  // namespace sys::math
 namespace Zelta {
 class zeIInstance;
 class zeIOwnedObject;
@@ -41,11 +38,4 @@ public:
     std::uint8_t m_LiftSounding = 0;                  // the lift sound was asked and not yet stopped
     std::vector<Zelta::zeIInstance*> m_CarInstances;  // the cars' and their child meshes'; not owned
     std::vector<Zelta::SceneItem*> m_CarObjects;      // not owned
-
-    // The coaster's supports as the front car last probed them, each with its instance's box, so
-    // a frame reads the boxes without going through the supports; taken again whenever the list
-    // or the supports' generation differ.
-    std::vector<zeSupportPiece*> m_ProbedSupports;
-    std::vector<const sys::math::BoundingBox*> m_ProbedBoxes;
-    std::uint64_t m_ProbedGeneration = 0;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/terrain/Terrain.h"
+#include "game/SupportCentreIndex.h"
 #include "game/SupportPiece.h"
 #include "tests/game/TrainFixture.h"
 
@@ -171,6 +174,62 @@ TEST_F(RideCrash, SupportHitsByMode) {
     Frames(1);
     EXPECT_EQ(train->m_RideState, 3);
     EXPECT_TRUE(coaster->m_SupportPieceList.empty());
+}
+
+// The front car reads the supports' centres and boxes from the coaster's index, which follows the
+// supports: one moved by a rebuild in place, one made after a probe and one that went are all seen
+// at the next probe; a support without an instance has no centre and is passed over.
+TEST_F(RideCrash, SupportIndexFollowsTheSupports) {
+    zeGame::zeTrain* train = TrainOf({CarPart{{0, 0, 1}, 0}});
+    inspect->ApplicationMode() = zeGame::kModeEditor;  // a hit support goes and the ride goes on
+    g_TrackRide = 1;
+    Riding(*train, 30.0f);
+    auto* bare = new zeGame::zeSupportPiece(nullptr, nullptr, {}, 0, nullptr, {}, nullptr, 1.0f);
+    coaster->m_SupportPieceList.push_back(bare);
+    zeGame::zeSupportPiece* aside = SupportAhead(1.0f, 40.0f);
+    EXPECT_FALSE(game->CheckRideCollision());
+    const zeSupportCentres& index = coaster->m_SupportCentres.Centres(coaster->m_SupportPieceList);
+    ASSERT_EQ(index.count, 2u);
+    ASSERT_EQ(index.x.size(), zeSupportCentres::kBlock);  // padded with entries never near
+    EXPECT_TRUE(std::isnan(index.x.back()));
+    EXPECT_TRUE(std::isnan(index.x[0]) && std::isnan(index.z[0]));
+    EXPECT_FLOAT_EQ(index.x[1], 40.0f);
+    EXPECT_FLOAT_EQ(index.z[1], 154.0f);
+    EXPECT_EQ(index.boxes[1].max.y, 60.0f);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"rebuilt in place into the way",
+         [&] {
+             aside->m_Instance->SetBoundingBox({{-2.0f, 40.0f, 152.0f}, {2.0f, 60.0f, 156.0f}});
+             zeGame::zeSupportPiece::NoteRebuilt();
+         }},
+        {"made after a probe", [&] { SupportAhead(1.0f); }},
+        {"made where one went",
+         [&] {
+             zeGame::zeSupportPiece* far = SupportAhead(1.0f, 80.0f);
+             EXPECT_FALSE(game->CheckRideCollision());
+             std::erase(coaster->m_SupportPieceList, far);
+             std::erase(coaster->m_SelectSupportPieceList, far);
+             delete far;
+             SupportAhead(1.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const std::size_t before = coaster->m_SupportPieceList.size();
+        EXPECT_FALSE(game->CheckRideCollision());
+        EXPECT_EQ(coaster->m_SupportPieceList.size(), before - 1);  // hit and removed
+        EXPECT_EQ(coaster->m_SupportPieceList.front(), bare);
+        EXPECT_EQ(answers.back()->picks, 1);
+    }
+    for (zeGame::zeSupportPiece* left : coaster->m_SupportPieceList) delete left;
+    coaster->m_SupportPieceList.clear();
+    coaster->m_SelectSupportPieceList.clear();
 }
 
 // The crash frees the bodies where their nodes are: every second plain part collides with

@@ -754,6 +754,60 @@ TEST_F(RideFrame, SettledCrashEndsTheRide) {
     g_LooseObjectives.clear();
 }
 
+// In the play modes the settled crash hands the pointer to the replay page once: the capture is
+// released and the input updated twice (two queued button changes taken), and the frames waiting
+// on the page leave the input alone. The editor's end of a crash leaves it alone too.
+TEST_F(RideFrame, SettledCrashHandsThePointerToTheReplayPage) {
+    traintest::PageSpy gui;
+    spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    Frames(1);  // a frame's time for the crash's timer
+    Zelta::Input::zeInputManager* input = Zelta::Input::GetInputManager();
+    input->Init();
+    struct Case {
+        std::int32_t mode;
+        bool captured;
+        std::size_t queued;  // of four
+    };
+    const Case cases[] = {{zeGame::kModeCampaign, false, 2},
+                          {zeGame::kModeRacing, false, 2},
+                          {zeGame::kModeFreeRide, false, 2},
+                          {zeGame::kModeEditor, true, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        inspect->ApplicationMode() = c.mode;
+        gui.pages.clear();
+        game->StartRide();
+        train->m_RideState = 102;
+        train->m_StateTimer = 0.0f;
+        input->SetMouseCapture(true);
+        for (int k = 0; k < 4; ++k) input->QueueStateUpdate(0, 11, static_cast<float>(k % 2), true);
+        game->UpdateRide();
+        EXPECT_EQ(input->GetMouseCapture(), c.captured);
+        EXPECT_EQ(input->GetQueuedUpdateCount(), c.queued);
+        if (c.mode != zeGame::kModeEditor) {
+            input->SetMouseCapture(true);
+            game->UpdateRide();
+            // A frame of no time after settling does not bring the page up again.
+            auto* watch = dynamic_cast<Zelta::zeStopWatchPlatform*>(root->FindProcess(L"System StopWatch"));
+            ASSERT_NE(watch, nullptr);
+            watch->Tick();
+            root->Update();
+            ASSERT_EQ(root->GetFrameTime(), 0.0f);
+            game->UpdateRide();
+            EXPECT_TRUE(input->GetMouseCapture());
+            EXPECT_EQ(input->GetQueuedUpdateCount(), 2u);
+            EXPECT_EQ(gui.pages, std::vector<std::wstring>{L"GameMenu/Replay/Replay.xml"});
+        }
+        while (input->GetQueuedUpdateCount() > 0) input->Update();
+        game->StopRide(0);
+    }
+    input->SetMouseCapture(false);
+    *input->GetPadState(0) = Zelta::zeVirtualPad{};
+    // A started input manager would outlive the test and give later games their first-person box.
+    input->Shutdown();
+}
+
 // A newly pressed skip button ends a crash at once; a held one does not, and the click counts
 // only where the input is not a game controller.
 TEST_F(RideFrame, PadButtonsCutACrashShort) {
