@@ -186,19 +186,17 @@ void zeGame::RunClick(bool additive) {
                     break;
                 }
                 const std::vector<zeTrackPiece*>& track = coaster->m_TrackPieceList;
+                // Pieces lie scattered over the heap; their markers are read from one array.
+                const std::vector<Zelta::zeIInstance*>& markers = coaster->m_NodeMarkerIndex.Markers(track);
                 for (std::size_t k = 0; k < track.size(); ++k) {
-                    // Pieces and their markers lie scattered over the heap: fetching a few ahead
-                    // keeps a click over thousands of nodes from waiting on every one in turn.
-                    if (k + 8 < track.size()) __builtin_prefetch(track[k + 8]);
-                    if (k + 4 < track.size() && track[k + 4]) __builtin_prefetch(track[k + 4]->m_Markers[kMarkerNormal]);
-                    zeTrackPiece* piece = track[k];
-                    if (!piece) continue;
-                    if (MarkerHit(piece->m_Markers[kMarkerNormal], ray, d) && d < best) {
+                    if (MarkerHit(markers[k], ray, d) && d < best) {
                         best = d;
-                        candidate = piece;
+                        candidate = track[k];
                         candidatePath = path;
                     }
                     if (!path) continue;
+                    zeTrackPiece* piece = track[k];
+                    if (!piece) continue;
                     Zelta::zePickResult hit;
                     if (PickInstance(piece->m_MeshInstance, ray, hit)) {
                         d = Distance(hit.position, ray.origin);

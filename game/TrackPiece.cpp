@@ -1,9 +1,15 @@
 #include "game/TrackPiece.h"
 
+#include <atomic>
+
 #include "engine/core/Instance.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineNode.h"
 #include "game/TrackPieceEntity.h"
+
+namespace {
+std::atomic<std::uint64_t> g_LifetimeEvents{0};
+}  // namespace
 
 zeGame::zeTrackPiece::zeTrackPiece(Zelta::Mesh::zeIMesh* trackMesh, Zelta::zeIInstance* meshInstance,
                                    Zelta::Spline::zeISpline* segmentSpline,
@@ -19,11 +25,15 @@ zeGame::zeTrackPiece::zeTrackPiece(Zelta::Mesh::zeIMesh* trackMesh, Zelta::zeIIn
       m_Preset(preset),
       m_StagePiece(stagePiece) {
     if (m_Markers[0] != nullptr) m_StartPoint = m_Markers[0]->GetPosition();
+    g_LifetimeEvents.fetch_add(1, std::memory_order_relaxed);
 }
 
 zeGame::zeTrackPiece::~zeTrackPiece() {
     for (zeTrackPieceEntity* entity : m_Entities) delete entity;
+    g_LifetimeEvents.fetch_add(1, std::memory_order_relaxed);
 }
+
+std::uint64_t zeGame::zeTrackPiece::LifetimeEvents() { return g_LifetimeEvents.load(std::memory_order_relaxed); }
 
 void zeGame::zeTrackPiece::TakeOver(const zeTrackPiece& old) {
     m_MarkerState = old.m_MarkerState;

@@ -44,11 +44,15 @@ public:
     void TakeOver(const zeTrackPiece& old);
     // Whether the line through start and end meets the boxes around this piece's built steps.
     bool ProbePieceSteps(const Zelta::Vec3& start, const Zelta::Vec3& end);
+    // How many pieces have been made or deleted so far: a changed count tells a cache of piece
+    // pointers that an address it holds may now name another piece.
+    static std::uint64_t LifetimeEvents();
 
     Zelta::Mesh::zeIMesh* m_TrackMesh;
     Zelta::zeIInstance* m_MeshInstance;
     Zelta::Spline::zeISpline* m_SegmentSpline;  // two nodes, start and end
-    std::array<Zelta::zeIInstance*, 4> m_Markers;
+    // Fixed for the piece's life: the click's marker index relies on it.
+    const std::array<Zelta::zeIInstance*, 4> m_Markers;
     std::int32_t m_MarkerState = 0;              // 0 not selected, 1 selected, 2 locked
     std::vector<zeTrackPieceEntity*> m_Entities;  // owned
     std::int32_t m_Kind;                          // the preset the piece was stamped from
