@@ -155,23 +155,32 @@ zeGame::zeXMLVeg ReadVegEntry(const TiXmlElement& element) {
 
 }  // namespace
 
-void ScanCatalogueFolder(const std::wstring& folder, std::vector<std::wstring>& paths) {
+void ScanCatalogueFolder(const std::wstring& folder, std::vector<std::wstring>& paths,
+                         std::vector<std::filesystem::path>* files) {
     namespace fs = std::filesystem;
     const fs::path directory = sys::os::ResolvePath(folder);
     std::error_code error;
     if (!fs::is_directory(directory, error)) return;
     // Each name with its lower-case key.
-    std::vector<std::pair<std::wstring, std::wstring>> names;
+    struct Entry {
+        std::wstring key, name;
+        fs::path file;
+    };
+    std::vector<Entry> names;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         // A folder named "x.xml" is not a catalogue file.
         if (!it->is_regular_file(error)) continue;
         std::wstring name = sys::os::PathToWide(it->path().filename());
         std::wstring key = Lower(name);
         if (key.size() >= 4 && key.compare(key.size() - 4, 4, L".xml") == 0)
-            names.emplace_back(std::move(key), std::move(name));
+            names.push_back({std::move(key), std::move(name), it->path()});
     }
-    std::sort(names.begin(), names.end());
-    for (const auto& [key, name] : names) paths.push_back(folder + L"\\" + name);
+    std::sort(names.begin(), names.end(),
+              [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.name < b.name; });
+    for (const Entry& entry : names) {
+        paths.push_back(folder + L"\\" + entry.name);
+        if (files) files->push_back(entry.file);
+    }
 }
 
 std::wstring ReadText(const TiXmlElement& element, const char* name) {
@@ -301,10 +310,13 @@ std::wstring LoadFailureText(const std::wstring& path) {
 
 int ReadCatalogueFolder(const std::wstring& folder, const std::function<bool(const TiXmlDocument&)>& readFile) {
     std::vector<std::wstring> paths;
-    ScanCatalogueFolder(folder, paths);
-    for (const std::wstring& path : paths) {
+    std::vector<std::filesystem::path> files;
+    ScanCatalogueFolder(folder, paths, &files);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::wstring& path = paths[i];
         TiXmlDocument document;
-        if (!Zelta::File::LoadXmlDocument(document, sys::os::WideToUtf8(path))) {
+        // The scan found the file itself: looking its name up again would cost a stat per folder.
+        if (!Zelta::File::LoadXmlDocumentFrom(document, files[i])) {
             sys::os::Message message;
             message.text = LoadFailureText(path);
             message.caption = L"Error";

@@ -3,6 +3,7 @@
 // parts, textures and children) and one reader per catalogue file kind. A reader takes a parsed
 // document, so files and fuzz inputs go through the same code.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,9 @@ namespace zeCatalogue {
 // Appends folder + "\" + name for every regular file of `folder` whose name ends in ".xml" (any
 // case), sorted by name case-insensitively, then ordinally, so palette indices do not depend on
 // the file system's order. A missing folder appends nothing.
-void ScanCatalogueFolder(const std::wstring& folder, std::vector<std::wstring>& paths);
+// With `files`, also appends each file's real path on disk, in the same order.
+void ScanCatalogueFolder(const std::wstring& folder, std::vector<std::wstring>& paths,
+                         std::vector<std::filesystem::path>* files = nullptr);
 
 // Attribute values. Text is UTF-8, cut to 255 characters; a missing attribute is empty text.
 std::wstring ReadText(const TiXmlElement& element, const char* name);

@@ -7,6 +7,12 @@
 #include <vector>
 
 #include "engine/core/Instance.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshGroup.h"
+#include "engine/mesh/static/StaticGroup.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/SceneItem.h"
+#include "engine/project/SceneRecord.h"
 #include "engine/quadtree/QuadTree.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineNode.h"
@@ -201,7 +207,18 @@ std::int32_t zeGame::PlacePathPiece(std::intptr_t item) {
     if (zeIToolWindows* tools = GetToolWindows()) tools->ToolChoices().transformMode = 0;
     SetTransformMode(0);
     if (!path.m_Loaded) LoadCatalogueMeshes(path.m_Loaded, path.m_Meshes);
-    DressNode(*node, path.m_Meshes, path.m_OffsetPosition, path.m_OffsetAngles);
+    const std::vector<Zelta::SceneItem*> dressing =
+        DressNode(*node, path.m_Meshes, path.m_OffsetPosition, path.m_OffsetAngles);
+    // A path's own objects cast no shadows, as a train's parts do not.
+    if (const Zelta::SceneRecord* scene = CurrentScene())
+        for (const Zelta::SceneItem* placed : dressing) {
+            if (placed->m_MeshDescIndex < 0 || placed->m_MeshDescIndex >= scene->GetMeshDescCount()) continue;
+            const Zelta::MeshDesc* desc = scene->meshDescs[static_cast<std::size_t>(placed->m_MeshDescIndex)];
+            if (auto* mesh = dynamic_cast<Zelta::Mesh::zeIMesh*>(desc ? desc->m_Mesh : nullptr);
+                mesh && mesh->GetMeshGroupCount() > 0)
+                if (auto* group = dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(0)))
+                    group->SetShadows(0);
+        }
 
     coaster = m_CoasterList[static_cast<std::size_t>(coasterIndex)];
     const bool dressed = !node->m_AttachedItems.empty() || !node->m_JoinedCoasters.empty();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/FileManager.h"
+#include "sys/os/FileIO.h"
 #include "sys/os/Text.h"
 
 namespace Zelta::File {
@@ -81,6 +82,23 @@ bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName) {
     }
     if (read != zeReadResult::Read) {
         SetDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+        return false;
+    }
+    return ParseXmlDocument(document, bytes);
+}
+
+bool LoadXmlDocumentFrom(TiXmlDocument& document, const std::filesystem::path& file) {
+    document.ClearError();
+    document.SetValue(file.string());
+    std::vector<std::uint8_t> bytes;
+    if (!sys::os::ReadWholeFile(file, bytes, nullptr, kMaxXmlFileBytes)) {
+        document.Clear();
+        SetDocumentError(document, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+        return false;
+    }
+    if (bytes.empty()) {
+        document.Clear();
+        SetDocumentError(document, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
         return false;
     }
     return ParseXmlDocument(document, bytes);

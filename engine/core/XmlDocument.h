@@ -3,6 +3,7 @@
 // other file is found. TinyXML parses and keeps its own error ids and texts.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -14,6 +15,10 @@ namespace Zelta::File {
 // document's error set: "Failed to open file" when it cannot be opened or read or is longer
 // than 16 MiB, "Error document empty." when it is empty, or TinyXML's parse error.
 bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName);
+
+// As LoadXmlDocument for a file already found on disk (a folder scan's entry, its real name):
+// read as it stands, without looking its components up again.
+bool LoadXmlDocumentFrom(TiXmlDocument& document, const std::filesystem::path& file);
 
 // Elements nested deeper than this are refused before TinyXML, whose parser recurses per level.
 inline constexpr size_t kMaxXmlDepth = 256;

@@ -1,23 +1,49 @@
 // The catalogue palettes on the real main frame, in this process on the virtual display: after
 // the application's start-up the station, path, terrain and Tree Library palettes show the sample
-// catalogues' items in scan order, each picture the colour its thumbnail was made in.
+// catalogues' items in scan order, each picture the colour its thumbnail was made in; clicks on
+// the path and station palettes dress the default path's nodes, and the view shows the benches.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/bmpbuttn.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include "editor/BaseDlg.h"
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
 #include "editor/MainFrame.h"
 #include "editor/PaletteDlg.h"
+#include "editor/ZeltaDesignerView.h"
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshGroup.h"
+#include "engine/mesh/static/StaticGroup.h"
+#include "engine/project/InstanceObjects.h"
+#include "engine/project/SceneItem.h"
+#include "game/Coaster.h"
 #include "game/Game.h"
+#include "game/TrackPiece.h"
 #include "sys/os/ErrorSink.h"
+#include "engine/core/FrameDevice.h"
+#include "sys/gfx/TextureLoader.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/sys/gfx/OffscreenTarget.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -90,6 +116,173 @@ TEST_F(CataloguePalettesApp, PalettesShowTheSampleCataloguesInScanOrder) {
     ReadBack(trees->GetMainDialog().Thumbnails(), captions, colours);
     EXPECT_EQ(captions, (std::vector<std::wstring>{L"Oak", L"Shrub", L"Box Hedge"}));
     EXPECT_TRUE(colours == (std::vector<Rgb>{{64, 192, 0}, {0, 192, 64}, {0, 64, 192}}));
+}
+
+namespace placement {
+
+void Pump(int frames = 0) { InProcessEditor::Pump(frames); }
+bool PumpUntil(const std::function<bool()>& condition) { return InProcessEditor::PumpUntil(condition); }
+
+// Shows the palette pane, scrolls item `position` into it and clicks its picture.
+void ClickItem(const wchar_t* caption, std::size_t position) {
+    CMainFrame* frame = InProcessEditor::Frame();
+    auto* dialog = dynamic_cast<CPaletteDlg*>(frame->GetToolDialog(caption));
+    ASSERT_NE(dialog, nullptr);
+    frame->ShowPane(frame->FindPaneByCaption(caption), true);
+    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen() && dialog->GetClientSize().y > 40; }));
+    ASSERT_LT(position, dialog->Widgets().size());
+    wxWindow* picture = dialog->Widgets()[position].picture;
+    ASSERT_NE(picture, nullptr);
+    const auto inside = [&] {
+        const wxRect rect = picture->GetRect();
+        return rect.y >= 0 && rect.GetBottom() < dialog->GetClientSize().y;
+    };
+    for (int step = 0; step < 200 && !inside(); ++step) {
+        dialog->ScrollThumbnails(picture->GetRect().y < 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+        Pump();
+    }
+    ASSERT_TRUE(inside());
+    dialog->Raise();
+    Pump(1);
+    const wxSize size = picture->GetSize();
+    wxUIActionSimulator input;
+    input.MouseMove(dialog->ClientToScreen(picture->GetPosition() + wxPoint(size.x / 2, size.y / 2)));
+    Pump();
+    input.MouseClick();
+}
+// The camera 120 above and 120 behind `at`, looking down on it at 45 degrees.
+void LookAt(zeGame* game, const Zelta::Vec3& at) {
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    ASSERT_NE(camera, nullptr);
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    camera->SetPosition(at.x, at.y + 120.0f, at.z - 120.0f);
+    const Zelta::Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
+    camera->SetRotation(&down);
+    Pump(3);
+}
+// The view's back buffer after a few frames, some time apart so that each is drawn; saved as
+// `picture` when one is named.
+std::vector<std::uint32_t> View(const std::string& picture = {}) {
+    for (int i = 0; i < 6; ++i) {
+        Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    CZeltaDesignerView* view = InProcessEditor::Frame()->GetView();
+    sys::gfx::ISwapChain* chain = view->GetRenderer().GetSwapChain();
+    sys::gfx::IDevice* device = Zelta::FrameDevice(Zelta::NoDeviceReport::Silent);
+    sys::gfx::ISurface* back = nullptr;
+    if (chain) chain->GetBackBuffer(0, sys::gfx::D3DBACKBUFFER_TYPE_MONO, &back);
+    if (!back || !device || !view->GetViewContext().MakeCurrent()) {
+        if (back) back->Release();
+        ADD_FAILURE() << "no view to read";
+        return {};
+    }
+    if (!picture.empty()) {
+        std::filesystem::create_directories(editor_test::OutputFolder());
+        sys::gfx::TextureLoader::SaveSurfaceToFile(editor_test::OutputFolder() / picture,
+                                                   sys::gfx::ImageFileFormat::Png, back);
+    }
+    std::vector<std::uint32_t> pixels = sys::gfx::testing::ReadSurfacePixels(device, back);
+    back->Release();
+    return pixels;
+}
+// How many pixels differ clearly between two pictures of the view.
+int Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.empty() || a.size() != b.size()) return -1;
+    int changed = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff));
+        if (d > 48) ++changed;
+    }
+    return changed;
+}
+// The pixels the items' objects cover: the view with them, then without.
+int Covered(const std::vector<Zelta::SceneItem*>& items, const std::string& picture) {
+    const std::vector<std::uint32_t> shown = View(picture);
+    for (Zelta::SceneItem* item : items)
+        if (item->m_Objects && item->m_Objects->m_Instance) item->m_Objects->m_Instance->SetVisible(0);
+    const std::vector<std::uint32_t> hidden = View();
+    for (Zelta::SceneItem* item : items)
+        if (item->m_Objects && item->m_Objects->m_Instance) item->m_Objects->m_Instance->SetVisible(1);
+    return Changed(shown, hidden);
+}
+
+}  // namespace placement
+
+// The default path's last node chosen, a click on path item 8 lays a section whose node carries
+// its two benches, followed by a plain section; a click on the first station dresses the node
+// before them. The benches are seen in the view: hiding their objects changes the picture there.
+TEST_F(CataloguePalettesApp, PaletteClicksLayBenchesAndAStation) {
+    using namespace placement;
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    ASSERT_NE(game, nullptr);
+    auto inspect = std::make_unique<zeGameInspector>(*game);
+    g_Sink.Clear();
+    Zelta::g_Options.antialias = 0;
+    ASSERT_EQ(inspect->Coasters().size(), 1u) << "the default scene holds one path";
+    zeGame::zeCoaster* path = inspect->Coasters()[0];
+    ASSERT_EQ(path->m_Settings.m_TrackStyle, -1);
+    const std::size_t pieces = path->m_TrackPieceList.size();
+    ASSERT_GE(pieces, 1u);
+    inspect->CurrentCoaster() = 0;
+    game->SelectTrackPiece(path->m_TrackPieceList.back(), 1, 1);
+    Pump(2);
+
+    ASSERT_NO_FATAL_FAILURE(ClickItem(L"Path Library", 8));
+    ASSERT_TRUE(PumpUntil([&] { return path->m_TrackPieceList.size() == pieces + 2; }))
+        << path->m_TrackPieceList.size() - pieces << " sections laid";
+    Pump(2);
+    zeGame::zeTrackPiece* benches = path->m_TrackPieceList[pieces];
+    ASSERT_EQ(benches->m_AttachedItems.size(), 2u);
+    EXPECT_EQ(benches->m_AttachedItems[0]->m_Name.rfind(L"Bench Left #", 0), 0u);
+    EXPECT_EQ(benches->m_AttachedItems[1]->m_Name.rfind(L"Bench Right #", 0), 0u);
+    EXPECT_EQ(benches->m_Hidden, 1) << "the benches' section shows no path of its own";
+    EXPECT_EQ(benches->m_StationIndex, 8);
+    EXPECT_EQ(benches->m_AttachmentKind, 1);
+    zeGame::zeTrackPiece* end = path->m_TrackPieceList.back();
+    EXPECT_TRUE(end->m_AttachedItems.empty()) << "item 14 lays a plain section";
+    EXPECT_EQ(end->m_MarkerState, 1);
+    EXPECT_EQ(inspect->PendingCoaster(), -2);
+    for (Zelta::SceneItem* item : benches->m_AttachedItems) {
+        ASSERT_NE(item->m_Objects, nullptr);
+        EXPECT_NE(item->m_Objects->m_Instance, nullptr);
+        // A path's objects cast no shadows.
+        auto* mesh = dynamic_cast<Zelta::Mesh::zeIMesh*>(item->m_Objects->m_Entity);
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_GT(mesh->GetMeshGroupCount(), 0);
+        auto* group = dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(0));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetShadows(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(LookAt(game, benches->m_AttachedItems[0]->m_Position));
+    EXPECT_GT(Covered(benches->m_AttachedItems, "PaletteBenches.png"), 20);
+
+    // The path's end follows the cursor until a click in the view lays it; the station goes on
+    // the node the path had before, at the benches' section's start.
+    inspect->PendingCoaster() = -1;
+    zeGame::zeTrackPiece* node = path->m_TrackPieceList[pieces - 1];
+    ASSERT_TRUE(node->m_AttachedItems.empty());
+    game->SelectTrackPiece(node, 1, 1);
+    ASSERT_NO_FATAL_FAILURE(ClickItem(L"Station", 0));
+    ASSERT_TRUE(PumpUntil([&] { return !node->m_AttachedItems.empty(); }));
+    Pump(2);
+    EXPECT_EQ(node->m_AttachedItems.size(), 1u) << "the roof is the platform's child";
+    EXPECT_EQ(node->m_AttachedItems[0]->m_Name.rfind(L"Station Platform #", 0), 0u);
+    EXPECT_EQ(node->m_StationIndex, 0);
+    EXPECT_EQ(node->m_AttachmentKind, 0);
+    EXPECT_EQ(node->m_Accelerator.m_Enabled, 1);
+    EXPECT_EQ(node->m_Brake.m_Enabled, 1);
+    for (Zelta::SceneItem* item : node->m_AttachedItems) {
+        ASSERT_NE(item->m_Objects, nullptr);
+        ASSERT_NE(item->m_Objects->m_Instance, nullptr);
+        EXPECT_EQ(item->m_Objects->m_Instance->GetChildInstanceCount(), 1) << "the roof";
+    }
+    // The default path runs beyond the terrain, where the station stands at the terrain's
+    // missing height, under the path's ground: the view is kept, not compared.
+    ASSERT_NO_FATAL_FAILURE(LookAt(game, node->m_AttachedItems[0]->m_Position));
+    View("PaletteStation.png");
+    EXPECT_TRUE(g_Sink.messages.empty()) << wxString(g_Sink.messages.empty() ? L"" : g_Sink.messages[0].text);
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
+#include "engine/spline/FollowSpline.h"
 #include "engine/spline/SplineNode.h"
 #include "game/EditorArguments.h"
 #include "game/EditorGlobals.h"
 #include "game/Path.h"
 #include "game/Station.h"
 #include "game/TrackLoftDesc.h"
+#include "game/TrackStyle.h"
 #include "game/Train.h"
 #include "game/TrainPart.h"
 #include "game/XMLPath.h"
@@ -147,11 +149,67 @@ TEST_F(CatalogueCommands, NodeCommandElevenHidesTheSelectedPieces) {
     for (zeTrackPiece* piece : coaster->m_TrackPieceList) piece->m_MeshInstance = nullptr;
 }
 
+// Closing moves the last node onto the start; opening pulls it 100 back along z.
 TEST_F(CatalogueCommands, NodeCommandZeroTogglesTheCircuit) {
     zeCoaster* coaster = Current({0});
-    coaster->m_ClosedCircuit = 1;
+    zeTrackPiece* last = coaster->m_TrackPieceList.back();
     Node(0, 0);
+    EXPECT_EQ(coaster->m_ClosedCircuit, 1);
+    EXPECT_EQ(MarkerPosition(last->m_Markers[zeGame::kMarkerNormal]), Vec3(0, 50, 0));
+    EXPECT_EQ(last->m_SegmentSpline->GetNode(1)->GetPosition(), Vec3(0, 50, 0));
+    Node(0.9f, 0);
     EXPECT_EQ(coaster->m_ClosedCircuit, 0);
+    EXPECT_EQ(MarkerPosition(last->m_Markers[zeGame::kMarkerNormal]), Vec3(0, 50, -100));
+}
+
+// Pieces that restyle: codes 1 to 3 give the selected pieces variant 0 to 2; 12 keeps each one's
+// variant and gives it the alternative loft. Pieces not selected stay as they were.
+class NodeRestyle : public CatalogueCommands {
+protected:
+    void SetUp() override {
+        CatalogueCommands::SetUp();
+        auto& styles = inspect->TrackStyles();
+        if (styles.size() < 2) styles.resize(2, nullptr);
+        for (std::size_t s = 0; s < 2; ++s) {
+            if (styles[s] && styles[s]->m_LoftDescs.size() >= 10) continue;
+            delete styles[s];
+            styles[s] = new zeGame::zeTrackStyle();
+            for (int v = 0; v < 10; ++v) styles[s]->m_LoftDescs.push_back(new zeGame::zeTrackLoftDesc());
+        }
+    }
+};
+
+TEST_F(NodeRestyle, NodeCommandsRestyleOrGiveTheAlternativeLoft) {
+    const struct {
+        float code;
+        std::int32_t preset;
+        std::uint8_t alternate;
+    } cases[] = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {12, 3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        zeCoaster* coaster = Current({1, 2});
+        for (zeTrackPiece* piece : coaster->m_TrackPieceList) piece->m_Preset = 3;
+        coaster->m_TrackPieceList[2]->m_Hidden = 1;
+        const std::vector<zeTrackPiece*> before = coaster->m_TrackPieceList;
+        Node(c.code, 0);
+        const auto& track = coaster->m_TrackPieceList;
+        for (std::size_t j = 0; j < track.size(); ++j) {
+            const bool selected = j == 1 || j == 2;
+            EXPECT_EQ(track[j] != before[j], selected) << j;
+            EXPECT_EQ(track[j]->m_Preset, selected ? c.preset : 3) << j;
+            EXPECT_EQ(track[j]->m_Alternate, selected ? c.alternate : 0) << j;
+        }
+        EXPECT_EQ(track[2]->m_Hidden, 1);  // a hide flag of 0 keeps the piece's own
+        // The selection names the rebuilt pieces.
+        EXPECT_EQ(coaster->m_SelectTrackPieceList, (std::vector<zeTrackPiece*>{track[1], track[2]}));
+        game->SelectTrackPiece(nullptr, 1, 0);
+    }
+    // While editing is blocked nothing is rebuilt.
+    zeCoaster* coaster = Current({1});
+    const std::vector<zeTrackPiece*> before = coaster->m_TrackPieceList;
+    inspect->EditingBlocked() = 1;
+    Node(1, 0);
+    EXPECT_EQ(coaster->m_TrackPieceList, before);
 }
 
 // ---- Path commands ----
@@ -249,6 +307,54 @@ TEST_F(CatalogueCommands, PropertiesMoveTrainPartsAndColourThePieces) {
     EXPECT_EQ(parts[0]->sideOffset, 2.0f);
     piece->m_MeshInstance = nullptr;
     piece->m_Entities.back()->m_List1.clear();
+}
+
+// New car models or car counts put a new train in the old one's place, riding the coaster's
+// pieces; a new loft type rebuilds every piece, each keeping its hide and loft flags.
+TEST_F(NodeRestyle, PropertiesRebuildTheTrainOrEveryPiece) {
+    zeCoaster* coaster = Current({1});
+    coaster->m_MarkerState = 1;
+    for (const wchar_t* name : {L"Front", L"Middle", L"Back"}) {
+        scene->meshDescs.push_back(new Zelta::MeshDesc());
+        scene->meshDescs.back()->m_Name = name;
+    }
+    game->BuildTrain({});
+    ASSERT_EQ(coaster->m_TrainList.size(), 1u);
+    EXPECT_TRUE(coaster->m_TrainList[0]->m_CarObjects.empty());
+
+    Zelta::zeCoasterSettings edited = coaster->m_Settings;
+    edited.m_Car1Mesh = scene->meshDescs[0];
+    edited.m_Car2Mesh = scene->meshDescs[1];
+    edited.m_Car3Mesh = scene->meshDescs[2];
+    edited.m_Car2Copies = 2;
+    PropertyRecord record{1, &edited};
+    game->ApplyCoasterProperties(reinterpret_cast<std::intptr_t>(&record));
+    ASSERT_EQ(coaster->m_TrainList.size(), 1u);
+    const zeGame::zeTrain* train = coaster->m_TrainList[0];
+    EXPECT_EQ(train->m_CarObjects.size(), 4u);  // front, two middles, back: the old train's place taken
+    ASSERT_NE(train->m_FollowSpline, nullptr);
+    Zelta::Spline::zeSplineList splines;
+    for (zeTrackPiece* piece : coaster->m_TrackPieceList) splines.push_back(piece->m_SegmentSpline);
+    EXPECT_EQ(train->m_FollowSpline->GetSplines(), splines);
+    EXPECT_EQ(coaster->m_Settings.m_Car2Mesh, scene->meshDescs[1]);
+    const std::vector<zeTrackPiece*> before = coaster->m_TrackPieceList;
+    EXPECT_EQ(coaster->m_TrackPieceList, before);
+
+    // The loft type.
+    before[2]->m_Hidden = 1;
+    before[3]->m_Alternate = 1;
+    edited = coaster->m_Settings;
+    edited.m_TrackStyle = 1;
+    game->ApplyCoasterProperties(reinterpret_cast<std::intptr_t>(&record));
+    EXPECT_EQ(coaster->m_TrainList[0], train);
+    const auto& track = coaster->m_TrackPieceList;
+    for (std::size_t j = 0; j < track.size(); ++j) {
+        EXPECT_NE(track[j], before[j]) << j;
+        EXPECT_EQ(track[j]->m_Hidden, j == 2 ? 1 : 0) << j;
+        EXPECT_EQ(track[j]->m_Alternate, j == 3 ? 1 : 0) << j;
+    }
+    EXPECT_EQ(coaster->m_Settings.m_TrackStyle, 1);
+    game->RemoveTrains(inspect->CurrentCoaster());
 }
 
 // ---- Station placement ----
