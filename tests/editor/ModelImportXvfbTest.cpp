@@ -1,26 +1,42 @@
 // File › Import on the real main frame of an editor started in process, on the default scene:
-// the dialogs answered by script, the file through the recording error sink, Collada files
-// written by the test.
+// the dialogs answered by script, the file through the recording error sink, Collada files and
+// their textures written by the test. The view is read back from the screen and saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
+#include <vector>
 
 #include <wx/dialog.h>
+#include <wx/image.h>
 
 #include "editor/FileDialogs.h"
 #include "editor/ImportCommands.h"
+#include "editor/ZeltaDesignerView.h"
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/Instance.h"
+#include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
+#include "engine/physics/PhysicsManager.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneTable.h"
+#include "game/Game.h"
 #include "sys/os/KnownFolders.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/game/GameFixture.h"
 #include "tests/sys/gfx/ColladaFixture.h"
 
 namespace {
 
 using editor_test::InProcessEditor;
+using editor_test::OutputFolder;
 
 sys::os::RecordingErrorSink g_Sink;
 
@@ -28,6 +44,7 @@ class ModelImportXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(InProcessEditor::StartSaying("test_model_import_app", g_Sink));
+        Zelta::g_Options.antialias = 0;  // no HDR pass: the textures' colours reach the screen as drawn
         InProcessEditor::Pump(3);
     }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
@@ -51,11 +68,71 @@ protected:
         g_Sink.fileAnswers = {path.wstring()};
         return path.wstring();
     }
+    // A texture of one colour beside the offered files.
+    static void WriteColour(const std::string& name, unsigned char r, unsigned char g, unsigned char b) {
+        wxImage image(8, 8);
+        image.SetRGB(wxRect(0, 0, 8, 8), r, g, b);
+        ASSERT_TRUE(image.SaveFile((InProcessEditor::Home() / "documents" / name).string(), wxBITMAP_TYPE_PNG));
+    }
+    // The editor camera 60 up and 60 back (-z) from `target`, looking down at 45 degrees: the
+    // target sits at the view's centre, +x to the right.
+    static void LookAt(const Zelta::Vec3& target) {
+        zeGame* game = Game();
+        ASSERT_NE(game, nullptr);
+        Zelta::zeICamera* camera = game->GetEditorCamera();
+        ASSERT_NE(camera, nullptr);
+        Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+        camera->SetPosition(target.x, target.y + 60.0f, target.z - 60.0f);
+        const Zelta::Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
+        camera->SetRotation(&down);
+    }
+    static zeGame* Game() { return dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance")); }
+    static wxImage ReadView() { return editor_test::ReadWindow(InProcessEditor::Frame()->GetView()); }
+    static void Save(const wxImage& image, const char* name) {
+        std::filesystem::create_directories(OutputFolder());
+        EXPECT_TRUE(image.SaveFile((OutputFolder() / name).string(), wxBITMAP_TYPE_PNG));
+    }
 };
 
+// The pixels of one pure colour channel (0 red, 2 blue) well above the other two: their count and
+// mean column and row.
+struct ColourSpot {
+    int count = 0;
+    double column = 0, row = 0;
+};
+ColourSpot FindColour(const wxImage& image, int channel) {
+    ColourSpot spot;
+    const unsigned char* rgb = image.GetData();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const unsigned char* p = rgb + 3 * (static_cast<std::size_t>(y) * image.GetWidth() + x);
+            const int c = p[channel], o1 = p[(channel + 1) % 3], o2 = p[(channel + 2) % 3];
+            if (c > 80 && c > 3 * o1 && c > 3 * o2) {
+                ++spot.count;
+                spot.column += x;
+                spot.row += y;
+            }
+        }
+    if (spot.count) {
+        spot.column /= spot.count;
+        spot.row /= spot.count;
+    }
+    return spot;
+}
+
+// A 16 x 16 square upright in the file (x across, z up), both windings so that it shows from
+// either side, its node `offset` units along x and `height` up.
+test_collada::Mesh Square(const std::string& node, float offset, float height, const std::string& texture) {
+    test_collada::Mesh mesh(node, {-8, 0, -8, 8, 0, -8, 8, 0, 8,  -8, 0, -8, 8,  0, 8, -8, 0, 8,
+                                   -8, 0, -8, 8, 0, 8,  8, 0, -8, -8, 0, -8, -8, 0, 8, 8,  0, 8},
+                            texture);
+    mesh.matrix = "1 0 0 " + std::to_string(offset) + " 0 1 0 0 0 0 1 " + std::to_string(height) + " 0 0 0 1";
+    return mesh;
+}
+
 std::string TwoMeshes() {
-    return test_collada::Document({{"RedBox", test_collada::Triangle(0, 0, 0)},
-                                   {"BlueBox", test_collada::Triangle(5, 0, 0)}});
+    return test_collada::Document(
+        {{"RedBox", test_collada::Triangle(0, 0, 0)}, {"BlueBox", test_collada::Triangle(5, 0, 0)}});
 }
 
 TEST_F(ModelImportXvfb, TheLogIsOpenedAtStartUp) {
@@ -65,11 +142,18 @@ TEST_F(ModelImportXvfb, TheLogIsOpenedAtStartUp) {
     EXPECT_NE(text.find("App fired!"), std::string::npos);
 }
 
+// A red and a blue square, each with its own texture: two placed items, and the view looking at
+// them shows red on the left and blue on the right, where their nodes put them.
 TEST_F(ModelImportXvfb, CustomSceneryIsPlacedAndATrainPartIsNot) {
     ASSERT_TRUE(Zelta::g_SceneTable);
     const std::int32_t descs = Scene().GetMeshDescCount(), items = Scene().GetItemCount();
     InProcessEditor::App()->GetImportCommands()->m_Options.bytes = {0, 1, 0, 0, 0, 0, 0};
-    Offer("two.dae", TwoMeshes());
+    WriteColour("red.png", 255, 0, 0);
+    WriteColour("blue.png", 0, 0, 255);
+    ASSERT_NE(Game(), nullptr);
+    const float height = std::round(Game()->TerrainHeightAt({0, 0, 0})) + 20.0f;  // written exactly
+    Offer("two.dae", test_collada::Document(
+                         {Square("RedBox", -12, height, "red.png"), Square("BlueBox", 12, height, "blue.png")}));
     ASSERT_TRUE(Command(ImportCommands::kScenery));
     InProcessEditor::Pump(2);
     EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
@@ -82,6 +166,29 @@ TEST_F(ModelImportXvfb, CustomSceneryIsPlacedAndATrainPartIsNot) {
         ASSERT_TRUE(item.m_Objects);
         EXPECT_NE(item.m_Objects->m_Instance, nullptr) << "item " << i;
     }
+    // The new items are the game's pending placement, their instances out of picking.
+    zeGameInspector inspect(*Game());
+    const std::vector<Zelta::SceneItem*> added(Scene().items.begin() + items, Scene().items.end());
+    EXPECT_EQ(inspect.PendingItems(), added);
+    for (Zelta::SceneItem* item : added) EXPECT_EQ(item->m_Objects->m_Instance->GetMode(), 1);
+    const Zelta::Vec3 red = Scene().items[static_cast<std::size_t>(items)]->m_Position;
+    const Zelta::Vec3 blue = Scene().items[static_cast<std::size_t>(items) + 1]->m_Position;
+    EXPECT_EQ(red.x, -12.0f);
+    EXPECT_EQ(blue.x, 12.0f);
+    EXPECT_EQ(red.y, height) << "the file's z is up";
+
+    LookAt((red + blue) * 0.5f);
+    InProcessEditor::Pump(4);
+    const wxImage view = ReadView();
+    ASSERT_TRUE(view.IsOk());
+    Save(view, "ModelImportScenery.png");
+    const ColourSpot redSpot = FindColour(view, 0), blueSpot = FindColour(view, 2);
+    EXPECT_GT(redSpot.count, 500);
+    EXPECT_GT(blueSpot.count, 500);
+    EXPECT_LT(redSpot.column, view.GetWidth() / 2.0);
+    EXPECT_GT(blueSpot.column, view.GetWidth() / 2.0);
+    for (const ColourSpot& spot : {redSpot, blueSpot})
+        EXPECT_NEAR(spot.row, view.GetHeight() / 2.0, view.GetHeight() / 8.0) << "level with the view's centre";
 
     Offer("train.dae", test_collada::Document({{"Car_F0_C2_", test_collada::Triangle(0, 0, 0)},
                                                {"car_wol1_", test_collada::Triangle(3, 0, 0)}}));
@@ -96,15 +203,35 @@ TEST_F(ModelImportXvfb, CustomSceneryIsPlacedAndATrainPartIsNot) {
     EXPECT_EQ(Scene().meshDescs[static_cast<std::size_t>(descs + 3)]->m_PartList[0]->m_PartType, 7);
 }
 
+// Read back before and after, on the squares imported above: the view is pixel-equal. Physics is
+// paused meanwhile, so that the default scene's cars, which may still be settling, hold still.
 TEST_F(ModelImportXvfb, ABadFileChangesNothing) {
     ASSERT_TRUE(Zelta::g_SceneTable);
     const std::int32_t descs = Scene().GetMeshDescCount(), items = Scene().GetItemCount();
+    ASSERT_NE(Game(), nullptr);
+    auto* physics = Zelta::Physics::zePhysicsManager::PeekInstance();
+    const int paused = physics ? physics->IsPaused() : 0;
+    if (physics) physics->SetPaused(1);
+    LookAt({0, std::round(Game()->TerrainHeightAt({0, 0, 0})) + 20.0f, 0});
+    InProcessEditor::Pump(4);
+    const wxImage before = ReadView();
+    ASSERT_TRUE(before.IsOk());
     std::string huge = TwoMeshes();
     huge.replace(huge.find("count=\"9\""), 9, "count=\"2000000000\"");
     Offer("huge.dae", huge);
     EXPECT_TRUE(Command(ImportCommands::kScenery));
+    InProcessEditor::Pump(4);
+    const wxImage after = ReadView();
+    if (physics) physics->SetPaused(paused);
+    ASSERT_TRUE(after.IsOk());
+    Save(after, "ModelImportBadFile.png");
+    ASSERT_EQ(after.GetSize(), before.GetSize());
+    EXPECT_TRUE(
+        std::equal(before.GetData(), before.GetData() + 3 * before.GetWidth() * before.GetHeight(), after.GetData()))
+        << "the view changed";
     ASSERT_EQ(g_Sink.messages.size(), 1u);
-    EXPECT_EQ(g_Sink.messages[0].text, L"huge.dae could not be imported: the file declares a count larger than the file");
+    EXPECT_EQ(g_Sink.messages[0].text,
+              L"huge.dae could not be imported: the file declares a count larger than the file");
     EXPECT_EQ(Scene().GetMeshDescCount(), descs);
     EXPECT_EQ(Scene().GetItemCount(), items);
 }
