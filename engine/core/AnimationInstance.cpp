@@ -153,6 +153,16 @@ int zeAnimationInstance::Advance(bool force) {
         }
     }
 
+    if (m_PlayOnce && !force) {
+        const auto last = static_cast<float>(Key(n - 1).time);
+        if (!m_Reversed && m_Time >= last) {
+            m_Time = last;
+            m_Playing = 0;
+        } else if (m_Reversed && m_Time <= 0.0f) {
+            m_Time = 0.0f;
+            m_Playing = 0;
+        }
+    }
     if (m_Time < 0.0f) {
         m_Time += static_cast<float>(m_EndTime);
         ResetKeyframes(true);

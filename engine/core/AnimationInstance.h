@@ -75,6 +75,10 @@ public:
     int GetNextIndex(int channel) const { return m_NextPerChannel[channel]; }
     void* GetUserData() const { return m_UserData; }
     float GetSpeed() const { return m_Speed; }
+    // Played once, the instance stops on its last keyframe forwards and at time 0 backwards
+    // instead of wrapping round (off: it loops).
+    void SetPlayOnce(bool once) { m_PlayOnce = once; }
+    bool GetPlayOnce() const { return m_PlayOnce; }
 
 private:
     int Count() const { return m_Keyframes ? static_cast<int>(m_Keyframes->size()) : 0; }
@@ -99,6 +103,7 @@ private:
     void* m_UserData = nullptr;
     float m_ReverseDivisor = 30.0f;
     int m_EndTime = 3000;
+    bool m_PlayOnce = false;
 };
 
 }  // namespace Zelta

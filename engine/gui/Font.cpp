@@ -38,6 +38,7 @@ zeFont::zeFont(const zeIParameters* descriptor) : zeProcess(descriptor) {
     m_PerLine = record->m_PerLine;
     m_Lines = record->m_Lines;
     m_Scroll = m_Text.empty() ? -1.0f : 0.0f;
+    Rewrap();
     if (m_Picture != 0)
         m_Inner = zeGUIManager::GetInstance()->CreatePicture(m_Name, m_MaterialName, 0, nullptr);
     else
@@ -104,10 +105,12 @@ std::wstring zeFont::Wrapped() const {
     return wrapped;
 }
 
-std::int32_t zeFont::WrapText() {
-    const std::wstring wrapped = Wrapped();
-    return static_cast<std::int32_t>(std::count(wrapped.begin(), wrapped.end(), kBreak));
+void zeFont::Rewrap() {
+    m_Wrapped = Wrapped();
+    m_Breaks = static_cast<std::int32_t>(std::count(m_Wrapped.begin(), m_Wrapped.end(), kBreak));
 }
+
+std::int32_t zeFont::WrapText() { return m_Breaks; }
 
 void zeFont::ClampScroll() {
     const float most = static_cast<float>(WrapText() - m_Lines);
@@ -117,6 +120,7 @@ void zeFont::ClampScroll() {
 
 int zeFont::SetText(const std::wstring& text) {
     m_Text = text;
+    Rewrap();
     ClampScroll();
     return Layout();
 }
@@ -129,6 +133,7 @@ int zeFont::SetScroll(float scroll) {
 
 int zeFont::SetMaxPerLine(std::int32_t perLine) {
     m_PerLine = perLine;
+    Rewrap();
     return Layout();
 }
 
@@ -142,7 +147,7 @@ int zeFont::LayoutInstance(zeIInstance* instance) {
     if (!(m_Scroll >= 0.0f) || !instance || !m_Inner || instance->GetGroupCount() < 1 ||
         m_Inner->GetMeshGroupCount() < 1)
         return 1;
-    const std::wstring wrapped = Wrapped();
+    const std::wstring& wrapped = m_Wrapped;
     const auto first = static_cast<std::int64_t>(m_Scroll);
     const std::int64_t end = first + m_Lines;
 

@@ -93,6 +93,8 @@ private:
     int LayoutInstance(zeIInstance* instance);
     float Advance(wchar_t ch) const;
     void ClampScroll();
+    // Wraps the text again: after the text or the wrap width changes, never per layout.
+    void Rewrap();
 
     std::wstring m_Text, m_MaterialName, m_DataFile;
     std::int32_t m_Picture = 0;
@@ -101,6 +103,8 @@ private:
     std::int32_t m_Centre = 0, m_PerLine = 0, m_Lines = 0;
     float m_Scroll = 0.0f;
     std::int32_t m_LastLine = 0;
+    std::wstring m_Wrapped;  // the text as Wrapped gives it, and its line breaks
+    std::int32_t m_Breaks = 0;
     float m_Spacing = 1.0f;
 };
 

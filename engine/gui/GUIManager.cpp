@@ -52,12 +52,12 @@ int zeGUIManager::Init() {
     }
     // The display widgets and controls register here as their classes arrive, in this order:
     // zePicture, zePictureAnimation, zeNumber, zeFont, zeRadar, then the menu and page, then
-    // zeButton, zeRadioButton, zeList, zeSlider. zeRadar waits for its disc model among the
-    // sample data: every park asks for a radar, and without the model each load would report it.
+    // zeButton, zeRadioButton, zeList, zeSlider.
     root->RegisterCreator(L"zePicture", std::make_unique<zeProcessCreator<zePicturePlatform>>());
     root->RegisterCreator(L"zePictureAnimation", std::make_unique<zeProcessCreator<zePictureAnimation>>());
     root->RegisterCreator(L"zeNumber", std::make_unique<zeProcessCreator<zeNumber>>());
     root->RegisterCreator(L"zeFont", std::make_unique<zeProcessCreator<zeFont>>());
+    root->RegisterCreator(L"zeRadar", std::make_unique<zeProcessCreator<zeRadar>>());
     root->RegisterCreator(L"zeMenu", std::make_unique<zeProcessCreator<zeMenu>>());
     root->RegisterCreator(L"zePage", std::make_unique<zeProcessCreator<zePage>>());
     m_CurrentMenu = nullptr;
@@ -223,7 +223,6 @@ zeIRadar* zeGUIManager::FindRadar(const std::wstring& name) {
 zeIRadar* zeGUIManager::CreateRadar(const std::wstring& name, const std::wstring& radarMaterial,
                                     const std::wstring& blipMaterial, const std::wstring& blipMaterial2,
                                     std::int32_t mode, zeIEventManager* hub) {
-    if (!m_RadarClass) return nullptr;
     zeDescRadar descriptor;
     descriptor.m_Name = name;
     descriptor.m_RadarMaterial = radarMaterial;

@@ -176,9 +176,6 @@ private:
     zeProcessList m_Lists[kListCount];
     zeIMenu* m_CurrentMenu = nullptr;
     zeGUIStatistics* m_Statistics = nullptr;  // the statistics manager keeps it
-    // Whether Init registered the radar's class. A park asks for its radar while it loads and
-    // does without one; until the class is there that is a quiet null, not a box per load.
-    bool m_RadarClass = false;
 };
 
 // The GUI pass of one host frame, after its scene: a device scene of its own in which RenderGUI

@@ -139,6 +139,8 @@ public:
 class zeMenuProcess::zeMenuPicture final : public zeMenuTextured {
 public:
     using zeMenuTextured::zeMenuTextured;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     Vec2 m_Position{0, 0};
     Vec2 m_Scale{1, 1};
     zeIInstance* m_Instance = nullptr;
@@ -147,6 +149,8 @@ public:
 class zeMenuProcess::zeMenuBillboard final : public zeMenuTextured {
 public:
     using zeMenuTextured::zeMenuTextured;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     Vec3 m_Position{0, 0, 0};
     Vec2 m_Scale{1, 1};
 };
@@ -154,6 +158,8 @@ public:
 class zeMenuProcess::zeMenuPlane final : public zeMenuTextured {
 public:
     using zeMenuTextured::zeMenuTextured;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     Vec3 m_Position{0, 0, 0};
     Vec2 m_Scale{1, 1};
     std::uint8_t m_Visible = 1;
@@ -162,6 +168,8 @@ public:
 class zeMenuProcess::zeMenuMesh final : public zeMenuTextured {
 public:
     using zeMenuTextured::zeMenuTextured;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::wstring m_MeshFile;
     Vec3 m_Position{0, 0, 0};
     Vec3 m_Scale{1, 1, 1};
@@ -171,7 +179,11 @@ public:
 class zeMenuProcess::zeMenuSound final : public zeMenuEntity {
 public:
     explicit zeMenuSound(const std::wstring& file) : zeMenuEntity(file), m_File(file) {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::wstring m_File;
+    zeIInstance* m_Instance = nullptr;    // the audio manager's
+    zeIControl* m_Control = nullptr;      // not owned
 };
 
 class zeMenuProcess::zeMenuMusic final : public zeMenuEntity {
@@ -280,6 +292,8 @@ public:
 class zeMenuProcess::zeMenuCollectionArray final : public zeMenuGroup {
 public:
     using zeMenuGroup::zeMenuGroup;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     Vec3 m_Position{0, 0, 0};
 };
 
@@ -311,6 +325,8 @@ public:
 class zeMenuProcess::zeMenuNumber final : public zeMenuTextured {
 public:
     using zeMenuTextured::zeMenuTextured;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     Vec3 m_Position{0, 0, 0};
     Vec2 m_Scale{1, 1};
     std::uint8_t m_Visible = 1;
@@ -326,6 +342,8 @@ public:
 class zeMenuProcess::zeMenuFont final : public zeMenuTextured {
 public:
     using zeMenuTextured::zeMenuTextured;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::wstring m_Text;
     std::wstring m_DataFile;
     std::uint8_t m_Centred = 1;
@@ -341,6 +359,8 @@ public:
 class zeMenuProcess::zeMenuCollection final : public zeMenuGroup {
 public:
     using zeMenuGroup::zeMenuGroup;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     Vec3 m_Position{0, 0, 0};
     Vec3 m_Scale{1, 1, 1};
 };
@@ -366,6 +386,8 @@ public:
 class zeMenuProcess::zeMenuRotator final : public zeMenuEntity {
 public:
     zeMenuRotator(std::wstring name, std::wstring source) : zeMenuEntity(std::move(name)), m_Source(std::move(source)) {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::wstring m_Source;
     float m_Angle = 0;
     zeINode* m_Parent = nullptr;  // not owned
@@ -374,6 +396,8 @@ public:
 class zeMenuProcess::zeMenuAnimation final : public zeMenuEntity {
 public:
     using zeMenuEntity::zeMenuEntity;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::vector<AnimationKeyRecord> m_Keys;
     float m_FramesPerKey = 5.0f;
 };

@@ -56,7 +56,21 @@ Shown Read(const std::int32_t* intSource, const float* floatSource) {
 
 int zeNumber::zeBinding::OnUpdate(std::uint32_t) {
     owner->Dispatch(ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
-    return owner->Layout(instance);
+    const std::optional<zeLayoutKey> now = owner->KeyOf(instance);
+    if (now && now == laidOut) return 1;
+    owner->Layout(instance);
+    laidOut = owner->KeyOf(instance);
+    return 1;
+}
+
+std::optional<zeNumber::zeLayoutKey> zeNumber::KeyOf(zeIInstance* instance) const {
+    if (!instance || instance->GetGroupCount() < 1) return std::nullopt;
+    zeIGroup* group = instance->GetGroup(0);
+    if (!group) return std::nullopt;
+    const Shown shown = Read(m_IntSource, m_FloatSource);
+    return zeLayoutKey{shown.magnitude,     shown.minus,              shown.decimal,
+                       m_Spacing,           instance->GetScale()->x,  instance->GetPosition(),
+                       group->GetElementCount()};
 }
 
 zeNumber::zeNumber(const zeIParameters* descriptor) : zeProcess(descriptor) {
@@ -94,7 +108,7 @@ zeIInstance* zeNumber::CreateInstance(const std::wstring& name, const Vec3& posi
     zeIInstance* instance = m_Inner->CreateInstance(name, position, size, rotation, minimumElements);
     auto* hub = dynamic_cast<zeIEventManager*>(instance);
     if (!hub) return instance;
-    m_Bindings.push_back(std::make_unique<zeBinding>(zeBinding{this, instance}));
+    m_Bindings.push_back(std::make_unique<zeBinding>(zeBinding{this, instance, {}}));
     hub->RegisterEvent(ZE_EVENT_UPDATE, zeDelegate::Make<&zeBinding::OnUpdate>(m_Bindings.back().get()), this, 0,
                        kUnlimitedLifetime, 0.0f, -1, true);
     hub->Dispatch(ZE_EVENT_HOUSEKEEPING);

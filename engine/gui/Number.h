@@ -1,10 +1,11 @@
 #pragma once
 // A number shown on screen, read in place from an integer or a float its owner keeps: on every
-// update of each instance the variable is read again and laid out right to left, one element per
-// character, each a cell of a 4 x 4 atlas of digits (cells 0 to 9, the minus sign 12, the decimal
+// update of each instance the variable is read again and, when what it shows changed, laid out
+// right to left, one element per character, each a cell of a 4 x 4 atlas of digits (cells 0 to 9, the minus sign 12, the decimal
 // point 15). It draws through a picture, or through a static mesh in the scene.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,25 @@ public:
     // The widget draws through this: the picture or the static mesh; null when neither was made.
     Mesh::zeIMesh* GetInner() const { return m_Inner; }
 
+    // What a layout depends on: an update that finds it all as the last layout left it lays
+    // nothing out.
+    struct zeLayoutKey {
+        std::int64_t magnitude = 0;
+        bool minus = false;
+        int decimal = -1;
+        float spacing = 0.0f, scaleX = 0.0f;
+        Vec3 position{};
+        std::int32_t elements = -1;
+        bool operator==(const zeLayoutKey&) const = default;
+    };
     struct zeBinding {
         zeNumber* owner;
         zeIInstance* instance;
+        std::optional<zeLayoutKey> laidOut;
         int OnUpdate(std::uint32_t);
     };
+    // The key of the instance as it stands now; nullopt when it cannot be laid out.
+    std::optional<zeLayoutKey> KeyOf(zeIInstance* instance) const;
 
 private:
     std::wstring m_MaterialName;

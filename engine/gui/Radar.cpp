@@ -197,6 +197,7 @@ int zeRadar::OnUpdate(std::uint32_t) {
     discElement->SetElementPosition(origin.x, origin.y, origin.z);
     disc->UpdateTransform();
 
+    const Vec3 forward = Transformed(Transformed({0, 0, 1}, orientation), heading);
     for (const auto& [object, blip] : m_Blips) {
         zeIElement* element = FirstElement(blip);
         if (!element) continue;
@@ -212,7 +213,6 @@ int zeRadar::OnUpdate(std::uint32_t) {
         Vec3 flat{facing.x, facing.z, 0.0f};
         sys::math::Vec3Normalize(&flat, flat);
         const Vec3 place = Transformed(Transformed(offset, orientation), heading);
-        const Vec3 forward = Transformed(Transformed({0, 0, 1}, orientation), heading);
         const Vec3 up = Transformed(Transformed(flat, orientation), heading);
         element->SetPivotMode(0);
         element->SetElementPosition(place.x + origin.x, place.y + origin.y, place.z + origin.z);

@@ -1,4 +1,4 @@
-// "Billboard Pixel Shader Unlit": the texture times the quad colour.
+// "Billboard Pixel Shader Unlit": the texture times the quad colour (tinted by the texture colour).
 layout(binding = 0) uniform sampler2D DiffuseMap;
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec4 vTexCoord0;

@@ -2,7 +2,8 @@
 // Billboards: 56-byte quad corners around a centre (w: wind index); the constant slot (0 to 9)
 // in the colour's w picks the quad's world offset (c36 + slot), scale (c46 + slot) and texture
 // values (c56 + slot). The corner's width and height offsets (declared as POSITION 1) arrive at
-// input location 15. c16 the camera's right axis, c17 its up axis, c78 + i the wind offsets.
+// input location 15. c16 the camera's right axis, c17 its up axis, c78 + i the wind offsets;
+// c3 the stage-0 texture's colour tints the quad.
 layout(location = 0) in vec4 aPosition;
 layout(location = 3) in vec4 aColor;
 layout(location = 8) in vec4 aTexCoord0;
@@ -31,7 +32,7 @@ void main() {
     int slot = zQuadSlot();
     vec4 world = zCornerWorld(slot, true);
     vec4 clip = zDot4(world, Z_VIEW_PROJECTION);
-    vColour = vec4(aColor.rgb, 1.0);
+    vColour = vec4(aColor.rgb, 1.0) * zTextureColour;
     vTexCoord0 = vec4(zQuadTexCoord(slot), 0.0, 1.0);
     vTexCoord1 = vec4(0.0, 0.0, 0.0, 1.0);
     vLight = vec4(1.0, 0.0, 0.0, 0.0);

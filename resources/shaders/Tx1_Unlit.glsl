@@ -1,4 +1,5 @@
-// "Unlit Pixel Shader": the texture times the element colour and the material colour.
+// "Unlit Pixel Shader": the texture times the element colour (tinted by the texture colour) and the
+// material colour.
 layout(binding = 0) uniform sampler2D DiffuseMap;
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec4 vTexCoord0;

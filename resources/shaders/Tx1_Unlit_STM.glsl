@@ -3,6 +3,9 @@
 // w carries the batch tag; tag t > 0 picks batch slot t - 1 (tag 0: slot 0). Per slot: the
 // transposed world matrix at c40 + 4 * slot, the value pair at c128 + slot, the colour at
 // c148 + slot. c8 view-projection and c12 view (both transposed), c2 the light direction.
+// The colour is also tinted by the stage-0 texture's colour (c3). c7 = (4, A, B, C) carries the
+// first element's atlas cell (offset A, B; size C), which a number or text element drawn alone
+// reads as (A + u C, B + v C); a zero size leaves the coordinates as they are.
 layout(location = 0) in vec4 aPosition;
 layout(location = 2) in vec3 aNormal;
 layout(location = 8) in vec4 aTexCoord0;
@@ -24,8 +27,9 @@ void main() {
     int slot = zSlot();
     vec4 world = zWorldPosition(slot);
     vec3 n = normalize(zWorldVector(aNormal, slot) + vec3(0.0, 0.0, 1e-6));
-    vColour = vc[Z_BATCH_COLOURS + slot];
-    vTexCoord0 = vec4(aTexCoord0.xy, 0.0, 1.0);
+    vColour = vc[Z_BATCH_COLOURS + slot] * zTextureColour;
+    vec2 uv = zShaderValues.w != 0.0 ? zShaderValues.yz + aTexCoord0.xy * zShaderValues.w : aTexCoord0.xy;
+    vTexCoord0 = vec4(uv, 0.0, 1.0);
     vTexCoord1 = vec4(0.0, 0.0, 0.0, 1.0);
     vNormal = vec4(n, 0.0);
     vTangent = vec4(zWorldVector(aTangent, slot), 0.0);

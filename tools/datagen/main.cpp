@@ -2,6 +2,7 @@
 // Writes the binary sample files of our data folder. Text sources live in data/ and are copied
 // by the build; everything binary is made here, so the repository holds no opaque files.
 // A file is rewritten only when its content changes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/project/CoasterSettings.h"
+#include "sys/gfx/FontRasterizer.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
 #include "CoasterTrackData.h"
@@ -228,11 +230,91 @@ std::vector<std::uint8_t> MakeStaticMeshBox(float hx, float hy, float hz) {
     return MakeStaticMesh(BoxFaces(hx, hy, hz, false));
 }
 
+// The radar's one model, disc and blips alike: a flat disc of radius 0.18 in the x-y plane, facing
+// -z (towards a camera looking along +z), its texture spread over the square round it. At the
+// game's radar scale of 15 it is 2.7 units across the radar camera's view, out of the corner.
+std::vector<std::uint8_t> MakeRadarDisc() {
+    constexpr int kSides = 32;
+    constexpr float kRadius = 0.18f;
+    BinaryWriter w;
+    w.WriteU32(kSides + 1);
+    w.WriteU32(kSides);
+    const auto vertex = [&](float x, float y) {
+        for (float v : {x, y, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f}) w.WriteF32(v);
+        w.WriteF32(0.5f + 0.5f * x / kRadius);
+        w.WriteF32(0.5f - 0.5f * y / kRadius);
+        for (float v : {1.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f}) w.WriteF32(v);
+    };
+    vertex(0.0f, 0.0f);
+    for (int i = 0; i < kSides; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / kSides;
+        vertex(static_cast<float>(kRadius * std::cos(a)), static_cast<float>(kRadius * std::sin(a)));
+    }
+    // Clockwise as the camera sees it: each triangle goes from the centre to the later corner.
+    for (int i = 0; i < kSides; ++i)
+        for (int index : {0, 1 + (i + 1) % kSides, 1 + i}) w.WriteU16(static_cast<std::uint16_t>(index));
+    return w.Take();
+}
+
+// A round picture of `size` texels: `inside(r)` (B, G, R, A) at r from the centre (0 to 1 at the
+// edge), transparent outside.
+std::vector<std::uint8_t> MakeRoundTga(std::uint16_t size, std::array<std::uint8_t, 4> (*inside)(double)) {
+    std::vector<std::uint8_t> texels;
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column) {
+            const double dx = (column + 0.5) / size * 2.0 - 1.0, dy = (row + 0.5) / size * 2.0 - 1.0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const std::array<std::uint8_t, 4> bgra = r <= 1.0 ? inside(r) : std::array<std::uint8_t, 4>{0, 0, 0, 0};
+            texels.insert(texels.end(), bgra.begin(), bgra.end());
+        }
+    return MakeTga(size, size, texels);
+}
+
 // A solid-colour 32-bit TGA (colour as B, G, R, A).
 std::vector<std::uint8_t> MakeSolidTga(std::uint16_t size, std::array<std::uint8_t, 4> bgra) {
     std::vector<std::uint8_t> texels;
     for (int i = 0; i < size * size; ++i) texels.insert(texels.end(), bgra.begin(), bgra.end());
     return MakeTga(size, size, texels);
+}
+
+// The menus' text: a 256 x 256 atlas of 16 x 16 cells in code order, white glyphs of "Arial"
+// (its metric twin) whose coverage is their alpha, tinted by `bgr`; and the advance of each code
+// in 26ths of a cell. Glyphs are 14 texels high inside a clear border, so filtering never picks
+// up a neighbour's ink. Codes the face cannot draw stay empty with no advance.
+struct FontAtlas {
+    std::vector<std::uint8_t> atlas, advances;
+};
+
+FontAtlas MakeFontAtlas(std::array<std::uint8_t, 3> bgr) {
+    constexpr int kCell = 16, kSize = 256;
+    FontAtlas out;
+    std::vector<std::uint8_t> texels(kSize * kSize * 4, 0);
+    out.advances.assign(256, 0);
+    sys::gfx::FontRasterizer font;
+    if (font.Open({L"Arial", kCell - 2})) {
+        for (char32_t code = 32; code < 127; ++code) {
+            const sys::gfx::GlyphInfo* glyph = font.Glyph(code);
+            if (!glyph) continue;
+            out.advances[code] = static_cast<std::uint8_t>(std::min(255, glyph->advance * 26 / kCell));
+            // A blank glyph (the space) has no ink and may come before any page exists.
+            if (glyph->width == 0 || glyph->height == 0 || glyph->page >= font.Pages().size()) continue;
+            const sys::gfx::AtlasPage& page = font.Pages()[glyph->page];
+            const int cellX = static_cast<int>(code % 16) * kCell, cellY = static_cast<int>(code / 16) * kCell;
+            for (int y = 0; y < glyph->height; ++y)
+                for (int x = 0; x < glyph->width; ++x) {
+                    const int tx = cellX + 1 + glyph->left + x, ty = cellY + 1 + font.Ascent() - glyph->top + y;
+                    if (tx <= cellX || tx >= cellX + kCell - 1 || ty <= cellY || ty >= cellY + kCell - 1) continue;
+                    const std::uint8_t a = page.coverage[(glyph->y + y) * page.size + glyph->x + x];
+                    std::uint8_t* t = &texels[(ty * kSize + tx) * 4];
+                    t[0] = bgr[0];
+                    t[1] = bgr[1];
+                    t[2] = bgr[2];
+                    t[3] = a;
+                }
+        }
+    }
+    out.atlas = MakeTga(kSize, kSize, texels);
+    return out;
 }
 
 bool WriteIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -439,6 +521,32 @@ int main(int argc, char** argv) {
         ok &= WriteIfChanged(data / "Textures" / "BumpData" / (std::to_string(n) + ".bum"),
                              zelta::tools::MakeWaterBumpFrame(n));
     ok &= WriteIfChanged(data / "Textures" / "Fresnel.dds", zelta::tools::MakeFresnelDds());
+    // The menus' text and page panels (data/GameMenu names them): white and gold glyphs, one
+    // advance table, and a dark blue translucent panel behind each page.
+    {
+        const FontAtlas white = MakeFontAtlas({255, 255, 255}), gold = MakeFontAtlas({40, 200, 255});
+        ok &= WriteIfChanged(data / "GameMenu" / "Fonts" / "Arial.tga", white.atlas);
+        ok &= WriteIfChanged(data / "GameMenu" / "Fonts" / "Arial.dat", white.advances);
+        ok &= WriteIfChanged(data / "GameMenu" / "Fonts" / "Points.tga", gold.atlas);
+        ok &= WriteIfChanged(data / "Common" / "Textures" / "Font.tga", white.atlas);
+        ok &= WriteIfChanged(data / "Common" / "Textures" / "TrebuchetData.dat", white.advances);
+        for (const char* panel :
+             {"InstructionsReplay/InstructionsReplayBG.tga", "MaxSupport/MaxSupportBG.tga", "MaxTrack/MaxTrackBG.tga",
+              "RacingGoal/RacingGoal6BG.tga", "RacingMaxG/RacingMaxGBG.tga", "Replay/ReplayBG.tga",
+              "Report/ReportBG.tga"})
+            ok &= WriteIfChanged(data / "GameMenu" / panel, MakeSolidTga(16, {110, 50, 20, 220}));
+    }
+    // The heads-up radar: its disc model, the disc picture (dark green, a light rim) and the two
+    // blip pictures, white dots the radar tints red and green.
+    ok &= WriteIfChanged(data / "Common" / "Models" / "hud_radar_enemy.stm", MakeRadarDisc());
+    ok &= WriteIfChanged(data / "HUD" / "Textures" / "radar.tga", MakeRoundTga(64, [](double r) {
+                             return r > 0.92 ? std::array<std::uint8_t, 4>{120, 230, 120, 255}
+                                             : std::array<std::uint8_t, 4>{30, 90, 20, 200};
+                         }));
+    for (const char* blip : {"hud_radar_enemy_1.tga", "hud_radar_friendly_1.tga"})
+        ok &= WriteIfChanged(data / "Common" / "Textures" / blip, MakeRoundTga(16, [](double) {
+                                 return std::array<std::uint8_t, 4>{255, 255, 255, 255};
+                             }));
     ok &= WriteTrackLookData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteEngineTrackData(data, WriteIfChanged);
     ok &= WriteSoundData(data, WriteIfChanged);

@@ -39,10 +39,15 @@ TEST_F(GUIManagerTest, FindingComparesNamesExactly) {
 TEST_F(GUIManagerTest, AnUnregisteredClassGivesNullAndItsMessage) {
     EXPECT_EQ(gui->CreateButton(L"Play", 0, nullptr), nullptr);
     EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Creator Class Not Found In EntityFactory.Create"});
-    // A loading park does without a radar until its class is there, and says nothing.
-    sink.Clear();
-    EXPECT_EQ(gui->CreateRadar(L"Radar", L"Radar Material", L"Radar Blip Material", L"", 0, nullptr), nullptr);
-    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(GUIManagerTest, TheRadarIsMadeListedAndFoundByItsName) {
+    GUI::zeIRadar* radar = gui->CreateRadar(L"Radar", L"Radar Material", L"Radar Blip Material", L"", 0, nullptr);
+    ASSERT_NE(radar, nullptr);
+    EXPECT_EQ(gui->FindRadar(L"Radar"), radar);
+    EXPECT_EQ(gui->GetList(zeGUIManager::kRadars).size(), 1u);
+    EXPECT_EQ(gui->DestroyRadar(radar, 0), 1);
+    EXPECT_EQ(gui->FindRadar(L"Radar"), nullptr);
 }
 
 TEST_F(GUIManagerTest, ResetEmptiesTheListsButKeepsTheTotals) {

@@ -16,6 +16,9 @@ protected:
         const char* data = std::getenv("ZELTA_DATA_DIR");
         if (!data) GTEST_SKIP() << "no data folder";
         sys::os::SetStartFolder(data);
+        // The pages' pictures, numbers and text make their materials and meshes.
+        GetMaterialManager()->Init();
+        GetMeshManager()->Init();
     }
 };
 

@@ -28,7 +28,7 @@ TEST_F(MenuTest, PageListChildrenOfAnyNameMakePagesNamedByTheirFile) {
     WritePage("B.xml", "");
     zeMenu* menu = Make("<Menu><Description><Pages startup=\"B.xml\"/><Entities startup=\"x\"/></Description>"
                         "<PageList><Page filename=\"A.xml\"/><!-- c --><Item filename=\"B.xml\"/></PageList>"
-                        "<EntityList><Sound filename=\"menu.wav\"/></EntityList></Menu>");
+                        "<EntityList><Music filename=\"menu.wav\"/></EntityList></Menu>");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetRootName(), L"Menu");
     ASSERT_EQ(menu->GetPages().size(), 2u);

@@ -5,8 +5,11 @@
 #include <climits>
 #include <cstring>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
 #include "engine/core/Element.h"
 #include "engine/core/Group.h"
 #include "engine/gui/Number.h"
@@ -119,6 +122,34 @@ TEST_F(NumberTest, AChangeOfLengthRebuildsTheElementsAtTheNextUpdate) {
     EXPECT_EQ(log, (std::vector<std::wstring>{L"p:2"}));
 }
 
+// An update that finds the value, spacing, scale and place as the last layout left them lays
+// nothing out: a mark put on an element stays until one of them changes.
+TEST_F(NumberTest, OnlyAChangeLaysTheInstanceOutAgain) {
+    std::int32_t value = 12;
+    zeNumber* number = IntNumber(L"Still", &value);
+    zeIInstance* instance = number->CreateInstance(L"I", {0, 0, 0}, {10, 10, 0}, {0, 0, 0}, 0);
+    Update(instance);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool laidOut;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the same value written again", [&] { value = 12; }, false},
+        {"the value", [&] { value = 21; }, true},
+        {"the spacing", [&] { number->SetSpacing(1.0f); }, true},
+        {"the scale", [&] { instance->SetScale(20, 20, 0); }, true},
+        {"the place", [&] { instance->SetPosition(5, 0, 0); }, true},
+    };
+    for (const auto& c : cases) {
+        zeIElement* first = instance->GetGroup(0)->GetElement(0);
+        first->SetParameterA(0.9f);
+        c.change();
+        Update(instance);
+        EXPECT_EQ(instance->GetGroup(0)->GetElement(0)->GetParameterA() != 0.9f, c.laidOut) << c.what;
+    }
+}
+
 TEST_F(NumberTest, TheSourceIsReadAndWrittenAsAFloat) {
     std::int32_t count = 7;
     float level = 0.25f;
@@ -176,6 +207,48 @@ TEST_F(NumberTest, InstancesOutliveTheirNumberQuietly) {
     value = 345;
     Update(instance);
     EXPECT_EQ(instance->GetGroup(0)->GetElementCount(), 2);
+}
+
+// A number in the scene drawn with "Unlit ...": the element drawn alone shows its own atlas cell,
+// counted from the top of the texture.
+class NumberRenderTest : public WidgetGLTest {};
+
+TEST_F(NumberRenderTest, ASceneDigitShowsItsOwnAtlasCell) {
+    Write("Models/number.x", std::vector<std::uint8_t>(kQuadModel, kQuadModel + std::strlen(kQuadModel)));
+    // 4 x 4 cells of 16 texels; red counts columns, green rows.
+    Write("Textures/digits.dds", MakePatternDds(64, 64, [](std::uint32_t x, std::uint32_t y) {
+              return 0xFF000000u | ((x / 16 * 64 + 32) << 16) | ((y / 16 * 64 + 32) << 8);
+          }));
+    ASSERT_NE(GetMaterialManager()->CreateMaterialTextures(L"Digits3D Material", {L"Textures\\digits.dds"},
+                                                           L"Unlit Vertex Shader", L"Unlit Pixel Shader", 0, 0, 0,
+                                                           nullptr),
+              nullptr);
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    zeICamera* eye = cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1.0f, 100.0f, 1.0f, 1.25f, 0, nullptr);
+    eye->SetPosition(0, 0, 0);
+    eye->SetDirection(0, 0, 1);
+    eye->SetUp(0, 1, 0);
+    cameras->SetCurrentCamera(eye);
+    std::int32_t value = 6;
+    auto* number = dynamic_cast<zeNumber*>(gui->CreateNumber(L"Scene", L"Digits3D Material", &value, 0, 0, nullptr));
+    ASSERT_NE(number, nullptr);
+    zeIInstance* instance = number->CreateInstance(L"I", {0, 0, 10}, {1, 1, 1}, {0, 0, 0}, 0);
+    ASSERT_NE(instance, nullptr);
+    dynamic_cast<zeInstance*>(instance)->Dispatch(ZE_EVENT_UPDATE);
+    instance->UpdateBoundingBox();
+
+    device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    dynamic_cast<zeInstance*>(instance)->Dispatch(ZE_EVENT_RENDER);
+    device->BeginScene();
+    GetMeshManager()->Render(L"");
+    device->EndScene();
+    Save("NumberSceneDigit.png");
+    const auto pixels = sys::gfx::testing::ReadBackBufferPixels(device);
+    // The digit's quad is centred 0.8 right of the instance, 10 ahead: pixel (357, 256).
+    const std::uint32_t digit = At(pixels, 357, 256);
+    EXPECT_EQ(Red(digit), 2 * 64 + 32);   // 6: column 2
+    EXPECT_EQ(Green(digit), 1 * 64 + 32); // row 1
+    EXPECT_EQ(At(pixels, 100, 100), kBackground);
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ protected:
 };
 
 TEST_F(PageTest, KeyboardVariantsReplaceOnlyExactNamesWithoutAPad) {
-    WritePage("GameMenu/Help/Help.xml", "", "<Sound filename=\"pad.wav\"/>");
-    WritePage("GameMenu/Help/HelpK.xml", "", "<Sound filename=\"keys.wav\"/>");
-    WritePage("GameMenu/help/Help.xml", "", "<Sound filename=\"other.wav\"/>");
+    WritePage("GameMenu/Help/Help.xml", "", "<Music filename=\"pad.wav\"/>");
+    WritePage("GameMenu/Help/HelpK.xml", "", "<Music filename=\"keys.wav\"/>");
+    WritePage("GameMenu/help/Help.xml", "", "<Music filename=\"other.wav\"/>");
     struct Case {
         int deviceKind;
         std::wstring file, loaded, sound;

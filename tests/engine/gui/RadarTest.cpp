@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/Camera.h"
@@ -13,6 +15,7 @@
 #include "engine/material/Texture.h"
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/mesh/static/StaticMeshFile.h"
+#include "sys/os/FileIO.h"
 #include "tests/engine/gui/WidgetFixture.h"
 
 namespace Zelta::testing {
@@ -186,6 +189,77 @@ TEST_F(RadarTest, TheRadarCameraIsCurrentOnlyWhileTheRadarDraws) {
     EXPECT_EQ(probe.seen, (std::vector<zeICamera*>{radarCamera}));
     EXPECT_EQ(radarCamera->GetPosition(), (Vec3{5, 6, 7}));
     EXPECT_EQ(Camera::zeCameraManager::GetInstance()->GetCurrentCamera(), camera);
+}
+
+// The radar drawn from the sample data's model and pictures, made as the game makes it: the disc
+// low on the left and, on it, a red blip for an object east of the camera and a green one for a
+// friendly object ahead.
+class RadarRenderTest : public WidgetGLTest {};
+
+TEST_F(RadarRenderTest, TheDiscSitsLowerLeftWithItsBlipsTinted) {
+    const char* data = std::getenv("ZELTA_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    for (const char* file : {"Common/Models/hud_radar_enemy.stm", "HUD/Textures/radar.tga",
+                             "Common/Textures/hud_radar_enemy_1.tga", "Common/Textures/hud_radar_friendly_1.tga"}) {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(sys::os::ReadWholeFile(std::filesystem::path(data) / file, bytes)) << file;
+        Write(file, bytes);
+    }
+    for (const auto& [material, texture] : {std::pair{L"Radar Material", L"HUD/Textures/radar.tga"},
+                                            std::pair{L"Radar Blip Material", L"Common\\Textures\\hud_radar_enemy_1.tga"},
+                                            std::pair{L"Radar Blip 2 Material",
+                                                      L"Common\\Textures\\hud_radar_friendly_1.tga"}}) {
+        zeIMaterial* m = GetMaterialManager()->CreateMaterialTextures(material, {texture}, L"Unlit Vertex Shader",
+                                                                     L"Unlit Pixel Shader", 1, 1, 0, nullptr);
+        ASSERT_NE(m, nullptr);
+        m->SetAlphaBlendEnable(1);
+        m->SetSrcBlend(5);
+        m->SetDestBlend(6);
+        m->SetZEnable(0);
+    }
+    auto* cameras = Camera::zeCameraManager::GetInstance();
+    zeICamera* eye =
+        cameras->CreateCamera(L"Eye", {0, 0, 0}, {0, 0, 0}, 1.0f, 1400.0f, 1.0471976f, 1.3333334f, 0, nullptr);
+    eye->SetPosition(0, 0, 0);
+    eye->SetDirection(0, 0, 1);
+    eye->SetUp(0, 1, 0);
+    cameras->SetCurrentCamera(eye);
+
+    GUI::zeIRadar* radar = gui->CreateRadar(L"Radar", L"Radar Material", L"Radar Blip Material",
+                                            L"Radar Blip 2 Material", 0, nullptr);
+    ASSERT_NE(radar, nullptr);
+    zeIInstance* disc = radar->CreateInstance(L"Radar Instance", {0, 0, 0}, {30, 30, 30}, {0, 0, 0}, 0);
+    ASSERT_NE(disc, nullptr);
+    zeInstance east(L"east", {1, 1, 1}, {0, 0, 0}, 1, {1000, 0, 0});
+    zeInstance ahead(L"ahead", {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 500});
+    radar->AddBlip(&east, 0);
+    radar->AddBlip(&ahead, 1);
+    dynamic_cast<zeInstance*>(disc)->Dispatch(ZE_EVENT_UPDATE);
+
+    device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    dynamic_cast<zeInstance*>(disc)->Dispatch(ZE_EVENT_RENDER);
+    device->BeginScene();
+    GetMeshManager()->Render(L"");
+    device->EndScene();
+    Save("RadarDisc.png");
+    const auto pixels = sys::gfx::testing::ReadBackBufferPixels(device);
+    EXPECT_EQ(cameras->GetCurrentCamera(), eye);
+
+    // The radar camera's view is 32.86 x 21.43 units: the disc's centre, 13.3 left and 7.8 down,
+    // lands on (61, 442); a disc unit is 19.5 pixels across and 23.9 down.
+    const std::uint32_t centre = At(pixels, 61, 448);
+    EXPECT_GT(Green(centre), Red(centre) + 20);
+    EXPECT_GT(Green(centre), Blue(centre) + 20);
+    const std::uint32_t red = At(pixels, 99, 442), green = At(pixels, 61, 418);
+    EXPECT_GT(Red(red), 200);
+    EXPECT_LT(Green(red), 60);
+    EXPECT_GT(Green(green), 200);
+    EXPECT_LT(Red(green), 60);
+    // Nothing elsewhere: the middle of the view and its upper right.
+    EXPECT_EQ(At(pixels, 320, 256), kBackground);
+    EXPECT_EQ(At(pixels, 600, 40), kBackground);
+    radar->RemoveBlip(&east);
+    radar->RemoveBlip(&ahead);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/ShaderRegisters.h"
 #include "engine/material/ShaderPlatform.h"
 #include "engine/mesh/BuiltInShaders.h"
 #include "sys/gfx/Device.h"
@@ -48,6 +49,9 @@ protected:
                   S_OK);
         ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), S_OK);
         ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A32B32G32R32F, D3DPOOL_SYSTEMMEM, &copy), S_OK);
+        // The colour a plain texture on stage 0 uploads: the unlit program tints by it.
+        const float white[4] = {1, 1, 1, 1};
+        device->SetVertexShaderConstantF(kRegTextureColour, white, 1);
     }
     void TearDown() override {
         device->SetVertexShader(nullptr);
