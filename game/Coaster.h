@@ -6,6 +6,8 @@
 
 #include "engine/project/CoasterSettings.h"
 #include "game/Game.h"
+#include "game/NodeMarkerIndex.h"
+#include "game/SupportCentreIndex.h"
 
 namespace Zelta {
 class zeIInstance;
@@ -27,7 +29,12 @@ public:
     // "NodeNormal", "NodeSelected", "NodeLocked" and "NodeArrow" of the first node.
     std::array<Zelta::zeIInstance*, 4> m_StartMarkers{};
     std::vector<zeTrackPiece*> m_TrackPieceList;  // in track order
+    // The pieces' node markers for a click's tests; follows the piece list by itself.
+    zeNodeMarkerIndex m_NodeMarkerIndex;
     std::vector<zeSupportPiece*> m_SupportPieceList;
+    // The supports' centres for the ride's distance filter; follows the support list by itself, so
+    // reading it leaves the coaster as it was.
+    mutable zeSupportCentreIndex m_SupportCentres;
     std::vector<zeTrain*> m_TrainList;
     std::int32_t m_LastTrackPiece = -1;
     Zelta::zeIInstance* m_SupportPlacementArrow = nullptr;

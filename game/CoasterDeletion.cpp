@@ -58,6 +58,8 @@ int zeGame::DeleteCoaster(std::int32_t index, std::uint8_t unlink) {
     StopRide(0);
     auto* splines = Zelta::Spline::zeSplineManager::PeekInstance();
     if (coaster->m_ExtraFollower) {
+        // Its followers (a train item taken into the builder) are its own to delete.
+        coaster->m_ExtraFollower->SetFollowers({});
         if (splines) splines->DeleteFollowSpline(coaster->m_ExtraFollower, 0);
         coaster->m_ExtraFollower = nullptr;
     }

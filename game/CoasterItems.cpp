@@ -18,6 +18,7 @@
 #include "game/CurrentScene.h"
 #include "game/EditorServices.h"
 #include "game/Game.h"
+#include "game/LibraryFolder.h"
 #include "game/LibraryRequest.h"
 #include "game/Placement.h"
 #include "game/SceneItemSelection.h"
@@ -27,6 +28,9 @@
 #include "sys/os/Text.h"
 
 namespace {
+
+// The Path Structure Library among the editor's library entries.
+constexpr std::int32_t kPathStructureLibrary = 16;
 
 // The barrier kind of a path record by its model number: fences and walls.
 std::int32_t BarrierKind(std::int32_t model) {
@@ -193,8 +197,11 @@ std::int32_t zeGame::PlaceCoasterItem(std::intptr_t argument) {
 }
 
 int zeGame::CreatePathFromModel(std::int32_t model) {
+    if (CurrentScene()) ClearSceneSelection(1);
     const zeLibraryRequest request{model, reinterpret_cast<std::intptr_t>(&m_PathModelList)};
-    return PlaceCoasterItem(reinterpret_cast<std::intptr_t>(&request));
+    PlaceCoasterItem(reinterpret_cast<std::intptr_t>(&request));
+    RefreshModelPanes(true);
+    return 1;
 }
 
 // The default path, laid from path model 0 and left unselected. Without an open scene, or
@@ -207,6 +214,14 @@ int zeGame::CreateDefaultCoaster() {
         if (zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
             coaster && !coaster->m_TrackPieceList.empty())
             SelectTrackPiece(coaster->m_TrackPieceList.front(), 1, 1);
+    // The path's structure, the system Path Structure Library's first item, goes onto the
+    // selected node; a library without items gives the path none.
+    if (zeIEditorServices* editor = GetEditorServices())
+        if (LibraryFolder* structures = editor->GetLibraryTree(kPathStructureLibrary);
+            structures && !structures->files.empty()) {
+            const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&structures->files)};
+            PlaceCustomScenery(reinterpret_cast<std::intptr_t>(&request));
+        }
     SelectTrackPiece(nullptr, 1, 1);
     if (CurrentScene()) ClearSceneSelection(1);
     return 1;
@@ -221,7 +236,7 @@ std::int32_t zeGame::LoadTrainFile(std::intptr_t argument) {
     std::vector<Zelta::zeTrainFile> items{Zelta::zeTrainFile(path)};
     const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&items)};
     PlaceCoasterItem(reinterpret_cast<std::intptr_t>(&request));
-    if (zeIEditorServices* editor = GetEditorServices()) editor->RefreshToolDialogs();
+    RefreshModelPanes(true);
     return 1;
 }
 
@@ -242,6 +257,6 @@ std::int32_t zeGame::LoadSceneryFile(std::intptr_t argument) {
             m_PendingObjects.push_back(item->m_Objects.get());
             m_PendingItems.push_back(item);
         }
-    if (zeIEditorServices* editor = GetEditorServices()) editor->RefreshToolDialogs();
+    RefreshModelPanes(true);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "engine/proceduralgardens/Branch.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
 #include "game/Game.h"
+#include "game/Options.h"
 
 namespace {
 
@@ -125,7 +126,12 @@ const std::array<zeGame::zeLightMappedMaterial, 27>& zeGame::LightMappedMaterial
     return materials;
 }
 
+// Each call records the park standing now: positions of an earlier park are dropped, so a later
+// restore never moves an instance to where another park's stood.
 int zeGame::PrepareDefaultScenery() {
+    for (auto* list : {&m_TreePositions, &m_MeshPositions, &m_LampLFPositions, &m_TSLaunchLFPositions,
+                       &m_TSLF1Positions, &m_TSLF2Positions})
+        list->clear();
     for (const wchar_t* name : kTreeTypes) Record(Tree(name), m_TreePositions);
     for (const wchar_t* name : kLampAndTrunk) Record(StaticMesh(name), m_MeshPositions);
     Record(Billboard(L"LampLF"), m_LampLFPositions);
@@ -167,6 +173,21 @@ int zeGame::ShowDefaultVegetation() {
 
 int zeGame::ShowStreetFurniture(std::uint8_t show) {
     for (const wchar_t* name : kStreetFurniture) ShowAll(StaticMesh(name), show ? 1 : 0);
+    return 1;
+}
+
+int zeGame::ApplyOptions() {
+    Zelta::zeIProceduralGardensManager* trees = Zelta::GetProceduralGardensManager();
+    const std::uint8_t furniture = m_Options && m_Options->m_Flags[1] ? 1 : 0;
+    const bool detail = m_Options && m_Options->m_Flags[0];
+    if (trees) trees->SetFlag(furniture);
+    ShowStreetFurniture(furniture);
+    if (detail) {
+        ShowDefaultVegetation();
+    } else {
+        ReduceDefaultVegetation();
+        if (trees) trees->SetFlag(0);
+    }
     return 1;
 }
 

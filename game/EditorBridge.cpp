@@ -104,14 +104,17 @@ int zeGame::SwitchToolsOff(bool brushAndLights) {
     SelectTrackPiece(nullptr, 1, 1);
     SelectSupportPiece(nullptr, 1);
     m_PendingCoaster = -1;
-    if (!brushAndLights) return 1;
+    if (brushAndLights) PutBrushAndLightsAway();
+    return 1;
+}
+
+void zeGame::PutBrushAndLightsAway() {
     if (zeIToolWindows* tools = GetToolWindows()) {
         Zelta::TerrainSettingsRecord& brush = tools->TerrainBrush();
         brush.m_Placement = 0;
         if (auto* terrains = Zelta::Terrain::zeTerrainManager::PeekInstance()) terrains->SetBrush(brush);
         if (tools->GetLightToolMode() == 1) tools->ResetLightMarkers();
     }
-    return 1;
 }
 
 int zeGame::CancelPlacement() {
@@ -121,12 +124,7 @@ int zeGame::CancelPlacement() {
     // The pending objects go: they were never placed. (The selection was cleared above, so
     // deleting "the selected items" would keep them.)
     DropPendingPlacement();
-    if (zeIToolWindows* tools = GetToolWindows()) {
-        Zelta::TerrainSettingsRecord& brush = tools->TerrainBrush();
-        brush.m_Placement = 0;
-        if (auto* terrains = Zelta::Terrain::zeTerrainManager::PeekInstance()) terrains->SetBrush(brush);
-        if (tools->GetLightToolMode() == 1) tools->ResetLightMarkers();
-    }
+    PutBrushAndLightsAway();
     return 1;
 }
 

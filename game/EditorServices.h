@@ -29,6 +29,21 @@ public:
     // Re-runs every tool dialog's initialiser after a change of the scene.
     virtual void RefreshToolDialogs() = 0;
 
+    // The panes that follow the scene's models and textures, in the order a new scene calls them:
+    // the scene's default textures and materials added; the material editor's preview materials
+    // and the motion tool reset (the motion tool then shows the scene's animation instances); the
+    // Properties pane's car mesh lists refilled; the terrain texture slots and the environment's
+    // sky textures taken from the scene; the terrain rebuilt from its properties; the texture
+    // pane's thumbnails of scene 0's textures loaded. Editors without such panes do nothing.
+    virtual void AddDefaultTexturesAndMaterials() {}
+    virtual void ResetPreviewMaterials() {}
+    virtual void ResetMotionPane() {}
+    virtual void RefreshCarMeshLists() {}
+    virtual void SyncTerrainTextureSlots() {}
+    virtual void SyncSkyTextures() {}
+    virtual void RebuildTerrain() {}
+    virtual void LoadTextureThumbnails() {}
+
     // Loading progress: begin and end take an ignored value; the percentage runs 0 to 100.
     virtual std::int32_t BeginProgress(std::int32_t unused) = 0;
     virtual std::int32_t SetProgress(std::int32_t percent) = 0;

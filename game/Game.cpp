@@ -261,6 +261,7 @@ void zeGame::InitGame() {
     CreateStaticShadowMap();
     CreateDefaultVegetation();
     PlacePerimeterTrees();
+    ApplyOptions();
     // The park's default scenery stands now: record it, then set the park up for the mode.
     PrepareDefaultScenery();
     SetUpParkForMode();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,7 @@ class zeIParticleEmitter;
 }  // namespace Particle
 namespace Spline {
 class zeISpline;
+class zeIFollowSpline;
 }  // namespace Spline
 namespace Audio {
 class zeISoundInstance;
@@ -77,6 +79,7 @@ class zeISoundInstance;
 // A library pane's folder record: its files, its pane and its sub-folders.
 struct LibraryFolder;
 class CEntity;
+class zeISceneryBuilderTools;
 
 // Created once by the application through the engine's factory ("Game"), it owns the scene's
 // coasters and runs on the engine's events.
@@ -399,8 +402,9 @@ public:
                  float& distance);
     // The collision callback of the train parts' boxes. Returns 1.
     int OnPhysicsCollision(Zelta::zeIPhysics* other);
-    // The coasters a ride takes: every one, or only the current one while g_CurrentCoasterOnly.
-    std::vector<zeCoaster*> RiddenCoasters() const;
+    // The coasters a ride takes: every one, or only the current one while g_CurrentCoasterOnly; a
+    // view of the coaster list, valid until the list changes.
+    std::span<zeCoaster* const> RiddenCoasters() const;
     // Where a coaster's train starts: the first station piece's segment at its station's train
     // start distance; without one, segment 0 at 77.0.
     void FindTrainStart(const zeCoaster& coaster, std::int32_t& segment, float& distance) const;
@@ -478,6 +482,8 @@ public:
     // coaster; with `brushAndLights` it also turns the terrain brush off and parks the light
     // markers while lights are placed. Returns 1.
     int SwitchToolsOff(bool brushAndLights);
+    // The terrain brush off (handed to the terrain manager) and the light markers reset.
+    void PutBrushAndLightsAway();
 
     // Supports of the current coaster. BuildSupports makes one support of primitive set
     // `configuration` under the coaster's support placement node (or at `placement`), following
@@ -530,7 +536,7 @@ public:
     // opens West, free ride North, the campaign by its stage.
     static std::int32_t StationOpeningFor(std::int32_t mode, std::int32_t stage);
     // The theme's default scenery, found by name: PrepareDefaultScenery records where the trees,
-    // lamps, trunks and billboards stand (once; the racing and editor modes also get the station's
+    // lamps, trunks and billboards stand (afresh at each call; the racing and editor modes also get the station's
     // light-mapped materials), RestoreDefaultSceneryPositions puts them back there; the others
     // hide or show vegetation and street furniture. Missing objects are skipped. Each returns 1.
     int PrepareDefaultScenery();
@@ -538,6 +544,10 @@ public:
     int ShowDefaultVegetation();
     int ShowStreetFurniture(std::uint8_t show);
     int RestoreDefaultSceneryPositions();
+    // The options' dressing of the park: option byte 1 switches the trees manager and the street
+    // furniture, option byte 0 shows all vegetation or reduces it (and stills the trees). The
+    // play options' colours, volume, input and shadow texture are the play mode's. Returns 1.
+    int ApplyOptions();
     // The station's light-mapped materials: name, colour map, normal map (a leading backslash
     // means the theme's folder).
     struct zeLightMappedMaterial {
@@ -596,6 +606,18 @@ public:
     int CreatePathFromModel(std::int32_t model);
     // Brings the item's descriptions into the current scene once.
     void LoadCoasterItem(Zelta::zeTrainFile& item);
+    // A library item's models into the scenery builder's object list 6 instead of the scene (the
+    // builder placing, modes 1 and 2); a train item's wheels fitted to the current coaster's track
+    // style. Returns 1.
+    std::int32_t AddLibraryItemToBuilder(std::intptr_t libraryRequest);
+    // List 6 made afresh from the descriptions that have parts, centred on the builder's origin and
+    // standing on it; a train's world copies shifted by the wheel fit (clearance c, offset g) and
+    // carried by `follower` when given. Returns 1.
+    int NameTrainParts(const std::vector<Zelta::MeshDesc*>& descs, zeISceneryBuilderTools& builder,
+                       Zelta::Spline::zeIFollowSpline* follower, float c, float g);
+    // After a change of the scene's models: the motion pane (reset when asked), the car mesh
+    // lists and every tool dialog.
+    void RefreshModelPanes(bool resetMotion);
     // 0 while the coaster data reader re-creates coasters: no opening piece, no train follower.
     std::uint8_t m_InteractivePlacement = 1;
     // Shows the conflict dialog of a kind (0, 1, 2) over the answer; empty keeps the answer.
@@ -868,6 +890,9 @@ private:
     std::uint8_t m_ResultsVisible = 0;
     // The play modes' end of a ride: the report page, the engine paused and the score.
     void ShowRideResults();
+    // The play modes' end of a crash: the replay page, the pointer released to it and the input
+    // updated twice.
+    void ShowReplayPage();
     float m_PreviousSpeed = 0.0f;
     std::array<float, 3> m_GForces{};
     std::array<float, 3> m_GPeaks{};
@@ -971,10 +996,14 @@ private:
     zeProbeBoxes m_ProbeBoxes;
     // The probe boxes, gathered again when they no longer hold.
     const std::vector<zeProbeBox>& ProbeBoxes();
+    // ProbeTracks over boxes already confirmed.
+    bool ProbeTrackBoxes(const std::vector<zeProbeBox>& boxes, const Zelta::Vec3& start, const Zelta::Vec3& end);
     std::int32_t m_NameCounter = 0;
     std::string m_CoasterFileError;
     // Coaster files: the builders behind ReadCoasterChunk and LoadPrebuiltTrack.
-    std::wstring UnusedPieceName(const std::wstring& base);
+    // `base`, or base + " " + the name counter when what it names is in use: a piece's spline and
+    // loft, or (`support`) a support's primitive.
+    std::wstring UnusedPieceName(const std::wstring& base, bool support = false);
     zeTrackPiece* BuildStoredPiece(zeCoaster& coaster, const CoasterChunk::Segment& segment, const std::wstring& name,
                                    bool startMarkers, const Zelta::zePathSettings* pathSettings);
     void BuildStoredTail(zeCoaster& coaster, const CoasterChunk::Tail& tail, const std::wstring& prefix);

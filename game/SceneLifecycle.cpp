@@ -22,11 +22,13 @@
 #include "engine/project/SceneTable.h"
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/quadtree/QuadTree.h"
+#include "engine/quadtree/SPTManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainManager.h"
 #include "engine/terrain/TerrainMeshData.h"
 #include "engine/water/WaterManager.h"
 #include "game/Coaster.h"
+#include "game/EditorGlobals.h"
 #include "game/EditorServices.h"
 #include "game/Game.h"
 #include "game/LibraryRequest.h"
@@ -107,6 +109,7 @@ int zeGame::NewScene(const std::wstring& file, std::int32_t resetTools) {
     // Only the exact name is the default scene: another spelling is an ordinary file.
     const bool defaultScene = file == kDefaultScene;
     SceneRecord* scene = g_SceneTable ? g_SceneTable->scenes[0] : nullptr;
+    if (defaultScene && editor) editor->AddDefaultTexturesAndMaterials();
     if (defaultScene && scene && scene->environment) {
         EnvironmentRecord& environment = *scene->environment;
         environment.fogEnd = 15000.0f;
@@ -130,18 +133,37 @@ int zeGame::NewScene(const std::wstring& file, std::int32_t resetTools) {
     CreateDefaultTerrain();
     if (scene) scene->currentMaterial = 0;
 
-    if (resetTools && g_SceneTable) ClearSceneSelection(1);
-    if (editor) editor->RefreshToolDialogs();
+    if (resetTools) {
+        if (zeISceneryBuilderTools* builder = GetSceneryBuilderTools()) builder->ResetBuilderObjects();
+        if (g_SceneTable) ClearSceneSelection(1);
+        if (editor) editor->ResetPreviewMaterials();
+    }
+    RefreshModelPanes(true);
+    if (editor) {
+        editor->SyncTerrainTextureSlots();
+        editor->SyncSkyTextures();
+    }
 
     if (defaultScene && scene && scene->terrainSettings) {
         const float h = scene->terrainSettings->m_GroundScale;
         const float v = scene->terrainSettings->m_HeightScale;
         if (auto* terrains = Terrain::GetTerrainManager())
             if (zeITerrain* terrain = terrains->FindTerrain(L"Terrain"))
-                if (zeITerrainMeshData* data = terrain->GetTerrainMeshData())
+                if (zeITerrainMeshData* data = terrain->GetTerrainMeshData()) {
                     data->SetScale(h, v / 255.0f, h);
+                    // The patches' boxes changed with the scale: each patch instance takes its
+                    // patch's box and is filed again where that box now lies.
+                    SPT::zeIQuadTree* tree = SPT::FindSceneQuadTree();
+                    for (std::int32_t i = 0; i < terrain->GetInstanceCount(); ++i)
+                        if (zeIInstance* instance = terrain->GetInstance(i)) {
+                            instance->SetBoundingBox(*data->GetPatchBounds(i));
+                            if (tree) tree->InsertNode(instance);
+                        }
+                }
+        if (editor) editor->RebuildTerrain();
         if (m_Water) m_Water->m_HeightLevel = 35.0f;
     }
+    if (editor) editor->LoadTextureThumbnails();
 
     // The park reader leaves the file open at the coaster data; it is never left open past the
     // scene's making, whether or not a reader took the coasters from it.
@@ -150,7 +172,8 @@ int zeGame::NewScene(const std::wstring& file, std::int32_t resetTools) {
         if (auto* files = File::zeFileManager::GetInstance()) files->Close(g_PendingChunkFile);
         g_PendingChunkFile = nullptr;
     }
-    if (editor) editor->RefreshToolDialogs();
+    // The coasters just read are known now.
+    RefreshModelPanes(true);
 
     m_VegetationFlag = 0;
     if (Zelta::zeIProceduralGardensManager* trees = Zelta::PeekProceduralGardensManager()) trees->SetFlag(m_VegetationFlag);
@@ -212,7 +235,15 @@ int zeGame::CloseScene() {
     using namespace Zelta;
     auto* projects = Project::GetProjectManager();
     if (zeIEditorServices* editor = GetEditorServices())
-        if (zeISceneryBuilderTools* builder = editor->GetSceneryBuilderTools()) builder->ClearBuilderObjects();
+        if (zeISceneryBuilderTools* builder = editor->GetSceneryBuilderTools()) {
+            builder->ClearBuilderObjects();
+            // A library item's objects are instances of this scene's meshes and go with them; the
+            // preview follow spline goes with its coaster.
+            BuilderState& state = builder->GetBuilderState();
+            if (state.m_ObjectLists.size() > static_cast<std::size_t>(BuilderState::kLoadedObjects))
+                state.m_ObjectLists[BuilderState::kLoadedObjects].clear();
+            state.m_TrainFollower = nullptr;
+        }
     DeleteAllCoasters();
     DeleteDefaultTerrain();
     // Objects still pending at the cursor belong to the scene that goes: forget them, so that no
@@ -295,6 +326,8 @@ std::int32_t zeGame::OpenSceneFromLibrary(std::intptr_t argument) {
 }
 
 std::int32_t zeGame::OnNameConflict(std::int32_t kind) {
+    // The dialog has the keyboard: no key typed into it moves the view.
+    g_TextInputActive = 1;
     const std::size_t slot = kind == 0 ? 0 : kind == 1 ? 1 : 2;
     Zelta::NameConflictAnswer answer = Zelta::g_NameConflictAnswers[slot];
     if (m_NameConflictDialog) m_NameConflictDialog(static_cast<std::int32_t>(slot), answer);

@@ -42,4 +42,8 @@ public:
     virtual void ClearBuilderObjects() {}
     // Puts the builder state's material on the objects being built.
     virtual void ApplySelectedMaterial() {}
+    // Puts the state's transform on the current list's objects.
+    virtual void ApplyObjectTransforms() {}
+    // A new scene's start: the builder's objects reset.
+    virtual void ResetBuilderObjects() {}
 };

@@ -14,4 +14,8 @@ public:
 
     std::vector<zeTrackLoftDesc*> m_LoftDescs;
     std::vector<std::vector<zeLoftEntityPart*>> m_EntityDefinitions;
+    // Where a train item's wheels sit on this track: their clearance from the car and their
+    // sideways offset.
+    float m_WheelClearance = 0.0f;
+    float m_WheelOffset = 0.0f;
 };

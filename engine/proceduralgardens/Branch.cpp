@@ -377,7 +377,7 @@ int zeBranch::Render(std::uint32_t part) {
         const auto& list = m_Levels[static_cast<std::size_t>(level)];
         zeIVegetationMeshData* data = group->GetLevel(level);
         if (list.empty() || !data) continue;
-        data->UpdateWind();
+        data->UpdateWindForFrame(GetZelta()->GetFrameCount());
         data->Render(0);
         const std::int32_t parts = std::max(1, data->GetPartCount());
         const std::int32_t limit = data->GetCopyCount() * parts;

@@ -58,6 +58,16 @@ public:
     virtual int UpdateWind() = 0;
     virtual int SetHighlight(std::uint8_t on) = 0;
     virtual std::uint8_t GetHighlight() const = 0;
+
+    // The wind moves the data once a frame, however many passes and parts draw it.
+    int UpdateWindForFrame(std::int32_t frame) {
+        if (frame == m_WindFrame) return 1;
+        m_WindFrame = frame;
+        return UpdateWind();
+    }
+
+private:
+    std::int32_t m_WindFrame = -1;
 };
 
 class zeIMeshDataBranch : public zeIVegetationMeshData {};

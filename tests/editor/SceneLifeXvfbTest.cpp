@@ -30,6 +30,9 @@
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainManager.h"
+#include "engine/terrain/TerrainMeshData.h"
 #include "game/Coaster.h"
 #include "game/TrackPiece.h"
 #include "game/Game.h"
@@ -150,6 +153,17 @@ TEST_F(SceneLifeXvfb, StartUpOpensTheDefaultSceneOverTerrain1) {
     EXPECT_TRUE(ViewShowsGround());
     ExpectDefaultPath();
     EXPECT_EQ(game->GetPathModels().size(), 8u);
+    // After the default scale every patch of the scene's terrain carries its patch's box.
+    if (auto* terrains = Zelta::Terrain::GetTerrainManager())
+        if (Zelta::zeITerrain* terrain = terrains->FindTerrain(L"Terrain"))
+            if (Zelta::zeITerrainMeshData* data = terrain->GetTerrainMeshData())
+                for (std::int32_t i = 0; i < terrain->GetInstanceCount(); ++i) {
+                    const Zelta::BoundingBox& box = *terrain->GetInstance(i)->GetBoundingBox();
+                    const Zelta::BoundingBox& patch = *data->GetPatchBounds(i);
+                    EXPECT_EQ(box.min.y, patch.min.y) << i;
+                    EXPECT_EQ(box.max.y, patch.max.y) << i;
+                    EXPECT_EQ(box.max.x, patch.max.x) << i;
+                }
 }
 
 // File › New answered No to levelling: the application's holder with 0 gives the same scene in a

@@ -86,6 +86,10 @@ public:
     }
 
     void ApplySelectedMaterial() override { m_Log->push_back("apply material " + std::to_string(state.m_MaterialIndex)); }
+    void SelectShape(std::int32_t shape) override { m_Log->push_back("select shape " + std::to_string(shape)); }
+    void ReinitBuilderDialog() override { m_Log->push_back("builder reinit"); }
+    void ApplyObjectTransforms() override { m_Log->push_back("apply transforms"); }
+    void ResetBuilderObjects() override { m_Log->push_back("builder reset"); }
 
     BuilderState state;
     int releaseMeshResult = 0;

@@ -48,6 +48,8 @@ public:
     std::uint8_t& ParkSetUpDone() { return g.m_ParkSetUpDone; }
     std::vector<Zelta::Vec3>& TreePositions() { return g.m_TreePositions; }
     std::vector<Zelta::Vec3>& MeshPositions() { return g.m_MeshPositions; }
+    std::vector<Zelta::Vec3>& LampLFPositions() { return g.m_LampLFPositions; }
+    std::vector<Zelta::Vec3>& TSLaunchLFPositions() { return g.m_TSLaunchLFPositions; }
     std::vector<Zelta::Vec3>& TSLF2Positions() { return g.m_TSLF2Positions; }
     std::vector<zeGame::zeTrackPreset*>& Presets() { return g.m_TrackPresets; }
     std::vector<zeGame::zeTrackStyle*>& TrackStyles() { return g.m_TrackStyles; }
@@ -75,6 +77,7 @@ public:
     std::vector<zeGame::zeTerrain*>& TerrainList() { return g.m_TerrainList; }
     std::vector<zeGame::zeVeg*>& VegList() { return g.m_VegList; }
     std::uint8_t& PathModelPending() { return g.m_PathModelPending; }
+    std::vector<Zelta::zeTrainFile>& PathModels() { return g.m_PathModelList; }
     Zelta::Vec3& PendingRotation() { return g.m_PendingRotation; }
     Zelta::zeITerrain*& Terrain() { return g.m_Terrain; }
     Zelta::Water::zeWaterData*& Water() { return g.m_Water; }

@@ -172,6 +172,36 @@ TEST_F(ParkDressing, StreetFurnitureOffThenOnShowsEveryPiece) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// The options dress the park: byte 1 the street furniture and the trees' switch, byte 0 all the
+// vegetation or the reduced park with the trees stilled.
+TEST_F(ParkDressing, OptionsShowFurnitureAndVegetationDetail) {
+    const std::vector<zeIInstance*> benches = Mesh(L"Bench", 2);
+    const std::vector<zeIInstance*> trunks = Mesh(L"Trunk1", 2);
+    const std::vector<zeIInstance*> grass = Billboard(L"Grass", 1);
+    Tree(L"Fern", 1, 1);
+    auto* trees = Zelta::ProceduralGardens::zeProceduralGardensManager::PeekInstance();
+    ASSERT_NE(trees, nullptr);
+    const struct {
+        std::uint8_t detail, furniture;
+        bool benchesShown, trunksShown;
+        std::uint8_t treesFlag;
+    } cases[] = {{1, 1, true, true, 1}, {1, 0, false, true, 0}, {0, 1, true, false, 0}, {0, 0, false, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.detail) << " " << int(c.furniture));
+        inspect->Options().m_Flags[0] = c.detail;
+        inspect->Options().m_Flags[1] = c.furniture;
+        trees->SetFlag(7);
+        EXPECT_EQ(game->ApplyOptions(), 1);
+        for (zeIInstance* bench : benches) EXPECT_TRUE(c.benchesShown ? Shown(bench) : Hidden(bench));
+        // The editor reduces every trunk.
+        for (zeIInstance* trunk : trunks) EXPECT_TRUE(c.trunksShown ? Shown(trunk) : Hidden(trunk));
+        EXPECT_TRUE(c.trunksShown ? Shown(grass[0]) : Hidden(grass[0]));
+        EXPECT_EQ(trees->GetFlag(), c.treesFlag);
+    }
+    inspect->Options().m_Flags[0] = inspect->Options().m_Flags[1] = 1;
+    EXPECT_TRUE(Errors().empty());
+}
+
 // Positions are recorded type by type at the start and put back later, each to its own instance;
 // an instance added since has no recorded place and stays.
 TEST_F(ParkDressing, RestoredPositionsAreTheRecordedOnes) {
@@ -180,15 +210,19 @@ TEST_F(ParkDressing, RestoredPositionsAreTheRecordedOnes) {
     const std::vector<zeIInstance*> lampLF = Billboard(L"LampLF", 2);
     const std::vector<zeIInstance*> trees = Tree(L"SmallTree", 1, 2);
     const std::vector<zeIInstance*> launch = Billboard(L"TSLaunchLF", 1);
-    inspect->MeshPositions().clear();
-    inspect->TreePositions().clear();
+    // A first park's positions, then the park standing now: only the latter is recorded.
+    trunks[1]->SetInitialPosition(300, 300, 300);
+    EXPECT_EQ(game->PrepareDefaultScenery(), 1);
+    trunks[1]->SetInitialPosition(10, 5, 0);
     EXPECT_EQ(game->PrepareDefaultScenery(), 1);
     EXPECT_EQ(inspect->MeshPositions().size(), 5u);
     EXPECT_EQ(inspect->TreePositions().size(), 2u);
+    EXPECT_EQ(inspect->LampLFPositions().size(), 2u);
+    EXPECT_EQ(inspect->TSLaunchLFPositions().size(), 1u);
     // A theme without "TSLF2" records none for it.
     EXPECT_TRUE(inspect->TSLF2Positions().empty());
 
-    std::vector<zeIInstance*> moved = {lamps[1], trunks[0], trunks[2], lampLF[1], trees[1]};
+    std::vector<zeIInstance*> moved = {lamps[1], trunks[0], trunks[1], trunks[2], lampLF[1], trees[1]};
     std::vector<Zelta::Vec3> before;
     for (zeIInstance* instance : moved) {
         before.push_back(*instance->GetInitialPosition());

@@ -218,10 +218,12 @@ public:
     // The files read, and what a material read does to the scene (nothing unless a test says).
     std::vector<std::wstring> materialLoads, environmentLoads;
     std::function<void(const std::wstring&)> onMaterialLoad;
-    int LoadObjectFile(const std::wstring&, Zelta::zeIWorld*, int, std::vector<Zelta::MeshDesc*>*,
+    int LoadObjectFile(const std::wstring& path, Zelta::zeIWorld*, int, std::vector<Zelta::MeshDesc*>*,
                        std::vector<std::int32_t>*, Zelta::zeCoasterSettings*, Vec3*) override {
+        objectLoads.push_back(path);
         return 0;
     }
+    std::vector<std::wstring> objectLoads;
     int ClearMainBlock() override { return 1; }
     int ClearThemeFlag1() override { return 1; }
     int ClearThemeFlag2() override { return 1; }
@@ -345,6 +347,16 @@ public:
     bool IsBuilderPaneVisible() override { return builderPaneVisible; }
     void PutCursorInView(float x, float y) override { cursorPuts.push_back({x, y}); }
     std::vector<Zelta::Vec2> cursorPuts;
+    // The model and texture panes' steps, in call order.
+    void AddDefaultTexturesAndMaterials() override { paneSteps.push_back("default textures"); }
+    void ResetPreviewMaterials() override { paneSteps.push_back("preview materials"); }
+    void ResetMotionPane() override { paneSteps.push_back("motion"); }
+    void RefreshCarMeshLists() override { paneSteps.push_back("car meshes"); }
+    void SyncTerrainTextureSlots() override { paneSteps.push_back("terrain slots"); }
+    void SyncSkyTextures() override { paneSteps.push_back("sky textures"); }
+    void RebuildTerrain() override { paneSteps.push_back("rebuild terrain"); }
+    void LoadTextureThumbnails() override { paneSteps.push_back("thumbnails"); }
+    std::vector<std::string> paneSteps;
     void SetLibraryFiles(CEntity* pane, std::vector<Zelta::zeTrainFile>* files, std::int32_t page,
                          const EditorCallback& onClick) override {
         boundLibraries.push_back({pane, files, page, onClick});

@@ -443,6 +443,39 @@ TEST_F(WindedMeshDataTest, TheSkeletonStaysWithTheSwitchOffOrThePartStill) {
     EXPECT_NE(std::memcmp(bent.data(), stream.data(), bent.size() * sizeof(zeBranchSkeletonVertex)), 0);
 }
 
+// However many passes and parts draw the data in one frame, the wind moves it once: a change of
+// the wind inside the frame waits for the next one. Leaves are refilled once a frame too.
+TEST_F(WindedMeshDataTest, WindMovesTheDataOnceAFrame) {
+    d.Leaves(d.Trunk(), 1);
+    zeMeshDataBranchPlatform* bark = Tree();
+    ASSERT_NE(bark, nullptr);
+    std::vector<zeGrowthItem> items = Items(d, 2);
+    items[0].placements = items[1].placements = bark->GetLeafPlacements(0);
+    auto* leaves =
+        dynamic_cast<zeMeshDataLeafPlatform*>(manager->CreateMeshDataLeaf(L"Tree1 MD", items, 1.0f, 0.0f, 0, nullptr));
+    ASSERT_NE(leaves, nullptr);
+    manager->SetFlag(1);
+    bend.strands[0].speed = 100.0f;
+    EXPECT_EQ(bark->UpdateWindForFrame(5), 1);
+    EXPECT_EQ(leaves->UpdateWindForFrame(5), 1);
+    const auto first = Samples(bark);
+    const auto firstLeaves = Read<zeLeafPositionVertex>(leaves->GetPositionStream());
+
+    bend.strands[0].speed = -100.0f;
+    EXPECT_EQ(bark->UpdateWindForFrame(5), 1);
+    EXPECT_EQ(leaves->UpdateWindForFrame(5), 1);
+    EXPECT_TRUE(Same(Samples(bark), first));
+    const auto sameFrame = Read<zeLeafPositionVertex>(leaves->GetPositionStream());
+    ASSERT_EQ(sameFrame.size(), firstLeaves.size());
+    EXPECT_EQ(std::memcmp(sameFrame.data(), firstLeaves.data(), sameFrame.size() * sizeof(zeLeafPositionVertex)), 0);
+
+    EXPECT_EQ(bark->UpdateWindForFrame(6), 1);
+    EXPECT_EQ(leaves->UpdateWindForFrame(6), 1);
+    EXPECT_FALSE(Same(Samples(bark), first));
+    const auto next = Read<zeLeafPositionVertex>(leaves->GetPositionStream());
+    EXPECT_NE(std::memcmp(next.data(), firstLeaves.data(), next.size() * sizeof(zeLeafPositionVertex)), 0);
+}
+
 TEST_F(WindedMeshDataTest, LeavesFollowTheBarkUnlessAPartIsStill) {
     d.Leaves(d.Trunk(), 1);
     zeMeshDataBranchPlatform* bark = Tree();

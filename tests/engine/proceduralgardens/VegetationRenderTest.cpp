@@ -112,7 +112,13 @@ protected:
         camera->SetViewMatrix(view);
         camera->SetProjectionMatrix(projection);
     }
+    // A frame of the engine: the wind moves the trees once a frame, not once a draw.
     std::vector<std::uint32_t> Frame(zeIInstance* instance) {
+        GetZelta()->Update();
+        return Pass(instance);
+    }
+    // One more render pass of the same frame.
+    std::vector<std::uint32_t> Pass(zeIInstance* instance) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF808080, 1.0f, 0);
         device->BeginScene();
         instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
@@ -239,6 +245,9 @@ TEST_F(VegetationRenderTest, ABendingWindMovesTheTreeFromFrameToFrame) {
     const auto bent = Frame(instance);
     Save("VegetationWind.png");
     EXPECT_NE(bent, still);
+    // Another pass of the same frame draws the tree as the first did, whatever the wind does now.
+    gust.speed = -150.0f;
+    EXPECT_EQ(Pass(instance), bent);
     // With the switch off the tree stands still whatever the wind does.
     manager->SetFlag(0);
     gust.speed = -150.0f;
