@@ -13,6 +13,7 @@
 #include "engine/project/SceneTable.h"
 #include "game/DescGame.h"
 #include "game/Game.h"
+#include "game/TrackPreset.h"
 #include "tests/engine/core/EngineFixture.h"
 
 class zeGameInspector {
@@ -52,6 +53,15 @@ public:
     std::vector<Zelta::Vec3>& TSLaunchLFPositions() { return g.m_TSLaunchLFPositions; }
     std::vector<Zelta::Vec3>& TSLF2Positions() { return g.m_TSLF2Positions; }
     std::vector<zeGame::zeTrackPreset*>& Presets() { return g.m_TrackPresets; }
+    // A flat two-node preset from the origin to `end`, whose nodes take `steps` and handles of
+    // `handle`; its index.
+    std::int32_t AddPreset(const Zelta::Vec3& end, std::int32_t steps = 21, float handle = 33.3f) {
+        g.m_TrackPresets.push_back(new zeGame::zeTrackPreset(
+            {new zeGame::zeTrackNode(Zelta::Vec3(0, 0, 0), 0, 0, 0, steps, handle, handle, 0, 0),
+             new zeGame::zeTrackNode(end, 0, 0, 0, steps, handle, handle, 0, 0)},
+            0));
+        return static_cast<std::int32_t>(g.m_TrackPresets.size()) - 1;
+    }
     std::vector<zeGame::zeTrackStyle*>& TrackStyles() { return g.m_TrackStyles; }
     std::vector<zeGame::zeSupportPrimitiveDesc*>& SupportPrimitiveSets() { return g.m_SupportPrimitiveSets; }
     std::vector<zeGame::zeSupportConfig*>& SupportConfigs() { return g.m_SupportConfigs; }

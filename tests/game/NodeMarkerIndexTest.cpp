@@ -55,16 +55,8 @@ protected:
         const auto meshes = inspect->SupportMarkerMeshes();
         for (std::size_t m = 0; m < 4; ++m) *meshes[m] = &supportMarkerMeshes[m];
         *inspect->MarkerMeshes()[4] = &placementMesh;
-        inspect->Presets().push_back(
-            new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0),
-                                       new zeGame::zeTrackNode(Vec3(0, 0, 100), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0)},
-                                      0));
-        straight = static_cast<std::int32_t>(inspect->Presets().size()) - 1;
-        inspect->Presets().push_back(
-            new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0),
-                                       new zeGame::zeTrackNode(Vec3(0, 60, 80), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0)},
-                                      0));
-        rising = static_cast<std::int32_t>(inspect->Presets().size()) - 1;
+        straight = inspect->AddPreset(Vec3(0, 0, 100));
+        rising = inspect->AddPreset(Vec3(0, 60, 80));
         inspect->ApplicationMode() = zeGame::kModeEditor;
         inspect->EditingEnabled() = 1;
         g_MouseOutsideView = 0;

@@ -91,11 +91,7 @@ protected:
         inspect->SceneRoot() = &tree;
         const auto meshes = inspect->SupportMarkerMeshes();
         for (std::size_t m = 0; m < 4; ++m) *meshes[m] = &markerMeshes[m];
-        inspect->Presets().push_back(
-            new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0),
-                                       new zeGame::zeTrackNode(Vec3(0, 0, 100), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0)},
-                                      0));
-        straight = static_cast<std::int32_t>(inspect->Presets().size()) - 1;
+        straight = inspect->AddPreset(Vec3(0, 0, 100));
     }
     void TearDown() override {
         if (Zelta::g_PendingChunkFile) Zelta::File::zeFileManager::GetInstance()->Close(Zelta::g_PendingChunkFile);

@@ -53,11 +53,7 @@ TEST_F(RideRender, TheRideCameraSeesTheTrackAhead) {
     zeGameInspector inspect(*game);
     inspect.Project() = &project;
     inspect.EditorActive() = 0;
-    inspect.Presets().push_back(
-        new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0),
-                                   new zeGame::zeTrackNode(Vec3(0, 0, 100), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0)},
-                                  0));
-    const auto straight = static_cast<std::int32_t>(inspect.Presets().size()) - 1;
+    const auto straight = inspect.AddPreset(Vec3(0, 0, 100));
     auto* coaster = new zeGame::zeCoaster();
     coaster->m_Settings.m_TrackStyle = 0;
     coaster->m_Settings.m_RailColour = {255, 0, 0, 255};

@@ -103,11 +103,7 @@ TEST_F(SupportRender, AWoodCoasterStandsOnTheGround) {
     zeGameInspector inspect(*game);
     RollingGround ground;
     inspect.Terrain() = &ground;
-    inspect.Presets().push_back(
-        new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 10.0f, 10.0f, 0, 0),
-                                   new zeGame::zeTrackNode(Vec3(0, 0, 30), 0, 0, 0, 21, 10.0f, 10.0f, 0, 0)},
-                                  0));
-    const auto preset = static_cast<std::int32_t>(inspect.Presets().size()) - 1;
+    const auto preset = inspect.AddPreset(Vec3(0, 0, 30), 21, 10.0f);
 
     auto* coaster = new zeGame::zeCoaster();
     coaster->m_Settings.m_TrackStyle = 6;
@@ -207,11 +203,7 @@ TEST_F(SupportColour, SupportsAreDrawnInTheirCoastersColour) {
     table.count = 1;
     Zelta::g_SceneTable = &table;
     zeGameInspector inspect(*game);
-    inspect.Presets().push_back(
-        new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 10.0f, 10.0f, 0, 0),
-                                   new zeGame::zeTrackNode(Vec3(0, 0, 30), 0, 0, 0, 21, 10.0f, 10.0f, 0, 0)},
-                                  0));
-    const auto preset = static_cast<std::int32_t>(inspect.Presets().size()) - 1;
+    const auto preset = inspect.AddPreset(Vec3(0, 0, 30), 21, 10.0f);
     auto* coaster = new zeGame::zeCoaster();
     coaster->m_Settings.m_TrackStyle = 0;
     inspect.Coasters().push_back(coaster);

@@ -151,11 +151,7 @@ protected:
         const auto meshes = inspect->SupportMarkerMeshes();
         for (std::size_t m = 0; m < 4; ++m) *meshes[m] = &markerMeshes[m];
         ASSERT_GT(inspect->SupportPrimitiveSets().size(), 23u);
-        inspect->Presets().push_back(
-            new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0),
-                                       new zeGame::zeTrackNode(Vec3(0, 0, 100), 0, 0, 0, 21, 33.3f, 33.3f, 0, 0)},
-                                      0));
-        straight = static_cast<std::int32_t>(inspect->Presets().size()) - 1;
+        straight = inspect->AddPreset(Vec3(0, 0, 100));
         editor.toolState.terrainBinding = 1;
     }
     void TearDown() override {

@@ -37,11 +37,7 @@ TEST_F(TrackPieceLoft, StyledAndPathPiecesGetTheirLofts) {
     zeGame* game = Start();
     ASSERT_NE(game, nullptr);
     zeGameInspector inspect(*game);
-    inspect.Presets().push_back(
-        new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Zelta::Vec3(0, 0, 0), 0, 0, 0, 20, 10, 10, 0, 0),
-                                   new zeGame::zeTrackNode(Zelta::Vec3(0, 0, 60), 0, 0, 0, 20, 10, 10, 0, 0)},
-                                  0));
-    const auto preset = static_cast<std::int32_t>(inspect.Presets().size()) - 1;
+    const auto preset = inspect.AddPreset(Zelta::Vec3(0, 0, 60), 20, 10.0f);
     zeGame::zePlacement placement;
     placement.m_Position = Zelta::Vec3(0, 80, 0);
 

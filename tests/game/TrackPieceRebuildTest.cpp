@@ -68,11 +68,7 @@ protected:
         game = Start();
         ASSERT_NE(game, nullptr);
         inspect = std::make_unique<zeGameInspector>(*game);
-        inspect->Presets().push_back(
-            new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 20, 10, 10, 0, 0),
-                                       new zeGame::zeTrackNode(Vec3(0, 0, 60), 0, 0, 0, 20, 10, 10, 0, 0)},
-                                      0));
-        preset = static_cast<std::int32_t>(inspect->Presets().size()) - 1;
+        preset = inspect->AddPreset(Vec3(0, 0, 60), 20, 10.0f);
     }
     void TearDown() override {
         inspect.reset();
