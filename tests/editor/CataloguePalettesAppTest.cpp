@@ -1,7 +1,8 @@
 // The catalogue palettes on the real main frame, in this process on the virtual display: after
 // the application's start-up the station, path, terrain and Tree Library palettes show the sample
 // catalogues' items in scan order, each picture the colour its thumbnail was made in; clicks on
-// the path and station palettes dress the default path's nodes, and the view shows the benches.
+// the path and station palettes dress the default path's nodes, and the view shows the benches
+// and the station.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -263,6 +264,19 @@ TEST_F(CataloguePalettesApp, PaletteClicksLayBenchesAndAStation) {
     inspect->PendingCoaster() = -1;
     zeGame::zeTrackPiece* node = path->m_TrackPieceList[pieces - 1];
     ASSERT_TRUE(node->m_AttachedItems.empty());
+    // The default path lies beyond the game level's hill, where the terrain has no height and a
+    // station would stand at 0, far under the path: the path is moved so the node is over the hill.
+    const Zelta::Vec3 overHill(20.0f, 150.0f, -30.0f);
+    const float ground = game->TerrainHeightAt(overHill);
+    ASSERT_GT(ground, 1.0f) << "the hill's height";
+    const std::int32_t state = path->m_MarkerState;
+    path->m_MarkerState = 1;  // the path selected as a whole
+    game->MoveCoaster(0, MarkerPosition(path->m_StartMarkers[zeGame::kMarkerNormal]) + overHill -
+                             MarkerPosition(node->m_Markers[zeGame::kMarkerNormal]));
+    path->m_MarkerState = state;
+    Pump(2);
+    ASSERT_NEAR(MarkerPosition(node->m_Markers[zeGame::kMarkerNormal]).x, overHill.x, 0.05f);
+    ASSERT_NEAR(MarkerPosition(node->m_Markers[zeGame::kMarkerNormal]).z, overHill.z, 0.05f);
     game->SelectTrackPiece(node, 1, 1);
     ASSERT_NO_FATAL_FAILURE(ClickItem(L"Station", 0));
     ASSERT_TRUE(PumpUntil([&] { return !node->m_AttachedItems.empty(); }));
@@ -278,10 +292,10 @@ TEST_F(CataloguePalettesApp, PaletteClicksLayBenchesAndAStation) {
         ASSERT_NE(item->m_Objects->m_Instance, nullptr);
         EXPECT_EQ(item->m_Objects->m_Instance->GetChildInstanceCount(), 1) << "the roof";
     }
-    // The default path runs beyond the terrain, where the station stands at the terrain's
-    // missing height, under the path's ground: the view is kept, not compared.
+    // The platform stands on the hill under the node; it is seen there.
+    EXPECT_NEAR(node->m_AttachedItems[0]->m_Position.y, ground + 1.0f, 0.05f);
     ASSERT_NO_FATAL_FAILURE(LookAt(game, node->m_AttachedItems[0]->m_Position));
-    View("PaletteStation.png");
+    EXPECT_GT(Covered(node->m_AttachedItems, "PaletteStation.png"), 20);
     EXPECT_TRUE(g_Sink.messages.empty()) << wxString(g_Sink.messages.empty() ? L"" : g_Sink.messages[0].text);
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -50,7 +49,7 @@ Vec3 Level(const Vec3& v) {
 }
 float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-class PlacementWorld : public Zelta::testing::MaterialGLTest {
+class PathPlacementWorld : public Zelta::testing::MaterialGLTest {
 protected:
     void SetUp() override {
         MaterialGLTest::SetUp();
@@ -121,13 +120,15 @@ protected:
 };
 
 // "Fence Curve" starts a new path from model 5 and changes nothing on the current one.
-TEST_F(PlacementWorld, AFenceCurveStartsANewPath) {
+TEST_F(PathPlacementWorld, AFenceCurveStartsANewPath) {
     zeCoaster* path = DefaultPath();
     const std::size_t pieces = path->m_TrackPieceList.size();
     const std::size_t descs = DescNames().size();
     ASSERT_EQ(inspect->PathList()[5]->m_Name, L"Fence Curve");
+    inspect->PendingRotation() = Vec3(1, 2, 3);
     EXPECT_EQ(game->PlacePathPiece(5), 1);
     EXPECT_EQ(inspect->PathModelPending(), 1);
+    EXPECT_EQ(inspect->PendingRotation(), Vec3(0, 0, 0));
     ASSERT_EQ(inspect->Coasters().size(), 2u);
     EXPECT_EQ(inspect->Coasters()[1]->m_Settings.m_TrackStyle, -1);
     EXPECT_EQ(path->m_TrackPieceList.size(), pieces);
@@ -141,7 +142,7 @@ TEST_F(PlacementWorld, AFenceCurveStartsANewPath) {
 // child paths start below the ground at the node, joined and linked to it, and the node's update
 // puts them at the crossing's sides; the default path is current again and a plain section
 // follows.
-TEST_F(PlacementWorld, ACrossingPullsItsNodeBackAndBranchesTwoPaths) {
+TEST_F(PathPlacementWorld, ACrossingPullsItsNodeBackAndBranchesTwoPaths) {
     zeCoaster* path = DefaultPath();
     // A plain section first: its length is the length the crossing's section has.
     const Vec3 start = At(path->m_TrackPieceList.back());
@@ -173,8 +174,6 @@ TEST_F(PlacementWorld, ACrossingPullsItsNodeBackAndBranchesTwoPaths) {
     ASSERT_NE(node->m_SegmentSpline, nullptr);
     EXPECT_EQ(node->m_SegmentSpline->GetNode(0)->GetOutHandleLength(), 0.0f);
     EXPECT_EQ(node->m_SegmentSpline->GetNode(1)->GetInHandleLength(), 0.0f);
-    // The quad tree still finds the moved markers: each is filed in a cell holding its place.
-    for (Zelta::zeIInstance* marker : node->m_Markers) ASSERT_NE(marker, nullptr);
 
     EXPECT_EQ(node->m_StationIndex, 9);
     EXPECT_EQ(node->m_AttachmentKind, 1);
@@ -216,27 +215,28 @@ TEST_F(PlacementWorld, ACrossingPullsItsNodeBackAndBranchesTwoPaths) {
     EXPECT_TRUE(sink.Texts().empty()) << sys::os::WideToUtf8(sink.Texts().empty() ? L"" : sink.Texts()[0]);
 }
 
-// Benches on the last node: a further item with meshes is refused before it appends anything.
-TEST_F(PlacementWorld, ObjectsNeedASectionBetweenThem) {
+// A station on the last node: benches, an item with meshes, are refused before they append a
+// section.
+TEST_F(PathPlacementWorld, ObjectsNeedASectionBetweenThem) {
     zeCoaster* path = DefaultPath();
-    ASSERT_EQ(inspect->PathList()[8]->m_Name, L"Benches");
-    EXPECT_EQ(game->PlacePathPiece(8), 1);
-    // The benches' section, then the plain one; laid again onto the benches' node.
+    zeTrackPiece* last = path->m_TrackPieceList.back();
+    EXPECT_EQ(game->PlaceStation(0), 1);
+    ASSERT_EQ(last->m_AttachedItems.size(), 1u);
     const std::size_t pieces = path->m_TrackPieceList.size();
-    zeTrackPiece* benches = path->m_TrackPieceList[pieces - 2];
-    ASSERT_EQ(benches->m_AttachedItems.size(), 2u);
-    path->m_TrackPieceList.pop_back();
     const std::size_t items = Scene()->items.size();
     sink.Clear();
+    ASSERT_EQ(inspect->PathList()[8]->m_Name, L"Benches");
     EXPECT_EQ(game->PlacePathPiece(8), 1);
     EXPECT_EQ(sink.Texts(), std::vector<std::wstring>{L"Please separate path objects with at least 1 path section"});
-    EXPECT_EQ(path->m_TrackPieceList.size(), pieces - 1);
-    EXPECT_EQ(benches->m_AttachedItems.size(), 2u);
+    for (const auto& message : sink.messages) EXPECT_TRUE(message.caption.empty());
+    EXPECT_EQ(path->m_TrackPieceList.size(), pieces);
+    EXPECT_EQ(last->m_AttachedItems.size(), 1u);
     EXPECT_EQ(Scene()->items.size(), items);
+    EXPECT_EQ(inspect->PathList()[8]->m_Loaded, 0) << "no descriptions made";
 }
 
 // The benches' descriptions are made once in a scene, and again in the next one.
-TEST_F(PlacementWorld, ASecondSceneMakesTheDescriptionsAgain) {
+TEST_F(PathPlacementWorld, ASecondSceneMakesTheDescriptionsAgain) {
     DefaultPath();
     EXPECT_EQ(game->PlacePathPiece(8), 1);
     EXPECT_EQ(Count(DescNames(), L"Bench Left"), 1u);
@@ -263,32 +263,25 @@ TEST_F(PlacementWorld, ASecondSceneMakesTheDescriptionsAgain) {
     EXPECT_TRUE(sink.Texts().empty()) << sys::os::WideToUtf8(sink.Texts().empty() ? L"" : sink.Texts()[0]);
 }
 
-// A station on a node over the game level's terrain: its platform stands on the ground under the
-// node (a unit above it, as a station's objects are kept), the node at its height above that.
-TEST_F(PlacementWorld, AStationStandsAtTheTerrainHeight) {
+// The default path lies beyond the game level's hill, where the terrain has no height (-1): a
+// station there stands at 0, its node at 20.5. Moved over the hill, the node's station stands on
+// the ground under it (a unit above, as a station's objects are kept) and the node at the
+// station's node height above that.
+TEST_F(PathPlacementWorld, AStationStandsAtTheTerrainHeight) {
     zeCoaster* path = DefaultPath();
-    zeTrackPiece* node = path->m_TrackPieceList.back();
-    const Vec3 p = At(node);
     float ground = 0.0f, slope = 0.0f;
-    for (zeTrackPiece* piece : path->m_TrackPieceList) {
-        const Vec3 q = At(piece);
-        const int hit = inspect->Terrain()->GetHeightAt(&ground, &slope, q.x, q.z);
-        std::printf("node (%g, %g, %g) terrain hit %d height %g\n", q.x, q.y, q.z, hit, ground);
-    }
-    const Vec3 s = MarkerPosition(path->m_StartMarkers[zeGame::kMarkerNormal]);
-    std::printf("start (%g, %g, %g)\n", s.x, s.y, s.z);
-    for (float z = -400; z <= 400; z += 50)
-        for (float x = -400; x <= 400; x += 50) {
-            const int hit = inspect->Terrain()->GetHeightAt(&ground, &slope, x, z);
-            std::printf("%s", hit == 1 ? "#" : ".");
-            if (x + 50 > 400) std::printf("  z=%g\n", z);
-        }
-    inspect->Terrain()->GetHeightAt(&ground, &slope, 0, 0);
-    std::printf("h(0,0)=%g TerrainHeightAt(node)=%g\n", ground, game->TerrainHeightAt(p));
-    ASSERT_EQ(inspect->Terrain()->GetHeightAt(&ground, &slope, p.x, p.z), 1) << "the node is over the terrain";
+    for (zeTrackPiece* piece : path->m_TrackPieceList)
+        EXPECT_EQ(inspect->Terrain()->GetHeightAt(&ground, &slope, At(piece).x, At(piece).z), 0) << "off the hill";
+    zeTrackPiece* node = path->m_TrackPieceList.back();
+    const Vec3 p(20.0f, 150.0f, -30.0f);
+    for (Zelta::zeIInstance* marker : node->m_Markers) marker->SetPosition(p.x, p.y, p.z);
+    ASSERT_EQ(inspect->Terrain()->GetHeightAt(&ground, &slope, p.x, p.z), 1);
+    ASSERT_GT(ground, 1.0f);
+    EXPECT_EQ(game->TerrainHeightAt(p), ground);
+
     ASSERT_EQ(inspect->StationList()[0]->m_Name, L"Wooden Station");
     EXPECT_EQ(game->PlaceStation(0), 1);
-    ASSERT_EQ(node->m_AttachedItems.size(), 1u);
+    ASSERT_EQ(node->m_AttachedItems.size(), 1u) << "the roof is the platform's child";
     Zelta::SceneItem* platform = node->m_AttachedItems[0];
     EXPECT_NEAR(platform->m_Position.x, p.x, 0.05f);
     EXPECT_NEAR(platform->m_Position.z, p.z, 0.05f);
@@ -297,6 +290,7 @@ TEST_F(PlacementWorld, AStationStandsAtTheTerrainHeight) {
     ASSERT_NE(platform->m_Objects->m_Instance, nullptr);
     EXPECT_NEAR(platform->m_Objects->m_Instance->GetPosition().y, ground + 1.0f, 0.05f);
     EXPECT_NEAR(At(node).y, ground + 1.0f + 20.5f, 0.05f);
+    EXPECT_TRUE(sink.Texts().empty()) << sys::os::WideToUtf8(sink.Texts().empty() ? L"" : sink.Texts()[0]);
 }
 
 }  // namespace
