@@ -52,14 +52,41 @@ wxWindow* DialogOwner() {
 
 }  // namespace
 
-std::optional<std::wstring> MessageBoxSink::AskFile(const sys::os::FileRequest& request) {
+namespace {
+
+// The open or save dialog a request describes; `several` lets an open dialog take many files.
+long FileDialogStyle(const sys::os::FileRequest& request, bool several) {
     long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+    if (several) style |= wxFD_MULTIPLE;
     if (request.flags & sys::os::kFileMustExist) style |= wxFD_FILE_MUST_EXIST;
     if (!(request.flags & sys::os::kKeepWorkingFolder)) style |= wxFD_CHANGE_DIR;
-    const wxString wildcard = wxString(request.filterText) + "|" + wxString(request.filterPattern);
-    wxFileDialog dialog(DialogOwner(), request.title, request.folder, wxEmptyString, wildcard, style);
+    return style;
+}
+
+wxString FileDialogWildcard(const sys::os::FileRequest& request) {
+    return wxString(request.filterText) + "|" + wxString(request.filterPattern);
+}
+
+}  // namespace
+
+std::optional<std::wstring> MessageBoxSink::AskFile(const sys::os::FileRequest& request) {
+    wxFileDialog dialog(DialogOwner(), request.title, request.folder, wxEmptyString, FileDialogWildcard(request),
+                        FileDialogStyle(request, false));
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetPath().ToStdWstring();
+}
+
+std::optional<std::vector<std::wstring>> MessageBoxSink::AskFiles(const sys::os::FileRequest& request) {
+    sys::os::FileRequest open = request;
+    open.save = false;
+    wxFileDialog dialog(DialogOwner(), open.title, open.folder, wxEmptyString, FileDialogWildcard(open),
+                        FileDialogStyle(open, true));
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    std::vector<std::wstring> chosen;
+    for (const wxString& path : paths) chosen.push_back(path.ToStdWstring());
+    return chosen;
 }
 
 std::optional<sys::os::Colour> MessageBoxSink::AskColour(const sys::os::Colour& initial) {

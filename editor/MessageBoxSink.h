@@ -10,5 +10,6 @@ public:
     void Notify(const std::wstring& text) override;
     // wxFileDialog without an overwrite prompt (the commands ask themselves); wxColourDialog.
     std::optional<std::wstring> AskFile(const sys::os::FileRequest& request) override;
+    std::optional<std::vector<std::wstring>> AskFiles(const sys::os::FileRequest& request) override;
     std::optional<sys::os::Colour> AskColour(const sys::os::Colour& initial) override;
 };

@@ -1,16 +1,20 @@
-// The model import on arbitrary bytes, read both as Collada and as ".x": the count checks run
-// before Assimp sees the bytes, so no input makes it allocate beyond the file or crash. What loads
-// must hold frames with earlier parents, mesh indices in range and indices inside each mesh; what
-// fails must say why.
+// The model import on arbitrary bytes, read both as Collada and as ".x", as the editor runs it:
+// the count checks here, Assimp and the conversion in the reader process, the model back through
+// its decoder. A crash of Assimp's is a failed import with a reason, not a finding; what loads must
+// hold frames with earlier parents, mesh indices in range and indices inside each mesh, and encode
+// to the same bytes again. The reader process's coverage is not seen here: the fuzzer is guided by
+// the checks and the decoder.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "sys/gfx/SkinnedModelCodec.h"
 #include "sys/gfx/XMeshImport.h"
 
-// Assimp 5.2 leaks parts of some malformed scenes it gives up on; nothing of ours is held.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+// A read that hangs is a failed import too: both reads of an input end within the fuzzer's
+// ten-second limit per input.
+constexpr std::chrono::seconds kReadTime{4};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     using namespace sys::gfx;
@@ -19,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (const wchar_t* extension : {L".dae", L".x"}) {
         SkinnedModel model;
         std::wstring error;
-        if (!XMeshImport::LoadModel(bytes, extension, model, &error)) {
+        if (!XMeshImport::LoadModel(bytes, extension, model, &error, kReadTime)) {
             if (error.empty()) __builtin_trap();
             continue;
         }
@@ -34,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             for (std::uint16_t index : m.mesh.indices)
                 if (index >= m.mesh.vertexCount) __builtin_trap();
         }
+        const std::vector<std::uint8_t> encoded = SkinnedModelCodec::Encode(model);
+        SkinnedModel back;
+        if (!SkinnedModelCodec::Decode(encoded, back) || SkinnedModelCodec::Encode(back) != encoded) __builtin_trap();
     }
     return 0;
 }

@@ -20,12 +20,12 @@ std::uint32_t ElementFloats(std::uint8_t type) {
     }
 }
 
-namespace {
-
 std::uint32_t ElementBytes(std::uint8_t type) {
     if (std::uint32_t floats = ElementFloats(type)) return floats * 4;
     return type == D3DDECLTYPE_D3DCOLOR || type == D3DDECLTYPE_UBYTE4 ? 4 : 0;
 }
+
+namespace {
 
 VertexElement Element(std::uint16_t offset, std::uint8_t type, std::uint8_t usage, std::uint8_t index = 0) {
     return VertexElement{0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index};

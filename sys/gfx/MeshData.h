@@ -36,6 +36,8 @@ struct VertexLayout {
 
 // Floats of a FLOAT1..4 element; 0 for other types.
 std::uint32_t ElementFloats(std::uint8_t type);
+// Bytes of a FLOAT1..4, D3DCOLOR or UBYTE4 element; 0 for types a layout cannot hold.
+std::uint32_t ElementBytes(std::uint8_t type);
 
 // A run of faces sharing one attribute id, and the vertices they use.
 struct AttributeRange {

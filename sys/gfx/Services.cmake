@@ -7,6 +7,7 @@ target_sources(sys_gfx PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MeshData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XMeshImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SkinnedModelCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontRasterizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EffectParser.cpp

@@ -12,7 +12,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "sys/gfx/SkinnedModelCodec.h"
 #include "sys/gfx/XFileReader.h"
+#include "sys/os/BinaryReader.h"
+#include "sys/os/BinaryWriter.h"
+#include "sys/os/ChildProcess.h"
 #include "sys/os/FileIO.h"
 #include "sys/os/Text.h"
 
@@ -533,13 +537,18 @@ bool XMeshImport::CheckColladaCounts(std::span<const std::uint8_t> bytes, std::w
     return true;
 }
 
-bool XMeshImport::LoadModel(std::span<const std::uint8_t> bytes, std::wstring_view extension, SkinnedModel& out,
-                            std::wstring* error) {
-    const std::wstring ext = LowerAscii(extension);
-    if (!IsModelExtension(ext)) return Fail(error, L"This model format is not supported");
-    if (bytes.empty()) return Fail(error, L"the file is empty");
-    if (ext == L".x" ? !CheckFile(bytes, error) : !CheckColladaCounts(bytes, error)) return false;
+namespace {
 
+// Refusals that need no reader: the format, and counts Assimp would allocate before reading.
+bool CheckModelBytes(std::span<const std::uint8_t> bytes, const std::wstring& ext, std::wstring* error) {
+    if (!XMeshImport::IsModelExtension(ext)) return Fail(error, L"This model format is not supported");
+    if (bytes.empty()) return Fail(error, L"the file is empty");
+    return ext == L".x" ? XMeshImport::CheckFile(bytes, error) : XMeshImport::CheckColladaCounts(bytes, error);
+}
+
+// Assimp's read and the conversion into our model; `ext` is lower case and checked.
+bool ReadWithAssimp(std::span<const std::uint8_t> bytes, const std::wstring& ext, SkinnedModel& out,
+                    std::wstring* error) {
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SLM_VERTEX_LIMIT, static_cast<int>(MeshData::kMaxVertices));
     importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_USE_COLLADA_NAMES, true);
@@ -580,6 +589,70 @@ bool XMeshImport::LoadModel(std::span<const std::uint8_t> bytes, std::wstring_vi
     }
     out = std::move(model);
     return true;
+}
+
+// What the reader process hands back: 1 and the model, or 0 and the reason as 32-bit characters.
+std::vector<std::uint8_t> ReadForParent(std::span<const std::uint8_t> bytes, const std::wstring& ext) {
+    SkinnedModel model;
+    std::wstring reason;
+    if (ReadWithAssimp(bytes, ext, model, &reason)) {
+        std::vector<std::uint8_t> result = SkinnedModelCodec::Encode(model);
+        result.insert(result.begin(), 1);
+        return result;
+    }
+    os::BinaryWriter w;
+    w.WriteU8(0);
+    w.WriteU32(static_cast<std::uint32_t>(reason.size()));
+    for (wchar_t c : reason) w.WriteU32(static_cast<std::uint32_t>(c));
+    return w.Take();
+}
+
+bool TakeFromChild(std::span<const std::uint8_t> result, SkinnedModel& out, std::wstring* error) {
+    if (!result.empty() && result[0] == 1) {
+        SkinnedModel model;
+        std::wstring why;
+        if (!SkinnedModelCodec::Decode(result.subspan(1), model, &why))
+            return Fail(error, L"the model reader returned a bad model: " + why);
+        out = std::move(model);
+        return true;
+    }
+    os::BinaryReader r(result);
+    std::uint8_t ok = 1;
+    std::uint32_t length = 0;
+    std::wstring reason;
+    if (r.ReadU8(ok) && ok == 0 && r.ReadU32(length) && r.CheckCount(length, 4)) {
+        reason.resize(length);
+        for (wchar_t& c : reason) {
+            std::uint32_t code = 0;
+            r.ReadU32(code);
+            c = static_cast<wchar_t>(code);
+        }
+    }
+    if (!r.Ok() || !r.AtEnd() || reason.empty()) return Fail(error, L"the model reader returned a bad result");
+    return Fail(error, reason);
+}
+
+}  // namespace
+
+bool XMeshImport::LoadModel(std::span<const std::uint8_t> bytes, std::wstring_view extension, SkinnedModel& out,
+                            std::wstring* error, std::chrono::milliseconds timeLimit) {
+    const std::wstring ext = LowerAscii(extension);
+    if (!CheckModelBytes(bytes, ext, error)) return false;
+    os::ChildLimits limits;
+    limits.time = timeLimit;
+    const os::ChildResult child =
+        os::RunInChild([&] { return ReadForParent(bytes, ext); }, L"model reader", limits);
+    if (!child.ok) {
+        LogLine(os::WideToUtf8(child.reason));
+        return Fail(error, child.reason);
+    }
+    return TakeFromChild(child.bytes, out, error);
+}
+
+bool XMeshImport::ReadModelInProcess(std::span<const std::uint8_t> bytes, std::wstring_view extension,
+                                     SkinnedModel& out, std::wstring* error) {
+    const std::wstring ext = LowerAscii(extension);
+    return CheckModelBytes(bytes, ext, error) && ReadWithAssimp(bytes, ext, out, error);
 }
 
 void XMeshImport::StartImportLog(const std::filesystem::path& file) {

@@ -4,6 +4,7 @@
 // of the file is checked while it is read, so no input makes the import read outside it,
 // allocate beyond what it holds, or produce an index out of range. Failures return false with a
 // reason; the caller names the file in its message.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -42,8 +43,16 @@ public:
     // texture set 0, tangent and binormal where it has them; its one material carries the diffuse
     // and normal-map paths as written. A face of other than three corners keeps its first three
     // (missing ones 0) and is counted in `nonTriangleFaces`.
+    // Assimp reads in a child process (sys/os/ChildProcess.h) and the model comes back as bytes:
+    // its readers crash on some malformed files, which then fail here with a reason ("the model
+    // reader crashed (signal 11, …)"), as does a read that takes longer than `timeLimit`.
+    static constexpr std::chrono::milliseconds kModelReadTime{120000};
     static bool LoadModel(std::span<const std::uint8_t> bytes, std::wstring_view extension, SkinnedModel& out,
-                          std::wstring* error = nullptr);
+                          std::wstring* error = nullptr, std::chrono::milliseconds timeLimit = kModelReadTime);
+    // The same read in this process, where a crash of Assimp's is a crash of the caller: for
+    // comparing and measuring the child's work only.
+    static bool ReadModelInProcess(std::span<const std::uint8_t> bytes, std::wstring_view extension,
+                                   SkinnedModel& out, std::wstring* error = nullptr);
     static bool IsModelExtension(std::wstring_view extension);
     // Every `count` and `stride` of a Collada file, and their product in one element, at most the
     // file's size: each element takes at least a byte, and Assimp allocates what they declare

@@ -35,6 +35,8 @@ void IErrorSink::Notify(const std::wstring& text) {
 
 std::optional<std::wstring> IErrorSink::AskFile(const FileRequest&) { return std::nullopt; }
 
+std::optional<std::vector<std::wstring>> IErrorSink::AskFiles(const FileRequest&) { return std::nullopt; }
+
 std::optional<Colour> IErrorSink::AskColour(const Colour&) { return std::nullopt; }
 
 std::optional<std::wstring> RecordingErrorSink::AskFile(const FileRequest& request) {
@@ -46,6 +48,18 @@ std::optional<std::wstring> RecordingErrorSink::AskFile(const FileRequest& reque
     }
     std::optional<std::wstring> answer = fileAnswers.front();
     fileAnswers.erase(fileAnswers.begin());
+    return answer;
+}
+
+std::optional<std::vector<std::wstring>> RecordingErrorSink::AskFiles(const FileRequest& request) {
+    fileRequests.push_back(request);
+    if (filesAnswers.empty()) {
+        unscripted.push_back(request.title);
+        if (onUnscripted) onUnscripted(request.title);
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::wstring>> answer = std::move(filesAnswers.front());
+    filesAnswers.erase(filesAnswers.begin());
     return answer;
 }
 
@@ -99,6 +113,8 @@ void ShowNoticeBox(const std::wstring& text) {
 }
 
 std::optional<std::wstring> AskFile(const FileRequest& request) { return g_sink->AskFile(request); }
+
+std::optional<std::vector<std::wstring>> AskFiles(const FileRequest& request) { return g_sink->AskFiles(request); }
 
 std::optional<Colour> AskColour(const Colour& initial) { return g_sink->AskColour(initial); }
 

@@ -49,6 +49,9 @@ public:
     virtual void Notify(const std::wstring& text);
     // The chosen path, or nothing when the user cancelled. Sinks that cannot ask cancel.
     virtual std::optional<std::wstring> AskFile(const FileRequest& request);
+    // An open dialog that takes several files: their full paths in the order the dialog gives
+    // them, or nothing when the user cancelled.
+    virtual std::optional<std::vector<std::wstring>> AskFiles(const FileRequest& request);
     // The chosen colour (starting at `initial`), or nothing when the user cancelled.
     virtual std::optional<Colour> AskColour(const Colour& initial);
 };
@@ -74,9 +77,11 @@ public:
     // beyond its script is a test's mistake: it is cancelled and kept in `unscripted`, which the
     // test checks (or `onUnscripted` reports).
     std::optional<std::wstring> AskFile(const FileRequest& request) override;
+    std::optional<std::vector<std::wstring>> AskFiles(const FileRequest& request) override;
     std::optional<Colour> AskColour(const Colour& initial) override;
-    std::vector<FileRequest> fileRequests;
+    std::vector<FileRequest> fileRequests;  // single and several-file requests alike
     std::vector<std::optional<std::wstring>> fileAnswers;
+    std::vector<std::optional<std::vector<std::wstring>>> filesAnswers;
     std::vector<Colour> colourRequests;
     std::vector<std::optional<Colour>> colourAnswers;
     std::vector<std::wstring> unscripted;
@@ -89,6 +94,7 @@ public:
         notices.clear();
         fileRequests.clear();
         fileAnswers.clear();
+        filesAnswers.clear();
         colourRequests.clear();
         colourAnswers.clear();
         unscripted.clear();
@@ -106,8 +112,9 @@ void ShowError(const std::wstring& text, const std::wstring& caption);
 void ShowNotice(const std::wstring& text);
 // A notice in a box of its own: the text, no caption, no icon, an OK button.
 void ShowNoticeBox(const std::wstring& text);
-// Through the installed sink's AskFile and AskColour.
+// Through the installed sink's AskFile, AskFiles and AskColour.
 std::optional<std::wstring> AskFile(const FileRequest& request);
+std::optional<std::vector<std::wstring>> AskFiles(const FileRequest& request);
 std::optional<Colour> AskColour(const Colour& initial);
 
 // Installs a sink for the lifetime of a scope (tests).

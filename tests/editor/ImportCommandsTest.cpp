@@ -183,6 +183,10 @@ TEST_F(ImportCommandsTest, ABadFileIsReportedAndChangesNothing) {
     sys::gfx::XMeshImport::StartImportLog(log);
     std::string huge = Meshes(1);
     huge.replace(huge.find("count=\"9\""), 9, "count=\"2000000000\"");
+    // Assimp's own reader crashes on this one; the import runs it in a reader process.
+    std::ifstream crashFile(ZELTA_MODEL_CRASH_FILE, std::ios::binary);
+    const std::string crash((std::istreambuf_iterator<char>(crashFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(crash.empty());
     const struct {
         const char* name;
         std::string content;
@@ -191,6 +195,7 @@ TEST_F(ImportCommandsTest, ABadFileIsReportedAndChangesNothing) {
         {"huge.dae", huge, L"huge.dae could not be imported: the file declares a count larger than the file"},
         {"model.obj", Meshes(1), L"model.obj could not be imported: This model format is not supported"},
         {"broken.dae", "<COLLADA", nullptr},
+        {"crash.dae", crash, L"crash.dae could not be imported: the model reader crashed (signal 11, Segmentation fault)"},
     };
     for (const auto& c : cases) {
         sink.messages.clear();

@@ -8,6 +8,7 @@
 #include "sys/gfx/XMeshImport.h"
 #include "sys/os/FileIO.h"
 #include "tests/sys/gfx/ColladaFixture.h"
+#include "tests/sys/gfx/ModelCompare.h"
 
 using namespace sys::gfx;
 using sys::math::Vec3;
@@ -128,6 +129,51 @@ TEST(ModelImport, ReadsXFilesThatPassTheirCheck) {
     ASSERT_GE(frame, 0);
     ASSERT_EQ(model.frames[frame].meshes.size(), 1u);
     EXPECT_EQ(model.meshes[model.frames[frame].meshes[0]].mesh.FaceCount(), 1u);
+}
+
+TEST(ModelImport, AModelReadsTheSameInTheReaderProcessAsInThisOne) {
+    test_collada::Mesh car{"Car_F0_C2_", test_collada::Triangle(1, 2, 3), "c:\\art\\maps\\wood.png",
+                           "maps/woodBump.png"};
+    test_collada::Mesh wheel{"Wheel_lod1 \xc3\xa4", test_collada::Triangle(5, 5, 5)};
+    wheel.parent = 0;
+    wheel.matrix = "1 0 0 4 0 1 0 5 0 0 1 6 0 0 0 1";
+    const std::string x =
+        "xof 0303txt 0032\n"
+        "Frame Box { FrameTransformMatrix { 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0;; }\n"
+        "Mesh { 4; 1.0;2.0;3.0;, 2.0;2.0;3.0;, 1.0;3.0;3.0;, 2.0;3.0;3.0;; 1; 4;0,1,3,2;; } }\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        const wchar_t* extension;
+    } cases[] = {
+        {"two meshes, textures, a child", test_collada::Document({car, wheel}), L".dae"},
+        {"an .x quad", x, L".x"},
+    };
+    for (const auto& c : cases) {
+        SkinnedModel here, there;
+        std::wstring error;
+        ASSERT_TRUE(XMeshImport::ReadModelInProcess(Bytes(c.bytes), c.extension, here, &error)) << c.what;
+        ASSERT_TRUE(XMeshImport::LoadModel(Bytes(c.bytes), c.extension, there, &error)) << c.what;
+        ASSERT_FALSE(here.meshes.empty()) << c.what;
+        EXPECT_TRUE(test_model::SameModel(there, here)) << c.what;
+    }
+}
+
+TEST(ModelImport, AReaderCrashIsAFailedImportAndThisProcessCarriesOn) {
+    // A Collada file that makes Assimp 5.2's reader read through a null pointer.
+    std::vector<std::uint8_t> crash;
+    ASSERT_TRUE(sys::os::ReadWholeFile(ZELTA_GFX_TEST_DATA "/assimp_collada_crash.dae", crash));
+    ASSERT_TRUE(XMeshImport::CheckColladaCounts(crash));  // so Assimp does see it
+    SkinnedModel model;
+    model.frames.resize(1);
+    std::wstring error;
+    EXPECT_FALSE(XMeshImport::LoadModel(crash, L".dae", model, &error));
+    EXPECT_EQ(error.rfind(L"the model reader crashed (signal 11, ", 0), 0u) << std::string(error.begin(), error.end());
+    EXPECT_EQ(model.frames.size(), 1u);  // untouched
+
+    const std::string doc = test_collada::Document({{"a", test_collada::Triangle(0, 0, 0)}});
+    EXPECT_TRUE(XMeshImport::LoadModel(Bytes(doc), L".dae", model, &error));
+    EXPECT_EQ(model.meshes.size(), 1u);
 }
 
 TEST(ModelImport, TheLogHoldsTheInfoLines) {

@@ -48,22 +48,30 @@ TEST(ErrorSink, FileAndColourRequestsAnswerFromTheirScripts) {
     RecordingErrorSink recorder;
     ScopedErrorSink scope(recorder);
     recorder.fileAnswers = {std::wstring(L"/tmp/a.cvnprj"), std::nullopt};
+    // The several-file dialog has a script of its own: the two never take each other's answers.
+    const std::vector<std::wstring> models{L"/tmp/models/a.x", L"/tmp/models/b.x"};
+    recorder.filesAnswers = {models, std::nullopt};
     recorder.colourAnswers = {Colour{255, 0, 128}};
     const FileRequest open{false, L"Open File", L"Corvane Files", L"*.cvnprj", L"Projects", kFileMustExist};
+    const FileRequest parts{false, L"Add Parts", L"Models", L"*.x", L"Models", kFileMustExist};
+    EXPECT_EQ(AskFiles(parts), std::optional<std::vector<std::wstring>>(models));
     EXPECT_EQ(AskFile(open), std::optional<std::wstring>(L"/tmp/a.cvnprj"));
-    EXPECT_EQ(AskFile(open), std::nullopt);  // scripted cancel
+    EXPECT_EQ(AskFiles(parts), std::nullopt);  // scripted cancel
+    EXPECT_EQ(AskFile(open), std::nullopt);    // scripted cancel
     EXPECT_EQ(AskColour(Colour{0, 0, 0}), std::optional<Colour>(Colour{255, 0, 128}));
     EXPECT_TRUE(recorder.unscripted.empty());
-    ASSERT_EQ(recorder.fileRequests.size(), 2u);
-    EXPECT_EQ(recorder.fileRequests[0].title, L"Open File");
-    EXPECT_EQ(recorder.fileRequests[0].flags, kFileMustExist);
+    ASSERT_EQ(recorder.fileRequests.size(), 4u);
+    EXPECT_EQ(recorder.fileRequests[0].title, L"Add Parts");
+    EXPECT_EQ(recorder.fileRequests[1].title, L"Open File");
+    EXPECT_EQ(recorder.fileRequests[1].flags, kFileMustExist);
 
     // Past the script: cancelled and kept as a mistake of the test.
     std::vector<std::wstring> reported;
     recorder.onUnscripted = [&](const std::wstring& what) { reported.push_back(what); };
     EXPECT_EQ(AskFile(open), std::nullopt);
+    EXPECT_EQ(AskFiles(parts), std::nullopt);
     EXPECT_EQ(AskColour(Colour{}), std::nullopt);
-    EXPECT_EQ(recorder.unscripted, (std::vector<std::wstring>{L"Open File", L"colour"}));
+    EXPECT_EQ(recorder.unscripted, (std::vector<std::wstring>{L"Open File", L"Add Parts", L"colour"}));
     EXPECT_EQ(reported, recorder.unscripted);
 }
 
@@ -72,5 +80,6 @@ TEST(ErrorSink, StandardErrorSinkCancelsFileAndColourRequests) {
     FileRequest request;
     request.save = true;
     EXPECT_EQ(sink.AskFile(request), std::nullopt);
+    EXPECT_EQ(sink.AskFiles(request), std::nullopt);
     EXPECT_EQ(sink.AskColour(Colour{1, 2, 3}), std::nullopt);
 }
