@@ -17,5 +17,7 @@ std::unique_ptr<D3DAppSettingsDialog>& D3DAppSettingsDialogSlot();
 std::unique_ptr<D3DAppResourceCache>& D3DAppResourceCacheSlot();
 // The framework's own window, when it opened one.
 D3DAppWindow& D3DAppOwnWindowSlot();
+// An injected key reaches the focus window's procedure as a typed one would.
+void D3DAppDeliverInjectedKey(std::uint8_t virtualKey, std::uint32_t flags);
 
 }  // namespace Zelta

@@ -21,6 +21,7 @@ struct Globals {
     bool destroying = false;
     D3DAppPlatform platform;
     sys::window::LocalDesktopSystem localDesktop;
+    bool keyHandlerInstalled = false;
     std::unique_ptr<D3DAppEnumeration> enumeration;
     std::unique_ptr<D3DAppTimer> timer;
     std::unique_ptr<D3DAppSettingsDialog> settingsDialog;
@@ -74,11 +75,18 @@ std::unique_ptr<D3DAppSettingsDialog>& D3DAppSettingsDialogSlot() { return G().s
 std::unique_ptr<D3DAppResourceCache>& D3DAppResourceCacheSlot() { return G().resourceCache; }
 D3DAppWindow& D3DAppOwnWindowSlot() { return G().ownWindow; }
 
-void D3DAppSetPlatform(D3DAppPlatform platform) { G().platform = std::move(platform); }
+void D3DAppSetPlatform(D3DAppPlatform platform) {
+    G().platform = std::move(platform);
+    if (G().platform.desktop) G().platform.desktop->SetInjectedKeyHandler(&D3DAppDeliverInjectedKey);
+}
 D3DAppPlatform& D3DAppGetPlatform() { return G().platform; }
 
 sys::window::IDesktopSystem& D3DAppGetDesktop() {
     Globals& g = G();
+    if (!g.keyHandlerInstalled) {
+        g.localDesktop.SetInjectedKeyHandler(&D3DAppDeliverInjectedKey);
+        g.keyHandlerInstalled = true;
+    }
     return g.platform.desktop ? *g.platform.desktop : static_cast<sys::window::IDesktopSystem&>(g.localDesktop);
 }
 

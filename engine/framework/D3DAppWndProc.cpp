@@ -1,5 +1,6 @@
 #include "engine/framework/D3DApp.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "engine/framework/D3DAppInternal.h"
 
 namespace Zelta {
 
@@ -53,6 +54,12 @@ Record Disarmed(Record record) {
 }
 
 }  // namespace
+
+void D3DAppDeliverInjectedKey(std::uint8_t virtualKey, std::uint32_t flags) {
+    D3DAppWindow focus = D3DAppGetFocusWindow();
+    if (!focus) return;
+    D3DAppWndProc(focus.get(), (flags & win::KEYEVENTF_KEYUP) ? win::WM_KEYUP : win::WM_KEYDOWN, virtualKey, 0);
+}
 
 std::intptr_t D3DAppWndProc(win::IWindow* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     // Keys.

@@ -18,5 +18,8 @@ extern std::uint8_t g_MouseOverView;
 extern std::int32_t WheelDelta;
 // Set by the menu action that quits; the window procedure closes on Escape while it is set.
 extern std::uint8_t g_QuitRequested;
+// Set by a menu's mouse handler when the cursor is on one of its controls; the game's frame update
+// reads and clears it, so that a click on a menu does not also edit the scene.
+extern std::uint8_t g_CursorOnMenu;
 
 }  // namespace Zelta

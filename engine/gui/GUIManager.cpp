@@ -60,6 +60,10 @@ int zeGUIManager::Init() {
     root->RegisterCreator(L"zeRadar", std::make_unique<zeProcessCreator<zeRadar>>());
     root->RegisterCreator(L"zeMenu", std::make_unique<zeProcessCreator<zeMenu>>());
     root->RegisterCreator(L"zePage", std::make_unique<zeProcessCreator<zePage>>());
+    root->RegisterCreator(L"zeButton", std::make_unique<zeProcessCreator<zeButton>>());
+    root->RegisterCreator(L"zeRadioButton", std::make_unique<zeProcessCreator<zeRadioButton>>());
+    root->RegisterCreator(L"zeList", std::make_unique<zeProcessCreator<zeList>>());
+    root->RegisterCreator(L"zeSlider", std::make_unique<zeProcessCreator<zeSlider>>());
     m_CurrentMenu = nullptr;
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/gui/Font.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/MenuHandlers.h"
 #include "engine/gui/MenuProcess.h"
 #include "engine/gui/Number.h"
 #include "engine/gui/Picture.h"
@@ -159,9 +160,10 @@ int zeMenuProcess::zeMenuMesh::Activate(zeMenuProcess*, zeIEventManager* hub, ze
     return 1;
 }
 
-int zeMenuProcess::zeMenuNumber::Activate(zeMenuProcess*, zeIEventManager* hub, zeIInstance** outInstance,
+int zeMenuProcess::zeMenuNumber::Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance,
                                           zeIControl*, std::vector<zeINode*>* outList) {
     if (!HasTexture(*this)) return 1;
+    SubscribeUpdate<&zeMenuProcess::OnNumberUpdate>(owner, hub, this);
     const std::wstring material = m_Name + L" Material";
     Blended(FrameMaterial(material, {m_Textures[0]}, m_UsePlane ? kUnlitVertexShader : kScreenVertexShader,
                           m_UsePlane ? kUnlitPixelShader : kScreenPixelShader));
@@ -194,16 +196,18 @@ int zeMenuProcess::zeMenuFont::Activate(zeMenuProcess*, zeIEventManager* hub, ze
     return 1;
 }
 
-int zeMenuProcess::zeMenuRotator::Activate(zeMenuProcess*, zeIEventManager* hub, zeIInstance**, zeIControl*,
+int zeMenuProcess::zeMenuRotator::Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance**, zeIControl*,
                                            std::vector<zeINode*>*) {
     m_Parent = dynamic_cast<zeINode*>(hub);
+    SubscribeUpdate<&zeMenuProcess::OnRotatorUpdate>(owner, hub, this);
     if (!m_Parent) ShowEngineError(L"Menu Rotator Parent Not Node");
     return 1;
 }
 
-int zeMenuProcess::zeMenuSound::Activate(zeMenuProcess*, zeIEventManager*, zeIInstance** outInstance,
+int zeMenuProcess::zeMenuSound::Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance,
                                          zeIControl* owningControl, std::vector<zeINode*>* outList) {
     m_Control = owningControl;
+    SubscribeUpdate<&zeMenuProcess::OnSound>(owner, hub, this);
     if (Audio::zeIAudioManager* audio = Audio::GetAudioManager())
         if (Audio::zeISound* sound = audio->CreateSound(m_File + L" Sound", m_File, nullptr, 0, nullptr)) {
             m_Instance = sound->CreateInstance(m_File + L" Instance", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0);

@@ -59,9 +59,12 @@ int zeMenuProcess::SelectControl(std::int32_t index) { return SetStates(index, k
 int zeMenuProcess::ActivateEntities() {
     for (auto& entity : m_Entities) {
         std::vector<zeINode*> nodes;
+        const std::size_t before = m_Controls.size();
         entity->Activate(this, m_Hub, nullptr, nullptr, &nodes);
-        if (!m_StartupEntity.empty() && entity->GetName() == m_StartupEntity)
-            HighlightControl(static_cast<std::int32_t>(m_Controls.size()) - 1);
+        // Only a control can take the focus: the startup entity's own control, which precedes
+        // the controls of its nested entities.
+        if (!m_StartupEntity.empty() && entity->GetName() == m_StartupEntity && m_Controls.size() > before)
+            HighlightControl(static_cast<std::int32_t>(before));
         if (entity->GetName() == L"ChangeControl") m_ChangeControl = entity.get();
     }
     return 1;

@@ -16,12 +16,17 @@ namespace Zelta {
 class zeIEventManager;
 class zeIInstance;
 class zeINode;
+class zeICollection;
 }  // namespace Zelta
 
 namespace Zelta::GUI {
 
 class zeIControl;
 class zePage;
+class zeISlider;
+class zeINumber;
+class zeIList;
+class zeIFont;
 
 // Pad codes (virtual pad button numbers) as page files name them; -1 is none.
 std::int32_t PadCode(const std::string& word);
@@ -83,6 +88,28 @@ public:
     int HighlightControl(std::int32_t index);
     int SelectControl(std::int32_t index);
 
+    // Per-update handlers of the entities, each called with its entity; all return 1.
+    int OnChangeControl(zeMenuChangeControl* entity);
+    int OnMouseInput(zeMenuMouseInput* entity);
+    int OnChangeProcess(zeMenuChangeProcess* entity);
+    int OnCreateApplicationProcess(zeMenuCreateApplicationProcess* entity);
+    int OnCreateProcess(zeMenuCreateProcess* entity);
+    int OnPlayAnimation(zeMenuPlayAnimation* entity);
+    int OnAddValue(zeMenuAddValue* entity);
+    int OnScroll(zeMenuScroll* entity);
+    int OnHide(zeMenuHide* entity);
+    int OnUnHide(zeMenuUnHide* entity);
+    int OnHideShowPage(zeMenuHideShowPage* entity);
+    int OnMovePage(zeMenuMovePage* entity);
+    int OnPause(zeMenuPause* entity);
+    int OnPauseMenu(zeMenuPauseMenu* entity);
+    int OnExit(zeMenuExit* entity);
+    int OnSound(zeMenuSound* entity);
+    int OnNumberUpdate(zeMenuNumber* entity);
+    int OnRotatorUpdate(zeMenuRotator* entity);
+    // Whether this container is the current page of the GUI manager's current menu.
+    bool IsCurrentPage();
+
     // The file being read, for the one message a malformed element gets.
     std::wstring m_SourceFile;
     std::wstring m_StartupEntity;
@@ -96,6 +123,7 @@ public:
     zeMenuEntity* m_ChangeControl = nullptr;  // not owned
     float m_NavigationFloats[3] = {0, 0, 0};
     std::int32_t m_LastValue = -1;
+    zeIList* m_ScrolledList = nullptr;  // the list a hovered row belongs to; not owned
 
 private:
     int SetStates(std::int32_t index, std::int32_t focusState);
@@ -115,6 +143,11 @@ public:
     virtual int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance,
                          zeIControl* owningControl, std::vector<zeINode*>* outList);
     virtual int SetColour(float r, float g, float b, float a);
+
+    // Set by activation for the entity's update handler: the container it calls, the control in
+    // whose state list the entity stands (null outside one).
+    zeMenuProcess* m_Owner = nullptr;
+    zeIControl* m_OwningControl = nullptr;
 
 protected:
     std::wstring m_Name;
@@ -199,6 +232,15 @@ public:
     float m_Value = 0;
     std::wstring m_ListName;
     float m_Input = -1.0f;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
+    // The first kind found under the target name; the others stay null.
+    zeISlider* m_Slider = nullptr;
+    zeINumber* m_Number = nullptr;
+    zeIList* m_List = nullptr;
+    zeIFont* m_Font = nullptr;
+    zeIList* m_SecondList = nullptr;
+    float m_Timer = 0;
 };
 
 class zeMenuProcess::zeMenuChangePage final : public zeMenuEntity {
@@ -217,12 +259,16 @@ public:
 class zeMenuProcess::zeMenuHideShowPage final : public zeMenuEntity {
 public:
     zeMenuHideShowPage(std::wstring page, std::uint8_t hide) : zeMenuEntity(std::move(page)), m_Hide(hide) {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::uint8_t m_Hide;
 };
 
 class zeMenuProcess::zeMenuMovePage final : public zeMenuEntity {
 public:
     using zeMenuEntity::zeMenuEntity;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::int32_t m_Value = 0;
 };
 
@@ -237,22 +283,30 @@ public:
 class zeMenuProcess::zeMenuChangeProcess final : public zeMenuProcessRequest {
 public:
     using zeMenuProcessRequest::zeMenuProcessRequest;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::uint8_t m_FullScreen = 0;
 };
 
 class zeMenuProcess::zeMenuCreateApplicationProcess final : public zeMenuProcessRequest {
 public:
     using zeMenuProcessRequest::zeMenuProcessRequest;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
 };
 
 class zeMenuProcess::zeMenuCreateProcess final : public zeMenuProcessRequest {
 public:
     using zeMenuProcessRequest::zeMenuProcessRequest;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
 };
 
 class zeMenuProcess::zeMenuPause final : public zeMenuEntity {
 public:
     zeMenuPause() : zeMenuEntity(L"Pause"), m_Copy(L"Pause") {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::wstring m_Copy;
     std::uint8_t m_Pause = 0;
     std::int32_t m_Input = -1;
@@ -261,6 +315,8 @@ public:
 class zeMenuProcess::zeMenuPauseMenu final : public zeMenuEntity {
 public:
     explicit zeMenuPauseMenu(const std::wstring& menu) : zeMenuEntity(menu), m_Menu(menu) {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::wstring m_Menu;
     std::uint8_t m_Pause = 0;
 };
@@ -268,6 +324,8 @@ public:
 class zeMenuProcess::zeMenuExit final : public zeMenuEntity {
 public:
     explicit zeMenuExit(const std::wstring& event) : zeMenuEntity(event), m_Event(event) {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::wstring m_Event;
     float m_Param = 0;
 };
@@ -275,6 +333,8 @@ public:
 class zeMenuProcess::zeMenuPlayAnimation final : public zeMenuEntity {
 public:
     using zeMenuEntity::zeMenuEntity;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::uint8_t m_Forwards = 0;
     std::uint8_t m_Exclusive = 0;
     std::int32_t m_Input = -1;
@@ -308,7 +368,9 @@ public:
     std::uint8_t m_AutoRepeat = 0;
     std::int32_t m_Counter = 0;
     std::uint32_t m_ActivationValue = 0;
-    void* m_ParentCollection = nullptr;  // not owned
+    zeICollection* m_ParentCollection = nullptr;  // not owned
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
 };
 
 class zeMenuProcess::zeMenuSlider final : public zeMenuEntity {
@@ -319,7 +381,9 @@ public:
     EntityList m_Default, m_Highlighted;
     std::vector<std::wstring> m_Dials;
     std::uint8_t m_BarCollision = 1;
-    void* m_ParentCollection = nullptr;  // not owned
+    zeICollection* m_ParentCollection = nullptr;  // not owned
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
 };
 
 class zeMenuProcess::zeMenuNumber final : public zeMenuTextured {
@@ -368,6 +432,8 @@ public:
 class zeMenuProcess::zeMenuRadioButton final : public zeMenuGroup {
 public:
     using zeMenuGroup::zeMenuGroup;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     Vec3 m_Position{0, 0, 0};
 };
 
@@ -381,6 +447,10 @@ public:
     std::uint8_t m_Reverse = 0, m_UsePlane = 0, m_Horizontal = 0, m_IncludePictures = 0, m_OnlyOne = 0;
     Vec2 m_PictureOffset{0, 0};
     Vec2 m_PictureScale{0, 0};
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
+    zeIList* m_ListControl = nullptr;  // set on activation
+    zeISlider* m_ScrollSlider = nullptr;
 };
 
 class zeMenuProcess::zeMenuRotator final : public zeMenuEntity {
@@ -405,23 +475,36 @@ public:
 class zeMenuProcess::zeMenuScroll final : public zeMenuEntity {
 public:
     zeMenuScroll(std::wstring name, std::wstring target) : zeMenuEntity(std::move(name)), m_Target(std::move(target)) {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::wstring m_Target;
+    zeISlider* m_Slider = nullptr;
+    zeINumber* m_Number = nullptr;
+    zeIList* m_List = nullptr;
+    zeIFont* m_Font = nullptr;
+    float m_Speed = 0;
 };
 
 class zeMenuProcess::zeMenuHide final : public zeMenuEntity {
 public:
     using zeMenuEntity::zeMenuEntity;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
 };
 
 class zeMenuProcess::zeMenuUnHide final : public zeMenuEntity {
 public:
     using zeMenuEntity::zeMenuEntity;
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
 };
 
 class zeMenuProcess::zeMenuChangeControl final : public zeMenuEntity {
 public:
     zeMenuChangeControl(std::int32_t previous, std::int32_t next, std::int32_t select)
         : zeMenuEntity(L"ChangeControl"), m_Previous(previous), m_Next(next), m_Select(select) {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
     std::int32_t m_Previous, m_Next, m_Select;
     float m_RepeatTimer = 0;
 };
@@ -429,6 +512,8 @@ public:
 class zeMenuProcess::zeMenuMouseInput final : public zeMenuEntity {
 public:
     zeMenuMouseInput() : zeMenuEntity(L"MouseInput") {}
+    int Activate(zeMenuProcess* owner, zeIEventManager* hub, zeIInstance** outInstance, zeIControl* owningControl,
+                 std::vector<zeINode*>* outList) override;
 };
 
 }  // namespace Zelta::GUI

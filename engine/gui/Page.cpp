@@ -59,7 +59,8 @@ std::int32_t Word(const TiXmlElement* element, const char* attribute,
     return -1;
 }
 
-// Whether any animation instance of the engine is playing.
+}  // namespace
+
 bool AnyAnimationPlaying() {
     IZelta* root = ::Zelta::Zelta::GetInstance();
     for (int a = 0; a < root->GetAnimationCount(); ++a) {
@@ -71,8 +72,6 @@ bool AnyAnimationPlaying() {
     }
     return false;
 }
-
-}  // namespace
 
 const std::wstring& KeyboardVariant(const std::wstring& fileName) {
     static std::wstring variants[std::size(kKeyboardPages)];

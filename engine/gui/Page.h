@@ -116,4 +116,7 @@ const std::wstring& KeyboardVariant(const std::wstring& fileName);
 // GUI timing: the frame time, at most one thirtieth of a second per update.
 float ClampedFrameTime();
 
+// Whether any animation instance of the engine is playing.
+bool AnyAnimationPlaying();
+
 }  // namespace Zelta::GUI

@@ -38,6 +38,8 @@ enum : std::uint32_t { KEYEVENTF_EXTENDEDKEY = 0x1, KEYEVENTF_KEYUP = 0x2 };
 using KeyboardHookHandle = std::uintptr_t;
 // code, wParam (the key message), record -> non-zero swallows the key.
 using KeyboardHookProc = std::function<std::intptr_t(int, std::uintptr_t, const KeyboardHookRecord&)>;
+// Takes the program's injected keys (virtual key, KEYEVENTF flags) on to its focus window.
+using InjectedKeyHandler = std::function<void(std::uint8_t, std::uint32_t)>;
 
 class IDesktopSystem {
 public:
@@ -56,6 +58,8 @@ public:
                                        const KeyboardHookRecord& record) = 0;
     virtual void BeginTimerPeriod(std::uint32_t milliseconds) = 0;
     virtual void InjectKey(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
+    // Where injected keys go after the keyboard state, as typed keys reach the focus window.
+    virtual void SetInjectedKeyHandler(InjectedKeyHandler) {}
     virtual bool IsRemoteSession() const = 0;
     // Asks the program's message loop to end with the exit code, as a quit message would.
     virtual void PostQuitMessage(int exitCode) = 0;

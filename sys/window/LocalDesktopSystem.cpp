@@ -64,6 +64,7 @@ void LocalDesktopSystem::InjectKey(std::uint8_t virtualKey, std::uint8_t scanCod
     injected.push_back({virtualKey, scanCode, flags});
     // An injected key reaches the program's keyboard state like a typed one.
     sys::input::SystemKeyboard().Inject(virtualKey, flags);
+    if (keyHandler_) keyHandler_(virtualKey, flags);
 }
 
 bool LocalDesktopSystem::Deliver(std::uint32_t virtualKey, std::uint32_t flags, std::uintptr_t message) {

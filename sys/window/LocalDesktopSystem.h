@@ -25,6 +25,7 @@ public:
                                const KeyboardHookRecord& record) override;
     void BeginTimerPeriod(std::uint32_t milliseconds) override { timerPeriod = milliseconds; }
     void InjectKey(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+    void SetInjectedKeyHandler(InjectedKeyHandler handler) override { keyHandler_ = std::move(handler); }
     bool IsRemoteSession() const override { return false; }
     void PostQuitMessage(int exitCode) override;
     bool QuitPosted(int* exitCode = nullptr) const override;
@@ -47,6 +48,7 @@ public:
 
 private:
     KeyboardHookProc hook_;
+    InjectedKeyHandler keyHandler_;
     KeyboardHookHandle hookHandle_ = 0, nextHandle_ = 1;
     bool quitPosted_ = false;
     int quitExitCode_ = 0;

@@ -15,8 +15,6 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
@@ -24,6 +22,7 @@
 #include "editor/ZeltaDesignerApp.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
+#include "tests/editor/ScreenRead.h"
 
 namespace editor_test {
 
@@ -38,15 +37,10 @@ inline void PumpEvents() {
     wxTheApp->ProcessPendingEvents();
 }
 
-// A window's client area as the screen shows it.
+// A window's client area as the screen shows it, after the pending events have run.
 inline wxImage ReadWindow(wxWindow* window) {
-    wxClientDC screen(window);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
+    PumpEvents();
+    return ReadScreenArea(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
 }
 
 // One editor for a test program: started by the suite's set-up, closed by its tear-down. Messages

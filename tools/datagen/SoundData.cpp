@@ -1,5 +1,6 @@
 #include "SoundData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -46,6 +47,23 @@ std::vector<std::int16_t> Tune() {
     return out;
 }
 
+// A short bright blip for menu buttons: two quick rising notes.
+std::vector<std::int16_t> Blip() {
+    const double notes[] = {1320.0, 1760.0};
+    const double step = 0.06;
+    std::vector<std::int16_t> out(static_cast<std::size_t>(step * std::size(notes) * kRate));
+    for (std::size_t n = 0; n < std::size(notes); ++n) {
+        const auto first = static_cast<std::size_t>(n * step * kRate);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(step * kRate) && first + i < out.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double v = std::exp(-40.0 * t) * std::sin(2 * kPi * notes[n] * t);
+            const double attack = std::min(1.0, t / 0.002);
+            out[first + i] = static_cast<std::int16_t>(std::lround(v * attack * 32767.0 * 0.6));
+        }
+    }
+    return out;
+}
+
 void WriteText(sys::os::BinaryWriter& w, const std::string& text) {
     w.WriteU32(static_cast<std::uint32_t>(text.size()));
     w.WriteBytes(text.data(), text.size());
@@ -76,6 +94,7 @@ std::vector<std::uint8_t> MakeWave(const std::vector<std::int16_t>& samples, std
 bool WriteSoundData(const std::filesystem::path& data,
                     bool (*write)(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)) {
     bool ok = write(data / "Media" / "Sounds" / "Chime.wav", MakeWave(Chime(1.5), kRate));
+    ok &= write(data / "Common" / "Audio" / "Menu" / "Select.wav", MakeWave(Blip(), kRate));
 
     sys::os::BinaryWriter bank;
     bank.WriteBytes("ZWB1", 4);

@@ -7,6 +7,7 @@
 #include "engine/core/Creator.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/ZeltaPlatform.h"
+#include "engine/gui/Button.h"
 #include "engine/gui/Font.h"
 #include "engine/gui/Picture.h"
 #include "sys/gfx/RecordingDevice.h"
@@ -36,8 +37,14 @@ TEST_F(GUIManagerTest, FindingComparesNamesExactly) {
     EXPECT_EQ(gui->FindPicture(L"Score Text"), nullptr);  // another kind's list
 }
 
-TEST_F(GUIManagerTest, AnUnregisteredClassGivesNullAndItsMessage) {
-    EXPECT_EQ(gui->CreateButton(L"Play", 0, nullptr), nullptr);
+TEST_F(GUIManagerTest, TheControlsAreRegisteredAndAnUnknownClassGivesNullAndItsMessage) {
+    EXPECT_NE(gui->CreateButton(L"Play", 0, nullptr), nullptr);
+    EXPECT_NE(gui->CreateRadioButton(L"Choice", 0, nullptr), nullptr);
+    EXPECT_NE(gui->CreateList(L"Items", 0, nullptr), nullptr);
+    EXPECT_NE(gui->CreateSlider(L"Volume", 100, 0, 0, nullptr), nullptr);
+    EXPECT_TRUE(Errors().empty());
+    GUI::zeDescButton record(L"Odd");
+    EXPECT_EQ(root->CreateProcess(L"zeNothing", &record), nullptr);
     EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Creator Class Not Found In EntityFactory.Create"});
 }
 
