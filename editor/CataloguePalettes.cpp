@@ -18,11 +18,9 @@ void CMainFrame::SetCatalogueItems(CataloguePalette palette, const std::vector<s
                                                                    : L"Maps";
     auto* dialog = dynamic_cast<CPaletteDlg*>(GetToolDialog(caption));
     if (!dialog) return;
-    dialog->m_ThumbnailClick = onClick;
-    std::vector<zeThumbnail>& items = dialog->Thumbnails();
-    items.clear();
-    for (std::size_t i = 0; i < imagePaths.size() && i < captions.size(); ++i) items.emplace_back(captions[i], imagePaths[i]);
-    dialog->BuildThumbnailGrid(true);
+    // The catalogue's items take the place of what the palette showed.
+    dialog->Thumbnails().clear();
+    dialog->SetLibraryItems(captions, imagePaths, onClick);
 }
 
 void CMainFrame::PutCursorInView(float x, float y) {

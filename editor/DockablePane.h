@@ -4,6 +4,7 @@
 #include <wx/panel.h>
 
 class CBaseDlg;
+class wxToolBar;
 
 class CDockablePane : public wxPanel {
 public:
@@ -15,7 +16,11 @@ public:
     wxWindow* GetDialog() const { return m_Dialog; }
     // The dialog as a tool dialog; null when it is none.
     CBaseDlg* GetToolDialog() const;
+    // The pane toolbar above the dialog (made with the pane as its parent); null without one.
+    void SetToolbar(wxToolBar* toolbar);
+    wxToolBar* GetToolbar() const { return m_Toolbar; }
 
 private:
     wxWindow* m_Dialog = nullptr;
+    wxToolBar* m_Toolbar = nullptr;
 };

@@ -105,6 +105,15 @@ std::int32_t CEditorTools::GetPropertiesPage() {
     return m_PropertiesPage;
 }
 
+Zelta::zeCoasterSettings& CEditorTools::PropertiesSettings() {
+    if (CProperties* pane = m_Frame.GetPropertiesPane()) return pane->Settings();
+    return m_PropertiesSettings;
+}
+
+void CEditorTools::RefreshPropertyValues() {
+    if (CProperties* pane = m_Frame.GetPropertiesPane()) pane->RefreshPropertyValues();
+}
+
 void CEditorTools::ShowPropertiesPage(std::int32_t page) {
     m_PropertiesPage = page;
     if (CProperties* pane = m_Frame.GetPropertiesPane()) pane->ShowPage(page);

@@ -52,8 +52,9 @@ public:
     void RefreshPathObjectDialog() override;
     // The Properties pane's page; the page asked for last while the frame has no such pane.
     std::int32_t GetPropertiesPage() override;
-    Zelta::zeCoasterSettings& PropertiesSettings() override { return m_PropertiesSettings; }
-    void RefreshPropertyValues() override {}
+    // The Properties pane's block; this one while the frame has no such pane.
+    Zelta::zeCoasterSettings& PropertiesSettings() override;
+    void RefreshPropertyValues() override;
     void ShowPropertiesPage(std::int32_t page) override;
     std::int32_t GetLightToolMode() override { return m_LightToolMode; }
     void ResetLightMarkers() override {}

@@ -3,6 +3,7 @@
 #include <wx/event.h>
 
 #include "editor/Properties.h"
+#include "editor/tools/ToolPane.h"
 #include "engine/project/SceneTable.h"
 #include "game/EditorArguments.h"
 
@@ -40,7 +41,18 @@ void CGamePane::OnChildFocus(wxChildFocusEvent& event) {
 
 CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view paneClass) {
     if (paneClass == "CProperties") return new CProperties(parent, id);
-    for (std::string_view game : {"CTrack", "CSupport", "CNode", "CMeshBuilder", "CLight"})
+    if (paneClass == "CTrack" || paneClass == "CSupport") {
+        auto* pane = new CGamePane(parent, id);
+        pane->SetToolbar(new CPaneToolBar(pane, true));
+        // Their four buttons answer and do nothing; nothing reaches the frame.
+        pane->Bind(wxEVT_TOOL, [](wxCommandEvent&) {}, kPaneCategorized, kPaneEvents);
+        return pane;
+    }
+    for (std::string_view game : {"CNode", "CMeshBuilder", "CLight"})
         if (paneClass == game) return new CGamePane(parent, id);
-    return new CDockablePane(parent, id);
+    auto* pane = new CDockablePane(parent, id);
+    // The other palettes show the toolbar with no handler: disabled.
+    if (paneClass == "CStation" || paneClass == "CTrain" || paneClass == "CRide")
+        pane->SetToolbar(new CPaneToolBar(pane, false));
+    return pane;
 }

@@ -34,8 +34,8 @@ struct LibraryPaneOrder {
 const std::array<LibraryPaneOrder, kLibraryRows>& LibraryPaneOrders();
 
 // The row of the game's library entry `entry` (zeIEditorServices' order: object libraries, the
-// material libraries, the environment), or kLibraryRows for no entry. Audio and Station Library
-// are no entry: their items place nothing.
+// material libraries, the environment, then the Station Library, which the game does not bind),
+// or kLibraryRows for no entry. Audio is no entry: its items place nothing.
 std::size_t LibraryEntryRow(std::int32_t entry);
 
 // Fills the record: caption, folder and kind; with `recurse`, every sub-folder (by name, each

@@ -35,12 +35,14 @@
 #include "editor/ToolsPalette.h"
 #include "editor/WxDisplays.h"
 #include "editor/ZeltaDesignerView.h"
+#include "editor/tools/TerrainPaletteStep.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/framework/D3DApp.h"
 #include "engine/framework/OptionsFile.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/project/EditorRecords.h"
 #include "engine/project/SceneTable.h"
+#include "engine/terrain/TerrainManager.h"
 #include "game/EditorArguments.h"
 #include "game/EditorGlobals.h"
 #include "sys/os/ErrorSink.h"
@@ -146,8 +148,18 @@ bool CMainFrame::CreateFrame() {
     // The game fills the holders of the panes, dialogs and application through this record.
     m_Tools = std::make_unique<CEditorTools>(*this);
     m_Tools->BindHolders(m_CallbackHolders, dynamic_cast<ApplicationCallbacks*>(wxTheApp));
-    if (CProperties* properties = GetPropertiesPane())
-        properties->SetRefresh([this] { m_Tools->RefreshPropertyValues(); });
+    // A "Maps" click: the brush's extent, the terrain manager's copy and the forming pane.
+    if (auto* maps = dynamic_cast<CPaletteDlg*>(GetToolDialog(L"Maps")))
+        maps->m_AfterClick = [this] {
+            TerrainPaletteSeams seams;
+            seams.setBrush = [](const Zelta::TerrainSettingsRecord& brush) {
+                Zelta::Terrain::GetTerrainManager()->SetBrush(brush);
+            };
+            seams.formingHook = [this] {
+                if (CBaseDlg* forming = GetToolDialog(L"Terrain Forming")) forming->InitDialog(0, 0);
+            };
+            ApplyTerrainPaletteChoice(m_Tools->TerrainBrush(), m_Tools->SavedTerrainBrush(), seams);
+        };
 
     PlaceGauge();
     Zelta::g_ProgressCallback = Zelta::zeCallback<std::int32_t>::Make<&CMainFrame::SetProgress>(this);
@@ -699,6 +711,10 @@ std::int32_t CMainFrame::EndProgress(std::int32_t) {
     m_Gauge->Hide();
     m_GaugeText->Hide();
     return 1;
+}
+
+void CMainFrame::RefreshCarMeshLists() {
+    if (CProperties* pane = GetPropertiesPane()) pane->RefreshCarMeshLists();
 }
 
 CProperties* CMainFrame::GetPropertiesPane() const {

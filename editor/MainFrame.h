@@ -139,6 +139,8 @@ public:
     // A coaster's settings become the pane's and show on page 1; null shows the empty page 0.
     void ShowProperties(const Zelta::zeCoasterSettings* settings) override;
     CProperties* GetPropertiesPane() const;
+    // The Properties pane's car mesh lists from the current scene.
+    void RefreshCarMeshLists() override;
     void SetNodePosition(float x, float y, float z) override;
     // The node dialog's position display; its grid items come with the node dialog.
     NodePositionDisplay& GetNodePosition() { return m_NodePosition; }

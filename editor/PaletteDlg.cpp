@@ -1,24 +1,93 @@
 #include "editor/PaletteDlg.h"
 
+#include <wx/dcbuffer.h>
+
+#include "editor/tools/PaletteContents.h"
+#include "editor/tools/ToolKit.h"
+#include "engine/project/SceneTable.h"
 #include "game/EditorArguments.h"
 
-CPaletteDlg::CPaletteDlg(wxWindow* parent, wxWindowID id, bool recordClick)
-    : CBaseDlg(parent, id), m_RecordClick(recordClick) {}
+CPaletteDlg::CPaletteDlg(wxWindow* parent, wxWindowID id, Kind kind) : CBaseDlg(parent, id), m_Kind(kind) {
+    if (!HasTiledBackground()) return;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CPaletteDlg::OnPaint, this);
+    // The background follows the scroll position: every scroll repaints the whole palette.
+    for (const wxEventType type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        Bind(wxEventTypeTag<wxScrollWinEvent>(type), [this](wxScrollWinEvent& event) {
+            event.Skip();
+            if (event.GetOrientation() == wxVERTICAL) CallAfter([this] { Refresh(); });
+        });
+}
 
 std::int32_t CPaletteDlg::ClickThumbnail(int position) {
-    if (!m_RecordClick) return m_ThumbnailClick(position);
+    if (m_Kind == Kind::Terrain && !Zelta::g_SceneTable) return 1;
+    if (m_Kind != Kind::Terrain && m_Kind != Kind::Ride) return m_ThumbnailClick(position);
     // The record lives for the call only, as the handler expects.
     TerrainPaletteRecord record;
     record.index = position;
-    return m_ThumbnailClick(reinterpret_cast<std::intptr_t>(&record));
+    const std::int32_t result = m_ThumbnailClick(reinterpret_cast<std::intptr_t>(&record));
+    if (m_Kind == Kind::Terrain && m_AfterClick) m_AfterClick();
+    return result;
 }
 
 void CPaletteDlg::OnThumbnailClick(int position) { ClickThumbnail(position); }
 
+int CPaletteDlg::SetLibraryItems(const std::vector<std::wstring>& captions, const std::vector<std::wstring>& imagePaths,
+                                 const EditorCallback& callback) {
+    m_ThumbnailClick = callback;
+    for (std::size_t i = 0; i < imagePaths.size() && i < captions.size(); ++i)
+        Thumbnails().emplace_back(captions[i], imagePaths[i]);
+    BuildThumbnailList(true);
+    return 1;
+}
+
+void CPaletteDlg::BuildThumbnailList(bool withCaptions) {
+    const std::vector<PaletteEntry>* contents = m_Kind == Kind::Track     ? &TrackPaletteContents()
+                                                : m_Kind == Kind::Support ? &SupportPaletteContents()
+                                                                          : nullptr;
+    if (contents)
+        for (const PaletteEntry& entry : *contents) Thumbnails().emplace_back(entry.caption, entry.imagePath);
+    if (HasTiledBackground())
+        BuildThumbnailGrid(withCaptions);
+    else
+        CBaseDlg::BuildThumbnailList(withCaptions);
+}
+
+long CPaletteDlg::InitDialog(std::uintptr_t wParam, std::intptr_t lParam) {
+    CBaseDlg::InitDialog(wParam, lParam);
+    if (!HasTiledBackground() || !Zelta::g_SceneTable) return 1;
+    if (!m_BackgroundLoaded) {
+        m_Background = ResourcePictureBitmap(kBackgroundBitmap);
+        m_BackgroundLoaded = 1;
+    }
+    g_bRefreshingDialogs = 0;
+    Refresh();
+    return 1;
+}
+
+int CPaletteDlg::GetBackgroundPhase() const { return BackgroundPhase(static_cast<int>(Palette().ScrollOffset())); }
+
+void CPaletteDlg::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (!m_Background.IsOk()) return;
+    const wxSize client = GetClientSize();
+    const int width = m_Background.GetWidth(), height = m_Background.GetHeight();
+    const int phase = GetBackgroundPhase();
+    for (int y = 0; y < client.y + 128; y += height)
+        for (int x = 0; x < client.x; x += width) dc.DrawBitmap(m_Background, x, y - phase);
+}
+
 CBaseDlg* CreateToolDialog(wxWindow* parent, wxWindowID id, std::string_view dialogClass) {
-    if (dialogClass == "CTrackDlg" || dialogClass == "CSupportDlg" || dialogClass == "CStationDlg" ||
-        dialogClass == "CPathDlg")
-        return new CPaletteDlg(parent, id);
-    if (dialogClass == "CTerrainDlg") return new CPaletteDlg(parent, id, true);
+    using Kind = CPaletteDlg::Kind;
+    if (dialogClass == "CTrackDlg") return new CPaletteDlg(parent, id, Kind::Track);
+    if (dialogClass == "CSupportDlg") return new CPaletteDlg(parent, id, Kind::Support);
+    if (dialogClass == "CStationDlg" || dialogClass == "CTrainDlg") return new CPaletteDlg(parent, id, Kind::Plain);
+    if (dialogClass == "CRideDlg") return new CPaletteDlg(parent, id, Kind::Ride);
+    if (dialogClass == "CPathDlg") return new CPaletteDlg(parent, id, Kind::Path);
+    if (dialogClass == "CTerrainDlg") return new CPaletteDlg(parent, id, Kind::Terrain);
     return new CBaseDlg(parent, id);
 }

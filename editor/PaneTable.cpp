@@ -114,6 +114,10 @@ const std::vector<ToolbarButton>& ToolbarButtons(std::int32_t resource) {
         {42906, L"Custom Scenery"},  {42909, L"Particles"},     {42910, L"Audio"},
         {42912, L"Animation"},       {42900, L"Water"},
     };
+    // The tool panes' toolbar.
+    static const std::vector<ToolbarButton> pane{
+        {22878, L"Categorized"}, {22879, L"Alphabetic"}, {22880, L"Properties"}, {22881, L"Events"}};
     static const std::vector<ToolbarButton> none;
+    if (resource == 151) return pane;
     return resource == 458 ? advanced : none;
 }

@@ -36,6 +36,9 @@
 #include "engine/mesh/static/StaticGroup.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/SceneItem.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTable.h"
+#include "engine/framework/ProgramGlobals.h"
 #include "game/Coaster.h"
 #include "game/Game.h"
 #include "game/TrackPiece.h"
@@ -209,6 +212,27 @@ int Covered(const std::vector<Zelta::SceneItem*>& items, const std::string& pict
     return Changed(shown, hidden);
 }
 
+// Shows the library pane of that name and clicks item `position`'s picture.
+void ClickLibraryItem(const wchar_t* name, std::size_t position) {
+    CMainFrame* frame = InProcessEditor::Frame();
+    CEntity* pane = nullptr;
+    for (const auto& entry : frame->GetLibraryPanes())
+        if (entry.name == name) pane = entry.pane;
+    ASSERT_NE(pane, nullptr) << wxString(name);
+    frame->ShowPane(pane, true);
+    CEntityDlg& dialog = pane->GetMainDialog();
+    ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.GetClientSize().y > 40; }));
+    ASSERT_LT(position, dialog.Widgets().size());
+    wxWindow* picture = dialog.Widgets()[position].picture;
+    ASSERT_NE(picture, nullptr);
+    pane->Raise();
+    Pump(1);
+    const wxSize size = picture->GetSize();
+    wxUIActionSimulator input;
+    input.MouseMove(picture->GetParent()->ClientToScreen(picture->GetPosition() + wxPoint(size.x / 2, size.y / 2)));
+    Pump();
+    input.MouseClick();
+}
 }  // namespace placement
 
 // The default path's last node chosen, a click on path item 8 lays a section whose node carries
@@ -224,11 +248,11 @@ TEST_F(CataloguePalettesApp, PaletteClicksLayBenchesAndAStation) {
     ASSERT_EQ(inspect->Coasters().size(), 1u) << "the default scene holds one path";
     zeGame::zeCoaster* path = inspect->Coasters()[0];
     ASSERT_EQ(path->m_Settings.m_TrackStyle, -1);
-    const std::size_t pieces = path->m_TrackPieceList.size();
-    ASSERT_GE(pieces, 1u);
+    ASSERT_GE(path->m_TrackPieceList.size(), 1u);
     inspect->CurrentCoaster() = 0;
     game->SelectTrackPiece(path->m_TrackPieceList.back(), 1, 1);
     Pump(2);
+    const std::size_t pieces = path->m_TrackPieceList.size();
 
     ASSERT_NO_FATAL_FAILURE(ClickItem(L"Path Library", 8));
     ASSERT_TRUE(PumpUntil([&] { return path->m_TrackPieceList.size() == pieces + 2; }))
@@ -296,6 +320,58 @@ TEST_F(CataloguePalettesApp, PaletteClicksLayBenchesAndAStation) {
     EXPECT_NEAR(node->m_AttachedItems[0]->m_Position.y, ground + 1.0f, 0.05f);
     ASSERT_NO_FATAL_FAILURE(LookAt(game, node->m_AttachedItems[0]->m_Position));
     EXPECT_GT(Covered(node->m_AttachedItems, "PaletteStation.png"), 20);
+    EXPECT_TRUE(g_Sink.messages.empty()) << wxString(g_Sink.messages.empty() ? L"" : g_Sink.messages[0].text);
+}
+
+// A click on the bench in the Architectural Library 1 pane leaves it pending; moved over the view it
+// stands on the ground under the pointer, a click there drops it, and the view shows it.
+TEST_F(CataloguePalettesApp, ALibraryBenchDropsOnTheGroundUnderThePointer) {
+    using namespace placement;
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    ASSERT_NE(game, nullptr);
+    auto inspect = std::make_unique<zeGameInspector>(*game);
+    g_Sink.Clear();
+    Zelta::g_Options.antialias = 0;
+    Zelta::SceneRecord& scene = *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current];
+    const std::size_t items = scene.items.size();
+    // On the hill's side, clear of the fountain at its top.
+    const Zelta::Vec3 top(-60.0f, game->TerrainHeightAt({-60.0f, 0, 0}), 0.0f);
+    ASSERT_NO_FATAL_FAILURE(LookAt(game, top));
+
+    ASSERT_NO_FATAL_FAILURE(ClickLibraryItem(L"Architectural Library 1", 0));
+    ASSERT_TRUE(PumpUntil([&] { return scene.items.size() == items + 1; })) << "the bench's item";
+    Zelta::SceneItem* bench = scene.items.back();
+    EXPECT_EQ(bench->m_Name.rfind(L"Bench #", 0), 0u) << wxString(bench->m_Name);
+    EXPECT_EQ(inspect->PendingItems(), std::vector<Zelta::SceneItem*>{bench});
+
+    CZeltaDesignerView* view = InProcessEditor::Frame()->GetView();
+    const wxSize size = view->GetClientSize();
+    wxUIActionSimulator input;
+    input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    Pump(4);
+    Zelta::Vec3 ground;
+    ASSERT_TRUE(game->ScreenToGround(ground, 0.5f, 0.5f)) << "the hill under the view's centre";
+    EXPECT_NEAR(ground.x, top.x, 2.0f);
+    EXPECT_NEAR(ground.z, top.z, 8.0f);
+    const Zelta::Vec3 following = bench->m_Objects->m_Instance->GetPosition();
+    EXPECT_NEAR(following.x, ground.x, 0.5f);
+    EXPECT_NEAR(following.y, ground.y, 0.5f);
+    EXPECT_NEAR(following.z, ground.z, 0.5f);
+    input.MouseDown();
+    Pump(3);
+    input.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return inspect->PendingItems().empty(); })) << "dropped";
+    Pump(2);
+    EXPECT_EQ(scene.items.size(), items + 1) << "an architectural item is placed once";
+    const Zelta::Vec3 dropped = bench->m_Position;
+    EXPECT_NEAR(dropped.x, ground.x, 0.5f);
+    EXPECT_NEAR(dropped.y, ground.y, 0.5f);
+    EXPECT_NEAR(dropped.z, ground.z, 0.5f);
+    input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2 + 80, size.y / 2)));
+    Pump(4);
+    EXPECT_EQ(bench->m_Objects->m_Instance->GetPosition(), dropped) << "no longer following";
+    EXPECT_GT(Covered({bench}, "LibraryBench.png"), 20);
     EXPECT_TRUE(g_Sink.messages.empty()) << wxString(g_Sink.messages.empty() ? L"" : g_Sink.messages[0].text);
 }
 

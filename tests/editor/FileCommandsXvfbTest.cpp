@@ -29,6 +29,7 @@
 #include "editor/FileDialogs.h"
 #include "editor/ToolbarLabel.h"
 #include "editor/ZeltaDesignerView.h"
+#include "engine/core/Zelta.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneTable.h"
 #include "game/EditorGlobals.h"
@@ -90,12 +91,18 @@ TEST_F(FileCommandsXvfb, OpenOfATruncatedParkKeepsTheScene) {
     const Zelta::SceneRecord* first = table ? table->scenes[0] : nullptr;
     const int count = table ? table->count : 0;
 
+    // The engine's update is paused while the two reads are taken (the view is still drawn), so
+    // that what moves in the scene by itself holds still.
+    Zelta::IZelta* root = Zelta::GetZelta();
+    root->SetPaused(1);
     InProcessEditor::Pump(3);
     const wxImage before = editor_test::ReadWindow(Frame()->GetView());
     g_Sink.fileAnswers = {cut.wstring()};
-    ASSERT_TRUE(Command(57601));  // Open
+    const bool opened = Command(57601);  // Open
     InProcessEditor::Pump(3);
     const wxImage after = editor_test::ReadWindow(Frame()->GetView());
+    root->SetPaused(0);
+    ASSERT_TRUE(opened);
     ASSERT_TRUE(before.IsOk() && after.IsOk());
     ASSERT_EQ(before.GetSize(), after.GetSize());
     EXPECT_EQ(

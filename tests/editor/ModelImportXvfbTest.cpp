@@ -13,6 +13,7 @@
 
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include "editor/FileDialogs.h"
 #include "editor/ImportCommands.h"
@@ -22,6 +23,7 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/EditorOptions.h"
+#include "engine/framework/ProgramGlobals.h"
 #include "engine/physics/PhysicsManager.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
@@ -142,8 +144,9 @@ TEST_F(ModelImportXvfb, TheLogIsOpenedAtStartUp) {
     EXPECT_NE(text.find("App fired!"), std::string::npos);
 }
 
-// A red and a blue square, each with its own texture: two placed items, and the view looking at
-// them shows red on the left and blue on the right, where their nodes put them.
+// A red and a blue square, each with its own texture: two placed items where their nodes put them,
+// which then follow the simulated pointer over the view and drop with a click on the ground under
+// it, where the view shows them.
 TEST_F(ModelImportXvfb, CustomSceneryIsPlacedAndATrainPartIsNot) {
     ASSERT_TRUE(Zelta::g_SceneTable);
     const std::int32_t descs = Scene().GetMeshDescCount(), items = Scene().GetItemCount();
@@ -154,8 +157,14 @@ TEST_F(ModelImportXvfb, CustomSceneryIsPlacedAndATrainPartIsNot) {
     const float height = std::round(Game()->TerrainHeightAt({0, 0, 0})) + 20.0f;  // written exactly
     Offer("two.dae", test_collada::Document(
                          {Square("RedBox", -12, height, "red.png"), Square("BlueBox", 12, height, "blue.png")}));
+    // The view looks at the hill's top, the pointer away from the view while the file comes in.
+    const Zelta::Vec3 top(0.0f, Game()->TerrainHeightAt({0, 0, 0}), 0.0f);
+    LookAt(top);
+    CZeltaDesignerView* view = InProcessEditor::Frame()->GetView();
+    wxUIActionSimulator input;
+    input.MouseMove(view->ClientToScreen(wxPoint(-40, -40)));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([] { return Zelta::g_MouseOverView == 0; }));
     ASSERT_TRUE(Command(ImportCommands::kScenery));
-    InProcessEditor::Pump(2);
     EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
     ASSERT_EQ(Scene().GetMeshDescCount(), descs + 2);
     ASSERT_EQ(Scene().GetItemCount(), items + 2);
@@ -166,29 +175,64 @@ TEST_F(ModelImportXvfb, CustomSceneryIsPlacedAndATrainPartIsNot) {
         ASSERT_TRUE(item.m_Objects);
         EXPECT_NE(item.m_Objects->m_Instance, nullptr) << "item " << i;
     }
+    // Placed where their nodes are, before any frame moves them.
+    const std::vector<Zelta::SceneItem*> added(Scene().items.begin() + items, Scene().items.end());
+    EXPECT_EQ(added[0]->m_Position.x, -12.0f);
+    EXPECT_EQ(added[1]->m_Position.x, 12.0f);
+    EXPECT_EQ(added[0]->m_Position.y, height) << "the file's z is up";
     // The new items are the game's pending placement, their instances out of picking.
     zeGameInspector inspect(*Game());
-    const std::vector<Zelta::SceneItem*> added(Scene().items.begin() + items, Scene().items.end());
     EXPECT_EQ(inspect.PendingItems(), added);
     for (Zelta::SceneItem* item : added) EXPECT_EQ(item->m_Objects->m_Instance->GetMode(), 1);
-    const Zelta::Vec3 red = Scene().items[static_cast<std::size_t>(items)]->m_Position;
-    const Zelta::Vec3 blue = Scene().items[static_cast<std::size_t>(items) + 1]->m_Position;
-    EXPECT_EQ(red.x, -12.0f);
-    EXPECT_EQ(blue.x, 12.0f);
-    EXPECT_EQ(red.y, height) << "the file's z is up";
 
-    LookAt((red + blue) * 0.5f);
+    // They follow the pointer over the view onto the ground under it; a click drops them there.
+    const wxSize size = view->GetClientSize();
+    input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
     InProcessEditor::Pump(4);
-    const wxImage view = ReadView();
-    ASSERT_TRUE(view.IsOk());
-    Save(view, "ModelImportScenery.png");
-    const ColourSpot redSpot = FindColour(view, 0), blueSpot = FindColour(view, 2);
-    EXPECT_GT(redSpot.count, 500);
-    EXPECT_GT(blueSpot.count, 500);
-    EXPECT_LT(redSpot.column, view.GetWidth() / 2.0);
-    EXPECT_GT(blueSpot.column, view.GetWidth() / 2.0);
-    for (const ColourSpot& spot : {redSpot, blueSpot})
-        EXPECT_NEAR(spot.row, view.GetHeight() / 2.0, view.GetHeight() / 8.0) << "level with the view's centre";
+    for (Zelta::SceneItem* item : added) {
+        const Zelta::Vec3 at = item->m_Objects->m_Instance->GetPosition();
+        EXPECT_NEAR(at.x, top.x, 2.0f);
+        EXPECT_NEAR(at.z, top.z, 8.0f);
+        EXPECT_NEAR(at.y, Game()->TerrainHeightAt(at), 0.5f) << "on the ground under the pointer";
+    }
+    input.MouseDown();
+    InProcessEditor::Pump(3);
+    input.MouseUp();
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return inspect.PendingItems().empty(); })) << "dropped";
+    InProcessEditor::Pump(2);
+    const Zelta::Vec3 dropped = added[0]->m_Position;
+    EXPECT_EQ(added[1]->m_Position, dropped) << "both where the pointer put them";
+    EXPECT_NEAR(dropped.y, Game()->TerrainHeightAt(dropped), 0.5f);
+    // Moving the pointer on moves nothing now.
+    input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2 + 60, size.y / 2)));
+    InProcessEditor::Pump(4);
+    EXPECT_EQ(added[0]->m_Objects->m_Instance->GetPosition(), dropped);
+
+    // The two squares coincide: the view shows one colour at the pointer, and the other once the
+    // first is hidden.
+    const auto look = [&](const char* picture) {
+        InProcessEditor::Pump(4);
+        const wxImage image = ReadView();
+        EXPECT_TRUE(image.IsOk());
+        Save(image, picture);
+        return image;
+    };
+    const auto near = [&](const ColourSpot& spot, const wxImage& image) {
+        EXPECT_GT(spot.count, 200);
+        EXPECT_NEAR(spot.column, image.GetWidth() / 2.0, image.GetWidth() / 8.0) << "at the pointer";
+        EXPECT_LT(spot.row, image.GetHeight() / 2.0 + 4) << "standing on the ground point";
+    };
+    const wxImage both = look("ModelImportScenery.png");
+    const ColourSpot redSpot = FindColour(both, 0), blueSpot = FindColour(both, 2);
+    ASSERT_GT(redSpot.count + blueSpot.count, 200);
+    const bool redOnTop = redSpot.count > blueSpot.count;
+    near(redOnTop ? redSpot : blueSpot, both);
+    Zelta::zeIInstance* upper = added[redOnTop ? 0 : 1]->m_Objects->m_Instance;
+    upper->SetVisible(0);
+    const wxImage other = look("ModelImportSceneryBehind.png");
+    upper->SetVisible(1);
+    near(FindColour(other, redOnTop ? 2 : 0), other);
 
     Offer("train.dae", test_collada::Document({{"Car_F0_C2_", test_collada::Triangle(0, 0, 0)},
                                                {"car_wol1_", test_collada::Triangle(3, 0, 0)}}));
@@ -203,8 +247,9 @@ TEST_F(ModelImportXvfb, CustomSceneryIsPlacedAndATrainPartIsNot) {
     EXPECT_EQ(Scene().meshDescs[static_cast<std::size_t>(descs + 3)]->m_PartList[0]->m_PartType, 7);
 }
 
-// Read back before and after, on the squares imported above: the view is pixel-equal. Physics is
-// paused meanwhile, so that the default scene's cars, which may still be settling, hold still.
+// Read back before and after, on the squares imported above: the view is pixel-equal. Physics and
+// the engine's update are paused meanwhile (the view is still drawn), so that what moves in the
+// default scene (cars still settling, the dark shapes moving over the hill) holds still.
 TEST_F(ModelImportXvfb, ABadFileChangesNothing) {
     ASSERT_TRUE(Zelta::g_SceneTable);
     const std::int32_t descs = Scene().GetMeshDescCount(), items = Scene().GetItemCount();
@@ -212,6 +257,8 @@ TEST_F(ModelImportXvfb, ABadFileChangesNothing) {
     auto* physics = Zelta::Physics::zePhysicsManager::PeekInstance();
     const int paused = physics ? physics->IsPaused() : 0;
     if (physics) physics->SetPaused(1);
+    Zelta::IZelta* root = Zelta::GetZelta();
+    root->SetPaused(1);
     LookAt({0, std::round(Game()->TerrainHeightAt({0, 0, 0})) + 20.0f, 0});
     InProcessEditor::Pump(4);
     const wxImage before = ReadView();
@@ -223,6 +270,7 @@ TEST_F(ModelImportXvfb, ABadFileChangesNothing) {
     InProcessEditor::Pump(4);
     const wxImage after = ReadView();
     if (physics) physics->SetPaused(paused);
+    root->SetPaused(0);
     ASSERT_TRUE(after.IsOk());
     Save(after, "ModelImportBadFile.png");
     ASSERT_EQ(after.GetSize(), before.GetSize());

@@ -1,0 +1,45 @@
+#include "editor/tools/ToolPane.h"
+
+#include <wx/image.h>
+
+#include "editor/BaseDlg.h"
+#include "editor/PaneTable.h"
+
+namespace {
+
+// Button n of the strip, or a plain face where the strip is missing.
+wxBitmap ButtonImage(const wxBitmap& strip, int n) {
+    constexpr int side = 16;
+    if (strip.IsOk() && strip.GetWidth() >= (n + 1) * side && strip.GetHeight() >= side)
+        return strip.GetSubBitmap(wxRect(n * side, 0, side, side));
+    wxImage face(side, side);
+    face.SetRGB(wxRect(0, 0, side, side), 192, 192, 192);
+    return wxBitmap(face);
+}
+
+}  // namespace
+
+CPaneToolBar::CPaneToolBar(wxWindow* parent, bool enabled)
+    : wxToolBar(parent, kPaneToolbarResource, wxDefaultPosition, wxSize(-1, kPaneToolbarHeight),
+                wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER) {
+    wxBitmap strip = ResourcePictureBitmap(kPaneToolbarHighColourBitmap);
+    if (!strip.IsOk()) strip = ResourcePictureBitmap(kPaneToolbarResource);
+    SetToolBitmapSize(wxSize(16, 16));
+    int n = 0;
+    for (const ToolbarButton& button : ToolbarButtons(kPaneToolbarResource)) {
+        const bool check = button.command == kPaneCategorized || button.command == kPaneAlphabetic;
+        AddTool(button.command, button.text, ButtonImage(strip, n++), button.text, check ? wxITEM_CHECK : wxITEM_NORMAL);
+        EnableTool(button.command, enabled);
+    }
+    Realize();
+    SetMinSize(wxSize(-1, kPaneToolbarHeight));
+}
+
+bool RunToolbarCommand(CDockablePane& pane, int id) {
+    wxToolBar* toolbar = pane.GetToolbar();
+    if (!toolbar || !toolbar->FindById(id) || !toolbar->GetToolEnabled(id)) return false;
+    wxCommandEvent event(wxEVT_TOOL, id);
+    event.SetEventObject(toolbar);
+    toolbar->ProcessWindowEvent(event);
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The tool pane of the kit: the shell's docking pane (CDockablePane) with its dialog below an
+// optional pane toolbar 20 pixels high. The toolbar holds the four buttons of toolbar resource 151
+// ("Categorized", "Alphabetic", "Properties", "Events"); a pane that answers them binds wxEVT_TOOL
+// for their ids, the others show them disabled. Its commands run by id through RunToolbarCommand,
+// exactly as a click sends them.
+#include <wx/toolbar.h>
+
+#include "editor/DockablePane.h"
+
+using ToolPane = CDockablePane;
+
+enum : int {
+    kPaneCategorized = 22878,
+    kPaneAlphabetic = 22879,
+    kPaneProperties = 22880,
+    kPaneEvents = 22881,
+};
+inline constexpr int kPaneToolbarResource = 151;
+inline constexpr int kPaneToolbarHighColourBitmap = 196;
+inline constexpr int kPaneToolbarHeight = 20;
+
+class CPaneToolBar : public wxToolBar {
+public:
+    // enabled: the pane answers the buttons; otherwise they show disabled.
+    CPaneToolBar(wxWindow* parent, bool enabled);
+};
+
+// Sends the toolbar command `id` to the pane as its button would; false when the pane has no
+// toolbar or the button is disabled.
+bool RunToolbarCommand(CDockablePane& pane, int id);

@@ -1,0 +1,114 @@
+#include "editor/tools/ToolWidgets.h"
+
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+
+CSwatch::CSwatch(wxWindow* parent, wxWindowID id, const wxSize& size)
+    : wxPanel(parent, id, wxDefaultPosition, size, wxBORDER_SIMPLE) {
+    SetStoredColour(0, 0, 0);
+}
+
+void CSwatch::SetStoredColour(float red, float green, float blue) {
+    m_Swatch = SwatchOf(red, green, blue);
+    SetBackgroundColour(wxColour(m_Swatch.red, m_Swatch.green, m_Swatch.blue));
+    Refresh();
+}
+
+CImageButton::CImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& normal, const wxBitmap& hot,
+                           const wxBitmap& checked)
+    : wxBitmapButton(parent, id, normal, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
+      m_Normal(normal),
+      m_Checked_(checked) {
+    if (hot.IsOk()) SetBitmapCurrent(hot);
+    if (checked.IsOk()) SetBitmapPressed(checked);
+}
+
+void CImageButton::SetChecked(bool checked) {
+    m_Checked = checked;
+    SetBitmapLabel(checked && m_Checked_.IsOk() ? m_Checked_ : m_Normal);
+}
+
+CAddEntryCombo::CAddEntryCombo(wxWindow* parent, wxWindowID id, std::wstring addText)
+    : wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN),
+      m_List(std::move(addText)) {
+    Bind(wxEVT_COMBOBOX, &CAddEntryCombo::OnChoice, this);
+    Bind(wxEVT_TEXT, &CAddEntryCombo::OnText, this);
+}
+
+void CAddEntryCombo::SetEntries(const std::vector<std::wstring>& names, int selected) {
+    DialogRefreshScope refreshing;
+    Clear();
+    for (const std::wstring& text : m_List.Texts(names)) Append(text);
+    m_Count = names.size();
+    m_Selected = selected >= 0 && static_cast<std::size_t>(selected) < m_Count ? selected : -1;
+    if (m_Selected >= 0) SetSelection(m_Selected);
+}
+
+void CAddEntryCombo::OnChoice(wxCommandEvent& event) {
+    if (g_bRefreshingDialogs) return;
+    const int choice = event.GetSelection();
+    if (AddEntryList::IsAddItem(choice, m_Count)) {
+        if (onAdd) onAdd();
+    } else if (choice >= 0) {
+        m_Selected = choice;
+        if (onSelect) onSelect(choice);
+    }
+}
+
+void CAddEntryCombo::OnText(wxCommandEvent& event) {
+    if (g_bRefreshingDialogs || m_Selected < 0) return;
+    const std::wstring typed = event.GetString().ToStdWstring();
+    // The list's own writes of a choice's text are no renames.
+    if (typed == m_List.AddText() || static_cast<unsigned>(m_Selected) >= GetCount()) return;
+    const std::wstring name = AddEntryList::RenameText(typed);
+    if (name != typed) {
+        DialogRefreshScope refreshing;
+        ChangeValue(name);
+    }
+    SetInsertionPoint(static_cast<long>(AddEntryList::CaretAfterRename(typed)));
+    {
+        DialogRefreshScope refreshing;
+        SetString(static_cast<unsigned>(m_Selected), name);
+    }
+    if (onRename) onRename(m_Selected, name);
+}
+
+CUpDownField::CUpDownField(wxWindow* parent, wxWindowID id, double step, double minimum, double maximum,
+                           const char* format)
+    : wxPanel(parent, id),
+      m_Text(new wxTextCtrl(this, wxID_ANY)),
+      m_Spin(new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL)),
+      m_Step(step),
+      m_Minimum(minimum),
+      m_Maximum(maximum),
+      m_Format(format) {
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_Text, 1, wxEXPAND);
+    sizer->Add(m_Spin, 0, wxEXPAND);
+    SetSizer(sizer);
+    // The arrows keep the default range: up reports -1, as the step expects.
+    m_Spin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { Step(-1); });
+    m_Spin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { Step(1); });
+    m_Text->Bind(wxEVT_TEXT, &CUpDownField::OnText, this);
+    SetValue(0);
+}
+
+void CUpDownField::SetValue(double value) {
+    DialogRefreshScope refreshing;
+    m_Value = value;
+    m_Text->ChangeValue(FormatField(m_Format, value));
+}
+
+void CUpDownField::Step(int delta) {
+    // The buddy's own change handler stores the value.
+    m_Text->SetValue(FormatField(m_Format, UpDownStep(m_Value, delta, m_Step, m_Minimum, m_Maximum)));
+}
+
+void CUpDownField::OnText(wxCommandEvent&) {
+    if (g_bRefreshingDialogs) return;
+    double value = 0;
+    if (!ParseField(m_Text->GetValue().ToStdWstring(), value)) return;
+    m_Value = value;
+    if (onChange) onChange(value);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The small controls the tool panes share, thin over ToolKit's logic: a colour swatch, a flat
+// image button with normal, hot and checked pictures, a description list ending in its add item
+// whose edit field renames the selected entry, and an edit box with up-down arrows.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/bmpbuttn.h>
+#include <wx/combobox.h>
+#include <wx/panel.h>
+
+#include "editor/tools/ToolKit.h"
+
+class wxSpinButton;
+class wxSpinEvent;
+class wxTextCtrl;
+
+// A solid swatch of a colour stored as floats 0 to 1 (x 255, truncated).
+class CSwatch : public wxPanel {
+public:
+    CSwatch(wxWindow* parent, wxWindowID id, const wxSize& size = wxSize(24, 16));
+    void SetStoredColour(float red, float green, float blue);
+    SwatchColour GetSwatch() const { return m_Swatch; }
+
+private:
+    SwatchColour m_Swatch;
+};
+
+// A flat picture button: its normal picture, the one shown under the pointer and the one shown
+// while checked.
+class CImageButton : public wxBitmapButton {
+public:
+    CImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& normal, const wxBitmap& hot, const wxBitmap& checked);
+    void SetChecked(bool checked);
+    bool IsChecked() const { return m_Checked; }
+
+private:
+    wxBitmap m_Normal, m_Checked_;
+    bool m_Checked = false;
+};
+
+// A drop-down list of entries ending in its add item. Choosing the add item calls onAdd; choosing
+// an entry calls onSelect with its index; typing renames the selected entry (at most 49
+// characters, the caret kept at the end) through onRename. Nothing is reported while
+// g_bRefreshingDialogs is set.
+class CAddEntryCombo : public wxComboBox {
+public:
+    CAddEntryCombo(wxWindow* parent, wxWindowID id, std::wstring addText);
+    // The entries and the selected one (-1 none), written without reporting.
+    void SetEntries(const std::vector<std::wstring>& names, int selected);
+
+    std::function<void()> onAdd;
+    std::function<void(int index)> onSelect;
+    std::function<void(int index, const std::wstring& name)> onRename;
+
+private:
+    void OnChoice(wxCommandEvent& event);
+    void OnText(wxCommandEvent& event);
+
+    AddEntryList m_List;
+    std::size_t m_Count = 0;
+    int m_Selected = -1;
+};
+
+// An edit box with up-down arrows: the arrows step the value by `step` within [minimum, maximum]
+// and write it in `format` (C locale); a typed number that parses reaches onChange.
+class CUpDownField : public wxPanel {
+public:
+    CUpDownField(wxWindow* parent, wxWindowID id, double step, double minimum, double maximum, const char* format);
+    void SetValue(double value);  // written without reporting
+    double GetValue() const { return m_Value; }
+    wxTextCtrl* GetText() const { return m_Text; }
+    wxSpinButton* GetSpin() const { return m_Spin; }
+    // An arrow's click as the control reports it: up is -1.
+    void Step(int delta);
+
+    std::function<void(double value)> onChange;
+
+private:
+    void OnText(wxCommandEvent& event);
+
+    wxTextCtrl* m_Text;
+    wxSpinButton* m_Spin;
+    double m_Step, m_Minimum, m_Maximum;
+    const char* m_Format;
+    double m_Value = 0;
+};
