@@ -53,7 +53,11 @@ Zelta::zeIGroup* Group(Zelta::zeIInstance* instance, int index) {
 void DeleteInstance(Zelta::zeIEntity* mesh, Zelta::zeIInstance* instance, Zelta::zeIEventManager* world) {
     if (!mesh || !instance) return;
     if (world)
-        if (auto* process = dynamic_cast<Zelta::zeIProcess*>(instance)) world->ReleaseProcessEvents(process);
+        if (auto* process = dynamic_cast<Zelta::zeIProcess*>(instance)) {
+            // Carried out at the next housekeeping, which must not find the instance gone.
+            world->ReleaseProcessEvents(process);
+            world->Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
+        }
     mesh->DeleteInstance(instance);
 }
 

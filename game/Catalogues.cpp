@@ -59,6 +59,3 @@ int zeGame::LoadTerrainCatalogue() {
     FillPalette(zeIEditorServices::CataloguePalette::Terrains, m_TerrainList, {this, &zeGame::SelectTerrainItem});
     return 1;
 }
-
-// Placing trees and hedges comes with vegetation placement; until then a click does nothing.
-std::int32_t zeGame::PlaceVegetation(std::intptr_t) { return 1; }

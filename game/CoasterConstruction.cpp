@@ -405,6 +405,7 @@ int zeGame::AddTrackPiece(const std::wstring& name, std::int32_t presetNumber, s
 
         // One entry per style definition spread along the piece; a path's come with its objects.
         std::vector<zeTrackPieceEntity*> entities;
+        if (path && editor) BindPathObjectEntries(editor->GetPathSettings());
         std::vector<zeLoftEntityPart*> parts = path ? PathObjectParts(editor ? editor->GetPathSettings() : nullptr)
                                                     : std::vector<zeLoftEntityPart*>{};
         if (path) {

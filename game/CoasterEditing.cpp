@@ -64,6 +64,7 @@ int zeGame::UpdateCoasterEditing() {
     if (!m_EditingEnabled) return 1;
     RunSpaceLatch();
     RunCameraNavigation();
+    UpdateBuilderPlacement();
     RunSelection();
     RunDeleteKey();
     SyncPropertiesPane();
@@ -410,9 +411,18 @@ void zeGame::FinishRectangle(bool additive) {
 }
 
 void zeGame::RunDeleteKey() {
-    // An entry chosen in the path-object pane goes first, on every frame Delete is held.
     zeIEditorServices* editor = GetEditorServices();
     zeIToolWindows* tools = GetToolWindows();
+    // The scenery builder's part editing first: once per press, since holding the key would strip
+    // a description part by part and then delete it whole.
+    zeISceneryBuilderTools* builder = GetSceneryBuilderTools();
+    if (IsKeyDown(sys::input::VK_DELETE) && m_PendingObjects.empty() && editor && builder &&
+        editor->IsBuilderPaneVisible() && builder->GetBuilderState().m_Mode == BuilderState::kEditParts) {
+        if (m_DeleteLatch) builder->DeleteSelectedParts();
+        m_DeleteLatch = 0;
+        return;
+    }
+    // An entry chosen in the path-object pane goes next, on every frame Delete is held.
     if (IsKeyDown(sys::input::VK_DELETE) && m_PendingObjects.empty() && editor && tools &&
         editor->IsPathObjectPaneVisible() && tools->PathObjectSelection() >= 0) {
         editor->DeleteSelectedPathObjectEntry();

@@ -171,6 +171,7 @@ zeGame::zeTrackPiece* zeGame::BuildStoredPiece(zeCoaster& coaster, const Coaster
         }
     }
     std::vector<zeTrackPieceEntity*> entities;
+    if (path && editor) BindPathObjectEntries(editor->GetPathSettings());
     std::vector<zeLoftEntityPart*> parts =
         path ? PathObjectParts(editor ? editor->GetPathSettings() : pathSettings) : std::vector<zeLoftEntityPart*>{};
     if (path) {

@@ -47,7 +47,7 @@ std::int32_t BarrierKind(std::int32_t model) {
 
 // The item's descriptions come into the scene once; an item whose file gives none stays unloaded
 // so that the next use tries again.
-void zeGame::LoadCoasterItem(Zelta::zeTrainFile& item) {
+void zeGame::LoadCoasterItem(Zelta::zeTrainFile& item, bool trainBlock) {
     if (item.m_Loaded) return;
     item.m_FileName = sys::os::AsciiLower(item.m_FileName);
     Zelta::SceneRecord* scene = CurrentScene();
@@ -62,7 +62,8 @@ void zeGame::LoadCoasterItem(Zelta::zeTrainFile& item) {
     if (item.m_MeshDescList.empty() && m_Project) {
         std::vector<Zelta::MeshDesc*> added;
         std::vector<std::int32_t> flags;
-        m_Project->LoadObjectFile(item.m_FileName, m_World, 0, &added, &flags, &item.m_Settings, nullptr);
+        m_Project->LoadObjectFile(item.m_FileName, m_World, 0, &added, &flags,
+                                  trainBlock ? &item.m_Settings : nullptr, &item.m_StationOffset);
         for (std::size_t k = 0; k < added.size(); ++k) {
             Zelta::MeshDesc* desc = added[k];
             const auto at = std::find(scene->meshDescs.begin(), scene->meshDescs.end(), desc);
@@ -214,14 +215,6 @@ int zeGame::CreateDefaultCoaster() {
         if (zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
             coaster && !coaster->m_TrackPieceList.empty())
             SelectTrackPiece(coaster->m_TrackPieceList.front(), 1, 1);
-    // The path's structure, the system Path Structure Library's first item, goes onto the
-    // selected node; a library without items gives the path none.
-    if (zeIEditorServices* editor = GetEditorServices())
-        if (LibraryFolder* structures = editor->GetLibraryTree(kPathStructureLibrary);
-            structures && !structures->files.empty()) {
-            const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&structures->files)};
-            PlaceCustomScenery(reinterpret_cast<std::intptr_t>(&request));
-        }
     SelectTrackPiece(nullptr, 1, 1);
     if (CurrentScene()) ClearSceneSelection(1);
     return 1;

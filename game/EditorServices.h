@@ -65,6 +65,9 @@ public:
     static constexpr std::int32_t kObjectLibraryCount = 18;
     static constexpr std::int32_t kMaterialLibraryCount = 5;
     static constexpr std::int32_t kLibraryEntryCount = kObjectLibraryCount + kMaterialLibraryCount + 1;
+    // The Station Library, beyond the bound entries: its items are attached to path nodes by the
+    // placement, which finds them here.
+    static constexpr std::int32_t kStationLibraryEntry = kLibraryEntryCount;
     virtual LibraryFolder* GetLibraryTree(std::int32_t /*entry*/) { return nullptr; }
     virtual LibraryFolder* GetLibraryList(std::int32_t /*entry*/) { return nullptr; }
     // Hands a folder's files and the handler of their clicks to a library pane: page -1 is the

@@ -36,6 +36,9 @@ class zeIWorld;
 class zeINode;
 class zeICamera;
 class zeIInstance;
+struct zePickRay;
+struct zePickResult;
+struct zeVirtualPad;
 class zeIEntity;
 class zeIElement;
 class zeIControllerGlider;
@@ -80,6 +83,8 @@ class zeISoundInstance;
 struct LibraryFolder;
 class CEntity;
 class zeISceneryBuilderTools;
+struct BuilderState;
+struct LightToolState;
 
 // Created once by the application through the engine's factory ("Game"), it owns the scene's
 // coasters and runs on the engine's events.
@@ -248,6 +253,8 @@ public:
     class zeStunt;
     class zeOptions;
     class zeControllerCue;
+    // The play options the profile keeps; never null.
+    zeOptions& GetOptions() const { return *m_Options; }
 
     // Asset catalogues.
     class zeXMLPart;
@@ -565,6 +572,14 @@ public:
     static void HandSplinesToFollowers(zeCoaster& coaster);
     // Library item clicks, each over a zeLibraryRequest; each returns 1.
     std::int32_t PlaceCustomScenery(std::intptr_t libraryRequest);
+    // Bolts down the pad and the path piece the placed object snapped to. Returns 1.
+    int BoltPlacedObject();
+    // Binds entry `index` of the settings' path objects to the current scene's description of
+    // its catalogue or library item, loading the item on first use. Returns 1.
+    int BindPathObjectEntry(Zelta::zePathSettings* settings, std::int32_t index);
+    // Binds every entry of the settings that is still unbound (null: none), as a piece's path
+    // objects are about to be built. Returns 1.
+    int BindPathObjectEntries(Zelta::zePathSettings* settings);
     std::int32_t OnMaterialLibraryItem(std::intptr_t libraryRequest);
     std::int32_t OnEnvironmentLibraryItem(std::intptr_t libraryRequest);
 
@@ -604,8 +619,9 @@ public:
     std::int32_t PlaceCoasterItem(std::intptr_t libraryRequest);
     // A new path, fence or wall from built-in path model `model`. Returns 1.
     int CreatePathFromModel(std::int32_t model);
-    // Brings the item's descriptions into the current scene once.
-    void LoadCoasterItem(Zelta::zeTrainFile& item);
+    // Brings the item's descriptions into the current scene once; a scenery or station file has
+    // no train block to read.
+    void LoadCoasterItem(Zelta::zeTrainFile& item, bool trainBlock = true);
     // A library item's models into the scenery builder's object list 6 instead of the scene (the
     // builder placing, modes 1 and 2); a train item's wheels fitted to the current coaster's track
     // style. Returns 1.
@@ -635,6 +651,27 @@ public:
     // Moves a coaster whose start node is selected so that the start node lands on `target`.
     // Returns 1.
     int MoveCoaster(std::int32_t index, const Zelta::Vec3& target);
+    // The pending placement put at the point under the cursor: grid, the turn `angles` when `turn`
+    // is set, then snapping. 1 when it snapped (the placement is done for this frame); 0 otherwise,
+    // also when nothing is under the cursor (the pending things then sink out of sight).
+    int PlaceAtCursor(std::uint8_t turn, const Zelta::Vec3& angles);
+    // The path edge or pad rim near `at` (only x and z count) for the pending thing whose instance
+    // is `self`, never `self` itself: 1 with the point and the direction to face.
+    int FindSnapTarget(Zelta::Vec3& point, Zelta::Vec3& direction, Zelta::zeIInstance* self, const Zelta::Vec3& at);
+    // The edge of path piece `piece` of coaster `coaster` beside `at`, only while Ctrl is held: 1
+    // with the point and the direction to face.
+    int SnapToPathEdge(Zelta::Vec3& point, Zelta::Vec3& direction, const Zelta::Vec3& at, zeTrackPiece* piece,
+                       std::int32_t coaster, Zelta::zeIInstance* self);
+    // Turns a selected coaster about its start node to the yaw of `angles`. Returns 1.
+    int TurnCoaster(std::int32_t index, const Zelta::Vec3& angles);
+    // The highest surface straight below `from` (objects, else the terrain); false when none.
+    bool PickBelow(const Zelta::Vec3& from, Zelta::Vec3& out);
+    // One frame of the pending placement: follow the cursor, lift, turn, size and drop. Returns 1.
+    int UpdatePendingPlacement();
+    // One frame of the scenery builder's placement while it builds (modes 1 and 2): its objects
+    // follow, turn and grow under the cursor and a click commits them; otherwise the hover cursor
+    // is forgotten. Returns 1.
+    int UpdateBuilderPlacement();
     // The last selected node (track, else support) or the selected scene item's part; 0 and the
     // origin when nothing is selected.
     int GetSelectionPosition(Zelta::Vec3& out);
@@ -676,6 +713,8 @@ public:
     // The station, path and Tree Library palettes' clicks: the item's index in its catalogue list.
     std::int32_t PlaceStation(std::intptr_t stationIndex);
     std::int32_t PlacePathPiece(std::intptr_t pathIndex);
+    // The Tree Library pane's click, given the item's index in the vegetation catalogue; -1 - n
+    // loads item n into the scene without placing it.
     std::int32_t PlaceVegetation(std::intptr_t vegIndex);
     std::int32_t SetTerrainBinding(std::intptr_t binding);
     // How many of a piece's entity parts clear and raise the terrain with it: a ride track's
@@ -706,9 +745,19 @@ public:
     // Play mode: initialisation steps, per-frame steps and clearing; each returns 1.
     int InitEditorIndexLists();
     int LoadStages();
+    // A level file's items appended in file order (owned by the caller) and its stage values;
+    // a placement file's placements appended (owned by the list's owner). Each returns 1.
+    int ParseLevelFile(const std::wstring& path, std::vector<zeStage*>& items, std::int32_t& stageValue,
+                       bool& noFinalPiece, std::int32_t& timeLimit, std::array<std::int32_t, 3>& targetScores);
+    int LoadPlacementFile(std::vector<zePlacement*>& placements, const std::wstring& path);
     int CreateRadar();
     int CreateStaticShadowMap();
+    // Play modes: the last playable stage still marked newly unlocked (the mark cleared on every
+    // playable stage), or -1.
     int TakeCompletedGroup();
+    // Campaign and Racing: the unlocked stages from the finished ones (best score at the first
+    // target; stage 0 never counts). Returns 1.
+    int UpdateUnlockedLevels();
     int InitTrainingTexts();
     int PlaceStageItems();
     int AddGameSound(const std::wstring& file);
@@ -953,6 +1002,17 @@ private:
     std::int32_t m_PendingLibraryIndex = -1;
     std::int32_t m_PendingLibraryKind = 0;
     void* m_PendingLibraryData = nullptr;
+    // Library clicks are ignored while this is above 0; the frame counts it down.
+    std::int32_t m_PlaceDelayFrames = 0;
+    // The unsnapped turn behind m_PendingRotation, and the scale new objects get with its
+    // unsnapped sum.
+    Zelta::Vec3 m_PendingRotationSum{};
+    Zelta::Vec3 m_PendingScale{1.0f, 1.0f, 1.0f};
+    Zelta::Vec3 m_PendingScaleSum{1.0f, 1.0f, 1.0f};
+    // What the pending object snapped to: the pad's instance (or the object the placement pick
+    // hit) and the path piece; null none.
+    Zelta::zeIInstance* m_PickedObject = nullptr;
+    zeTrackPiece* m_PickedPiece = nullptr;
     std::int32_t m_TrackPieceCounter = 0;  // names palette pieces
     std::int32_t m_SupportPieceCounter = 0;  // names palette and generated supports
     // The node being dragged in the view: -1 none; -2 while appended pieces are re-shaped, which
@@ -1074,6 +1134,41 @@ private:
     std::int32_t m_SupportRebuildMode = 0;  // 1 start node snapped, 2 piece node snapped
     std::uint8_t m_SnapToGrid = 0;
     float m_GridSize = 10.0f;
+    // The pending placement's drag: the raw point under the cursor behind m_PendingPosition, the
+    // previous frame's cursor ((-1, -1) none), the diagonal turn latch, the size drag's last
+    // distance, and the press state (0 idle, 1 pressed, 2 dragging) with its travel and start.
+    Zelta::Vec3 m_PendingRawPosition{};
+    Zelta::Vec2 m_PlaceCursor{-1.0f, -1.0f};
+    std::uint8_t m_TurnLatch = 0;
+    float m_SizeDragLast = 0.0f;
+    std::int32_t m_DragState = 0;
+    float m_DragTravel = 0.0f;
+    Zelta::Vec2 m_DragStartScreen{};
+    std::uint8_t m_DragStartScreenKnown = 0;
+    Zelta::Vec2 m_DragStartCursor{};
+    // The builder placement's hover: the cursor at its last update ((-1, -1) none), and the height
+    // of the last committed object.
+    Zelta::Vec2 m_HoverCursor{-1.0f, -1.0f};
+    float m_PlacementHeight = 0.0f;
+    // The builder placement's cursor probe: the world (no primitives, static meshes only with
+    // Ctrl; not with Shift), else the terrain, which sets terrainTested.
+    bool PickUnderCursorForBuilder(const Zelta::zeVirtualPad& pad, bool shift, bool ctrl, Zelta::Vec3& point,
+                                   bool& terrainTested);
+    void ScaleBuilderObjects(BuilderState& state, float dx, float dy, bool shift, bool ctrl);
+    // The light tool's part of the placement (it wins over the builder's while it places).
+    int UpdateLightPlacement(LightToolState& light);
+    void SlideTrain(BuilderState& state, zeISceneryBuilderTools& builder, float dx, float dy, float ff);
+    // Whether the world's objects answer the placement's picks: always for library objects, for a
+    // coaster only when it is a ride track.
+    bool PendingPickRunsWorldQuery() const;
+    // The nearest hit along `ray` (pending objects left out), else the terrain's; false when none.
+    bool PickAlong(const Zelta::zePickRay& ray, Zelta::zePickResult& hit);
+    // The pending position handed to what is pending: the objects, the path end or the coaster.
+    void ApplyPendingPosition();
+    // Moves the cursor 100 pixels ahead along the pending heading, so the next section can be
+    // dragged on at once.
+    void JumpCursorAhead();
+    void PlacePendingScale(const Zelta::zeVirtualPad& pad, float ff, float dx, float dy, std::int32_t usage);
     // Bolted pieces the user chose to keep bolted in this drag: a No holds until the button goes up.
     std::vector<zeTrackPiece*> m_BoltRefused;
     // Camera focus: the point a selection or move asks the camera to look at (y below -100000:
@@ -1109,6 +1204,8 @@ public:
 private:
     std::vector<zeEntityListEntry> m_EntityList;
     std::int32_t m_ApplicationMode = kModeEditor;
+    // The stages progress counts: 11 in Racing, 30 in Campaign and FreeRide.
+    std::int32_t m_StageCount = 0;
     Zelta::GUI::zeIMenu* m_GameMenu = nullptr;  // the GUI manager's
     Zelta::zeIWorld* m_World = nullptr;
 };

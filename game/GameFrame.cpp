@@ -69,9 +69,12 @@ int zeGame::OnFrameUpdate(std::uint32_t) {
         m_MouseDrag = {};
         g_MouseOutsideView = 1;
     } else {
-        g_MouseOutsideView = 0;
+        // A cursor on a menu control in the last frame is not on the scene: the editors keep off.
+        g_MouseOutsideView = Zelta::g_CursorOnMenu ? 1 : 0;
     }
+    Zelta::g_CursorOnMenu = 0;
     if (m_Countdown > 0) --m_Countdown;
+    if (m_PlaceDelayFrames > 0) --m_PlaceDelayFrames;
 
     if (Zelta::g_AppActive) ReclaimViewFocus();
     ToggleOnPress(KeyboardIsTheViews() && KeyDown('C'), m_CKeyToggle, m_CKeyLatch);
@@ -84,6 +87,7 @@ int zeGame::OnFrameUpdate(std::uint32_t) {
     } else {
         m_SnapFlags[0] = m_SnapFlags[2] = m_SnapFlags[3] = 0;
     }
+    m_SnapToGrid = m_SnapFlags[0];
     m_SelectionLock = tools && tools->lock == 1 ? 1 : 0;
 
     if (m_RequestedTrackNumber != -1) {

@@ -64,19 +64,6 @@ int zeGame::BindEnvironmentLibraryList(LibraryFolder* folder, std::int32_t& inde
     return BindLibraryFolder(folder, nullptr, &zeGame::OnEnvironmentLibraryItem, &index);
 }
 
-// While the builder places objects an item goes to the builder. Placing custom scenery in the
-// scene comes with the scenery placement; until then a click only stops what was being placed, so
-// the pane never leaves a half-placed object behind.
-std::int32_t zeGame::PlaceCustomScenery(std::intptr_t libraryRequest) {
-    if (zeISceneryBuilderTools* builder = GetSceneryBuilderTools()) {
-        const std::int32_t mode = builder->GetBuilderState().m_Mode;
-        if (mode == BuilderState::kPlace || mode == BuilderState::kPlaceThenEdit)
-            return AddLibraryItemToBuilder(libraryRequest);
-    }
-    DropPendingPlacement();
-    return 1;
-}
-
 void zeGame::DropPendingPlacement() {
     if (m_PendingObjects.empty()) return;
     m_SelectionLock = 0;

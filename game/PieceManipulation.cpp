@@ -62,6 +62,9 @@ MoveAxes AxesOf(Zelta::zeICamera* camera) {
     return axes;
 }
 
+// The cursor placement found nothing under the cursor and lowered the point out of sight.
+bool SunkOutOfSight(const Vec3& placed, const Vec3& from) { return placed.y < from.y - 50000.0f; }
+
 }  // namespace
 
 bool zeGame::ScreenToGround(Vec3& out, float x, float y) {
@@ -241,11 +244,20 @@ void zeGame::ManipulateCoaster(std::size_t index, float ff, bool& wholeCoaster, 
 
     if (coaster->m_MarkerState == 1 && !coaster->m_Joined) {
         if (ctrl && !alt && coaster->m_SelectTrackPieceList.size() <= 1 && !m_PendingStartSet) {
-            // Snapping the start node belongs to the cursor placement, which is not built yet: the
-            // coaster stays, and the drag's end still rebuilds it whole.
+            // The cursor placement snaps the start node or tells where the cursor points.
             m_PendingItems.clear();
             m_PendingObjects.clear();
+            const Vec3 from = MarkerPosition(coaster->m_StartMarkers[kMarkerNormal]);
+            m_PendingPosition = from;
+            m_PendingCoaster = static_cast<std::int32_t>(index);
+            const bool snapped = (PlaceAtCursor(0, Vec3(0, 0, 0)) & 0xFF) != 0;
             m_SupportRebuildMode = 1;
+            m_PendingItems.clear();
+            m_PendingObjects.clear();
+            m_PendingCoaster = -1;
+            // Over empty sky the placement sinks out of sight; the coaster stays where it is.
+            if (!snapped && !SunkOutOfSight(m_PendingPosition, from))
+                MoveCoaster(static_cast<std::int32_t>(index), m_PendingPosition);
             focusOn(coaster->m_StartMarkers[kMarkerNormal]);
             return;
         }
@@ -312,11 +324,25 @@ void zeGame::ManipulateCoaster(std::size_t index, float ff, bool& wholeCoaster, 
                 else
                     lowering = true;
             } else if (ctrl && !alt) {
-                // Snapping a node belongs to the cursor placement, not built yet: it stays.
+                // The cursor placement snaps the node to a path edge or pad, or gives the point
+                // under the cursor; a snapped node skips the limits and the grid.
                 m_PendingItems.clear();
                 m_PendingObjects.clear();
+                m_PendingPosition = p;
+                const std::int32_t pending = m_PendingCoaster;
+                m_PendingCoaster = -2;
+                const bool snapped = (PlaceAtCursor(0, Vec3(0, 0, 0)) & 0xFF) != 0;
                 m_SupportRebuildMode = 2;
-                continue;
+                m_PendingItems.clear();
+                m_PendingObjects.clear();
+                m_PendingCoaster = pending;
+                if (!SunkOutOfSight(m_PendingPosition, p)) p = m_PendingPosition;
+                if (Zelta::zeIInstance* normal = N->m_Markers[kMarkerNormal]) normal->SetPosition(p.x, p.y, p.z);
+                N->m_StartPoint = p;
+                if (snapped) {
+                    PlaceNode(*coaster, *N, p, p, true);
+                    continue;
+                }
             } else if (groundDelta && N->m_Lifted != 1 && N->m_TerrainBinding != 0) {
                 p = p + G;
             } else {
@@ -345,8 +371,8 @@ void zeGame::ManipulateCoaster(std::size_t index, float ff, bool& wholeCoaster, 
         }
         Vec3 shown = p;
         if (m_SnapToGrid && path) {
-            shown.x = zeView::SnapToGrid(p.x, m_GridSize);
-            shown.z = zeView::SnapToGrid(p.z, m_GridSize);
+            shown.x = Zelta::SnapToGrid(p.x, m_GridSize);
+            shown.z = Zelta::SnapToGrid(p.z, m_GridSize);
         }
         // The drag goes on from the unsnapped point, so slow drags still cross grid lines.
         PlaceNode(*coaster, *N, p, shown, true);

@@ -11,9 +11,11 @@
 #include "sys/os/Path.h"
 
 std::vector<std::wstring> g_GameSounds;
-std::int32_t g_PlayLevel = 1;
-std::int32_t g_PlayLevelReached = 1;
-std::int32_t& g_StageNumber = g_PlayLevel;
+std::int32_t g_CurrentStage = 1;
+std::int32_t g_UnlockedStages = 1;
+std::int32_t& g_PlayLevel = g_CurrentStage;
+std::int32_t& g_PlayLevelReached = g_UnlockedStages;
+std::int32_t& g_StageNumber = g_CurrentStage;
 std::int32_t g_RidePoints = 0;
 std::int32_t g_TrackCounter = 0;
 float g_PointsMultiplier = 1.0f;
@@ -28,7 +30,6 @@ int ResetScoreCounters() {
 
 std::vector<zeGame::zeObjectiveGroup*> g_ObjectiveGroups;
 std::vector<zeGame::zeObjective*> g_LooseObjectives;
-std::int32_t g_CurrentStage = 0;
 
 namespace {
 template <typename Each>
@@ -59,9 +60,6 @@ int ShowRideObjectives() {
     return 1;
 }
 
-int LoadProfile(zeGame* /*game*/) { return 1; }
-int SaveProfile(zeGame* /*game*/) { return 1; }
-
 // The editor's track palette, in button order: the hundreds give the piece variant, the rest the
 // preset.
 int zeGame::InitEditorIndexLists() {
@@ -71,7 +69,6 @@ int zeGame::InitEditorIndexLists() {
 int zeGame::LoadStages() { return 1; }
 int zeGame::CreateRadar() { return 1; }
 int zeGame::CreateStaticShadowMap() { return 1; }
-int zeGame::TakeCompletedGroup() { return 1; }
 int zeGame::InitTrainingTexts() { return 1; }
 int zeGame::PlaceStageItems() { return 1; }
 // A sound whose file is missing is skipped: the play mode runs silent rather than not at all.

@@ -8,17 +8,22 @@
 #include "game/Game.h"
 
 // The play mode's state kept beside the game: the sounds the start found, by file, and the two
-// level values (21 in FreeRide, else 1). The game's start resets them.
+// progress values, the stage played and the number of unlocked stages (21 in FreeRide, else 1).
+// The game's start resets them; the player's profile may set them.
 extern std::vector<std::wstring> g_GameSounds;
-extern std::int32_t g_PlayLevel;
-extern std::int32_t g_PlayLevelReached;
-// The stage the campaign plays: the first level value, which the player's profile may set.
+extern std::int32_t g_CurrentStage;
+extern std::int32_t g_UnlockedStages;
+// Older names of the same two values.
+extern std::int32_t& g_PlayLevel;
+extern std::int32_t& g_PlayLevelReached;
 extern std::int32_t& g_StageNumber;
 
 // The stage's blockers (items of kind 12): no support is built where a leg would meet one's
 // box. Not owned.
 extern std::vector<Zelta::zeINode*> g_SupportBlockers;
-// Read at the game's start and written when a visual option changed; each returns 1.
+// Read at the game's start and written when a ride ends or a visual option changed; each returns
+// 1. A profile that cannot be read leaves the defaults and says so once; a failed save says so
+// once and keeps the old file.
 int LoadProfile(zeGame* game);
 int SaveProfile(zeGame* game);
 
@@ -37,6 +42,5 @@ extern std::array<std::uint8_t, 9> g_PropAnimation;
 // into `world`; ShowRideObjectives shows those of the visible ones. Each returns 1.
 extern std::vector<zeGame::zeObjectiveGroup*> g_ObjectiveGroups;
 extern std::vector<zeGame::zeObjective*> g_LooseObjectives;
-extern std::int32_t g_CurrentStage;
 int ResetRideObjectives(Zelta::zeIWorld* world);
 int ShowRideObjectives();

@@ -212,6 +212,7 @@ HRESULT DeleteMeshOf(SceneRecord& scene, MeshDesc* desc, std::uint8_t release, s
             if (builder->ReleaseMeshDescriptionMesh(index) < 0) return E_FAIL;
 
     const std::int32_t deletedId = desc->m_Id;
+    if (zeISceneryBuilderTools* builder = GetSceneryBuilderTools()) builder->ForgetMeshDescription(desc);
     FreeMeshDesc(desc);
     scene.meshDescs.erase(scene.meshDescs.begin() + index);
     RenumberReferences(scene, index, deletedId);
@@ -389,6 +390,23 @@ HRESULT DeleteSelectedSceneItems() {
     ResetBuilderTransform();
     if (zeIEditorServices* editor = GetEditorServices(); editor && editor->GetMeshPage() == 3)
         editor->ReinitMeshDialog();
+    return S_OK;
+}
+
+HRESULT RemoveObjectMapItems(std::int32_t meshIndex) {
+    SceneRecord* scene = CurrentScene();
+    if (!scene || !InRange(scene->GetCurrentMeshDesc(), scene->meshDescs)) return S_OK;
+    if (MeshDesc* current = scene->meshDescs[static_cast<std::size_t>(scene->GetCurrentMeshDesc())])
+        current->m_Selected = 1;
+    for (std::size_t i = 0; i < scene->items.size();) {
+        SceneItem* item = scene->items[i];
+        if (!item || !IsObjectMapItem(*item) || (meshIndex != -1 && item->m_MeshDescIndex != meshIndex)) {
+            ++i;
+            continue;
+        }
+        if (ReleaseItemObjects(*scene, *item) < 0) return E_FAIL;
+        FreeItemAt(*scene, i);
+    }
     return S_OK;
 }
 

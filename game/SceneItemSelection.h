@@ -37,6 +37,10 @@ bool IsCompoundMeshFullySelected();
 // stays deleted. Items named "(object map)" belong to compound meshes and are never deleted.
 HRESULT DeleteSelectedSceneItems();
 HRESULT DeleteSceneItem(Zelta::SceneItem* item);
+// The items whose name holds "(object map)" (any case), of every description (-1) or of
+// description `meshIndex` only, after marking the current description selected; nothing without
+// a current description.
+HRESULT RemoveObjectMapItems(std::int32_t meshIndex);
 // The selected descriptions' items, then the selected top-level descriptions.
 HRESULT DeleteMeshWithItems();
 // A description and its children (leaf clusters excepted), renumbering every reference to the

@@ -264,8 +264,12 @@ int zeGame::CloseScene() {
 
     for (zeTerrain* terrain : m_TerrainList)
         if (terrain) terrain->m_Loaded = 0;
+    // The entries' descriptions were the closed scene's: none of their indices holds in the next.
     for (zeVeg* veg : m_VegList)
-        if (veg) veg->m_Loaded = 0;
+        if (veg) {
+            veg->m_Loaded = 0;
+            for (zeXMLVeg& entry : veg->m_Vegs) entry.m_MeshDescIndex = -1;
+        }
     for (zeStation* station : m_StationList)
         if (station) station->m_Loaded = 0;
     for (zePath* path : m_PathList)

@@ -12,7 +12,11 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
 #include "sys/os/ErrorSink.h"
+#include "engine/project/SceneItem.h"
 #include "game/CurrentScene.h"
+#include "game/EditorGlobals.h"
+#include "sys/os/Path.h"
+#include "sys/os/StartFolder.h"
 #include "game/ShaderPresetTable.h"
 #include "sys/os/Result.h"
 #include "sys/os/Text.h"
@@ -117,7 +121,7 @@ std::int32_t AddPartLight(std::int32_t sceneIndex, std::int32_t descIndex, std::
     auto light = std::make_unique<Zelta::zeSceneLight>();
     light->name = sys::os::FormatW(L"Light # %d", static_cast<int>(part->m_LightList.size()));
     const float range = 40.0f;
-    std::memcpy(light->bytes112.data(), &range, sizeof range);
+    light->attenuation = range;
     light->description = {0, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 1}, {0.025f, 0.025f, 0.0f}};
     return Append(part->m_LightList, part->m_SelectedLight, std::move(light));
 }
@@ -176,4 +180,25 @@ bool RenameSceneMaterial(Zelta::SceneRecord& scene, std::int32_t index, const st
     for (Zelta::MeshDesc* desc : scene.meshDescs)
         if (desc && desc->m_MaterialName == old) desc->m_MaterialName = name;
     return true;
+}
+
+std::wstring SceneItemName(const std::wstring& name, std::size_t count) {
+    const std::wstring suffix = L" #" + std::to_wstring(count);
+    const std::size_t room = Zelta::SceneItem::kNameUnits - 1;
+    return name.substr(0, room > suffix.size() ? room - suffix.size() : 0) + suffix;
+}
+
+std::int32_t SceneIndexOf(const Zelta::SceneRecord* scene) {
+    if (!Zelta::g_SceneTable || !scene) return -1;
+    for (std::int32_t i = 0; i < Zelta::SceneTable::kCapacity; ++i)
+        if (Zelta::g_SceneTable->scenes[i] == scene) return i;
+    return -1;
+}
+
+std::int32_t FindOrAddSceneTexture(Zelta::SceneRecord& scene, std::int32_t sceneIndex, const std::wstring& name) {
+    const std::wstring dataRoot = sys::os::PathToWide(sys::os::StartFolder());
+    if (const std::int32_t found = FindSceneTexture(scene, name, dataRoot); found >= 0) return found;
+    const std::int32_t added = AddSceneTexture(name, sceneIndex, dataRoot);
+    if (added >= 0 && g_TextureAddedCallback) g_TextureAddedCallback(scene, added);
+    return added;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Adding mesh descriptions and parts to a scene of the open project, freeing a description, and
 // renaming a scene material. Scenes are given by their index in g_SceneTable.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,3 +44,10 @@ void FreeMeshDesc(Zelta::MeshDesc* desc);
 // Renames scene material `index` and every description of the scene that named it. False for an
 // index outside the scene's materials.
 bool RenameSceneMaterial(Zelta::SceneRecord& scene, std::int32_t index, const std::wstring& name);
+// "<name> #<n>" within a scene item's name field: the name is cut so that the number always fits.
+std::wstring SceneItemName(const std::wstring& name, std::size_t count);
+// The scene's index in g_SceneTable, or -1.
+std::int32_t SceneIndexOf(const Zelta::SceneRecord* scene);
+// The scene's texture entry for `name` (case ignored); added, and the texture callback told, when
+// there is none.
+std::int32_t FindOrAddSceneTexture(Zelta::SceneRecord& scene, std::int32_t sceneIndex, const std::wstring& name);

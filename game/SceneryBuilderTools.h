@@ -9,6 +9,7 @@
 
 namespace Zelta {
 class zeInstanceObjects;
+struct MeshDesc;
 }
 
 class zeISceneryBuilderTools {
@@ -44,6 +45,12 @@ public:
     virtual void ApplySelectedMaterial() {}
     // Puts the state's transform on the current list's objects.
     virtual void ApplyObjectTransforms() {}
+    // Commits the current list's objects into the current compound mesh. Returns 1.
+    virtual int CommitObjects() { return 1; }
+    // Removes the selected parts of the current compound mesh (part editing). Returns 1.
+    virtual int DeleteSelectedParts() { return 1; }
     // A new scene's start: the builder's objects reset.
     virtual void ResetBuilderObjects() {}
+    // A description about to be freed: the builder's objects stop referring to it and its parts.
+    virtual void ForgetMeshDescription(const Zelta::MeshDesc* /*desc*/) {}
 };

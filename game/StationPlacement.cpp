@@ -35,29 +35,6 @@ namespace {
 using Zelta::Vec3;
 
 
-// "<name> #<n>" within the item's name field: the name is cut so that the number always fits.
-std::wstring ItemName(const std::wstring& name, std::size_t count) {
-    const std::wstring suffix = L" #" + std::to_wstring(count);
-    const std::size_t room = Zelta::SceneItem::kNameUnits - 1;
-    return name.substr(0, room > suffix.size() ? room - suffix.size() : 0) + suffix;
-}
-
-std::int32_t SceneIndexOf(const Zelta::SceneRecord* scene) {
-    if (!Zelta::g_SceneTable || !scene) return -1;
-    for (std::int32_t i = 0; i < Zelta::SceneTable::kCapacity; ++i)
-        if (Zelta::g_SceneTable->scenes[i] == scene) return i;
-    return -1;
-}
-
-// The scene's texture entry for `name` (case ignored), added when there is none.
-std::int32_t FindOrAddTexture(Zelta::SceneRecord& scene, std::int32_t sceneIndex, const std::wstring& name) {
-    const std::wstring dataRoot = sys::os::PathToWide(sys::os::StartFolder());
-    if (const std::int32_t found = FindSceneTexture(scene, name, dataRoot); found >= 0) return found;
-    const std::int32_t added = AddSceneTexture(name, sceneIndex, dataRoot);
-    if (added >= 0 && g_TextureAddedCallback) g_TextureAddedCallback(scene, added);
-    return added;
-}
-
 }  // namespace
 
 zeGame::zeTrackPiece* zeGame::SelectedNodeOfCurrentCoaster() {
@@ -78,7 +55,7 @@ void zeGame::LoadCatalogueMeshes(std::uint8_t& loaded, std::vector<zeXMLMesh>& m
     if (!scene) return;
     for (zeXMLMesh& mesh : meshes) {
         std::vector<std::int32_t> textures;
-        for (const std::wstring& name : mesh.m_Textures) textures.push_back(FindOrAddTexture(*scene, sceneIndex, name));
+        for (const std::wstring& name : mesh.m_Textures) textures.push_back(FindOrAddSceneTexture(*scene, sceneIndex, name));
         const std::int32_t index = scene->GetMeshDescCount();
         const std::wstring firstPart = mesh.m_Parts.empty() ? std::wstring() : mesh.m_Parts.front().m_FileName;
         if (AddMeshDescription(presets, sceneIndex, mesh.m_Name.c_str(), textures.size() > 0 ? textures[0] : -1,
@@ -149,7 +126,7 @@ std::vector<Zelta::SceneItem*> zeGame::DressNode(zeTrackPiece& node, const std::
         item->m_Scale = Vec3(1, 1, 1);
         item->m_Rotation = rotation;
         item->m_Kind = Zelta::SceneItem::kAttachedToNode;
-        item->m_Name = ItemName(desc->m_Name, scene->items.size());
+        item->m_Name = SceneItemName(desc->m_Name, scene->items.size());
         item->m_MeshDescIndex = index;
         item->m_LinkGroup = 0;
         item->m_LinkId = -1;

@@ -4,12 +4,15 @@
 // and the edit tool palette's choices. The editor's main frame implements it over its panes; the
 // game reaches it through zeIEditorServices::GetToolWindows.
 #include <cstdint>
+#include <string>
 
 #include "engine/project/CoasterSettings.h"
 #include "engine/project/PathSettings.h"
 #include "engine/project/TerrainSettingsRecord.h"
 #include "game/EditorToolState.h"
 #include "game/NodeDialogValues.h"
+
+struct LightToolState;
 
 class zeIToolWindows {
 public:
@@ -29,6 +32,15 @@ public:
     virtual void RefreshPathDialog() = 0;
     virtual void RefreshPathPropertiesDialog() = 0;
     virtual void RefreshPathObjectDialog() = 0;
+    // The path object dialog given a library or catalogue item by name: with no entry selected a
+    // new entry of the tool kind (0 trees, 1 path objects, 2 lights, 3 particles, 4 build sets)
+    // is made from it, otherwise the selected entry takes the name.
+    virtual void SelectPathObjectPreset(std::int32_t /*toolKind*/, const std::wstring& /*name*/) {}
+    virtual void SetPathObjectName(const std::wstring& /*name*/) {}
+    // The path properties dialog's width box given `text` and checked as leaving the box checks
+    // it: a number (C locale) from 1 to 200 becomes the path dialog's width; anything else is
+    // refused and leaves it. True when taken.
+    virtual bool EnterPathWidth(const std::wstring& text);
 
     // Properties pane: the page shown (0 empty, 1 the coaster grid), the settings its grid edits,
     // writing those into the grid, and switching the page.
@@ -42,6 +54,8 @@ public:
     virtual std::int32_t GetLightToolMode() = 0;
     virtual void ResetLightMarkers() = 0;
     virtual void RefreshLightDialog() = 0;
+    // The light pane's placing tool; null while the editor has no light pane.
+    virtual LightToolState* GetLightTool() { return nullptr; }
 
     // Terrain dialog: the brush record and its saved copy.
     virtual Zelta::TerrainSettingsRecord& TerrainBrush() = 0;
@@ -61,3 +75,8 @@ public:
     static constexpr std::int32_t kPaintCursor = 451;
     static constexpr std::int32_t kPaintCursorHotspot[2] = {2, 29};
 };
+
+// Hands a library or catalogue item by name to the path-object dialog while its pane is shown
+// (SelectPathObjectPreset with no entry selected, else SetPathObjectName); false, doing nothing,
+// while the pane is hidden.
+bool HandToPathObjectTool(std::int32_t toolKind, const std::wstring& name);

@@ -184,6 +184,7 @@ int zeGame::RebuildTrackPiece(std::int32_t coasterIndex, std::int32_t preset, ze
         }
     }
 
+    if (path) BindPathObjectEntries(pane);
     std::vector<zeLoftEntityPart*> parts = path ? PathObjectParts(pane) : std::vector<zeLoftEntityPart*>{};
     std::vector<zeTrackPieceEntity*> entities;
     if (path) {
@@ -244,6 +245,7 @@ int zeGame::RebuildTrackPieceEntities(std::int32_t coasterIndex, zeTrackPiece* p
 
     zeIEditorServices* editor = GetEditorServices();
     Zelta::zePathSettings* pane = editor ? editor->GetPathSettings() : nullptr;
+    BindPathObjectEntries(pane);
     auto* loftEntity = new zeLoftEntity(PathObjectParts(pane));
     piece->m_Loft.m_LoftEntities.push_back(loftEntity);
     for (std::size_t i = 0; i < loftEntity->m_Parts.size(); ++i) piece->m_Entities.push_back(new zeTrackPieceEntity());

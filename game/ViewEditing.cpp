@@ -1,9 +1,6 @@
 // Per-frame editing in the view: picking up and moving what the user drags, driving, following.
 #include "game/Game.h"
 
-int zeGame::UpdateObjectManipulation() { return 1; }
-
-
 int zeGame::UpdateSupportManipulation() { return 1; }
 int zeGame::UpdateKeyboardDrive() { return 1; }
 int zeGame::UpdateCameraFollow() { return 1; }

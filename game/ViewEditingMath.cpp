@@ -28,12 +28,6 @@ zeCursorRay CursorRay(const Zelta::Vec3& eye, const Zelta::Vec3& forward, const 
     return ray;
 }
 
-float SnapToGrid(float value, float grid) {
-    if (!(grid > 0.0f)) return value;
-    const float half = value < 0.0f ? -grid / 2.0f : grid / 2.0f;
-    return value - (std::fmod(value + half, grid) - half);
-}
-
 std::int32_t PackColour(float red, float green, float blue) {
     auto byte = [](float c) { return static_cast<std::int32_t>(c * 255.0f); };
     return byte(blue) * 65536 + byte(green) * 256 + byte(red);

@@ -17,9 +17,6 @@ struct zeCursorRay {
 zeCursorRay CursorRay(const Zelta::Vec3& eye, const Zelta::Vec3& forward, const Zelta::Vec3& up, float aspect,
                       float cursorX, float cursorY);
 
-// Rounds to the nearest multiple of `grid`, halves away from zero.
-float SnapToGrid(float value, float grid);
-
 // B × 65536 + G × 256 + R, each component × 255 truncated.
 std::int32_t PackColour(float red, float green, float blue);
 

@@ -16,5 +16,6 @@ public:
     std::vector<std::wstring> m_BranchTextures;
     std::vector<std::wstring> m_LeafTextures;
     std::vector<zeXMLChild> m_Children;
-    std::int32_t m_Value = 0;
+    // The branch description made for the entry in the current scene; -1 none.
+    std::int32_t m_MeshDescIndex = -1;
 };

@@ -15,17 +15,45 @@ fi
 
 scripts/install-deps.sh
 
+# One locale wherever this runs: ccache keys on it, so a run from another shell still hits the
+# cache, and the tests see the same number and text formatting.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE LC_CTYPE LC_MESSAGES
+
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
 # Tests that open windows run on a virtual display; the rest need none.
+with_display() {
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
 run_ctest() {
   local preset=$1
   shift
-  if command -v xvfb-run >/dev/null 2>&1; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset" -j "$jobs" --output-on-failure "$@"
-  else
-    ctest --preset "$preset" -j "$jobs" --output-on-failure "$@"
-  fi
+  with_display ctest --preset "$preset" -j "$jobs" --output-on-failure "$@" && return 0
+  report_failures "$preset"
+  return 1
+}
+# A failing test's output scrolls far up a long log: each failed test runs once more at the end,
+# alone and under gdb, so that the end of the log shows its output and, for a crash, where.
+report_failures() {
+  local preset=$1
+  local failed="build/$preset/Testing/Temporary/LastTestsFailed.log"
+  [ -f "$failed" ] || return 0
+  while IFS=: read -r _ name; do
+    echo "== again, alone, under gdb: $name"
+    local info command dir
+    info=$(ctest --preset "$preset" -N -V -R "^${name}\$" | sed -n 's/^[0-9]*: //p')
+    command=$(sed -n 's/^Test command: //p' <<<"$info")
+    dir=$(sed -n 's/^Working Directory: //p' <<<"$info")
+    local -a env_vars=()
+    while read -r assignment; do env_vars+=("$assignment"); done < <(sed -n '/^Environment variables:/,$p' <<<"$info" | sed -n 's/^ \([A-Za-z_][A-Za-z0-9_]*=.*\)$/\1/p')
+    (cd "${dir:-.}" && eval "with_display env ${env_vars[*]+"${env_vars[*]@Q}"} gdb -q -batch -return-child-result -iex 'set debuginfod enabled off' -ex 'set print thread-events off' -ex 'set print inferior-events off' \
+        -ex run -ex 'thread apply all bt 25' --args $command") 2>&1 | tail -n 200 || true
+  done <"$failed"
 }
 
 echo "== optimised build"
@@ -51,10 +79,7 @@ for fuzzer in build/asan/fuzz/fuzz_*; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
-  # Assimp's own Collada reader crashes on some malformed files it is given; until the import runs
-  # where such a crash cannot reach the editor, its target only replays its seeds.
   limit=(-max_total_time="$seconds")
-  if [ "$name" = fuzz_model_import ]; then limit=(-runs=0); fi
   # New inputs go to the scratch folder; the seeds in the repository stay as they are.
   "$fuzzer" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=0 \
       "$work" "$root/fuzz/corpus/$name" >"$work.log" 2>&1 || { cat "$work.log"; echo "fuzz target $name failed"; exit 1; }

@@ -185,6 +185,13 @@ int ApproachValue(float& current, float& speed, float target, float acceleration
 
 float RandomInRange(float min, float max) { return MapRandom(sys::os::Rand(), min, max); }
 
+float SnapToGrid(float value, float grid) {
+    if (!(grid > 0.0f)) return value;
+    const double x = value;
+    const double half = value < 0.0f ? -grid / 2.0 : grid / 2.0;
+    return static_cast<float>(x - (std::fmod(x + half, static_cast<double>(grid)) - half));
+}
+
 float MapRandom(std::int32_t value, float min, float max) {
     return min + (static_cast<float>(value) / static_cast<float>(sys::os::kRandMax)) * (max - min);
 }

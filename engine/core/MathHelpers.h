@@ -67,6 +67,10 @@ inline int BezierPoint(Vec3& out, const Vec3& p0, const Vec3& p1, const Vec3& p2
 // One step of `current` toward `target` with constant acceleration, braking so that it stops
 // on the target.
 int ApproachValue(float& current, float& speed, float target, float acceleration, float maximumSpeed);
+// The nearest multiple of `grid`, halves away from zero: v − (fmod(v + h, grid) − h), h = ±grid/2
+// with the sign of v. Worked in double, so that a value just short of a half snaps down. A grid
+// that is not positive leaves the value.
+float SnapToGrid(float value, float grid);
 // A fresh draw of the program's rand() mapped onto [min, max]: min + (r / 32767) * (max - min).
 float RandomInRange(float min, float max);
 // A draw of rand() (0 … 32767) mapped as RandomInRange maps it, for draws that were recorded.

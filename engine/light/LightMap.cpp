@@ -51,13 +51,6 @@ zeLightMap::~zeLightMap() {
     m_Grid.clear();
 }
 
-float zeLightMap::SnapToGrid(float value) {
-    // In double, so that a coordinate just short of a half snaps down exactly.
-    const double x = value;
-    const double half = value >= 0.0f ? 25.0 : -25.0;
-    return static_cast<float>(x - (std::fmod(x + half, 50.0) - half));
-}
-
 std::int32_t zeLightMap::CellOf(float value, std::int32_t cells) {
     const float cell = (value + kGridOffset) / kCellSize;
     // Truncation toward zero, clamped; a non-finite coordinate lands in an edge cell.
@@ -148,8 +141,8 @@ bool zeLightMap::IsPainted(const zeLightEntry& entry) {
 int zeLightMap::UpdateLights(std::uint32_t) {
     Vec3 centre{0, 0, 0};
     if (zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera()) centre = camera->GetPosition();
-    centre.x = SnapToGrid(centre.x);
-    centre.z = SnapToGrid(centre.z);
+    centre.x = Zelta::SnapToGrid(centre.x, kCameraGrid);
+    centre.z = Zelta::SnapToGrid(centre.z, kCameraGrid);
 
     for (const std::unique_ptr<zeLightEntry>& owned : m_Lights) {
         zeLightEntry& entry = *owned;

@@ -94,8 +94,8 @@ public:
     // Forgets every light.
     void DeleteAllLights();
 
-    // The camera centre snapped to 50 units, halves away from zero.
-    static float SnapToGrid(float value);
+    // The grid the camera centre snaps to (Zelta::SnapToGrid).
+    static constexpr float kCameraGrid = 50.0f;
     // The grid column (or row) of a world coordinate, clamped into the grid.
     static std::int32_t CellOf(float value, std::int32_t cells);
 

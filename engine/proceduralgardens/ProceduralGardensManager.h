@@ -88,6 +88,11 @@ public:
     // The tree and plant entities in creation order; null when the index is out of range.
     virtual std::int32_t GetBranchCount() const { return 0; }
     virtual ProceduralGardens::zeIBranch* GetBranch(std::int32_t) const { return nullptr; }
+    // Reads a tree-definition file into the staging list, which owns the record until a caller
+    // takes it out; null when the file does not load (reported once by the reader).
+    virtual zeTreeDesc* LoadTreeDefinition(const std::wstring& /*fileName*/) { return nullptr; }
+    // The staging list of loaded tree definitions; null when the manager keeps none.
+    virtual std::vector<zeTreeDesc*>* GetRecord() { return nullptr; }
 };
 
 namespace ProceduralGardens {
@@ -191,8 +196,9 @@ public:
     zeIWind* GetCurrentWind();
 
     // Appends the file's record to the tree definitions, which own it; null when it does not load.
-    zeTreeDesc* LoadTreeDefinition(const std::wstring& fileName);
+    zeTreeDesc* LoadTreeDefinition(const std::wstring& fileName) override;
     std::vector<zeTreeDesc*>* GetTreeDefinitions() { return &m_TreeDefinitions; }
+    std::vector<zeTreeDesc*>* GetRecord() override { return &m_TreeDefinitions; }
     // Null when the index is out of range.
     zeRandomStream* GetRandomStream(int index);
     void ClearRandomStreams();

@@ -1,5 +1,6 @@
 #include "engine/project/MeshDesc.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/project/RecordFields.h"
@@ -98,6 +99,81 @@ bool MeshDesc::ReadImage(sys::os::BinaryReader& reader, std::size_t size) {
     for (Vec3& v : m_Placement952) ReadVec3(r, v);
     r.Skip(2 * kSlot);
     return r.Ok() && r.AtEnd();
+}
+
+MeshDesc& MeshDesc::operator=(const MeshDesc& other) {
+    if (this == &other) return *this;
+    m_Name = other.m_Name;
+    m_MaterialName = other.m_MaterialName;
+    m_CastShadows = other.m_CastShadows;
+    m_Kind = other.m_Kind;
+    m_Reserved208 = other.m_Reserved208;
+    m_SelectedPart = other.m_SelectedPart;
+    m_TreeDefinition = other.m_TreeDefinition;
+    m_Copies = other.m_Copies;
+    m_Mesh = other.m_Mesh;
+    m_S2 = other.m_S2;
+    m_Upright = other.m_Upright;
+    m_F = other.m_F;
+    m_BillboardOffset = other.m_BillboardOffset;
+    m_S5 = other.m_S5;
+    m_S1 = other.m_S1;
+    m_S4 = other.m_S4;
+    m_BillboardPartValue = other.m_BillboardPartValue;
+    m_Values516 = other.m_Values516;
+    m_IncludeInObjectMap = other.m_IncludeInObjectMap;
+    m_Reserved526 = other.m_Reserved526;
+    m_SelectedAIProcess = other.m_SelectedAIProcess;
+    m_Id = other.m_Id;
+    m_SortObjects = other.m_SortObjects;
+    m_Version1Children = other.m_Version1Children;
+    m_ParentIndex = other.m_ParentIndex;
+    m_WindEnabled = other.m_WindEnabled;
+    m_RealTimeWind = other.m_RealTimeWind;
+    m_WindStream = other.m_WindStream;
+    m_WindTurbulence = other.m_WindTurbulence;
+    m_WindRandomize = other.m_WindRandomize;
+    m_Selected = other.m_Selected;
+    m_OrientationMin = other.m_OrientationMin;
+    m_OrientationMax = other.m_OrientationMax;
+    m_ScaleMin = other.m_ScaleMin;
+    m_ScaleMax = other.m_ScaleMax;
+    m_GridAligned = other.m_GridAligned;
+    m_SectionsX = other.m_SectionsX;
+    m_SectionsY = other.m_SectionsY;
+    m_CopiesX = other.m_CopiesX;
+    m_CopiesY = other.m_CopiesY;
+    m_AutoInstancing = other.m_AutoInstancing;
+    m_AutoInstancingColour = other.m_AutoInstancingColour;
+    m_AutoMinHeight = other.m_AutoMinHeight;
+    m_AutoMaxHeight = other.m_AutoMaxHeight;
+    m_AutoMaxAngle = other.m_AutoMaxAngle;
+    m_ObjectMapTerrainMask = other.m_ObjectMapTerrainMask;
+    m_CastReflection = other.m_CastReflection;
+    m_RenderRefraction = other.m_RenderRefraction;
+    m_Usage = other.m_Usage;
+    m_Hidden = other.m_Hidden;
+    m_Value852 = other.m_Value852;
+    m_TurbulenceMultiplier = other.m_TurbulenceMultiplier;
+    m_BendMultiplier = other.m_BendMultiplier;
+    m_Scene = other.m_Scene;
+    m_Reserved868 = other.m_Reserved868;
+    m_Placement912 = other.m_Placement912;
+    m_Animation = nullptr;
+    m_Placement952 = other.m_Placement952;
+    m_AnimationEnd = other.m_AnimationEnd;
+    m_RenderPasses.clear();
+    for (const auto& pass : other.m_RenderPasses)
+        m_RenderPasses.push_back(pass ? std::make_unique<MaterialDescriptionRecord>(*pass) : nullptr);
+    m_Keyframes = other.m_Keyframes;
+    m_ChildList = other.m_ChildList;
+    m_PartList.clear();
+    for (const auto& part : other.m_PartList) m_PartList.push_back(part ? std::make_unique<MeshPart>(*part) : nullptr);
+    m_AIProcessList = other.m_AIProcessList;
+    m_InstanceObjects.clear();
+    m_SourceFile = other.m_SourceFile;
+    m_PlaceFlag = other.m_PlaceFlag;
+    return *this;
 }
 
 }  // namespace Zelta

@@ -41,7 +41,10 @@ struct MeshDesc {
 
     MeshDesc() = default;
     MeshDesc(const MeshDesc&) = delete;
-    MeshDesc& operator=(const MeshDesc&) = delete;
+    // Every field, with render passes and parts of its own (copied records, not shared ones). The
+    // copy is no item's description: it takes neither the source's items' objects nor its
+    // run-time animation; its engine mesh pointer is copied for the caller to replace.
+    MeshDesc& operator=(const MeshDesc& other);
     MeshDesc(MeshDesc&&) = default;
     MeshDesc& operator=(MeshDesc&&) = default;
 

@@ -1,6 +1,7 @@
 #include "engine/project/MeshPart.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/project/RecordFields.h"
@@ -119,6 +120,66 @@ bool MeshPart::ReadImage(sys::os::BinaryReader& reader, std::size_t size) {
     ReadF32s(r, {&m_Colour.x, &m_Colour.y, &m_Colour.z, &m_Colour.w});
     r.ReadBytes(m_Settings1408.data(), m_Settings1408.size());
     return r.Ok() && r.AtEnd();
+}
+
+namespace {
+
+template <class Record>
+void CopyRecords(std::vector<std::unique_ptr<Record>>& to, const std::vector<std::unique_ptr<Record>>& from) {
+    to.clear();
+    to.reserve(from.size());
+    for (const auto& record : from) to.push_back(record ? std::make_unique<Record>(*record) : nullptr);
+}
+
+}  // namespace
+
+MeshPart& MeshPart::operator=(const MeshPart& other) {
+    if (this == &other) return *this;
+    m_Reserved0 = other.m_Reserved0;
+    m_Weight = other.m_Weight;
+    m_TerminalVelocity = other.m_TerminalVelocity;
+    m_CollisionFlags = other.m_CollisionFlags;
+    m_ReceivesCollisions = other.m_ReceivesCollisions;
+    m_Reserved116 = other.m_Reserved116;
+    m_SelectedEmitter = other.m_SelectedEmitter;
+    m_Reserved324 = other.m_Reserved324;
+    m_SelectedValue = other.m_SelectedValue;
+    m_Value = other.m_Value;
+    m_BonesRig = other.m_BonesRig;
+    m_Reserved420 = other.m_Reserved420;
+    m_SelectedLight = other.m_SelectedLight;
+    m_Reserved468 = other.m_Reserved468;
+    m_SelectedAudio = other.m_SelectedAudio;
+    m_Rotation = other.m_Rotation;
+    m_Scale = other.m_Scale;
+    m_Offset = other.m_Offset;
+    m_Selected = other.m_Selected;
+    m_Tiling = other.m_Tiling;
+    m_Animation = nullptr;
+    m_LinkMark = other.m_LinkMark;
+    m_Reserved768 = other.m_Reserved768;
+    m_CollisionShape = other.m_CollisionShape;
+    m_Mass = other.m_Mass;
+    m_Gravity = other.m_Gravity;
+    m_Padding801 = other.m_Padding801;
+    m_SelectedJoint = other.m_SelectedJoint;
+    m_FilePath = other.m_FilePath;
+    m_Reserved1380 = other.m_Reserved1380;
+    m_PartType = other.m_PartType;
+    m_LinkId = other.m_LinkId;
+    m_Colour = other.m_Colour;
+    m_Settings1408 = other.m_Settings1408;
+    m_AnimationEnd = other.m_AnimationEnd;
+    m_TrainPartKind = other.m_TrainPartKind;
+    m_CarNumber = other.m_CarNumber;
+    m_Keyframes = other.m_Keyframes;
+    CopyRecords(m_JointList, other.m_JointList);
+    CopyRecords(m_EmitterList, other.m_EmitterList);
+    m_ValueList = other.m_ValueList;
+    CopyRecords(m_LightList, other.m_LightList);
+    CopyRecords(m_AudioList, other.m_AudioList);
+    m_Levels = other.m_Levels;
+    return *this;
 }
 
 }  // namespace Zelta

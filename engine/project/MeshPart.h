@@ -55,8 +55,11 @@ struct MeshPart {
     };
 
     MeshPart() = default;
-    MeshPart(const MeshPart&) = delete;
-    MeshPart& operator=(const MeshPart&) = delete;
+    MeshPart(const MeshPart& other) { *this = other; }
+    // Every field, the geometry levels and the records hung under the part, each record
+    // duplicated: freeing either part never touches the other's. The run-time animation is the
+    // source's engine object and is not taken.
+    MeshPart& operator=(const MeshPart& other);
 
     // ---- The stored image (byte offsets) ----
     std::array<std::uint8_t, 100> m_Reserved0{};  // 0: version-1 files keep the path here (50 UTF-16)

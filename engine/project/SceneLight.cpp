@@ -11,11 +11,11 @@ bool zeSceneLight::Read(sys::os::BinaryReader& reader) {
     if (reader.Remaining() < kStoredSize) return false;
     zeSceneLight read;
     bool ok = reader.ReadUtf16Field(kNameUnits, read.name);
-    for (float& f : read.values100) ok = ok && reader.ReadF32(f);
+    for (float& f : read.rotation) ok = ok && reader.ReadF32(f);
     Light::zeLightDescription& d = read.description;
-    ok = ok && reader.ReadBytes(read.bytes112.data(), read.bytes112.size()) && reader.ReadI32(d.perObject) &&
+    ok = ok && reader.ReadF32(read.attenuation) && reader.ReadI32(d.perObject) &&
          ReadVec3(reader, d.offset) && ReadVec3(reader, d.direction) && ReadVec3(reader, d.up) &&
-         ReadVec3(reader, d.colour) && ReadVec3(reader, d.attenuation) && reader.ReadI32(read.value180) &&
+         ReadVec3(reader, d.colour) && ReadVec3(reader, d.attenuation) && reader.ReadI32(read.enabledOnEvent) &&
          reader.ReadBytes(read.bytes184.data(), read.bytes184.size());
     if (!ok) return false;
     *this = read;
@@ -24,15 +24,15 @@ bool zeSceneLight::Read(sys::os::BinaryReader& reader) {
 
 void zeSceneLight::Write(sys::os::BinaryWriter& writer) const {
     writer.WriteUtf16Field(name, kNameUnits);
-    for (float f : values100) writer.WriteF32(f);
-    writer.WriteBytes(bytes112.data(), bytes112.size());
+    for (float f : rotation) writer.WriteF32(f);
+    writer.WriteF32(attenuation);
     writer.WriteI32(description.perObject);
     WriteVec3(writer, description.offset);
     WriteVec3(writer, description.direction);
     WriteVec3(writer, description.up);
     WriteVec3(writer, description.colour);
     WriteVec3(writer, description.attenuation);
-    writer.WriteI32(value180);
+    writer.WriteI32(enabledOnEvent);
     writer.WriteBytes(bytes184.data(), bytes184.size());
 }
 

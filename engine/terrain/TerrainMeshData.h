@@ -36,7 +36,7 @@ public:
     virtual int DrawPatch(std::int32_t, const Vec3&, const Vec3&) { return 1; }
     // Where the segment first meets the surface. Result code 1: hit, with the point, the normal and
     // the distance from the start; 0: no hit within the segment (or a segment of no length); 2:
-    // the segment starts outside the grid, leaves it without a hit, or is not made of numbers.
+    // the segment never reaches over the grid, leaves it without a hit, or is not made of numbers.
     // Returns `result`.
     virtual zePickResult* IntersectRay(zePickResult* result, const zePickRay& ray);
     // 1 with the height (world units) and the slope (degrees) of the ground at (x, z), and the

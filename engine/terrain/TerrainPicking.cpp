@@ -2,6 +2,7 @@
 // projection that tests the two triangles of a cell only when the segment can still reach down to
 // its highest corner. Cells are split as everywhere in the terrain, along the diagonal from
 // (x + 1, z) to (x, z + 1).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,12 +43,32 @@ zePickResult* zeTerrainMeshData::IntersectRay(zePickResult* result, const zePick
     const float halfW = static_cast<float>(m_Width - 1) * sx * 0.5f;
     const float halfD = static_cast<float>(m_Depth - 1) * sz * 0.5f;
     Vec3 P{S.x + halfW, S.y, S.z + halfD};
-    const float gx = P.x / sx, gz = P.z / sz;
     const std::int32_t columns = m_PatchesX * kPatchCells, rows = m_PatchesZ * kPatchCells;
-    if (!(gx >= 0.0f && gz >= 0.0f && gx < static_cast<float>(columns) && gz < static_cast<float>(rows))) {
+    // A segment that starts beside the grid (a camera ray from outside a small terrain) walks
+    // from where it enters; the distances stay measured from its start.
+    float enter = 0.0f, leave = L;
+    const auto clip = [&](float p, float dir, float extent) {
+        if (dir == 0.0f) {
+            if (!(p >= 0.0f && p < extent)) leave = -1.0f;
+            return;
+        }
+        float t0 = (0.0f - p) / dir, t1 = (extent - p) / dir;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    };
+    clip(P.x, d.x, static_cast<float>(columns) * sx);
+    clip(P.z, d.z, static_cast<float>(rows) * sz);
+    if (!(enter < leave)) {
         result->hit = 2;
         return result;
     }
+    if (enter > 0.0f) {
+        P += d * enter;
+        R -= enter;
+    }
+    const float gx = std::clamp(P.x / sx, 0.0f, std::nextafter(static_cast<float>(columns), 0.0f));
+    const float gz = std::clamp(P.z / sz, 0.0f, std::nextafter(static_cast<float>(rows), 0.0f));
     std::int32_t column = static_cast<std::int32_t>(gx), row = static_cast<std::int32_t>(gz);
     const std::int32_t stepX = d.x > 0.0f ? 1 : -1, stepZ = d.z > 0.0f ? 1 : -1;
     constexpr float kNever = std::numeric_limits<float>::infinity();

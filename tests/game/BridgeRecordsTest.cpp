@@ -335,8 +335,7 @@ TEST_F(SceneBuilders, PartRecordsAreNamedByTheirCounterAndSelected) {
         EXPECT_EQ(kinds[k].add(2, 5, 0), E_FAIL);  // no such description
     }
     const Zelta::zeSceneLight& light = *part.m_LightList[0];
-    float range = 0.0f;
-    std::memcpy(&range, light.bytes112.data(), sizeof range);
+    const float range = light.attenuation;
     ExpectRows({
         {"light range", range, 40.0f},
         {"light direction z", light.description.direction.z, 1.0f},

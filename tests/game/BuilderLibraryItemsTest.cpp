@@ -205,6 +205,7 @@ TEST_F(BuilderItems, AnItemIsTakenFromTheSceneAndAnEmptyOneOnlyResetsTheTools) {
     builder.state.m_Mode = 1;
     for (int take = 0; take < 2; ++take) {
         log.clear();
+        inspect->PlaceDelayFrames() = 0;  // the clicks are frames apart
         const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&items)};
         EXPECT_EQ(game->PlaceCustomScenery(reinterpret_cast<std::intptr_t>(&request)), 1);
         EXPECT_EQ(items[0].m_Loaded, 1);

@@ -274,7 +274,7 @@ TEST(VegCatalogue, EntriesStartWithTheirLeafPlacement) {
     EXPECT_EQ(elm.m_Children[0].m_Name, L"Elm Leaf");
     EXPECT_EQ(elm.m_Children[1].m_Name, L"Top");
     EXPECT_EQ(elm.m_Children[1].m_Position, Zelta::Vec3(0, 3, 0));
-    EXPECT_EQ(elm.m_Value, 0);
+    EXPECT_EQ(elm.m_MeshDescIndex, -1);
     // Another tag: an empty entry without a leaf.
     EXPECT_TRUE(veg.m_Vegs[2].m_Name.empty());
     EXPECT_TRUE(veg.m_Vegs[2].m_Children.empty());

@@ -23,6 +23,12 @@ public:
     void RefreshPathDialog() override { Note("path refresh"); }
     void RefreshPathPropertiesDialog() override { Note("path properties refresh"); }
     void RefreshPathObjectDialog() override { Note("path objects refresh"); }
+    void SelectPathObjectPreset(std::int32_t toolKind, const std::wstring& name) override {
+        Note("path object preset " + std::to_string(toolKind) + " " + std::string(name.begin(), name.end()));
+    }
+    void SetPathObjectName(const std::wstring& name) override {
+        Note("path object name " + std::string(name.begin(), name.end()));
+    }
     std::int32_t GetPropertiesPage() override { return propertiesPage; }
     Zelta::zeCoasterSettings& PropertiesSettings() override { return propertiesSettings; }
     void RefreshPropertyValues() override { Note("property values"); }
@@ -85,6 +91,13 @@ public:
         return static_cast<int>(releasedItems.size()) - 1 == failItemRelease ? -1 : 0;
     }
 
+    void AddSceneryObject(std::int32_t scene) override {
+        m_Log->push_back("add scenery object " + std::to_string(scene));
+    }
+    void PressBuilderButton(std::int32_t button) override {
+        m_Log->push_back("press " + std::to_string(button));
+        if (button == 1035) state.m_Mode = 1;
+    }
     void ApplySelectedMaterial() override { m_Log->push_back("apply material " + std::to_string(state.m_MaterialIndex)); }
     void SelectShape(std::int32_t shape) override { m_Log->push_back("select shape " + std::to_string(shape)); }
     void ReinitBuilderDialog() override { m_Log->push_back("builder reinit"); }

@@ -2,8 +2,10 @@
 // The engine as the application has it before it creates the game, a way to start the game, and
 // the inspector through which tests reach the game's state.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "game/DescGame.h"
 #include "game/Game.h"
 #include "game/TrackPreset.h"
+#include "sys/os/KnownFolders.h"
 #include "tests/engine/core/EngineFixture.h"
 
 class zeGameInspector {
@@ -89,6 +92,12 @@ public:
     std::uint8_t& PathModelPending() { return g.m_PathModelPending; }
     std::vector<Zelta::zeTrainFile>& PathModels() { return g.m_PathModelList; }
     Zelta::Vec3& PendingRotation() { return g.m_PendingRotation; }
+    // Library placement.
+    std::int32_t& PlaceDelayFrames() { return g.m_PlaceDelayFrames; }
+    Zelta::Vec3& PendingPosition() { return g.m_PendingPosition; }
+    Zelta::Vec3& PendingScale() { return g.m_PendingScale; }
+    Zelta::zeIInstance*& PickedObject() { return g.m_PickedObject; }
+    zeGame::zeTrackPiece*& PickedPiece() { return g.m_PickedPiece; }
     Zelta::zeITerrain*& Terrain() { return g.m_Terrain; }
     Zelta::Water::zeWaterData*& Water() { return g.m_Water; }
     Zelta::SPT::zeIQuadTree*& SceneRoot() { return g.m_SceneRoot; }
@@ -117,6 +126,7 @@ public:
     }
     Zelta::zeIEventManager*& WorldEvents() { return g.m_WorldEvents; }
     std::int32_t& ApplicationMode() { return g.m_ApplicationMode; }
+    std::int32_t& StageCount() { return g.m_StageCount; }
     std::wstring& Theme() { return g.m_Theme; }
     // View editing.
     Zelta::Vec2& PieceCursor() { return g.m_PieceCursor; }
@@ -135,6 +145,16 @@ public:
     Zelta::Vec3& TurnVelocity() { return g.m_TurnVelocity; }
     Zelta::Vec3& MoveVelocity() { return g.m_MoveVelocity; }
     float& GridSize() { return g.m_GridSize; }
+    // The pending placement's drag.
+    Zelta::Vec3& PendingRawPosition() { return g.m_PendingRawPosition; }
+    Zelta::Vec3& PendingRotationSum() { return g.m_PendingRotationSum; }
+    Zelta::Vec3& PendingScaleSum() { return g.m_PendingScaleSum; }
+    void*& PendingLibraryData() { return g.m_PendingLibraryData; }
+    Zelta::Vec2& PlaceCursor() { return g.m_PlaceCursor; }
+    std::uint8_t& TurnLatch() { return g.m_TurnLatch; }
+    std::int32_t& DragState() { return g.m_DragState; }
+    std::uint8_t& SnapFound() { return g.m_SnapFound; }
+    std::uint8_t& SnapToGrid() { return g.m_SnapToGrid; }
     // The ride's state.
     Zelta::zeIEntity*& NodeStartMesh() { return g.m_NodeStartMesh; }
     std::uint8_t& ResultsShown() { return g.m_ResultsShown; }
@@ -198,8 +218,15 @@ protected:
         Zelta::Camera::zeCameraManager::GetInstance()->Init();
         zeGame::RegisterCreator();
         sink.Clear();
+        // The game reads and saves the player's profile: keep it out of the user's folders.
+        documents = std::filesystem::temp_directory_path() / ("zelta-game-documents-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(documents);
+        sys::os::SetDocumentsFolderOverride(documents);
     }
     void TearDown() override {
+        sys::os::SetDocumentsFolderOverride({});
+        std::error_code ec;
+        std::filesystem::remove_all(documents, ec);
         zeGame::s_StepObserver = nullptr;
         zeGame::s_BoxDrawer = nullptr;
         Zelta::g_GameWorld = nullptr;
@@ -213,6 +240,7 @@ protected:
         return dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
     }
     Root* root = nullptr;
+    std::filesystem::path documents;
 };
 
 }  // namespace gametest

@@ -120,6 +120,18 @@ TEST_F(GameFrame, MouseOutsideTheViewDropsDragsAndButtonsEveryFrame) {
     Zelta::D3DAppGetState().MouseButtons[0] = 0;
 }
 
+// The menu's mouse handler runs after the frame update: a hover in frame N keeps the editors off
+// the scene in frame N + 1, and only then.
+TEST_F(GameFrame, ACursorOnAMenuKeepsTheNextFrameOffTheScene) {
+    Zelta::g_MouseOverView = 1;
+    Zelta::g_CursorOnMenu = 1;  // frame N's menu hit
+    game->OnFrameUpdate(0);
+    EXPECT_EQ(g_MouseOutsideView, 1);
+    EXPECT_EQ(Zelta::g_CursorOnMenu, 0);
+    game->OnFrameUpdate(0);
+    EXPECT_EQ(g_MouseOutsideView, 0);
+}
+
 TEST_F(GameFrame, SnapAndLockFollowTheEditorsOptions) {
     zeGameInspector inspect(*game);
     spies::EditorServicesSpy editor;

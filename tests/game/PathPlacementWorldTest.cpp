@@ -32,7 +32,7 @@
 #include "game/TrackPiece.h"
 #include "sys/os/Text.h"
 #include "tests/engine/material/MaterialFixture.h"
-#include "tests/game/GameFixture.h"
+#include "tests/game/EditorWorldFixture.h"
 
 namespace {
 
@@ -49,51 +49,8 @@ Vec3 Level(const Vec3& v) {
 }
 float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-class PathPlacementWorld : public Zelta::testing::MaterialGLTest {
+class PathPlacementWorld : public gametest::EditorWorldTest {
 protected:
-    void SetUp() override {
-        MaterialGLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        const char* data = std::getenv("ZELTA_DATA_DIR");
-        if (!data) GTEST_SKIP() << "no data folder";
-        std::error_code ec;
-        previousCurrent = std::filesystem::current_path(ec);
-        std::filesystem::current_path(data, ec);
-        ASSERT_FALSE(ec);
-        Zelta::GetZeltaPlatform()->SetDevice(device);
-        Zelta::GetZelta()->SetWidth(kSize);
-        Zelta::GetZelta()->SetHeight(kSize);
-        Root::GetInstance()->Initialise();
-        zeGame::RegisterCreator();
-        ASSERT_EQ(Zelta::Framework::CreateEngineManagers(), 1);
-        ASSERT_EQ(Zelta::Framework::RegisterManagerEvents(), 1);
-        // Without the application's window the mouse cannot be captured, which the game's start does.
-        if (auto* input = Zelta::Input::zeInputManager::PeekInstance()) input->Shutdown();
-        auto record = std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Editor"});
-        Root::GetInstance()->CreateProcess(L"Game", std::move(record), 1, Root::GetInstance()->GetEventManager());
-        Root::GetInstance()->Update();
-        game = dynamic_cast<zeGame*>(Root::GetInstance()->FindProcess(L"Game Instance"));
-        ASSERT_NE(game, nullptr);
-        inspect = std::make_unique<zeGameInspector>(*game);
-        ASSERT_NE(inspect->Terrain(), nullptr) << "the game level's terrain";
-        ASSERT_NE(inspect->SceneRoot(), nullptr) << "the game level's quad tree";
-        ASSERT_EQ(inspect->Coasters().size(), 1u) << "the default path";
-        ASSERT_GE(inspect->PathList().size(), 15u) << "the sample path catalogue";
-        sink.Clear();
-    }
-    void TearDown() override {
-        inspect.reset();
-        if (game) Root::GetInstance()->DeleteProcess(game, 0);
-        game = nullptr;
-        Zelta::Framework::DestroyEngineManagers();
-        Zelta::g_SceneTable = nullptr;
-        Zelta::g_GameWorld = nullptr;
-        MaterialGLTest::TearDown();
-        if (!previousCurrent.empty()) {
-            std::error_code ec;
-            std::filesystem::current_path(previousCurrent, ec);
-        }
-    }
     // The default path current, its last node selected alone.
     zeCoaster* DefaultPath() {
         zeCoaster* path = inspect->Coasters()[0];
@@ -114,9 +71,6 @@ protected:
         return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
     }
 
-    zeGame* game = nullptr;
-    std::unique_ptr<zeGameInspector> inspect;
-    std::filesystem::path previousCurrent;
 };
 
 // "Fence Curve" starts a new path from model 5 and changes nothing on the current one.

@@ -345,6 +345,7 @@ public:
     zeIToolWindows* GetToolWindows() override { return toolWindows; }
     zeISceneryBuilderTools* GetSceneryBuilderTools() override { return builderTools; }
     bool IsBuilderPaneVisible() override { return builderPaneVisible; }
+    bool IsPathObjectPaneVisible() override { return pathObjectPaneVisible; }
     void PutCursorInView(float x, float y) override { cursorPuts.push_back({x, y}); }
     std::vector<Zelta::Vec2> cursorPuts;
     // The model and texture panes' steps, in call order.
@@ -370,6 +371,7 @@ public:
     };
     std::vector<LibraryBinding> boundLibraries;
     bool builderPaneVisible = false;
+    bool pathObjectPaneVisible = false;
 
     // Marks of BeginProgress and EndProgress in `progress`, beside the percentages.
     static constexpr std::int32_t kBegin = -1;

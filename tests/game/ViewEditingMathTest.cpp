@@ -42,7 +42,7 @@ TEST(ViewEditingMath, GridSnapRoundsHalvesAwayFromZero) {
         {-15.0f, 10.0f, -20.0f}, {124.0f, 50.0f, 100.0f}, {125.0f, 50.0f, 150.0f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(zeView::SnapToGrid(c.value, c.grid), c.snapped, 1e-4f) << c.value << " on " << c.grid;
+        EXPECT_NEAR(Zelta::SnapToGrid(c.value, c.grid), c.snapped, 1e-4f) << c.value << " on " << c.grid;
 }
 
 TEST(ViewEditingMath, ColoursPackAsBlueGreenRed) {

@@ -442,7 +442,7 @@ TEST_F(ViewEditing, StartNodesAndSnappingDrags) {
     Input(0.6f, 0.5f, true, {vk::VK_CONTROL});
     game->UpdatePieceManipulation();
     EXPECT_EQ(inspect->SupportRebuildMode(), 2);
-    ExpectNear(NodeOf(ride->m_TrackPieceList[0]), Vec3(110, 70, 20));  // snapping is not built: the node stays
+    ExpectNear(NodeOf(ride->m_TrackPieceList[0]), Vec3(110, 70, 20));  // nothing under the cursor: it stays
     Input(0.6f, 0.5f, false);
     game->UpdatePieceManipulation();
     EXPECT_EQ(inspect->SupportRebuildMode(), 0);

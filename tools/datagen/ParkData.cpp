@@ -14,7 +14,9 @@
 #include "engine/project/DescProject.h"
 #include "engine/project/EditorRecords.h"
 #include "engine/project/ParkFile.h"
+#include "engine/project/MeshDesc.h"
 #include "engine/project/Project.h"
+#include "engine/project/SceneRecord.h"
 #include "engine/terrain/TerrainManager.h"
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/os/FileIO.h"
@@ -105,6 +107,83 @@ bool WriteParkData(const fs::path& data, bool (*write)(const fs::path& path, con
         ok = ok && Sample::AppendDefaultScene(*first, park) &&
              Write(*first, scratch, tropical / "Default.ttl", write) &&
              Write(*first, scratch, tropical / "Default.cvnprk", write);
+        Zelta::g_ExportHeader = Zelta::ExportHeader{};
+    }
+    fs::remove_all(scratch, ec);
+    return ok;
+}
+
+namespace {
+
+// One library item: descriptions of the tower's model under their names and usages; the roots
+// are placed, a child comes with its parent. A station position for station-format files.
+struct LibraryDescription {
+    std::wstring name;
+    std::int32_t usage = 0;
+    std::int32_t parent = -1;  // among the item's descriptions
+};
+struct LibraryItem {
+    fs::path file;  // under the data folder
+    std::wstring name;
+    std::vector<LibraryDescription> descriptions;
+    bool light = false;
+    Zelta::Vec3 station{0, 0, 0};
+};
+
+bool WriteLibraryItem(const LibraryItem& item, const fs::path& data, const fs::path& scratch,
+                      bool (*write)(const fs::path&, const std::vector<std::uint8_t>&)) {
+    namespace Sample = Zelta::SampleScene;
+    auto project = MakeProject(item.name);
+    Zelta::SceneRecord* scene = project->AppendScene();
+    if (!scene) return false;
+    const std::int32_t texture = Sample::AddTexture(*scene, Sample::kTowerTexture);
+    for (const LibraryDescription& d : item.descriptions) {
+        Zelta::MeshDesc& desc = Sample::AddTowerDescription(*scene, texture, item.light, {0.0f, 4.0f, 0.0f},
+                                                            {1.0f, 0.9f, 0.6f}, 40.0f);
+        desc.m_Name = d.name;
+        desc.m_Usage = d.usage;
+    }
+    for (std::size_t i = 0; i < item.descriptions.size(); ++i)
+        if (const std::int32_t parent = item.descriptions[i].parent; parent >= 0) {
+            scene->meshDescs[i]->m_ParentIndex = parent;
+            scene->meshDescs[static_cast<std::size_t>(parent)]->m_ChildList.push_back(static_cast<std::int32_t>(i));
+            scene->meshDescs[i]->m_Placement912[0] = Zelta::Vec3(0.0f, 3.0f, 0.0f);
+        }
+    scene->SetCurrentMeshDesc(-1);
+    Zelta::g_ExportHeader = Zelta::ExportHeader{};
+    std::copy(item.name.begin(), item.name.end(), Zelta::g_ExportHeader.name.begin());
+    const fs::path saved = scratch / item.file.filename();
+    std::vector<std::uint8_t> bytes;
+    return project->SaveObjectFile(saved.wstring(), nullptr, item.station.x, item.station.y, item.station.z) == 0 &&
+           sys::os::ReadWholeFile(saved, bytes) && write(data / item.file, bytes);
+}
+
+}  // namespace
+
+bool WriteLibraryData(const fs::path& data,
+                      bool (*write)(const fs::path& path, const std::vector<std::uint8_t>& bytes)) {
+    const fs::path scratch = fs::temp_directory_path() / ("zedatagen_library_" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(scratch, ec);
+    bool ok = !ec;
+    const fs::path system = fs::path("System");
+    const std::vector<LibraryItem> items{
+        {system / "Path Structures" / "Arch.cvnstn", L"Arch", {{L"Arch", 0}}, false, {0.0f, 0.0f, 5.0f}},
+        {system / "Path Structures" / "Gate.cvnstn", L"Gate", {{L"Gate", 0}}, false, {0.0f, 0.0f, 0.0f}},
+        {system / "Lights" / "Lamp.cvnscn", L"Lamp", {{L"Lamp", 4}}, true},
+        {system / "Architectural" / "Architectural1" / "Bench.cvnscn", L"Bench", {{L"Bench", 0}}},
+        {system / "Architectural" / "Architectural1" / "RoundPad.cvnscn", L"Round Pad", {{L"Round Pad", 2}}},
+        {system / "Architectural" / "Architectural1" / "SquarePad.cvnscn", L"Square Pad", {{L"Square Pad", 3}}},
+        // A parasol over a table, beside a bench pair: the parasol is the table's child.
+        {system / "Architectural" / "Architectural2" / "Picnic.cvnscn",
+         L"Picnic",
+         {{L"Parasol", 0, 1}, {L"Picnic Table", 0}, {L"Bench Pair", 0}}},
+        {system / "Path Objects" / "Bollard.cvnscn", L"Bollard", {{L"Bollard", 0}}},
+        {system / "Build Sets" / "BuildSet1" / "Block.cvnscn", L"Block", {{L"Block", 0}}},
+    };
+    {
+        Engine engine(data);
+        for (const LibraryItem& item : items) ok = ok && WriteLibraryItem(item, data, scratch, write);
         Zelta::g_ExportHeader = Zelta::ExportHeader{};
     }
     fs::remove_all(scratch, ec);

@@ -183,6 +183,10 @@ std::vector<std::uint8_t> LeafTexels() {
 bool WriteTreeData(const std::filesystem::path& data, const DataWriters& writers) {
     bool ok = writers.write(data / "Trees" / "SampleTree.tdf", TreeFile(SampleTree()));
     ok &= writers.write(data / "Trees" / "SmallPlant.tdf", TreeFile(SmallPlant()));
+    // The sample hedge grows as the small plant does.
+    Definition hedge = SmallPlant();
+    hedge.tree.m_Name = L"Hedges\\BoxHedge.tdf";
+    ok &= writers.write(data / "Hedges" / "BoxHedge.tdf", TreeFile(hedge));
     ok &= writers.write(data / "Textures" / "Trees" / "bark.dds", writers.dds(32, 32, BarkTexels()));
     ok &= writers.write(data / "Textures" / "Trees" / "leaves.dds", writers.dds(64, 64, LeafTexels()));
     return ok;

@@ -1,7 +1,7 @@
 #pragma once
 // The sample vegetation: tree-definition files of a tree (trunk, side branches and twigs with
-// leaves) and a small plant, a bark texture and a leaf texture whose 2 x 2 cells are the atlas
-// cells the leaves' variants pick.
+// leaves), a small plant and a hedge grown like it, a bark texture and a leaf texture whose 2 x 2
+// cells are the atlas cells the leaves' variants pick.
 #include <filesystem>
 
 #include "TrackLookData.h"

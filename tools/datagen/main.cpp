@@ -533,8 +533,28 @@ int main(int argc, char** argv) {
         for (const char* panel :
              {"InstructionsReplay/InstructionsReplayBG.tga", "MaxSupport/MaxSupportBG.tga", "MaxTrack/MaxTrackBG.tga",
               "RacingGoal/RacingGoal6BG.tga", "RacingMaxG/RacingMaxGBG.tga", "Replay/ReplayBG.tga",
-              "Report/ReportBG.tga"})
+              "Report/ReportBG.tga", "Pause/PauseBG.tga"})
             ok &= WriteIfChanged(data / "GameMenu" / panel, MakeSolidTga(16, {110, 50, 20, 220}));
+        // The pause page's two buttons, a face per state with a light rim: slate by default, then
+        // each its own colour when highlighted and when selected, so a picture shows which is which.
+        const struct {
+            const char* file;
+            std::array<std::uint8_t, 4> bgra;
+        } faces[] = {{"ResumeDefault.tga", {90, 60, 40, 255}},   {"ResumeHighlighted.tga", {40, 190, 40, 255}},
+                     {"ResumeSelected.tga", {40, 220, 230, 255}}, {"QuitDefault.tga", {90, 60, 40, 255}},
+                     {"QuitHighlighted.tga", {30, 80, 220, 255}},  {"QuitSelected.tga", {200, 40, 200, 255}}};
+        for (const auto& face : faces) {
+            constexpr int kW = 64, kH = 16;
+            std::vector<std::uint8_t> texels;
+            for (int row = 0; row < kH; ++row)
+                for (int column = 0; column < kW; ++column) {
+                    const bool rim = row == 0 || row == kH - 1 || column == 0 || column == kW - 1;
+                    const std::array<std::uint8_t, 4> bgra =
+                        rim ? std::array<std::uint8_t, 4>{230, 230, 230, 255} : face.bgra;
+                    texels.insert(texels.end(), bgra.begin(), bgra.end());
+                }
+            ok &= WriteIfChanged(data / "GameMenu" / "Pause" / face.file, MakeTga(kW, kH, texels));
+        }
     }
     // The heads-up radar: its disc model, the disc picture (dark green, a light rim) and the two
     // blip pictures, white dots the radar tints red and green.
@@ -551,6 +571,7 @@ int main(int argc, char** argv) {
     ok &= WriteEngineTrackData(data, WriteIfChanged);
     ok &= WriteSoundData(data, WriteIfChanged);
     ok &= WriteParkData(data, WriteIfChanged);
+    ok &= WriteLibraryData(data, WriteIfChanged);
     ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteCoasterTrackFiles(data, WriteIfChanged);
     // The catalogues' models, textures, terrain images and thumbnails (data/Stations, Paths,
@@ -614,6 +635,25 @@ int main(int argc, char** argv) {
             {"Terrains/Hill.tga", {0, 64, 192, 255}},      {"Terrains/Mound.tga", {192, 0, 64, 255}},
         };
         for (const auto& t : thumbnails) ok &= WriteIfChanged(data / "Thumbnails" / t.path, MakeSolidTga(64, t.bgra));
+    }
+    // The "Track" and "Support" palettes' pictures: 64 x 64, each a colour of its own (B, G, R, A).
+    {
+        const auto solid = [](std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+            std::vector<std::uint8_t> texels;
+            texels.reserve(64 * 64 * 4);
+            for (int i = 0; i < 64 * 64; ++i) texels.insert(texels.end(), {b, g, r, 255});
+            return MakeDdsArgb(64, 64, texels);
+        };
+        for (int k : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
+            const std::string name = "s1_i_" + std::to_string(k) + ".dds";
+            ok &= WriteIfChanged(data / "Common" / "Track" / name,
+                                 solid(static_cast<std::uint8_t>(40 + 10 * k), static_cast<std::uint8_t>(200 - 8 * k), 30));
+        }
+        for (int k : {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
+            const std::string name = "sup_i_" + std::to_string(k) + ".dds";
+            ok &= WriteIfChanged(data / "Common" / "Support" / name,
+                                 solid(30, static_cast<std::uint8_t>(60 + 8 * k), static_cast<std::uint8_t>(230 - 9 * k)));
+        }
     }
     return ok ? 0 : 1;
 }

@@ -24,7 +24,7 @@ TEST(LightMapGrid, CameraSnapsToFiftyWithHalvesAwayFromZero) {
     };
     for (const Case& c : {Case{24.9f, 0.0f}, Case{25.0f, 50.0f}, Case{-25.0f, -50.0f}, Case{-24.9f, 0.0f},
                           Case{74.0f, 50.0f}, Case{1000.0f, 1000.0f}})
-        EXPECT_EQ(zeLightMap::SnapToGrid(c.in), c.out) << c.in;
+        EXPECT_EQ(::Zelta::SnapToGrid(c.in, zeLightMap::kCameraGrid), c.out) << c.in;
 }
 
 TEST(LightMapGrid, CellsAreClampedIntoTheGrid) {

@@ -88,7 +88,7 @@ TEST(SharedRecordsTest, CoasterAndTrainDefaults) {
     EXPECT_EQ(light.description.attenuation, (Vec3{1, 1, 1}));
     EXPECT_EQ(light.description.offset, (Vec3{0, 0, 0}));
     EXPECT_EQ(light.description.up, (Vec3{0, 0, 0}));
-    EXPECT_EQ(light.value180, 0);
+    EXPECT_EQ(light.enabledOnEvent, 0);
 }
 
 TEST(SharedRecordsTest, StoredRecordsHaveTheirSizesAndRoundTrip) {

@@ -34,7 +34,10 @@ TEST_F(TerrainPickingTest, SegmentsOverAFlatGroundTable) {
         {"straight down", {3, 100, 2}, {3, -100, 2}, 1, {3, 0, 2}, 100, 2},
         {"slanted over eleven cells", {-95, 100, 2}, {105, -100, 2}, 1, {5, 0, 2}, diagonal, 22},
         {"vertical, ending above", {3, 100, 2}, {3, 50, 2}, 0, {}, 0, 0},
-        {"starting beyond the edge", {3000, 100, 0}, {0, -100, 0}, 2, {}, 0, 0},
+        // Walked from where it comes over the edge (x 2560); distances from its start.
+        {"starting beyond the edge", {3000, 100, 2}, {0, -100, 2}, 1, {1500, 0, 2}, std::hypot(1500.0f, 100.0f), 212},
+        {"beyond the edge throughout", {3000, 100, 2}, {2800, -100, 2}, 2, {}, 0, 0},
+        {"passing beside it", {3000, 100, 3000}, {0, -100, 3000}, 2, {}, 0, 0},
         {"ending above the ground over it", {0, 100, 0}, {300, 50, 0}, 0, {}, 0, 0},
         {"leaving it before it ends", {2500, 100, 0}, {2700, 50, 0}, 2, {}, 0, 0},
         {"of no length", {3, 100, 2}, {3, 100, 2}, 0, {}, 0, 0},

@@ -1,0 +1,24 @@
+// The per-frame handler of placed objects in the view. Whatever owns the mouse this frame (the
+// light tool, the builder's placing, a terrain brush) keeps it; a pending placement takes the
+// frame; moving the selection is not built yet.
+#include "game/BuilderState.h"
+#include "game/EditorGlobals.h"
+#include "game/EditorServices.h"
+#include "game/Game.h"
+#include "game/SceneryBuilderTools.h"
+#include "game/ToolWindows.h"
+
+int zeGame::UpdateObjectManipulation() {
+    if (!m_EditingEnabled || m_EditingBlocked || g_MouseOutsideView) return 1;
+    zeIToolWindows* tools = GetToolWindows();
+    if (tools && tools->GetLightToolMode() == 1) return 1;
+    if (zeISceneryBuilderTools* builder = GetSceneryBuilderTools()) {
+        const std::int32_t mode = builder->GetBuilderState().m_Mode;
+        if (mode == BuilderState::kPlace || mode == BuilderState::kPlaceThenEdit) return 1;
+    }
+    if (tools && tools->TerrainBrush().m_Placement != 0) return 1;
+    if (!m_PendingObjects.empty() || !m_PendingItems.empty() || m_PendingCoaster != -1) return UpdatePendingPlacement();
+    // Nothing pending: the next placement starts from a fresh cursor.
+    m_PlaceCursor = Zelta::Vec2(-1.0f, -1.0f);
+    return 1;
+}

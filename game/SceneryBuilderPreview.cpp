@@ -1,0 +1,199 @@
+// The scenery builder's preview picture: the current list's objects turning against black under
+// an orthographic camera fitted to them, drawn into a render target of their own and read back.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/FrameDevice.h"
+#include "engine/core/Instance.h"
+#include "engine/core/RenderStateManager.h"
+#include "engine/core/Zelta.h"
+#include "engine/mesh/MeshManager.h"
+#include "game/CurrentScene.h"
+#include "game/EditorBridge.h"
+#include "game/SceneryBuilder.h"
+#include "sys/gfx/Device.h"
+#include "sys/gfx/Surface.h"
+#include "sys/gfx/Texture.h"
+#include "sys/gfx/TextureLoader.h"
+#include "sys/input/VirtualKeys.h"
+#include "sys/os/Path.h"
+
+using Zelta::Vec3;
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr int kSaveKey = sys::input::VK_F1 + 6;  // F7
+
+Zelta::zeICameraManager* Cameras() { return Zelta::Camera::zeCameraManager::GetInstance(); }
+Zelta::zeIRenderStateManager* States() { return Zelta::RenderState::zeRenderStateManager::GetInstance(); }
+
+}  // namespace
+
+void zeSceneryBuilder::ReleasePreviewResources() {
+    sys::gfx::SafeRelease(m_PreviewCopy);
+    sys::gfx::SafeRelease(m_PreviewDepth);
+    sys::gfx::SafeRelease(m_PreviewSurface);
+    sys::gfx::SafeRelease(m_PreviewTexture);
+}
+
+int zeSceneryBuilder::CreateImposterPreview() {
+    using namespace sys::gfx;
+    m_PreviewPixels.assign(static_cast<std::size_t>(kPreviewWidth) * kPreviewHeight, 0xFF000000u);
+    IDevice* device = Zelta::FrameDevice(Zelta::NoDeviceReport::EveryCall);
+    if (!device) return 0;
+    ReleasePreviewResources();
+    if (FAILED(device->CreateTexture(kPreviewWidth, kPreviewHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                     D3DPOOL_DEFAULT, &m_PreviewTexture)) ||
+        FAILED(m_PreviewTexture->GetSurfaceLevel(0, &m_PreviewSurface))) {
+        ReleasePreviewResources();
+        return 0;
+    }
+    if (FAILED(device->CreateDepthStencilSurface(kPreviewWidth, kPreviewHeight, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0,
+                                                 true, &m_PreviewDepth))) {
+        ReleasePreviewResources();
+        return 0;
+    }
+    device->CreateOffscreenPlainSurface(kPreviewWidth, kPreviewHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                        &m_PreviewCopy);
+    // Not the texture imposter's "Imposter Camera": that capture deletes its camera when done,
+    // and a name the camera manager already knows gives back the same camera.
+    if (Zelta::zeICameraManager* cameras = Cameras())
+        m_PreviewCamera = cameras->CreateCamera(L"Builder Preview Camera", Vec3(0, 0, 0), Vec3(0, 0.0001f, 0), 1.0f,
+                                                1400.0f, 1.0471976f, 1.3333334f, 0, nullptr);
+    return 1;
+}
+
+float zeSceneryBuilder::FitPreview(float& minY, float& maxY) {
+    float width = 0.0f, height = 0.0f;
+    minY = 1000000.0f;
+    maxY = -1000000.0f;
+    if (!Zelta::g_SceneTable || m_State.m_CurrentList < 0 ||
+        m_State.m_CurrentList >= static_cast<std::int32_t>(m_State.m_ObjectLists.size()))
+        return 0.0f;
+    for (EditorInstanceRecord& r : m_State.m_ObjectLists[static_cast<std::size_t>(m_State.m_CurrentList)]) {
+        Zelta::zeIInstance* instance = r.m_pInstance;
+        if (!instance) continue;
+        for (int i = 0; i < 32; ++i) {
+            const float a = static_cast<float>(i) * 0.03125f * kTwoPi;
+            instance->SetDirection(std::sin(a), 0.0f, std::cos(a));
+            const Zelta::BoundingBox& box = *instance->GetBoundingBox();
+            width = std::max({width, box.max.x - box.min.x, box.max.z - box.min.z});
+            height = std::max(height, box.max.y - box.min.y);
+            minY = std::min(minY, box.min.y);
+            maxY = std::max(maxY, box.max.y);
+        }
+        instance->SetDirection(0.0f, 0.0f, 1.0f);
+    }
+    return 1.3f * std::max(0.75f * width, height);
+}
+
+int zeSceneryBuilder::UpdatePreview() {
+    using namespace sys::gfx;
+    if (!CurrentScene()) return 1;
+    // Without its target (not made, or no device then) the picture is never drawn.
+    if (!m_PreviewSurface || !m_PreviewDepth || !m_PreviewCamera) return 0;
+    Zelta::zeICameraManager* cameras = Cameras();
+    Zelta::zeIRenderStateManager* states = States();
+    Zelta::IZelta* root = Zelta::GetZelta();
+    Zelta::zeIMeshManager* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
+    IDevice* device = Zelta::FrameDevice(Zelta::NoDeviceReport::Silent);
+    if (!cameras || !states || !root || !meshes || !device) return 0;
+
+    float minY = 0.0f, maxY = 0.0f;
+    const float size = FitPreview(minY, maxY);
+    const float middle = minY <= maxY ? minY + (maxY - minY) * 0.5f : 0.0f;
+
+    // Everything borrowed here goes back on every way out.
+    Zelta::zeICamera* previousCamera = cameras->GetCurrentCamera();
+    m_PreviewCamera->SetPosition(0.0f, middle, -200.0f);
+    m_PreviewCamera->SetOrthographic(size, size, 1.0f, 1400.0f);
+    cameras->SetCurrentCamera(m_PreviewCamera);
+    const Zelta::Vec4 light = *states->GetLightDirection();
+    states->SetLightDirection(0.0f, -0.7071f, -0.7071f);
+    ISurface* previousTarget = nullptr;
+    ISurface* previousDepth = nullptr;
+    device->GetRenderTarget(0, &previousTarget);
+    device->GetDepthStencilSurface(&previousDepth);
+    Viewport previousViewport;
+    device->GetViewport(&previousViewport);
+    std::uint32_t previousFog = 0;
+    device->GetRenderState(D3DRS_FOGENABLE, &previousFog);
+    const Zelta::Mat4 view = *m_PreviewCamera->GetViewMatrix();
+    const Zelta::Mat4 projection = *m_PreviewCamera->GetProjectionMatrix();
+    const auto restore = [&] {
+        root->SetPreviewPass(0);
+        m_PreviewCamera->SetViewMatrix(view);
+        m_PreviewCamera->SetProjectionMatrix(projection);
+        device->SetRenderTarget(0, previousTarget);
+        device->SetDepthStencilSurface(previousDepth);
+        SafeRelease(previousTarget);
+        SafeRelease(previousDepth);
+        device->SetViewport(&previousViewport);
+        device->SetRenderState(D3DRS_FOGENABLE, previousFog);
+        states->SetLightDirection(light.x, light.y, light.z);
+        cameras->SetCurrentCamera(previousCamera);
+    };
+
+    device->SetRenderTarget(0, m_PreviewSurface);
+    device->SetDepthStencilSurface(m_PreviewDepth);
+    Viewport viewport;
+    viewport.Width = kPreviewWidth;
+    viewport.Height = kPreviewHeight;
+    device->SetViewport(&viewport);
+    if (FAILED(device->SetRenderState(D3DRS_FOGENABLE, 0))) {
+        restore();
+        return E_FAIL;
+    }
+    states->SetShadowMatrix(Zelta::Mat4{});
+    root->SetPreviewPass(1);
+    m_PreviewStep += 0.5f;
+    if (m_PreviewStep >= 32.0f) m_PreviewStep = 0.0f;
+
+    if (SUCCEEDED(device->BeginScene())) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        const float a = m_PreviewStep * 0.03125f * kTwoPi;
+        Zelta::Mat4 tilt;
+        sys::math::MatrixRotationAxis(&tilt, Vec3(1, 0, 0), 0.5235988f);
+        Vec3 direction(std::sin(a), 0.0f, std::cos(a)), up(0.0f, -1.0f, 0.0f);
+        sys::math::Vec3TransformNormal(&direction, direction, tilt);
+        sys::math::Vec3TransformNormal(&up, up, tilt);
+        if (m_State.m_CurrentList >= 0 &&
+            m_State.m_CurrentList < static_cast<std::int32_t>(m_State.m_ObjectLists.size()))
+            for (EditorInstanceRecord& r : m_State.m_ObjectLists[static_cast<std::size_t>(m_State.m_CurrentList)]) {
+                if (!r.m_pInstance) continue;
+                r.m_pInstance->SetDirection(direction.x, direction.y, direction.z);
+                r.m_pInstance->SetUp(up.x, up.y, up.z);
+                if (Zelta::zeIEventManager* hub = r.m_pInstance->GetEventManager())
+                    hub->Dispatch(Zelta::ZE_EVENT_RENDER);
+            }
+        states->Render();
+        meshes->Render(L"");
+        device->EndScene();
+        LockedRect locked;
+        if (m_PreviewCopy && SUCCEEDED(device->GetRenderTargetData(m_PreviewSurface, m_PreviewCopy)) &&
+            SUCCEEDED(m_PreviewCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            m_PreviewPixels.resize(static_cast<std::size_t>(kPreviewWidth) * kPreviewHeight);
+            for (std::int32_t y = 0; y < kPreviewHeight; ++y) {
+                const auto* row =
+                    static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
+                std::memcpy(m_PreviewPixels.data() + static_cast<std::size_t>(y) * kPreviewWidth, row,
+                            static_cast<std::size_t>(kPreviewWidth) * 4);
+            }
+            m_PreviewCopy->UnlockRect();
+        }
+    }
+    restore();
+    if (m_Host) m_Host->ShowPreview(m_PreviewPixels, kPreviewWidth, kPreviewHeight);
+
+    if (m_SaveKeyDown || IsKeyDown(kSaveKey))
+        if (FAILED(TextureLoader::SaveSurfaceToFile(sys::os::WideToPath(L"ImposterTest_0.dds"), ImageFileFormat::Dds,
+                                                    m_PreviewSurface)))
+            return 0;
+    return 1;
+}
