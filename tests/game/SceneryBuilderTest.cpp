@@ -51,6 +51,7 @@
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/Text.h"
 #include "tests/engine/material/MaterialFixture.h"
+#include "tests/game/EditorWorldFixture.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ScriptedFrames.h"
 #include "tests/game/EditorSpies.h"
@@ -62,30 +63,11 @@ using Zelta::Vec3;
 using Zelta::Vec4;
 using Root = Zelta::testing::Root;
 
-class SceneryBuilderWorld : public Zelta::testing::MaterialGLTest {
+class SceneryBuilderWorld : public gametest::EditorWorldTest {
 protected:
     void SetUp() override {
-        MaterialGLTest::SetUp();
+        EditorWorldTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const char* data = std::getenv("ZELTA_DATA_DIR");
-        if (!data) GTEST_SKIP() << "no data folder";
-        std::error_code ec;
-        previousCurrent = std::filesystem::current_path(ec);
-        std::filesystem::current_path(data, ec);
-        ASSERT_FALSE(ec);
-        Zelta::GetZeltaPlatform()->SetDevice(device);
-        Zelta::GetZelta()->SetWidth(kSize);
-        Zelta::GetZelta()->SetHeight(kSize);
-        Root::GetInstance()->Initialise();
-        zeGame::RegisterCreator();
-        ASSERT_EQ(Zelta::Framework::CreateEngineManagers(), 1);
-        ASSERT_EQ(Zelta::Framework::RegisterManagerEvents(), 1);
-        if (auto* input = Zelta::Input::zeInputManager::PeekInstance()) input->Shutdown();
-        auto record = std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Editor"});
-        Root::GetInstance()->CreateProcess(L"Game", std::move(record), 1, Root::GetInstance()->GetEventManager());
-        Root::GetInstance()->Update();
-        game = dynamic_cast<zeGame*>(Root::GetInstance()->FindProcess(L"Game Instance"));
-        ASSERT_NE(game, nullptr);
         ASSERT_NE(Scene(), nullptr);
         builder = std::make_unique<zeSceneryBuilder>();
         editor.builderTools = builder.get();
@@ -103,16 +85,7 @@ protected:
     void TearDown() override {
         service.reset();
         builder.reset();
-        if (game) Root::GetInstance()->DeleteProcess(game, 0);
-        game = nullptr;
-        Zelta::Framework::DestroyEngineManagers();
-        Zelta::g_SceneTable = nullptr;
-        Zelta::g_GameWorld = nullptr;
-        MaterialGLTest::TearDown();
-        if (!previousCurrent.empty()) {
-            std::error_code ec;
-            std::filesystem::current_path(previousCurrent, ec);
-        }
+        EditorWorldTest::TearDown();
     }
 
     Zelta::SceneRecord* Scene() const { return Zelta::g_SceneTable ? Zelta::g_SceneTable->scenes[0] : nullptr; }
@@ -151,11 +124,9 @@ protected:
         for (auto& part : Desc(index).m_PartList) part->m_Selected = 1;
     }
 
-    zeGame* game = nullptr;
     std::unique_ptr<zeSceneryBuilder> builder;
     spies::EditorServicesSpy editor;
     std::unique_ptr<spies::ScopedService<zeIEditorServices>> service;
-    std::filesystem::path previousCurrent;
 };
 
 constexpr float kDeg = zeSceneryBuilder::kDegreesPerRadian;
