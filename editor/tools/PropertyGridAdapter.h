@@ -3,7 +3,7 @@
 // pane's grid is: categories collapsed, numbers with spin buttons and the item's typing filter,
 // option lists with or without free text, colours ("no colour" until set) and checks. Values are
 // written only when they differ from what the item shows, so a refresh does not mark or re-send
-// anything; a change the user makes reaches `onChanged` with the item's spec.
+// anything; a change the user makes reaches `onChanged` with the item's description.
 #include <functional>
 #include <string>
 #include <vector>
