@@ -109,7 +109,9 @@ TEST_F(MeshLifecycleWorld, RepeatedRefreshesKeepTheEngineCounts) {
     EXPECT_EQ(scene.GetCurrentMeshDesc(), d);
     EXPECT_EQ(scene.selectedItem, 1);
     for (Zelta::SceneItem* item : scene.items)
-        if (item->m_MeshDescIndex == d) EXPECT_NE(item->m_Objects->m_Instance, nullptr);
+        if (item->m_MeshDescIndex == d) {
+            EXPECT_NE(item->m_Objects->m_Instance, nullptr);
+        }
     EXPECT_TRUE(sink.Texts().empty());
 }
 

@@ -635,7 +635,9 @@ TEST_F(SceneryPlacementWorld, PathObjectEntriesBindByKind) {
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const std::int32_t index = settings.m_PathObjects[i].meshDescIndex;
         EXPECT_EQ(index >= 0, rows[i].bound) << i;
-        if (rows[i].bound) EXPECT_EQ(Desc(index)->m_Name, rows[i].kind == 1220 ? L"Oak" : rows[i].name) << i;
+        if (rows[i].bound) {
+            EXPECT_EQ(Desc(index)->m_Name, rows[i].kind == 1220 ? L"Oak" : rows[i].name) << i;
+        }
     }
     EXPECT_EQ(settings.m_PathObjects[3].meshDescIndex, lampDescs[0]) << "the loaded lamp, not read again";
     EXPECT_EQ(Scene()->GetMeshDescCount(), descs + 2 + 1 + 1) << "the oak's two, the bollard, the block";
