@@ -479,7 +479,9 @@ TEST_F(SceneryPlacementWorld, TheFirstOakMakesItsDescriptions) {
     EXPECT_EQ(leaf->m_Placement912[0], Vec3(0, 0, 0));
     EXPECT_EQ(leaf->m_Placement912[1], Vec3(1, 1, 1));
     EXPECT_EQ(entry.m_MeshDescIndex, descs);
-    if (auto* staging = Zelta::GetProceduralGardensManager()->GetRecord()) EXPECT_TRUE(staging->empty());
+    if (auto* staging = Zelta::GetProceduralGardensManager()->GetRecord()) {
+        EXPECT_TRUE(staging->empty());
+    }
 
     ASSERT_EQ(Scene()->items.size(), items + 1);
     const Zelta::SceneItem* tree = Scene()->items.back();
