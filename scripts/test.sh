@@ -37,14 +37,26 @@ run_ctest() {
   report_failures "$preset"
   return 1
 }
-# A failing test's output scrolls far up a long log: each failed test runs once more at the end,
-# alone and under gdb, so that the end of the log shows its output and, for a crash, where.
+# A failing test's output scrolls far up a long log, and only the log's end may be kept: each failed
+# test's telling lines are printed again at the very end, from every run of it, and a crash of the
+# optimised build is run once more under gdb for the stack of the thread that crashed.
 report_failures() {
   local preset=$1
   local failed="build/$preset/Testing/Temporary/LastTestsFailed.log"
   [ -f "$failed" ] || return 0
   while IFS=: read -r _ name; do
-    echo "== again, alone, under gdb: $name"
+    echo "== failed: $name"
+    awk -v name="$name" '
+      $0 ~ ("Testing: " name "$") { inside = 1; kept = 0; seen = 0; next }
+      inside && /^<end of output>$/ {
+        # Nothing telling (a crash without words): the last lines it printed.
+        if (kept == 0) for (i = (seen > 15 ? seen - 15 : 0); i < seen; i++) print last[i % 15]
+        inside = 0; print "--"; next
+      }
+      inside { last[seen++ % 15] = $0 }
+      inside && kept < 40 && /Failure|FAILED|ERROR|SUMMARY|Sanitizer|runtime error|terminate|what\(\)|Expected|Which is|Value of|Actual|  #[0-9]+ |[Aa]bort|[Ss]egmentation/ { print; kept++ }
+    ' "build/$preset/Testing/Temporary/LastTest.log"
+    [ "$preset" = default ] || continue
     local info command dir
     info=$(ctest --preset "$preset" -N -V -R "^${name}\$" | sed -n 's/^[0-9]*: //p')
     command=$(sed -n 's/^Test command: //p' <<<"$info")
@@ -52,7 +64,7 @@ report_failures() {
     local -a env_vars=()
     while read -r assignment; do env_vars+=("$assignment"); done < <(sed -n '/^Environment variables:/,$p' <<<"$info" | sed -n 's/^ \([A-Za-z_][A-Za-z0-9_]*=.*\)$/\1/p')
     (cd "${dir:-.}" && eval "with_display env ${env_vars[*]+"${env_vars[*]@Q}"} gdb -q -batch -return-child-result -iex 'set debuginfod enabled off' -ex 'set print thread-events off' -ex 'set print inferior-events off' \
-        -ex run -ex 'thread apply all bt 25' --args $command") 2>&1 | tail -n 200 || true
+        -ex run -ex 'bt 25' --args $command") 2>&1 | grep -v '^\[\|^$\|^Running main\|^Note: Google' | tail -n 40 || true
   done <"$failed"
 }
 
@@ -66,6 +78,7 @@ run_ctest default --repeat until-pass:2
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 # Under heavy load LeakSanitizer's exit-time tracer now and then crashes on a thread that is
