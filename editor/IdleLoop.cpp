@@ -1,6 +1,7 @@
 #include "editor/IdleLoop.h"
 
 #include "engine/core/Zelta.h"
+#include "engine/framework/ProgramGlobals.h"
 #include "sys/os/Clock.h"
 
 int IdleLoop::OnIdle() {
@@ -25,5 +26,10 @@ int IdleLoop::OnIdle() {
     }
     for (const ToolStep& step : toolSteps)
         if (step.when && step.when() && step.run) step.run();
+    if (Zelta::g_QuitRequested) {
+        // Taken once: if the user stays, the game runs on and may ask again.
+        Zelta::g_QuitRequested = 0;
+        if (hooks.quitRequested) hooks.quitRequested();
+    }
     return 1;
 }

@@ -14,6 +14,10 @@ public:
         std::function<void()> drawView;
         // The motion dialog's reset: its state, the project's list, its initialiser.
         std::function<void()> motionReset;
+        // The game's menu asked to quit. The framework closes its own window on that only with its
+        // default hotkeys, which the editor leaves off: the editor closes its frame instead, which
+        // asks about unsaved changes first.
+        std::function<void()> quitRequested;
     };
     // A tool's idle work and when it runs (its pane shown, its flag set).
     struct ToolStep {

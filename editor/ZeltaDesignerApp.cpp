@@ -25,6 +25,7 @@
 #include "editor/ZeltaDesignerDoc.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/D3DAppState.h"
 #include "engine/framework/EngineManagers.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/physics/PhysicsManager.h"
@@ -38,6 +39,7 @@
 #include "sys/gfx/TextureLoader.h"
 #include "sys/gfx/XMeshImport.h"
 #include "sys/input/SystemInput.h"
+#include "sys/input/VirtualKeys.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/KnownFolders.h"
 #include "sys/os/StartFolder.h"
@@ -121,6 +123,15 @@ void CZeltaDesignerApp::ConfigureIdle() {
     };
     m_Idle.hooks.drawView = [this] {
         if (m_Frame) m_Frame->GetView()->DrawFrame();
+    };
+    m_Idle.hooks.quitRequested = [this] {
+        // The menu pressed Escape to quit; it is let go as the framework's own quit would.
+        Zelta::D3DAppGetDesktop().InjectKey(sys::input::VK_ESCAPE, 0x45,
+                                            sys::window::KEYEVENTF_EXTENDEDKEY | sys::window::KEYEVENTF_KEYUP);
+        // After this frame: closing shuts the engine down, which must not happen inside its frame.
+        if (m_Frame) m_Frame->CallAfter([this] {
+                if (m_Frame) m_Frame->Close();
+            });
     };
     // The tools' idle work comes with their dialogs; the steps keep their order and conditions.
     auto paneShown = [this](const wchar_t* caption) {

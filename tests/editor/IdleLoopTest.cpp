@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/IdleLoop.h"
+#include "engine/framework/ProgramGlobals.h"
 #include "tests/editor/EditorEngineFixture.h"
 
 namespace {
@@ -61,6 +62,29 @@ TEST_F(IdleLoopTest, WorkRunsInItsOrderAndOneOffsOnce) {
     loop.OnIdle();
     EXPECT_EQ(log,
               (std::vector<std::string>{"framework", "draw", "imposter", "preview", "key controls", "part picking"}));
+}
+
+// The menu's quit request is handed to the editor once, after the frame it was made in.
+TEST_F(IdleLoopTest, AQuitRequestReachesTheEditorOnceAfterTheFrame) {
+    clock.SetStep(1000);
+    int asked = 0;
+    loop.hooks.quitRequested = [&] {
+        log.push_back("quit");
+        ++asked;
+    };
+    loop.OnIdle();
+    EXPECT_EQ(asked, 0);
+    loop.hooks.drawView = [this] {
+        log.push_back("draw");
+        Zelta::g_QuitRequested = 1;  // as the menu's Exit action does during the frame
+    };
+    log.clear();
+    loop.OnIdle();
+    EXPECT_EQ(log.back(), "quit");
+    EXPECT_EQ(Zelta::g_QuitRequested, 0);
+    loop.hooks.drawView = {};
+    loop.OnIdle();
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(IdleLoopTest, NothingRunsUntilThePauseHasPassed) {

@@ -1,6 +1,6 @@
 // The game menu's pause page in the real main frame's view, in this process on the virtual display:
 // the real pointer moves the highlight between its buttons (read back from the screen), and Return
-// on "Resume" goes back to the heads-up page and resumes the engine.
+// on "Resume" goes back to the heads-up page and resumes the engine; on "Quit" it closes the editor.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/gui/GUIManager.h"
+#include "game/EditorGlobals.h"
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/ErrorSink.h"
@@ -118,6 +119,22 @@ TEST_F(PauseMenuXvfb, ThePointerMovesTheHighlightAndReturnOnResumeGivesTheHUD) {
     EXPECT_EQ(Zelta::Zelta::GetInstance()->IsPaused(), 0);
     ASSERT_NE(InProcessEditor::Frame(), nullptr);
     for (const auto& message : g_Sink.messages) ADD_FAILURE() << wxString(message.text).ToStdString();
+}
+
+// Last: it closes the editor.
+TEST_F(PauseMenuXvfb, ReturnOnQuitClosesTheFrameThroughItsCloseQuestion) {
+    ShowPause(kX, kBelow);
+    EXPECT_TRUE(
+        InProcessEditor::PumpUntil([&] { return FaceAt(editor_test::ReadWindow(View()), kQuitY) == Face::Red; }));
+    g_SceneModified = 1;
+    g_Sink.answers = {sys::os::MessageResult::No};
+    Return();
+    EXPECT_TRUE(InProcessEditor::PumpUntil([] { return InProcessEditor::Frame() == nullptr; }));
+    ASSERT_EQ(g_Sink.messages.size(), 1u);
+    EXPECT_EQ(g_Sink.messages[0].text, L"Do you want to save your changes?");
+    EXPECT_EQ(Zelta::Zelta::PeekInstance(), nullptr);
+    EXPECT_EQ(Zelta::g_QuitRequested, 0);
+    EXPECT_FALSE(sys::input::SystemKeyboard().IsDown(sys::input::VK_ESCAPE));
 }
 
 }  // namespace
