@@ -1133,7 +1133,9 @@ std::intptr_t GLDevice::PushRing(const void* data, std::uint32_t bytes) {
     constexpr std::intptr_t segment = kRingBytes / kRingSegments;
     if (bytes > segment) return -1;
     std::intptr_t at = (ringHead_ + ringAlign_ - 1) / ringAlign_ * ringAlign_;
-    const std::intptr_t current = ringHead_ / segment;
+    // The segment of the last byte written: a push that ended exactly on a segment's end (the
+    // ring's end too) has not yet moved on, so the next one fences it and waits for the next.
+    const std::intptr_t current = (ringHead_ > 0 ? ringHead_ - 1 : 0) / segment;
     if (at + bytes > (current + 1) * segment) {
         // Leaving a segment: fence what was drawn from it, and before writing the next one wait
         // until the draws that read it last time round are done.
