@@ -56,6 +56,10 @@ int zeElement::UpdateFromOwner() {
     const bool had = m_HasOwnerFrame;
     const Vec3 p = m_OwnerPosition, d = m_OwnerDirection, u = m_OwnerUp, s = m_OwnerScale;
     UpdateTransform(f.position, f.direction, f.up, f.scale, 1, 1);
+    // A hand-down's owner refreshes its box once after all its elements; a change of this
+    // element alone has to refresh it here.
+    if (m_OwnerGroup)
+        if (zeIInstance* instance = m_OwnerGroup->GetOwnerInstance()) instance->UpdateBoundingBox();
     if (!had) {
         m_OwnerPosition = p;
         m_OwnerDirection = d;
@@ -77,7 +81,6 @@ int zeElement::UpdateTransform(const Vec3& position, const Vec3& direction, cons
     const Mat4 ownerRotation = InverseLookAt({0, 0, 0}, direction, up);
     Mat4 ownerTranslation;
     MatrixTranslation(ownerTranslation, position);
-    const Mat4 localRotation = InverseLookAt({0, 0, 0}, m_LocalDirection, m_LocalUp);
     Mat4 localTranslation;
     MatrixTranslation(localTranslation, m_LocalPosition);
 
@@ -87,16 +90,23 @@ int zeElement::UpdateTransform(const Vec3& position, const Vec3& direction, cons
         MatrixScaling(scaling, m_WorldScale);
         MatrixScaling(flattening, {m_WorldScale.x, kFlattenFactor, m_WorldScale.z});
         Mat4 pivotScaling, pivotTranslation;
-        MatrixScaling(pivotScaling, m_PivotScale);
-        MatrixTranslation(pivotTranslation, m_PivotOffset);
-        pivot = pivotScaling * RotationFromAngles(m_PivotRotation) * pivotTranslation;
+        // Turning the owner leaves the pivot as it was: rebuilt only when its inputs change.
+        const Vec3 key[3] = {m_PivotScale, m_PivotRotation, m_PivotOffset};
+        if (!m_PivotCached || std::memcmp(key, m_PivotKey, sizeof key) != 0) {
+            MatrixScaling(pivotScaling, m_PivotScale);
+            MatrixTranslation(pivotTranslation, m_PivotOffset);
+            m_PivotMatrix = pivotScaling * RotationFromAngles(m_PivotRotation) * pivotTranslation;
+            std::memcpy(m_PivotKey, key, sizeof key);
+            m_PivotCached = true;
+        }
+        pivot = m_PivotMatrix;
     }
 
     const Mat4 placement = pivot * ownerRotation * ownerTranslation;
     if (m_PivotMode != 0)
         m_WorldMatrix = localTranslation * scaling * placement;
     else
-        m_WorldMatrix = scaling * localRotation * localTranslation * placement;
+        m_WorldMatrix = scaling * InverseLookAt({0, 0, 0}, m_LocalDirection, m_LocalUp) * localTranslation * placement;
     m_FlattenedMatrix = localTranslation * flattening * placement;
 
     m_WorldPosition = {m_WorldMatrix[3][0], m_WorldMatrix[3][1], m_WorldMatrix[3][2]};
@@ -104,8 +114,6 @@ int zeElement::UpdateTransform(const Vec3& position, const Vec3& direction, cons
     m_WorldUp = Normalized(TransformedPoint({0, 1, 0}, m_WorldMatrix) - m_WorldPosition);
 
     UpdateBoundingBox();
-    if (m_OwnerGroup)
-        if (zeIInstance* instance = m_OwnerGroup->GetOwnerInstance()) instance->UpdateBoundingBox();
 
     m_RotationScaleMatrix = m_WorldMatrix;
     m_RotationScaleMatrix[3][0] = m_RotationScaleMatrix[3][1] = m_RotationScaleMatrix[3][2] = 0.0f;

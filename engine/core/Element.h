@@ -279,6 +279,10 @@ private:
     int m_VertexStride = 0;
     Vec3 m_PivotScale{1, 1, 1};
     Vec3 m_PivotOffset;
+    // The pivot matrix of the last hand-down and the scale, rotation and offset it was made of.
+    Mat4 m_PivotMatrix;
+    Vec3 m_PivotKey[3];
+    bool m_PivotCached = false;
     float m_Pair[2] = {1, 1};
     int m_PivotMode = 1;
     Vec4 m_Colour{1, 1, 1, 1};

@@ -98,19 +98,30 @@ int zeInstance::DeleteAllGroups() {
     return 1;
 }
 
+Mat4* zeInstance::GetWorldMatrix() {
+    if (m_WorldMatrixStale) {
+        m_WorldMatrix = FrameMatrix(m_WorldFrame.position, m_WorldFrame.direction, m_WorldFrame.up, m_WorldFrame.scale);
+        m_WorldMatrixStale = false;
+    }
+    return &m_WorldMatrix;
+}
+
 int zeInstance::UpdateTransform() {
-    Mat4 world = FrameMatrix(m_Position, m_Direction, m_Up, m_Scale);
     Vec3 p = m_Position, d = m_Direction, u = m_Up, s = m_Scale;
     if (m_Parent) {
-        world = world * *m_Parent->GetWorldMatrix();
+        const Mat4 world = FrameMatrix(m_Position, m_Direction, m_Up, m_Scale) * *m_Parent->GetWorldMatrix();
         p = TransformedPoint({0, 0, 0}, world);
         d = Normalized(TransformedPoint({0, 0, 1}, world) - p);
         u = Normalized(TransformedPoint({0, 1, 0}, world) - p);
         Quat rotation;
         Vec3 translation;
         sys::math::MatrixDecompose(&s, &rotation, &translation, world);
+        m_WorldMatrix = world;
+        m_WorldMatrixStale = false;
+    } else {
+        m_WorldFrame = {m_Position, m_Direction, m_Up, m_Scale};
+        m_WorldMatrixStale = true;
     }
-    m_WorldMatrix = world;
     for (auto& group : m_Groups)
         for (int i = 0; i < group->GetElementCount(); ++i) group->GetElement(i)->UpdateTransform(p, d, u, s, 1, 1);
     UpdateBoundingBox();

@@ -123,7 +123,7 @@ public:
     int SetBoundingBox(const BoundingBox& box) override;
     Vec3* GetRotation() override { return &m_Rotation; }
     int SetRotation(float yaw, float pitch, float roll) override { return Store(m_Rotation, {yaw, pitch, roll}); }
-    Mat4* GetWorldMatrix() override { return &m_WorldMatrix; }
+    Mat4* GetWorldMatrix() override;
     int UpdateBoundingBox() override;
     Vec3 GetCentre() override { return m_Centre; }
     int SetCentre(float x, float y, float z) override { return Store(m_Centre, {x, y, z}); }
@@ -185,6 +185,12 @@ private:
     int m_Tag = 0;
     Vec4 m_Colour{-1, -1, -1, -1};
     Mat4 m_WorldMatrix;
+    // Without a parent the world matrix is made from the frame of the last transform update when
+    // first asked for: the elements take the frame itself, and a turn alone needs no inverse.
+    struct {
+        Vec3 position, direction, up, scale;
+    } m_WorldFrame;
+    bool m_WorldMatrixStale = false;
     Vec3 m_Centre;
     std::vector<zeInstance*> m_ListedBy;
     void* m_UserPointer = nullptr;  // not owned

@@ -178,7 +178,8 @@ zeBonesInstance* zeBones::AddInstance(const std::wstring& name, const Vec3& posi
                                  *data->GetPartBoundingBox(q), partPosition, data->GetPartBoneCount(q));
         }
     }
-    instance->UpdateBoundingBox();
+    // As a static mesh's: the box stands where the instance does before anything moves it.
+    instance->UpdateTransform();
     instance->ComputeCentre();
     return instance;
 }

@@ -182,7 +182,9 @@ zeIInstance* zeStaticMesh::CreateInstance(const std::wstring& name, const Vec3& 
                                  *data->GetPartBoundingBox(q), partRotation, partScale, partPosition);
         }
     }
-    instance->UpdateBoundingBox();
+    // The elements take the instance's frame at once, so that its box is where it stands before
+    // anything moves it: a quad tree files a new instance by that box.
+    instance->UpdateTransform();
     instance->ComputeCentre();
     return instance;
 }

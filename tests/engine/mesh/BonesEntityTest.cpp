@@ -162,6 +162,18 @@ TEST_F(BonesEntity, InstancesHoldRiggedElementsAndAreCounted) {
     EXPECT_EQ(second->GetFlagA(), 1);
     EXPECT_EQ(second->GetFlagB(), 0);
 
+    // A new instance's box stands where the instance is placed, so that a quad tree files it there.
+    zeBonesInstance* away = mesh->AddInstance(L"Away", {500, 0, -300}, {1, 1, 1}, {0, 0, 0}, 2);
+    ASSERT_NE(away, nullptr);
+    const BoundingBox& here = *a->GetBoundingBox();
+    const BoundingBox& there = *away->GetBoundingBox();
+    EXPECT_NEAR(there.min.x, here.min.x + 500.0f, 1e-3f);
+    EXPECT_NEAR(there.max.x, here.max.x + 500.0f, 1e-3f);
+    EXPECT_NEAR(there.min.z, here.min.z - 300.0f, 1e-3f);
+    EXPECT_NEAR(there.max.z, here.max.z - 300.0f, 1e-3f);
+    EXPECT_NEAR(there.min.y, here.min.y, 1e-3f);
+    EXPECT_EQ(mesh->DeleteInstance(away), 1);
+
     // Picking passes skinned meshes by.
     EXPECT_EQ(mesh->IntersectRay(a), 1);
     EXPECT_EQ(GetZelta()->GetPickResult()->hit, 0);

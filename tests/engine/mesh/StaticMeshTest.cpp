@@ -16,6 +16,8 @@
 #include "engine/mesh/InstanceSlots.h"
 #include "engine/mesh/MeshPartDescription.h"
 #include "engine/mesh/static/StaticMeshPlatform.h"
+#include "engine/quadtree/QuadTree.h"
+#include "engine/quadtree/SPTManager.h"
 #include "sys/gfx/ImageIO.h"
 #include "tests/engine/mesh/PassOptionCases.h"
 #include "tests/engine/mesh/StaticMeshFixture.h"
@@ -93,6 +95,60 @@ TEST_F(StaticMeshEntityTest, ConstructionNamesTheLevelDataAndInstancesNameTheirG
     EXPECT_EQ(mesh->GetInstanceCount(), 1);
     EXPECT_EQ(mesh->DeleteInstance(a), 1);
     EXPECT_EQ(statistics->m_StaticMeshes.instancesTotal, 0);
+}
+
+void ExpectNearVec(const Vec3& actual, const Vec3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
+}
+
+// A new instance's box stands where the instance was placed, so that a quad tree files it in the
+// cell that holds it and not where the mesh was modelled; moved, it is filed by its new box.
+TEST_F(StaticMeshEntityTest, ANewInstanceIsFiledWhereItStands) {
+    struct Case {
+        const char* what;
+        Vec3 position, scale;
+        BoundingBox box;
+        std::int32_t column, row;  // -1: the root
+    };
+    const Case cases[] = {
+        {"a path node's marker beside the centre",
+         {100, 61, -1300},
+         {2, 2, 2},
+         {{98, 61, -1302}, {102, 61, -1298}},
+         4,
+         2},
+        {"a far corner", {-4000, 5, 4000}, {1, 1, 1}, {{-4001, 5, 3999}, {-3999, 5, 4001}}, 0, 7},
+        {"across the centre: the root", {0, 0, 0}, {1, 1, 1}, {{-1, 0, -1}, {1, 0, 1}}, -1, -1},
+    };
+    zeStaticMesh* mesh = Make(L"Marker", {{0.0f, L"Models\\Square.stm"}});
+    ASSERT_NE(mesh, nullptr);
+    auto* trees = SPT::zeSPTManager::GetInstance();
+    trees->Init();
+    auto* tree = dynamic_cast<SPT::zeQuadTree*>(trees->CreateQuadTree(L"Tree", 4, 10240, 10240, 0, 0, 0, nullptr));
+    ASSERT_NE(tree, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zeIInstance* instance = mesh->CreateInstance(L"I", c.position, c.scale, {0, 0, 0}, 1);
+        ASSERT_NE(instance, nullptr);
+        const BoundingBox created = *instance->GetBoundingBox();
+        ExpectNearVec(created.min, c.box.min);
+        ExpectNearVec(created.max, c.box.max);
+        ASSERT_EQ(tree->InsertNode(instance), 1);
+        EXPECT_EQ(tree->FindNodeCell(instance), c.column < 0 ? tree->GetRoot() : tree->GetLeaf(c.column, c.row));
+        // Moved, it takes its box along and is filed again by it.
+        instance->SetPosition(-4500, c.position.y, -4500);
+        const Vec3 shift = Vec3(-4500, 0, -4500) - Vec3(c.position.x, 0, c.position.z);
+        ExpectNearVec(instance->GetBoundingBox()->min, created.min + shift);
+        ExpectNearVec(instance->GetBoundingBox()->max, created.max + shift);
+        EXPECT_EQ(tree->VerifyNodePlacement(instance), 1);
+        EXPECT_EQ(tree->FindNodeCell(instance), tree->GetLeaf(0, 0));
+        tree->RemoveNode(instance);
+        mesh->DeleteInstance(instance);
+    }
+    trees->Shutdown();
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(StaticMeshEntityTest, AMeshWhosePartLacksItsMaterialIsSafeAndEmpty) {
