@@ -215,6 +215,21 @@ int zeGame::CreateDefaultCoaster() {
         if (zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
             coaster && !coaster->m_TrackPieceList.empty())
             SelectTrackPiece(coaster->m_TrackPieceList.front(), 1, 1);
+    // The path's structure, the system Path Structure Library's first item, goes onto the selected
+    // node; a library without items gives the path none. Dressing the path is no click: it leaves
+    // the click delay as it found it, and the file's materials do not become the current one.
+    if (zeIEditorServices* editor = GetEditorServices())
+        if (LibraryFolder* structures = editor->GetLibraryTree(kPathStructureLibrary);
+            structures && !structures->files.empty()) {
+            const std::int32_t delay = m_PlaceDelayFrames;
+            Zelta::SceneRecord* scene = CurrentScene();
+            const std::int32_t material = scene ? scene->currentMaterial : -1;
+            m_PlaceDelayFrames = 0;
+            const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&structures->files)};
+            PlaceCustomScenery(reinterpret_cast<std::intptr_t>(&request));
+            m_PlaceDelayFrames = delay;
+            if (scene && CurrentScene() == scene) scene->currentMaterial = material;
+        }
     SelectTrackPiece(nullptr, 1, 1);
     if (CurrentScene()) ClearSceneSelection(1);
     return 1;

@@ -2,15 +2,18 @@
 // the application's start-up the station, path, terrain and Tree Library palettes show the sample
 // catalogues' items in scan order, each picture the colour its thumbnail was made in; clicks on
 // the path and station palettes dress the default path's nodes, and the view shows the benches
-// and the station.
+// and the station; a library bench follows the pointer to the ground, or with Ctrl to the path's
+// edge; "Build" and clicks in the view lay path sections. The cases run in order on one editor.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +33,8 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
+#include "engine/core/Group.h"
+#include "engine/core/Element.h"
 #include "engine/framework/EditorOptions.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshGroup.h"
@@ -39,6 +44,9 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineNode.h"
+#include "game/TrackLoftDesc.h"
 #include "game/Coaster.h"
 #include "game/Game.h"
 #include "game/TrackPiece.h"
@@ -146,6 +154,7 @@ void ClickItem(const wchar_t* caption, std::size_t position) {
         Pump();
     }
     ASSERT_TRUE(inside());
+    wxGetTopLevelParent(dialog)->Raise();
     dialog->Raise();
     Pump(1);
     const wxSize size = picture->GetSize();
@@ -225,6 +234,8 @@ void ClickLibraryItem(const wchar_t* name, std::size_t position) {
     ASSERT_LT(position, dialog.Widgets().size());
     wxWindow* picture = dialog.Widgets()[position].picture;
     ASSERT_NE(picture, nullptr);
+    // A floating pane's own frame may lie under the main frame once the view had a click.
+    wxGetTopLevelParent(pane)->Raise();
     pane->Raise();
     Pump(1);
     const wxSize size = picture->GetSize();
@@ -235,9 +246,10 @@ void ClickLibraryItem(const wchar_t* name, std::size_t position) {
 }
 }  // namespace placement
 
-// The default path's last node chosen, a click on path item 8 lays a section whose node carries
-// its two benches, followed by a plain section; a click on the first station dresses the node
-// before them. The benches are seen in the view: hiding their objects changes the picture there.
+// The default path's last node chosen and a plain section laid after its arch, a click on path
+// item 8 lays a section whose node carries its two benches, followed by a plain section; a click on
+// the first station dresses the node before them. The benches are seen in the view: hiding their
+// objects changes the picture there.
 TEST_F(CataloguePalettesApp, PaletteClicksLayBenchesAndAStation) {
     using namespace placement;
     auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
@@ -250,7 +262,16 @@ TEST_F(CataloguePalettesApp, PaletteClicksLayBenchesAndAStation) {
     ASSERT_EQ(path->m_Settings.m_TrackStyle, -1);
     ASSERT_GE(path->m_TrackPieceList.size(), 1u);
     inspect->CurrentCoaster() = 0;
+    // The default path's first node carries the first path structure; path objects need a plain
+    // section between them, which "Build" lays.
+    ASSERT_EQ(path->m_TrackPieceList.front()->m_AttachedItems.size(), 1u);
+    EXPECT_EQ(path->m_TrackPieceList.front()->m_AttachedItems[0]->m_Name.rfind(L"Arch #", 0), 0u);
     game->SelectTrackPiece(path->m_TrackPieceList.back(), 1, 1);
+    Pump(2);
+    const std::size_t built = path->m_TrackPieceList.size();
+    ASSERT_NO_FATAL_FAILURE(ClickItem(L"Path Library", 14));
+    ASSERT_TRUE(PumpUntil([&] { return path->m_TrackPieceList.size() == built + 1; }));
+    inspect->PendingCoaster() = -1;
     Pump(2);
     const std::size_t pieces = path->m_TrackPieceList.size();
 
@@ -372,6 +393,198 @@ TEST_F(CataloguePalettesApp, ALibraryBenchDropsOnTheGroundUnderThePointer) {
     Pump(4);
     EXPECT_EQ(bench->m_Objects->m_Instance->GetPosition(), dropped) << "no longer following";
     EXPECT_GT(Covered({bench}, "LibraryBench.png"), 20);
+    EXPECT_TRUE(g_Sink.messages.empty()) << wxString(g_Sink.messages.empty() ? L"" : g_Sink.messages[0].text);
+}
+
+namespace placement {
+// The centre-line step of the path's segment splines nearest to `at` across the ground, and how far.
+const Zelta::Spline::zeSplineStep* NearestPathStep(zeGame::zeCoaster* path, const Zelta::Vec3& at, float& distance) {
+    const Zelta::Spline::zeSplineStep* best = nullptr;
+    distance = 1e9f;
+    for (zeGame::zeTrackPiece* piece : path->m_TrackPieceList) {
+        Zelta::Spline::zeISpline* spline = piece ? piece->m_SegmentSpline : nullptr;
+        for (std::int32_t n = 0; spline && n < spline->GetNodeCount(); ++n)
+            if (Zelta::Spline::zeISplineNode* node = spline->GetNode(n))
+                for (std::int32_t k = 0; k < node->GetStepCount(); ++k) {
+                    const Zelta::Spline::zeSplineStep* step = node->GetStep(k);
+                    const float d = step ? std::hypot(step->position.x - at.x, step->position.z - at.z) : 1e9f;
+                    if (d < distance) {
+                        distance = d;
+                        best = step;
+                    }
+                }
+    }
+    return best;
+}
+// The middle of the path's last section, where its segment spline has steps.
+std::optional<Zelta::Vec3> LastSectionMiddle(zeGame::zeCoaster* path) {
+    zeGame::zeTrackPiece* last = path->m_TrackPieceList.empty() ? nullptr : path->m_TrackPieceList.back();
+    Zelta::Spline::zeISplineNode* node = last && last->m_SegmentSpline ? last->m_SegmentSpline->GetNode(0) : nullptr;
+    if (!node || node->GetStepCount() < 10) return std::nullopt;
+    return node->GetStep(node->GetStepCount() / 2)->position;
+}
+// Moves the whole path so that the middle of its last section lies over the hill, a little above
+// the ground there; where that middle is then.
+std::optional<Zelta::Vec3> LastSectionOverTheHill(zeGame* game, zeGame::zeCoaster* path) {
+    const std::optional<Zelta::Vec3> before = LastSectionMiddle(path);
+    if (!before) return std::nullopt;
+    const Zelta::Vec3 middle = *before;
+    const Zelta::Vec3 overHill(20.0f, game->TerrainHeightAt({20.0f, 0.0f, -30.0f}) + 2.0f, -30.0f);
+    const std::int32_t state = path->m_MarkerState;
+    path->m_MarkerState = 1;
+    game->MoveCoaster(0, MarkerPosition(path->m_StartMarkers[zeGame::kMarkerNormal]) + overHill - middle);
+    path->m_MarkerState = state;
+    Pump(3);
+    return LastSectionMiddle(path);
+}
+}  // namespace placement
+
+// A second bench, moved over the path's surface with Ctrl held, stands beside its edge facing it:
+// half the surface's width and half the bench's depth from the path's middle line. A click drops
+// it there and the view shows it.
+TEST_F(CataloguePalettesApp, ACtrlHeldLibraryBenchSitsOnThePathsEdge) {
+    using namespace placement;
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    ASSERT_NE(game, nullptr);
+    auto inspect = std::make_unique<zeGameInspector>(*game);
+    g_Sink.Clear();
+    Zelta::g_Options.antialias = 0;
+    ASSERT_FALSE(inspect->Coasters().empty());
+    zeGame::zeCoaster* path = inspect->Coasters()[0];
+    ASSERT_EQ(path->m_Settings.m_TrackStyle, -1);
+    const std::optional<Zelta::Vec3> middle = LastSectionOverTheHill(game, path);
+    ASSERT_TRUE(middle.has_value());
+    ASSERT_GT(game->TerrainHeightAt(*middle), 1.0f) << "the hill under the section";
+    zeGame::zeTrackPiece* section = path->m_TrackPieceList.back();
+    ASSERT_FALSE(section->m_Loft.m_LoftDescs.empty());
+    const float surface = section->m_Loft.m_LoftDescs[0]->m_Width;
+    ASSERT_TRUE(section->m_Loft.m_LoftDescs[0]->m_PartFlags & 1) << "a path surface";
+    ASSERT_NO_FATAL_FAILURE(LookAt(game, *middle));
+
+    Zelta::SceneRecord& scene = *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current];
+    const std::size_t items = scene.items.size();
+    ASSERT_NO_FATAL_FAILURE(ClickLibraryItem(L"Architectural Library 1", 0));
+    ASSERT_TRUE(PumpUntil([&] { return scene.items.size() == items + 1; })) << "the bench's item";
+    Zelta::SceneItem* bench = scene.items.back();
+    EXPECT_EQ(bench->m_Name.rfind(L"Bench #", 0), 0u) << wxString(bench->m_Name);
+    Zelta::zeIInstance* instance = bench->m_Objects->m_Instance;
+    ASSERT_NE(instance, nullptr);
+    const Zelta::BoundingBox* own = instance->GetGroup(0)->GetElement(0)->GetBoundingBox();
+    ASSERT_NE(own, nullptr);
+    const Zelta::Vec3* local = instance->GetGroup(0)->GetElement(0)->GetLocalScale();
+    const float depth = (own->max.z - own->min.z) * instance->GetScale()->z * (local ? local->z : 1.0f);
+    const float beside = (surface + depth) / 2.0f;
+
+    // On the path's surface a little right of its middle line.
+    CZeltaDesignerView* view = InProcessEditor::Frame()->GetView();
+    const wxSize size = view->GetClientSize();
+    wxUIActionSimulator input;
+    input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2 + 15, size.y / 2)));
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    Pump(4);
+    float fromMiddle = 0.0f;
+    NearestPathStep(path, instance->GetPosition(), fromMiddle);
+    EXPECT_LT(fromMiddle, surface / 2.0f) << "without Ctrl it stands on the path under the pointer";
+
+    view->SetFocus();
+    input.KeyDown(WXK_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] {
+        NearestPathStep(path, instance->GetPosition(), fromMiddle);
+        return std::fabs(fromMiddle - beside) < 0.05f;
+    })) << fromMiddle << " from the middle line, " << beside << " wanted";
+    Pump(2);
+    input.MouseDown();
+    Pump(3);
+    input.MouseUp();
+    const bool dropped = PumpUntil([&] { return inspect->PendingItems().empty(); });
+    input.KeyUp(WXK_CONTROL);
+    Pump(2);
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(scene.items.size(), items + 1);
+
+    const Zelta::Vec3 placed = bench->m_Position;
+    EXPECT_EQ(instance->GetPosition(), placed);
+    const Zelta::Spline::zeSplineStep* step = NearestPathStep(path, placed, fromMiddle);
+    ASSERT_NE(step, nullptr);
+    EXPECT_NEAR(fromMiddle, beside, 0.05f) << "beside the edge, not across it";
+    // Across the path from the step, square to its direction, and facing it.
+    Zelta::Vec3 forward(step->forward.x, 0.0f, step->forward.z), across(step->position.x - placed.x, 0.0f,
+                                                                           step->position.z - placed.z);
+    sys::math::Vec3Normalize(&forward, forward);
+    sys::math::Vec3Normalize(&across, across);
+    EXPECT_NEAR(Zelta::Vec3Dot(forward, across), 0.0f, 1e-2f);
+    const Zelta::Vec3 facing = *instance->GetDirection();
+    EXPECT_GT(Zelta::Vec3Dot(Zelta::Vec3(facing.x, 0.0f, facing.z), across), 0.99f);
+    EXPECT_NEAR(placed.y, game->TerrainHeightAt(placed), 0.5f) << "on the ground beside the path";
+    input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2 - 80, size.y / 2)));
+    Pump(4);
+    EXPECT_EQ(instance->GetPosition(), placed) << "no longer following";
+    EXPECT_GT(Covered({bench}, "LibraryBenchBesideThePath.png"), 20);
+    EXPECT_TRUE(g_Sink.messages.empty()) << wxString(g_Sink.messages.empty() ? L"" : g_Sink.messages[0].text);
+}
+
+// "Build" in the path palette lengthens the path by a section whose end follows the pointer; each
+// of three clicks in the view lays one more section there. No scene item comes with them, and the
+// view shows them.
+TEST_F(CataloguePalettesApp, BuildThenThreeClicksInTheViewLayThreeSections) {
+    using namespace placement;
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    ASSERT_NE(game, nullptr);
+    auto inspect = std::make_unique<zeGameInspector>(*game);
+    g_Sink.Clear();
+    Zelta::g_Options.antialias = 0;
+    ASSERT_FALSE(inspect->Coasters().empty());
+    zeGame::zeCoaster* path = inspect->Coasters()[0];
+    ASSERT_TRUE(LastSectionOverTheHill(game, path).has_value());
+    const Zelta::Vec3 end = MarkerPosition(path->m_TrackPieceList.back()->m_Markers[zeGame::kMarkerNormal]);
+    ASSERT_NO_FATAL_FAILURE(LookAt(game, end));
+    inspect->CurrentCoaster() = 0;
+    game->SelectTrackPiece(path->m_TrackPieceList.back(), 1, 1);
+    Pump(2);
+    Zelta::SceneRecord& scene = *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current];
+    const std::size_t items = scene.items.size();
+    const std::size_t pieces = path->m_TrackPieceList.size();
+
+    ASSERT_NO_FATAL_FAILURE(ClickItem(L"Path Library", 14));
+    ASSERT_TRUE(PumpUntil([&] { return path->m_TrackPieceList.size() == pieces + 1; })) << "Build's section";
+    EXPECT_EQ(inspect->PendingCoaster(), -2) << "its end follows the pointer";
+    CZeltaDesignerView* view = InProcessEditor::Frame()->GetView();
+    const wxSize size = view->GetClientSize();
+    wxUIActionSimulator input;
+    input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2, size.y / 3)));
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    Pump(4);
+    for (std::size_t click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        input.MouseDown();
+        Pump(3);
+        input.MouseUp();
+        ASSERT_TRUE(PumpUntil([&] { return path->m_TrackPieceList.size() == pieces + 1 + click; }));
+        Pump(4);
+        EXPECT_EQ(inspect->PendingCoaster(), -2) << "laying goes on";
+    }
+    Pump(3);
+    EXPECT_EQ(path->m_TrackPieceList.size(), pieces + 4) << "Build's section and three more";
+    EXPECT_EQ(scene.items.size(), items) << "plain sections bring no scene items";
+    // The laid nodes stand apart, each on the ground or above it.
+    std::vector<Zelta::Vec3> nodes;
+    for (std::size_t k = pieces; k < path->m_TrackPieceList.size(); ++k)
+        nodes.push_back(MarkerPosition(path->m_TrackPieceList[k]->m_Markers[zeGame::kMarkerNormal]));
+    for (std::size_t k = 1; k + 1 < nodes.size(); ++k) {
+        EXPECT_GT(sys::math::Vec3Length(nodes[k] - nodes[k - 1]), 1.0f) << k;
+        EXPECT_GT(nodes[k].y, game->TerrainHeightAt(nodes[k]) - 0.5f) << k;
+    }
+    inspect->PendingCoaster() = -1;
+    game->SelectTrackPiece(nullptr, 1, 0);
+    Pump(3);
+    // The new sections are seen: hiding their lofts changes the view.
+    const std::vector<std::uint32_t> shown = View("PathBuildSections.png");
+    for (std::size_t k = pieces; k < path->m_TrackPieceList.size(); ++k)
+        if (Zelta::zeIInstance* loftInstance = path->m_TrackPieceList[k]->m_MeshInstance) loftInstance->SetVisible(0);
+    const std::vector<std::uint32_t> hidden = View();
+    for (std::size_t k = pieces; k < path->m_TrackPieceList.size(); ++k)
+        if (Zelta::zeIInstance* loftInstance = path->m_TrackPieceList[k]->m_MeshInstance) loftInstance->SetVisible(1);
+    EXPECT_GT(Changed(shown, hidden), 20);
     EXPECT_TRUE(g_Sink.messages.empty()) << wxString(g_Sink.messages.empty() ? L"" : g_Sink.messages[0].text);
 }
 

@@ -26,6 +26,8 @@
 #include "engine/terrain/Terrain.h"
 #include "game/Coaster.h"
 #include "game/EditorGlobals.h"
+#include "game/LibraryFolder.h"
+#include "game/LibraryRequest.h"
 #include "game/TrackLoftDesc.h"
 #include "game/TrackPiece.h"
 #include "sys/input/VirtualKeys.h"
@@ -514,6 +516,69 @@ TEST_F(CursorPlacementWorld, ClicksDropAndDragsScale) {
     ExpectNear(inspect->PendingScale(), Vec3(1, 1, 1));
 }
 
+// A click on pending custom scenery with its library's data places it through the library
+// placement where the cursor put it: an architectural item ends there, others stamp a further copy
+// that stays pending.
+TEST_F(CursorPlacementWorld, AClickPlacesPendingCustomSceneryAsItsLibraryDoes) {
+    const struct {
+        const char* what;
+        std::int32_t entry;
+        const wchar_t* folder;
+        const wchar_t* file;
+        bool stamps;
+    } cases[] = {
+        {"a bench ends the placement", 10, L"System\\Architectural\\Architectural1", L"Bench.cvnscn", false},
+        {"a lamp leaves another copy pending", 3, L"System\\Lights", L"Lamp.cvnscn", true},
+    };
+    float x = 300.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LibraryFolder library;
+        library.folder = c.folder;
+        library.kind = 10;
+        library.files.emplace_back(std::wstring(c.folder) + L"\\" + c.file);
+        editor.libraryTrees = {{c.entry, &library}};
+        const std::size_t before = scene->items.size();
+        inspect->PlaceDelayFrames() = 0;
+        zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&library.files)};
+        ASSERT_EQ(game->PlaceCustomScenery(reinterpret_cast<std::intptr_t>(&request)), 1);
+        ASSERT_EQ(scene->items.size(), before + 1);
+        Zelta::SceneItem* placed = scene->items[before];
+        ASSERT_EQ(inspect->PendingItems(), std::vector<Zelta::SceneItem*>{placed});
+        ASSERT_EQ(inspect->PendingLibraryKind(), 1);
+        ASSERT_EQ(inspect->PendingLibraryData(), &library.files);
+        const Vec3 scale = placed->m_Scale;
+
+        inspect->PlaceDelayFrames() = 0;  // a real click comes frames later
+        Aim(x, 300.0f);
+        Run(0.5f, 0.5f, false);
+        Run(0.5f, 0.5f, false);
+        Run(0.5f, 0.5f, true);
+        Run(0.5f, 0.5f, false);
+        ExpectNear(placed->m_Position, Vec3(x, 20, 300));
+        ExpectNear(InstanceOf(placed)->GetPosition(), Vec3(x, 20, 300));
+        if (c.stamps) {
+            ASSERT_EQ(scene->items.size(), before + 2);
+            Zelta::SceneItem* copy = scene->items[before + 1];
+            EXPECT_EQ(inspect->PendingItems(), std::vector<Zelta::SceneItem*>{copy});
+            EXPECT_EQ(copy->m_MeshDescIndex, placed->m_MeshDescIndex);
+            ExpectNear(copy->m_Position, Vec3(x, 20, 300));
+            ExpectNear(copy->m_Scale, scale);
+            EXPECT_EQ(inspect->PendingLibraryData(), &library.files);
+            // The copy goes on following the cursor; the placed one stays.
+            Aim(x, 500.0f);
+            Run(0.5f, 0.5f, false);
+            ExpectNear(InstanceOf(copy)->GetPosition(), Vec3(x, 20, 500));
+            ExpectNear(InstanceOf(placed)->GetPosition(), Vec3(x, 20, 300));
+        } else {
+            EXPECT_EQ(scene->items.size(), before + 1);
+            EXPECT_TRUE(inspect->PendingItems().empty());
+            EXPECT_TRUE(inspect->PendingObjects().empty());
+        }
+        x += 200.0f;
+    }
+}
+
 // Pending vegetation: a click hands the item to the vegetation placement, which plants it where
 // the cursor is.
 TEST_F(CursorPlacementWorld, AClickPlantsPendingVegetation) {
@@ -562,6 +627,64 @@ TEST_F(CursorPlacementWorld, PadsSizeWithTheirTiling) {
     Run(0.5f, 0.6f, false);
 }
 
+// A square pad dragged with Ctrl and Shift sizes along the cursor's direction in the pad's own
+// frame: a growing distance from the pad adds twice the step (the cursor's travel at the camera's
+// height, halved), a shrinking one takes it off, never below 1. A release with Ctrl still held
+// leaves the cursor where it is; without Ctrl it goes back to the press.
+TEST_F(CursorPlacementWorld, ASquarePadSizesAlongTheCursorInItsOwnFrame) {
+    Zelta::SceneItem* pad = HoldTower();
+    DescOf(pad)->m_Usage = 3;
+    const float c = 1000.0f - (20.0f + 3.0f);
+    const struct {
+        const char* what;
+        Vec3 facing;
+        bool sizesX;  // the cursor runs along z on the ground: z in the pad's frame, or x once turned
+        bool releaseWithCtrl;
+    } cases[] = {
+        {"facing +z", {0, 0, 1}, false, true},
+        {"turned a quarter", {1, 0, 0}, true, false},
+    };
+    // The cursor's y runs away from the pad, back, and across it (the distance shrinks by the
+    // whole travel of 0.03).
+    const struct {
+        float y, size;
+    } steps[] = {{0.51f, 1.0f + 0.01f * c}, {0.52f, 1.0f + 0.02f * c}, {0.51f, 1.0f + 0.01f * c}, {0.49f, 1.0f}};
+    float x = 300.0f;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Aim(x, 300.0f);
+        Run(0.5f, 0.5f, false);
+        Run(0.5f, 0.5f, false);
+        game->SetPlacedObjectOrientation(pad->m_Objects.get(), InstanceOf(pad), k.facing, Vec3(0, 1, 0), 0);
+        inspect->PendingScale() = inspect->PendingScaleSum() = Vec3(1, 1, 1);
+        frames->input.warps.clear();
+        Run(0.5f, 0.5f, true, {vk::VK_CONTROL, vk::VK_SHIFT});
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.y);
+            Run(0.5f, s.y, true, {vk::VK_CONTROL, vk::VK_SHIFT});
+            EXPECT_EQ(inspect->DragState(), 2);
+            EXPECT_NEAR(pad->m_Scale.x, k.sizesX ? s.size : 1.0f, 1e-2f);
+            EXPECT_NEAR(pad->m_Scale.z, k.sizesX ? 1.0f : s.size, 1e-2f);
+            EXPECT_NEAR(InstanceOf(pad)->GetScale()->x, pad->m_Scale.x, 1e-4f);
+            EXPECT_NEAR(InstanceOf(pad)->GetScale()->z, pad->m_Scale.z, 1e-4f);
+        }
+        // A size drag never moves the pad.
+        ExpectNear(InstanceOf(pad)->GetPosition(), Vec3(x, 20, 300));
+        if (k.releaseWithCtrl) {
+            Run(0.5f, 0.49f, false, {vk::VK_CONTROL});
+            EXPECT_TRUE(frames->input.warps.empty());
+        } else {
+            Run(0.5f, 0.49f, false);
+            ASSERT_EQ(frames->input.warps.size(), 1u);
+            EXPECT_EQ(frames->input.warps[0].x, viewtest::ScriptedFrames::kViewSize / 2);
+            EXPECT_EQ(frames->input.warps[0].y, viewtest::ScriptedFrames::kViewSize / 2);
+        }
+        EXPECT_EQ(inspect->DragState(), 0);
+        EXPECT_EQ(inspect->PendingItems(), std::vector<Zelta::SceneItem*>{pad}) << "a drag drops nothing";
+        x += 200.0f;
+    }
+}
+
 // Laying a path: each click adds the plain section and jumps the cursor 100 pixels ahead; a drag
 // sets the width through the dialog's check and adds nothing; a click while the end has snapped
 // to a pad bolts the pad and the last section and ends the laying.
@@ -608,6 +731,103 @@ TEST_F(CursorPlacementWorld, ClicksLayAPathSectionBySection) {
     EXPECT_EQ(path->m_TrackPieceList.size(), pieces);
     EXPECT_EQ(path->m_TrackPieceList.back()->m_Bolted, 1);
     EXPECT_EQ(pad->m_Bolted, 1);
+}
+
+// A whole path or coaster held at the cursor: its start node follows the ground, or the rim of a
+// pad it snaps to, and a click drops it there. A path goes on being laid at its end (the cursor
+// jumps ahead, and a pad its start snapped to is bolted); a ride track's placement simply ends.
+TEST_F(CursorPlacementWorld, AClickDropsAWholePendingCoaster) {
+    Zelta::SceneItem* pad = MakePad(2);
+    const Zelta::BoundingBox box = *InstanceOf(pad)->GetGroup(0)->GetElement(0)->GetWorldBoundingBox();
+    const Vec3 centre = (box.min + box.max) * 0.5f;
+    const float r = (box.max.x - box.min.x) / 2.0f - 5.0f;
+    const struct {
+        const char* what;
+        float x, z;
+        std::optional<Vec3> start;  // none: on the pad's rim
+        bool path;
+    } cases[] = {
+        {"a path over open ground", 300.0f, 300.0f, Vec3(300, 21, 300), true},
+        {"a path whose start snapped to a pad", centre.x + 3.0f, centre.z + 4.0f, std::nullopt, true},
+        {"a ride track", -300.0f, 300.0f, Vec3(-300, 21, 300), false},
+    };
+    zeTrackPiece* last = path->m_TrackPieceList.back();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        inspect->CurrentCoaster() = 0;
+        game->SelectTrackPiece(last, 1, 1);
+        path->m_MarkerState = 1;  // held as a whole, as the library placement leaves it
+        inspect->PendingCoaster() = 0;
+        inspect->PickedObject() = nullptr;
+        pad->m_Bolted = 0;
+        Aim(c.x, c.z);
+        Run(0.5f, 0.5f, false);
+        Run(0.5f, 0.5f, false);
+        const Vec3 start = path->m_StartMarkers[zeGame::kMarkerNormal]->GetPosition();
+        if (c.start) {
+            ExpectNear(start, *c.start);
+            EXPECT_EQ(inspect->SnapFound(), 0);
+        } else {
+            EXPECT_NEAR(start.x, centre.x + r * 0.6f, 0.05f);
+            EXPECT_NEAR(start.z, centre.z + r * 0.8f, 0.05f);
+            EXPECT_EQ(inspect->SnapFound(), 1);
+            EXPECT_EQ(inspect->PickedObject(), InstanceOf(pad));
+        }
+
+        // The click's own frames decide on the track's kind only.
+        if (!c.path) path->m_Settings.m_TrackStyle = 0;
+        frames->input.warps.clear();
+        const std::size_t pieces = path->m_TrackPieceList.size();
+        Run(0.5f, 0.5f, true);
+        Run(0.5f, 0.5f, false);
+        path->m_Settings.m_TrackStyle = -1;
+        EXPECT_EQ(path->m_TrackPieceList.size(), pieces) << "a whole coaster is dropped, not extended";
+        EXPECT_EQ(last->m_MarkerState, 1) << "its last piece selected";
+        EXPECT_EQ(inspect->PendingCoaster(), c.path ? -2 : -1);
+        EXPECT_EQ(frames->input.warps.size(), c.path ? 1u : 0u);
+        EXPECT_EQ(pad->m_Bolted, c.start ? 0 : 1);
+        ExpectNear(path->m_StartMarkers[zeGame::kMarkerNormal]->GetPosition(), start);
+        inspect->PendingCoaster() = -1;
+    }
+}
+
+// Turning the end of a path being laid: the node takes the asked heading when it looks along the
+// section it ends; any other heading is turned about, and then the four node markers face it too.
+TEST_F(CursorPlacementWorld, APathEndIsTurnedAboutUnlessItLooksAlongItsSection) {
+    zeTrackPiece* end = LayPath();
+    Zelta::Spline::zeISpline* spline = end->m_SegmentSpline;
+    ASSERT_NE(spline, nullptr);
+    ASSERT_GE(spline->GetNodeCount(), 2);
+    const Vec3 segment = spline->GetNode(1)->GetPosition() - spline->GetNode(0)->GetPosition();
+    const float heading = std::atan2(segment.x, segment.z);
+    const struct {
+        const char* what;
+        float yaw, turned;
+        bool about;
+    } cases[] = {
+        {"along the section", heading, heading, false},
+        {"back along it", heading + kPi, heading + 2.0f * kPi, true},
+        {"across it", heading + kPi / 2.0f, heading + 1.5f * kPi, true},
+    };
+    Aim(300.0f, 300.0f);
+    Input(0.5f, 0.5f, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Zelta::zeIInstance* marker : end->m_Markers)
+            if (marker) marker->SetDirection(0, 1, 0);  // a direction no turn gives
+        EXPECT_EQ(game->PlaceAtCursor(1, Vec3(c.yaw, 0, 0)), 0);
+        EXPECT_NEAR(inspect->PendingRotation().x, c.turned, 1e-4f);
+        EXPECT_NEAR(inspect->PendingRotationSum().x, c.turned, 1e-4f);
+        Vec3 facing, up;
+        Zelta::AnglesToDirection(Vec3(c.turned, 0, 0), facing, up);
+        for (Zelta::zeIInstance* marker : end->m_Markers) {
+            if (!marker) continue;
+            ExpectNear(*marker->GetDirection(), c.about ? facing : Vec3(0, 1, 0), 1e-4f);
+        }
+        if (c.about) {
+            EXPECT_NEAR(end->m_Markers[zeGame::kMarkerNormal]->GetRotation()->x, c.turned, 1e-4f);
+        }
+    }
 }
 
 }  // namespace

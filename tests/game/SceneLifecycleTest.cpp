@@ -47,8 +47,6 @@ TEST_F(SceneLifecycle, ANewSceneRefreshesThePanesInOrder) {
 // custom scenery placement (here the placing builder takes it); a library without items gives the
 // path none.
 TEST_F(SceneLifecycle, TheDefaultPathTakesTheFirstPathStructure) {
-    GTEST_SKIP() << "the default path is left bare: a structure on its first node moves the node a section "
-                    "on and node clicks in the view stop selecting nodes";
     inspect->PathModels().assign(1, Zelta::zeTrainFile(L"Models\\Path.cvntrn"));
     inspect->PathModels()[0].m_Settings.m_TrackStyle = -1;
     LibraryFolder structures;

@@ -181,19 +181,61 @@ protected:
     std::filesystem::path previousCurrent;
 };
 
-// The first path structure, clicked while the path's bare first node is selected, stands on it.
-TEST_F(SceneryPlacementWorld, TheFirstStructureStandsOnTheSelectedBareFirstNode) {
-    inspect->CurrentCoaster() = 0;
+// The default path's first node carries the first path structure, with the file's offset: the
+// node before it (the path's start) stays where the path's opening piece put it.
+TEST_F(SceneryPlacementWorld, TheDefaultPathsFirstNodeCarriesTheArch) {
     zeTrackPiece* first = Path()->m_TrackPieceList.front();
+    ASSERT_EQ(first->m_AttachedItems.size(), 1u);
+    EXPECT_EQ(first->m_AttachedItems[0]->m_Name.substr(0, 6), L"Arch #");
+    EXPECT_EQ(first->m_AttachmentKind, 1);
+    EXPECT_EQ(first->m_StationIndex, 0);
+    EXPECT_EQ(first->m_AttachmentValues, Vec3(0, 0, 85)) << "the file's station offset";
+    const Vec3 start = Path()->m_StartMarkers[zeGame::kMarkerNormal]->GetPosition();
+    const Vec3 node = first->m_Markers[zeGame::kMarkerNormal]->GetPosition();
+    EXPECT_NEAR(node.z - start.z, 85.0f, 1e-3f) << "the opening section keeps its length";
+    EXPECT_NEAR(node.x, start.x, 1e-3f);
+    EXPECT_EQ(first->m_MarkerState, 0) << "the path is left unselected";
+    EXPECT_TRUE(inspect->PendingItems().empty());
+}
+
+// Dressing a new default path is no click: a library click right after it is not swallowed by
+// the click delay, and the structure file's materials do not become the scene's current one.
+TEST_F(SceneryPlacementWorld, DressingTheDefaultPathIsNoClick) {
+    structures = Folder(L"System\\Path Structures", {{L"Gate.cvnstn", L"Gate"}});
+    Zelta::SceneRecord& scene = *Scene();
+    ASSERT_GE(scene.materials.size(), 1u);
+    scene.currentMaterial = 0;
+    const std::size_t materials = scene.materials.size();
+    const std::size_t paths = inspect->Coasters().size();
+    EXPECT_EQ(game->CreateDefaultCoaster(), 1);
+    ASSERT_EQ(inspect->Coasters().size(), paths + 1);
+    zeTrackPiece* first = inspect->Coasters().back()->m_TrackPieceList.front();
+    ASSERT_EQ(first->m_AttachedItems.size(), 1u);
+    EXPECT_EQ(first->m_AttachedItems[0]->m_Name.substr(0, 6), L"Gate #");
+    EXPECT_GT(scene.materials.size(), materials) << "the gate's file was read";
+    EXPECT_EQ(scene.currentMaterial, 0);
+    EXPECT_EQ(inspect->PlaceDelayFrames(), 0);
+    const std::size_t items = scene.items.size();
+    Click(architectural.files, 0);
+    EXPECT_EQ(scene.items.size(), items + 1) << "the first click places";
+}
+
+// The first path structure, clicked while a path's bare first node is selected, stands on it.
+TEST_F(SceneryPlacementWorld, TheFirstStructureStandsOnTheSelectedBareFirstNode) {
+    game->CreatePathFromModel(0);
+    zeCoaster* path = inspect->Coasters().back();
+    inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
+    inspect->PendingCoaster() = -1;
+    zeTrackPiece* first = path->m_TrackPieceList.front();
     ASSERT_TRUE(first->m_AttachedItems.empty());
     game->SelectTrackPiece(first, 1, 1);
-    const std::size_t pieces = Path()->m_TrackPieceList.size();
+    const std::size_t pieces = path->m_TrackPieceList.size();
     ClickLater(structures.files, 0);
-    EXPECT_EQ(Path()->m_TrackPieceList.size(), pieces) << "no node added";
+    EXPECT_EQ(path->m_TrackPieceList.size(), pieces) << "no node added";
     ASSERT_EQ(first->m_AttachedItems.size(), 1u);
     EXPECT_EQ(first->m_AttachmentKind, 1);
     EXPECT_EQ(first->m_StationIndex, 0);
-    EXPECT_EQ(first->m_AttachmentValues, Vec3(0, 0, 5)) << "the file's station offset";
+    EXPECT_EQ(first->m_AttachmentValues, Vec3(0, 0, 85)) << "the file's station offset";
     const Zelta::SceneItem* arch = first->m_AttachedItems[0];
     EXPECT_EQ(arch->m_Kind, Zelta::SceneItem::kAttachedToNode);
     EXPECT_EQ(arch->m_Name.substr(0, 6), L"Arch #");

@@ -168,7 +168,9 @@ bool WriteLibraryData(const fs::path& data,
     bool ok = !ec;
     const fs::path system = fs::path("System");
     const std::vector<LibraryItem> items{
-        {system / "Path Structures" / "Arch.cvnstn", L"Arch", {{L"Arch", 0}}, false, {0.0f, 0.0f, 5.0f}},
+        // The arch stands on the default path's first node: its offset keeps the node before it
+        // where the path's opening piece (85 long) put it.
+        {system / "Path Structures" / "Arch.cvnstn", L"Arch", {{L"Arch", 0}}, false, {0.0f, 0.0f, 85.0f}},
         {system / "Path Structures" / "Gate.cvnstn", L"Gate", {{L"Gate", 0}}, false, {0.0f, 0.0f, 0.0f}},
         {system / "Lights" / "Lamp.cvnscn", L"Lamp", {{L"Lamp", 4}}, true},
         {system / "Architectural" / "Architectural1" / "Bench.cvnscn", L"Bench", {{L"Bench", 0}}},

@@ -11,7 +11,7 @@ bool WriteParkData(const std::filesystem::path& data,
                    bool (*write)(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes));
 
 // The sample System library items, written by the object-file writer from scenes of the sample
-// builder: "Path Structures" Arch (item 0, station offset 0, 0, 5) and Gate (item 1); "Lights"
+// builder: "Path Structures" Arch (item 0, station offset 0, 0, 85) and Gate (item 1); "Lights"
 // Lamp (usage Light, with a point light); "Architectural\Architectural1" Bench, Round Pad and
 // Square Pad (usages 0, 2, 3); "Architectural\Architectural2" Picnic (Parasol, the child of
 // Picnic Table, then Bench Pair); "Path Objects" Bollard; "Build Sets\BuildSet1" Block.
