@@ -176,21 +176,6 @@ int zeGame::ShowStreetFurniture(std::uint8_t show) {
     return 1;
 }
 
-int zeGame::ApplyOptions() {
-    Zelta::zeIProceduralGardensManager* trees = Zelta::GetProceduralGardensManager();
-    const std::uint8_t furniture = m_Options && m_Options->m_Flags[1] ? 1 : 0;
-    const bool detail = m_Options && m_Options->m_Flags[0];
-    if (trees) trees->SetFlag(furniture);
-    ShowStreetFurniture(furniture);
-    if (detail) {
-        ShowDefaultVegetation();
-    } else {
-        ReduceDefaultVegetation();
-        if (trees) trees->SetFlag(0);
-    }
-    return 1;
-}
-
 int zeGame::RestoreDefaultSceneryPositions() {
     std::size_t next = 0;
     for (const wchar_t* name : kTreeTypes) Restore(Tree(name), m_TreePositions, next);

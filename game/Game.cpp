@@ -30,6 +30,7 @@
 #include "game/Options.h"
 #include "game/Path.h"
 #include "game/PlayMode.h"
+#include "game/StageFactories.h"
 #include "game/Station.h"
 #include "game/Terrain.h"
 #include "game/TrackPreset.h"
@@ -269,6 +270,7 @@ void zeGame::InitGame() {
     InitTrainingTexts();
 
     NoteStep("objectives");
+    ResetStageObjectives();
 
     if (m_ApplicationMode != kModeEditor) {
         NoteStep("stage items");

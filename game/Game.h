@@ -27,7 +27,7 @@ struct Limits;
 }  // namespace CoasterChunk
 namespace Zelta {
 class zeIParameters;
-class zeFile;
+struct zeFile;
 struct NameConflictAnswer;
 class zeInstanceObjects;
 struct SceneItem;
@@ -255,6 +255,12 @@ public:
     class zeControllerCue;
     // The play options the profile keeps; never null.
     zeOptions& GetOptions() const { return *m_Options; }
+    // The stages in load order (a group's index is its stage number); owned.
+    std::vector<zeObjectiveGroup*>& GetObjectiveGroups() { return m_ObjectiveGroups; }
+    const std::vector<zeObjectiveGroup*>& GetObjectiveGroups() const { return m_ObjectiveGroups; }
+    // The factories the stage loader builds level items with; made empty on first use.
+    class zeStageFactories;
+    zeStageFactories& GetStageFactories();
 
     // Asset catalogues.
     class zeXMLPart;
@@ -744,7 +750,12 @@ public:
 
     // Play mode: initialisation steps, per-frame steps and clearing; each returns 1.
     int InitEditorIndexLists();
+    // The stages of the application mode (and the help arrow in the play modes), then
+    // `m_StageCount`: 11 in Racing, 30 in Campaign and FreeRide, the counted objectives in the
+    // editor.
     int LoadStages();
+    // One stage per level file prefix + n + ".lvl", n = 0, 1, ... up to the first missing file.
+    int LoadStage(const std::wstring& prefix);
     // A level file's items appended in file order (owned by the caller) and its stage values;
     // a placement file's placements appended (owned by the list's owner). Each returns 1.
     int ParseLevelFile(const std::wstring& path, std::vector<zeStage*>& items, std::int32_t& stageValue,
@@ -752,9 +763,15 @@ public:
     int LoadPlacementFile(std::vector<zePlacement*>& placements, const std::wstring& path);
     int CreateRadar();
     int CreateStaticShadowMap();
-    // Play modes: the last playable stage still marked newly unlocked (the mark cleared on every
-    // playable stage), or -1.
+    // Play modes: shows the objectives of every playable stage (clears their hidden flags);
+    // the last playable stage still marked newly unlocked (the mark cleared on every playable
+    // stage), or -1.
     int TakeCompletedGroup();
+    // Play modes: clears the done flag of every objective instance of every stage.
+    int ResetObjectiveInstances();
+    // The start's pass over every stage's objectives: their instances reset into the world, then
+    // ShowInstances for those whose hidden flag is set. Returns 1.
+    int ResetStageObjectives();
     // Campaign and Racing: the unlocked stages from the finished ones (best score at the first
     // target; stage 0 never counts). Returns 1.
     int UpdateUnlockedLevels();
@@ -768,6 +785,7 @@ public:
     // The play mode's per-frame event on its objective instances.
     int UpdatePlayInstances();
     int ApplyStereoEyeOffset();
+    // Deletes the help arrow, every stage and every objective instance.
     int ClearStages();
 
 private:
@@ -820,6 +838,9 @@ private:
     // The game's own records that ClearScene deletes, without its event, the global sound list and
     // the engine's reset; `noteSteps` tells the step observer.
     void ReleaseSceneRecords(bool noteSteps);
+    // Deletes the objective instances; a track goal first lets go of its pieces, which a
+    // coaster's list deletes.
+    void ReleaseObjectiveInstances();
     void FillCallbackHolders();
     void BindLibraries();
     // Binds `folder` and its sub-folders to `pane` (a sub-folder without a pane of its own shows in
@@ -891,6 +912,12 @@ private:
     // Stereo viewing: the defaults until the engine's settings are read.
     float m_StereoEyeSeparation = 0.2f;
     float m_StereoFocalDistance = 10.0f;
+    std::uint8_t m_StereoEyeFlag = 0;  // toggled by every stereo pass
+    struct zeStereoCamera {
+        Zelta::Vec3 position, direction, up, right;
+    } m_StereoCamera;
+    // The detail switch the static shadow map was last loaded for (Editor mode).
+    std::uint8_t m_ShadowOptionApplied = 1;
     std::uint8_t m_Instructions[54] = {};
     std::uint8_t m_InstructionsShown = 1;
     std::wstring m_GuiRoot = L"GameMenu/";
@@ -920,7 +947,7 @@ private:
     std::int32_t m_QualityExtra = 0;
     std::uint8_t m_MaterialFlags[3] = {1, 1, 1};
     std::vector<std::wstring> m_StationPartNames;
-    std::vector<zeObjectiveInstance*> m_StageObjects;  // owned
+    std::vector<zeObjectiveInstance*> m_ObjectiveInstances;  // owned
 
     // Ride.
     float m_FollowDistance = 100.0f;
@@ -979,7 +1006,7 @@ private:
     zeOverlayState m_Overlay;
     sys::os::RepeatGuard m_NoDeviceWarning;  // the overlay says once that it has no device
     std::vector<std::int32_t> m_TrackPaletteCodes;
-    std::vector<std::int32_t> m_SupportPaletteCodes;
+    std::vector<std::int32_t> m_SupportPaletteKinds;
     // From the editor's "Enable Snap" and "Lock Current Selection", every frame.
     std::array<std::uint8_t, 4> m_SnapFlags{};
     std::uint8_t m_SelectionLock = 0;
@@ -1154,6 +1181,9 @@ private:
     // Ctrl; not with Shift), else the terrain, which sets terrainTested.
     bool PickUnderCursorForBuilder(const Zelta::zeVirtualPad& pad, bool shift, bool ctrl, Zelta::Vec3& point,
                                    bool& terrainTested);
+    // The growth a scaling drag of (dx, dy) asks for: on y with Shift, on x and z with Ctrl, else
+    // on all; its reach grows with the camera's height over the ground or the water.
+    Zelta::Vec3 DragScaleFactor(float dx, float dy, bool shift, bool ctrl);
     void ScaleBuilderObjects(BuilderState& state, float dx, float dy, bool shift, bool ctrl);
     // The light tool's part of the placement (it wins over the builder's while it places).
     int UpdateLightPlacement(LightToolState& light);
@@ -1204,8 +1234,12 @@ public:
 private:
     std::vector<zeEntityListEntry> m_EntityList;
     std::int32_t m_ApplicationMode = kModeEditor;
-    // The stages progress counts: 11 in Racing, 30 in Campaign and FreeRide.
+    // The stages progress counts: 11 in Racing, 30 in Campaign and FreeRide; in the editor the
+    // counted objectives.
     std::int32_t m_StageCount = 0;
+    std::vector<zeObjectiveGroup*> m_ObjectiveGroups;  // owned
+    zeObjective* m_HelpArrow = nullptr;                // owned; play modes only
+    std::unique_ptr<zeStageFactories> m_StageFactories;
     Zelta::GUI::zeIMenu* m_GameMenu = nullptr;  // the GUI manager's
     Zelta::zeIWorld* m_World = nullptr;
 };

@@ -85,10 +85,9 @@ int zeGame::DeleteAllSupports() {
 }
 
 // A track goal's pieces sit in a coaster's list too: the goal only lets go of them (clearing their
-// stage flag), so that the coaster's clearing deletes each exactly once. The station openings are
-// the game's own, whichever coaster lists them.
-int zeGame::DeleteStageObjectsAndPieces() {
-    for (zeObjectiveInstance* object : m_StageObjects) {
+// stage flag), so that the coaster's clearing deletes each exactly once.
+void zeGame::ReleaseObjectiveInstances() {
+    for (zeObjectiveInstance* object : m_ObjectiveInstances) {
         if (auto* track = dynamic_cast<zeTrack*>(object)) {
             for (zeTrackPiece* piece : track->m_TrackPieces)
                 if (piece) piece->m_StagePiece = 0;
@@ -97,7 +96,12 @@ int zeGame::DeleteStageObjectsAndPieces() {
         }
         delete object;
     }
-    m_StageObjects.clear();
+    m_ObjectiveInstances.clear();
+}
+
+// The station openings are the game's own, whichever coaster lists them.
+int zeGame::DeleteStageObjectsAndPieces() {
+    ReleaseObjectiveInstances();
 
     delete m_RideCameraRig;
     m_RideCameraRig = nullptr;

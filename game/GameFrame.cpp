@@ -308,6 +308,7 @@ int zeGame::OnResuming(std::uint32_t) {
         ApplyHdrStyle();
         NoteStep("resume/save profile");
         SaveProfile(this);
+        ApplyOptions();
         CreateStaticShadowMap();
     }
     if (m_VisualOptionChanged2) {

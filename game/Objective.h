@@ -1,6 +1,7 @@
 #pragma once
-// A play-mode objective. Its instances belong to the play mode; what resetting and showing them
-// does is the objective kind's.
+// A play-mode objective: a goal or prop of one stage with the instances that stand for it. Its
+// instances belong to the game's list of objective instances; what resetting and showing them does
+// is the objective kind's.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,23 +14,33 @@ class zeIWorld;
 
 class zeGame::zeObjective {
 public:
-    zeObjective(std::wstring name, std::int32_t value1, std::int32_t value2, std::int32_t value3)
-        : m_Name(std::move(name)), m_Value2(value1), m_Value3(value2), m_Value6(value3) {}
+    zeObjective(std::wstring name, std::vector<zeObjectiveInstance*> instances, std::int32_t points,
+                std::int32_t secondValue, std::int32_t furtherValue)
+        : m_Name(std::move(name)),
+          m_Instances(std::move(instances)),
+          m_Points(points),
+          m_SecondValue(secondValue),
+          m_FurtherValue(furtherValue) {}
     zeObjective(const zeObjective&) = delete;
     zeObjective& operator=(const zeObjective&) = delete;
     virtual ~zeObjective() = default;
 
     virtual void ResetInstances(Zelta::zeIWorld* /*world*/) {}
+    // Shows the instances, or keeps them hidden while the hidden flag is set.
     virtual void ShowInstances() {}
 
     std::wstring m_Name;
     std::vector<zeObjectiveInstance*> m_Instances;  // not owned
-    std::int32_t m_Value1 = 256;
-    std::int32_t m_Value2;
-    std::int32_t m_Value3;
-    std::int32_t m_Value4 = 50;
-    std::int32_t m_Value5 = 0;
-    std::int32_t m_Value6;
-    std::wstring m_Text;
-    std::uint8_t m_Visible = 0;  // shown again when a ride ends
+    std::uint8_t m_Done = 0;
+    // Set until the stage that holds the objective is unlocked.
+    std::uint8_t m_Hidden = 1;
+    std::int32_t m_Points;
+    std::int32_t m_SecondValue;
+    std::int32_t m_ThirdValue = 50;
+    // A completed token group of a counted objective counts as a completed objective; the
+    // editor's stage count is the number of counted objectives.
+    std::uint8_t m_Counted = 0;
+    std::int32_t m_FurtherValue;
+    // "HelpArrow" marks the help arrow's objective.
+    std::wstring m_SecondName;
 };

@@ -1,12 +1,13 @@
 #include "game/ObjectiveGroup.h"
 
 #include "game/Objective.h"
+#include "game/Placement.h"
 
-zeGame::zeObjectiveGroup::zeObjectiveGroup(std::vector<zeObjective*> first, std::vector<zeObjective*> second,
+zeGame::zeObjectiveGroup::zeObjectiveGroup(std::vector<zePlacement*> placements, std::vector<zeObjective*> objectives,
                                            const std::array<std::uint8_t, 3>& flags,
                                            const std::array<std::int32_t, 5>& values)
-    : m_First(std::move(first)),
-      m_Second(std::move(second)),
+    : m_Placements(std::move(placements)),
+      m_Objectives(std::move(objectives)),
       m_NewlyUnlocked(flags[0]),
       m_RandomPlacement(flags[1]),
       m_NoFinalPiece(flags[2]),
@@ -15,6 +16,6 @@ zeGame::zeObjectiveGroup::zeObjectiveGroup(std::vector<zeObjective*> first, std:
       m_TargetScores{values[2], values[3], values[4]} {}
 
 zeGame::zeObjectiveGroup::~zeObjectiveGroup() {
-    for (zeObjective* objective : m_First) delete objective;
-    for (zeObjective* objective : m_Second) delete objective;
+    for (zePlacement* placement : m_Placements) delete placement;
+    for (zeObjective* objective : m_Objectives) delete objective;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A group of objectives: both lists are owned.
+// One stage: the places its objective instances can stand and its goals and props, both in file
+// order and both owned (the objective instances are the game's).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -10,19 +11,21 @@ class zeGame::zeObjectiveGroup {
 public:
     // flags: newly unlocked, random placement, no final piece; values: stage value, time limit,
     // the three target scores.
-    zeObjectiveGroup(std::vector<zeObjective*> first, std::vector<zeObjective*> second,
+    zeObjectiveGroup(std::vector<zePlacement*> placements, std::vector<zeObjective*> objectives,
                      const std::array<std::uint8_t, 3>& flags, const std::array<std::int32_t, 5>& values);
     zeObjectiveGroup(const zeObjectiveGroup&) = delete;
     zeObjectiveGroup& operator=(const zeObjectiveGroup&) = delete;
-    // Deletes the objectives of the first list, then of the second.
+    // Deletes the placements, then the objectives.
     virtual ~zeObjectiveGroup();
 
-    std::vector<zeObjective*> m_First;
-    std::vector<zeObjective*> m_Second;
+    std::vector<zePlacement*> m_Placements;
+    std::vector<zeObjective*> m_Objectives;
     std::uint8_t m_Completed = 0;
     // Set on every stage but the first when loaded; cleared once the stage is found playable.
     std::uint8_t m_NewlyUnlocked;
+    // Instances take free placements at random instead of in order.
     std::uint8_t m_RandomPlacement;
+    // No track goal closes the coaster.
     std::uint8_t m_NoFinalPiece;
     std::int32_t m_StageValue;
     std::int32_t m_TimeLimit;  // seconds

@@ -15,9 +15,11 @@ public:
     static constexpr float kMiddleGrayOn = 1.5f;
 
     float m_Value1 = 1.0f;
-    Zelta::Vec3 m_TrackColour{1.0f, 0.0f, 0.0f};  // rails and ties, with alpha 1.0
+    // The three colours tint, with alpha 1.0: the rail and rail-bridge textures, the support
+    // texture, the tie and tie-bridge textures.
+    Zelta::Vec3 m_TrackColour{1.0f, 0.0f, 0.0f};
     Zelta::Vec3 m_SupportColour{1.0f, 1.0f, 1.0f};
-    Zelta::Vec3 m_BridgeColour{1.0f, 0.0f, 0.0f};  // rail and tie bridges
+    Zelta::Vec3 m_BridgeColour{1.0f, 0.0f, 0.0f};
     std::array<float, 3> m_Values{0.3f, 1.0f, 1.0f};
     std::array<std::uint8_t, 14> m_Flags{1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     std::array<float, 10> m_Floats{};

@@ -1,16 +1,27 @@
 #pragma once
 // The play mode's operations outside the game process.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/Game.h"
 
-// The play mode's state kept beside the game: the sounds the start found, by file, and the two
-// progress values, the stage played and the number of unlocked stages (21 in FreeRide, else 1).
-// The game's start resets them; the player's profile may set them.
-extern std::vector<std::wstring> g_GameSounds;
+namespace Zelta::Audio {
+class zeISoundInstance;
+class zeISoundElement;
+}  // namespace Zelta::Audio
+
+// The play mode's state kept beside the game: the game's sounds by index (null where the file is
+// missing; owned by the audio manager) and the two progress values, the stage played and the
+// number of unlocked stages (21 in FreeRide, else 1). The game's start resets them; the player's
+// profile may set them.
+extern std::vector<Zelta::Audio::zeISoundInstance*> g_GameSounds;
+// The first element of a game sound's first group, or null.
+Zelta::Audio::zeISoundElement* GameSoundElement(Zelta::Audio::zeISoundInstance* sound);
+// Asks game sound `index` to play; an empty or missing slot does nothing. Returns 1.
+int PlayGameSound(std::size_t index);
 extern std::int32_t g_CurrentStage;
 extern std::int32_t g_UnlockedStages;
 // Older names of the same two values.
@@ -36,11 +47,10 @@ int ResetScoreCounters();
 // The stage props' animation switches; the end of a ride turns them all on again.
 extern std::array<std::uint8_t, 9> g_PropAnimation;
 
-// The play mode's objectives (both lists of a group): one group per stage and a loose list, not owned, with the current
-// stage's index. The objectives a ride touches are the first group's, the current stage's (index
-// above 0 and inside the list) and the loose ones. ResetRideObjectives resets their instances
-// into `world`; ShowRideObjectives shows those of the visible ones. Each returns 1.
-extern std::vector<zeGame::zeObjectiveGroup*> g_ObjectiveGroups;
+// The objectives a ride touches: those of the first stage of `groups` (the game's stages), of the
+// current stage (index above 0 and inside the list) and the loose list (not owned).
+// ResetRideObjectives resets their instances into `world`; ShowRideObjectives calls ShowInstances
+// on those whose hidden flag is set. Each returns 1.
 extern std::vector<zeGame::zeObjective*> g_LooseObjectives;
-int ResetRideObjectives(Zelta::zeIWorld* world);
-int ShowRideObjectives();
+int ResetRideObjectives(const std::vector<zeGame::zeObjectiveGroup*>& groups, Zelta::zeIWorld* world);
+int ShowRideObjectives(const std::vector<zeGame::zeObjectiveGroup*>& groups);

@@ -99,7 +99,7 @@ Profile::Record FromGame(const zeGame& game) {
         record.optionValues[i] = std::bit_cast<std::uint32_t>(options.m_Floats[i]);
     record.currentStage = g_CurrentStage;
     record.unlockedStages = g_UnlockedStages;
-    for (const zeGame::zeObjectiveGroup* group : g_ObjectiveGroups)
+    for (const zeGame::zeObjectiveGroup* group : game.GetObjectiveGroups())
         record.stages.push_back(group ? Profile::StageProgress{group->m_NewlyUnlocked, group->m_BestScore}
                                       : Profile::StageProgress{});
     return record;
@@ -119,8 +119,9 @@ void ToGame(const Profile::Record& record, zeGame& game) {
         options.m_Floats[i] = std::bit_cast<float>(record.optionValues[i]);
     g_CurrentStage = record.currentStage;
     g_UnlockedStages = record.unlockedStages;
-    for (std::size_t i = 0; i < record.stages.size() && i < g_ObjectiveGroups.size(); ++i)
-        if (zeGame::zeObjectiveGroup* group = g_ObjectiveGroups[i]) {
+    std::vector<zeGame::zeObjectiveGroup*>& groups = game.GetObjectiveGroups();
+    for (std::size_t i = 0; i < record.stages.size() && i < groups.size(); ++i)
+        if (zeGame::zeObjectiveGroup* group = groups[i]) {
             group->m_NewlyUnlocked = record.stages[i].newlyUnlocked;
             group->m_BestScore = record.stages[i].bestScore;
         }
@@ -144,7 +145,7 @@ int LoadProfile(zeGame* game) {
     const Zelta::zeReadResult read = files->ReadWholeFile(path.wstring(), Profile::kMaxFileBytes, bytes);
     if (read == Zelta::zeReadResult::NotOpened) return 1;
     Profile::Record record;
-    if (read != Zelta::zeReadResult::Read || !Profile::Read(bytes, g_ObjectiveGroups.size(), record)) {
+    if (read != Zelta::zeReadResult::Read || !Profile::Read(bytes, game->GetObjectiveGroups().size(), record)) {
         sys::os::ShowError(L"The profile \"" + path.wstring() + L"\" is not a profile; the defaults are kept",
                            kCaption);
         return 1;

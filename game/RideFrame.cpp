@@ -32,6 +32,7 @@
 #include "game/AnimatedPart.h"
 #include "game/Coaster.h"
 #include "game/Game.h"
+#include "game/ObjectiveGroup.h"
 #include "game/PlayMode.h"
 #include "game/Ride.h"
 #include "game/Station.h"
@@ -471,7 +472,7 @@ int zeGame::UpdateRide() {
                 if (settling) ShowReplayPage();
                 return 1;
             }
-            ResetRideObjectives(m_World);
+            ResetRideObjectives(m_ObjectiveGroups, m_World);
             StopRide(1);
             return 1;
         }
@@ -623,6 +624,7 @@ std::int32_t zeGame::RideScore(std::int32_t points, float stageTime, float rideT
 
 void zeGame::ShowRideResults() {
     m_ResultsShown = 1;
+    PlayGameSound(0);
     Zelta::IZelta* root = Zelta::GetZelta();
     if (root) root->SetPaused(1);
     m_ResultsVisible = 1;
@@ -646,6 +648,13 @@ void zeGame::ShowRideResults() {
         }
     }
     m_RideScore = RideScore(g_RidePoints, m_StageTime, m_RideTime);
+    if (m_ApplicationMode != kModeCampaign) return;
+    if (g_CurrentStage > 0 && static_cast<std::size_t>(g_CurrentStage) < m_ObjectiveGroups.size())
+        if (zeObjectiveGroup* stage = m_ObjectiveGroups[static_cast<std::size_t>(g_CurrentStage)])
+            stage->m_BestScore = std::max(stage->m_BestScore, m_RideScore);
+    UpdateUnlockedLevels();
+    TakeCompletedGroup();
+    SaveProfile(this);
 }
 
 float zeGame::HoldTrainAtTrackEnd(const zeCoaster& coaster, zeTrain& train, float speed, float f) {

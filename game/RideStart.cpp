@@ -210,7 +210,7 @@ int zeGame::StopRide(int resetWorld) {
     m_SkimTime = 0.0f;
     if (!m_PhysicsKeepsRunning)
         if (Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager()) physics->SetPaused(1);
-    ResetRideObjectives(m_World);
+    ResetRideObjectives(m_ObjectiveGroups, m_World);
     g_PropAnimation.fill(1);
     if (resetWorld && m_WorldEvents) m_WorldEvents->Dispatch(Zelta::ZE_EVENT_RESTORE);
 
@@ -228,7 +228,7 @@ int zeGame::StopRide(int resetWorld) {
             if (auto* sound = TrainSound(*train, k)) sound->Stop();
         train->m_LiftSounding = 0;
     }
-    ShowRideObjectives();
+    ShowRideObjectives(m_ObjectiveGroups);
 
     m_Gliding = 0;
     if (m_RideCameraRig && m_RideCameraRig->m_MeshInstance && m_RideCameraRig->m_MeshInstance->GetVisible())

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "game/Game.h"
+#include "game/Objective.h"
 #include "game/ObjectiveGroup.h"
+#include "game/ObjectiveInstance.h"
 #include "game/PlayMode.h"
 
 namespace {
@@ -23,9 +25,10 @@ int zeGame::UpdateUnlockedLevels() {
     if (m_ApplicationMode != kModeCampaign && m_ApplicationMode != kModeRacing) return 1;
     if (g_CurrentStage >= m_StageCount + 1) return 1;
     std::int32_t finished = 0;
-    const std::size_t last = std::min(static_cast<std::size_t>(std::max(m_StageCount, 0)) + 1, g_ObjectiveGroups.size());
+    const std::size_t last =
+        std::min(static_cast<std::size_t>(std::max(m_StageCount, 0)) + 1, m_ObjectiveGroups.size());
     for (std::size_t i = 1; i < last; ++i)
-        if (const zeObjectiveGroup* group = g_ObjectiveGroups[i])
+        if (const zeObjectiveGroup* group = m_ObjectiveGroups[i])
             if (group->m_BestScore >= group->m_TargetScores[0]) ++finished;
     g_UnlockedStages = UnlockedFor(finished);
     return 1;
@@ -34,15 +37,31 @@ int zeGame::UpdateUnlockedLevels() {
 int zeGame::TakeCompletedGroup() {
     if (m_ApplicationMode == kModeEditor) return -1;
     std::size_t visited = static_cast<std::size_t>(std::max<std::int64_t>(std::int64_t(g_UnlockedStages) + 1, 0));
-    if (m_ApplicationMode == kModeRacing && g_CurrentStage == 11) visited = g_ObjectiveGroups.size();
-    visited = std::min(visited, g_ObjectiveGroups.size());
+    if (m_ApplicationMode == kModeRacing && g_CurrentStage == 11) visited = m_ObjectiveGroups.size();
+    visited = std::min(visited, m_ObjectiveGroups.size());
     int newest = -1;
     for (std::size_t i = 0; i < visited; ++i) {
-        zeObjectiveGroup* group = g_ObjectiveGroups[i];
-        if (group && group->m_NewlyUnlocked) {
+        zeObjectiveGroup* group = m_ObjectiveGroups[i];
+        if (!group) continue;
+        for (zeObjective* objective : group->m_Objectives)
+            if (objective) objective->m_Hidden = 0;
+        if (group->m_NewlyUnlocked) {
             group->m_NewlyUnlocked = 0;
             newest = static_cast<int>(i);
         }
     }
     return newest;
+}
+
+int zeGame::ResetObjectiveInstances() {
+    if (m_ApplicationMode == kModeEditor) return 1;
+    for (const zeObjectiveGroup* group : m_ObjectiveGroups) {
+        if (!group) continue;
+        for (const zeObjective* objective : group->m_Objectives) {
+            if (!objective) continue;
+            for (zeObjectiveInstance* instance : objective->m_Instances)
+                if (instance) instance->m_Done = 0;
+        }
+    }
+    return 1;
 }

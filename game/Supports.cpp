@@ -149,9 +149,9 @@ std::int32_t zeGame::GetSupportLimit() const {
 }
 
 int zeGame::AddSupportPiece(std::int32_t paletteIndex) {
-    if (m_SupportPaletteCodes.empty()) return 1;
-    const auto last = static_cast<std::int32_t>(m_SupportPaletteCodes.size()) - 1;
-    const std::int32_t code = m_SupportPaletteCodes[static_cast<std::size_t>(std::clamp(paletteIndex, 0, last))];
+    if (m_SupportPaletteKinds.empty()) return 1;
+    const auto last = static_cast<std::int32_t>(m_SupportPaletteKinds.size()) - 1;
+    const std::int32_t code = m_SupportPaletteKinds[static_cast<std::size_t>(std::clamp(paletteIndex, 0, last))];
     ++m_SupportPieceCounter;
     BuildSupports(code, nullptr, L"Support Piece " + std::to_wstring(m_SupportPieceCounter), 1, nullptr, 0, -1, -1);
     return 1;
@@ -517,7 +517,7 @@ const std::vector<zeGame::zeProbeBox>& zeGame::ProbeBoxes() {
     auto listed = [&](auto&& visit) {
         for (zeCoaster* coaster : m_CoasterList)
             if (coaster && !visit(coaster->m_TrackPieceList)) return false;
-        for (zeObjectiveInstance* object : m_StageObjects) {
+        for (zeObjectiveInstance* object : m_ObjectiveInstances) {
             auto* goal = dynamic_cast<zeTrack*>(object);
             if (goal && goal->m_Done != 1 && !visit(goal->m_TrackPieces)) return false;
         }

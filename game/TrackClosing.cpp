@@ -37,7 +37,7 @@ int zeGame::SetTrackClosed(std::uint8_t closed) {
         // A Kids stage closes onto its track goal; a stage without one onto the coaster's own start.
         zeTrackPiece* first = track.front();
         if (m_Theme == L"Kids")
-            for (zeObjectiveInstance* object : m_StageObjects)
+            for (zeObjectiveInstance* object : m_ObjectiveInstances)
                 if (auto* goal = dynamic_cast<zeTrack*>(object); goal && !goal->m_TrackPieces.empty()) {
                     if (goal->m_TrackPieces.front() && goal->m_TrackPieces.front()->m_SegmentSpline)
                         first = goal->m_TrackPieces.front();

@@ -27,6 +27,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         const char* data = std::getenv("ZELTA_DATA_DIR");
         if (!data) GTEST_SKIP() << "no data folder";
+        documents = std::make_unique<TemporaryDocuments>("editor-world");
         std::error_code ec;
         previousCurrent = std::filesystem::current_path(ec);
         std::filesystem::current_path(data, ec);
@@ -60,6 +61,7 @@ protected:
         Zelta::g_SceneTable = nullptr;
         Zelta::g_GameWorld = nullptr;
         MaterialGLTest::TearDown();
+        documents.reset();
         if (!previousCurrent.empty()) {
             std::error_code ec;
             std::filesystem::current_path(previousCurrent, ec);
@@ -69,6 +71,7 @@ protected:
     zeGame* game = nullptr;
     std::unique_ptr<zeGameInspector> inspect;
     std::filesystem::path previousCurrent;
+    std::unique_ptr<TemporaryDocuments> documents;
 };
 
 }  // namespace gametest

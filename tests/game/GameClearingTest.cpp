@@ -59,7 +59,7 @@ TEST_F(GameClearing, ElevenStepsInOrderAndEveryListEmptied) {
     ASSERT_NE(game, nullptr);
     zeGameInspector inspect(*game);
     ASSERT_EQ(inspect.Presets().size(), 88u);
-    g_GameSounds = {L"Common\\Audio\\levelup.wav"};
+    g_GameSounds = {nullptr};
     inspect.TrackStyles().push_back(new zeGame::zeTrackStyle());
     inspect.SupportConfigs().push_back(new zeGame::zeSupportConfig());
     inspect.SupportGroups().push_back(new zeGame::zeSupportGroup());
@@ -120,7 +120,7 @@ TEST_F(GameClearing, EveryPieceIsDeletedExactlyOnce) {
     auto* goal = new CountedGoal();
     goal->m_TrackPieces = {goalPiece};
     goal->m_SupportPieces = {new CountedSupport("goal support")};
-    inspect.StageObjects().push_back(goal);
+    inspect.ObjectiveInstances().push_back(goal);
 
     // A support set whose two groups share a cylinder.
     auto* cylinder = new Zelta::Mesh::zePrimitiveDataDesc();
@@ -156,7 +156,9 @@ TEST_F(GameClearing, AnEmptyGameOnlyResetsTheEngine) {
                 EXPECT_EQ(log, std::vector<std::string>{"game 0x100"});
             }
         }
-        if (!started) EXPECT_TRUE(log.empty());
+        if (!started) {
+            EXPECT_TRUE(log.empty());
+        }
         root->Update();
         EXPECT_EQ(root->IsPaused(), started ? 0 : 1);
         EXPECT_EQ(root->GetTargetFrameRate(), started ? 30 : 60);

@@ -42,7 +42,8 @@ public:
     Zelta::Project::zeIProject*& Project() { return g.m_Project; }
     void BindLibraries() { g.BindLibraries(); }
     std::vector<zeGame::zeCoaster*>& Coasters() { return g.m_CoasterList; }
-    std::vector<zeGame::zeObjectiveInstance*>& StageObjects() { return g.m_StageObjects; }
+    std::vector<zeGame::zeObjectiveInstance*>& ObjectiveInstances() { return g.m_ObjectiveInstances; }
+    zeGame::zeObjective*& HelpArrow() { return g.m_HelpArrow; }
     std::array<zeGame::zeTrackPiece*, 8>& StationOpenings() { return g.m_StationOpenings; }
     zeGame::zeTrackPiece*& RideCameraRig() { return g.m_RideCameraRig; }
     // The park's set-up for the mode.
@@ -118,7 +119,14 @@ public:
     Zelta::Vec3& CameraTarget() { return g.m_CameraTarget; }
     float& CameraFollowDistance() { return g.m_CameraFollowDistance; }
     std::array<std::uint8_t, 2>& CameraMovePending() { return g.m_CameraMovePending; }
-    std::vector<std::int32_t>& SupportPaletteCodes() { return g.m_SupportPaletteCodes; }
+    std::vector<std::int32_t>& SupportPaletteCodes() { return g.m_SupportPaletteKinds; }
+    std::uint8_t& StereoEyeFlag() { return g.m_StereoEyeFlag; }
+    void ShowRideResults() { g.ShowRideResults(); }
+    float& StereoEyeSeparation() { return g.m_StereoEyeSeparation; }
+    float& StereoFocalDistance() { return g.m_StereoFocalDistance; }
+    auto& StereoCamera() { return g.m_StereoCamera; }
+    std::uint8_t& ShadowOptionApplied() { return g.m_ShadowOptionApplied; }
+    std::array<Zelta::zeITexture*, 5>& ColourTextures() { return g.m_ColourTextures; }
     std::int32_t& SupportPieceCounter() { return g.m_SupportPieceCounter; }
     std::array<Zelta::zeIEntity**, 4> SupportMarkerMeshes() {
         return {&g.m_SupportNodeNormalMesh, &g.m_SupportNodeSelectedMesh, &g.m_SupportNodeLockedMesh,
@@ -155,6 +163,7 @@ public:
     std::int32_t& DragState() { return g.m_DragState; }
     std::uint8_t& SnapFound() { return g.m_SnapFound; }
     std::uint8_t& SnapToGrid() { return g.m_SnapToGrid; }
+    float& PlacementHeight() { return g.m_PlacementHeight; }
     // The ride's state.
     Zelta::zeIEntity*& NodeStartMesh() { return g.m_NodeStartMesh; }
     std::uint8_t& ResultsShown() { return g.m_ResultsShown; }
@@ -207,6 +216,27 @@ inline std::vector<std::string> StartSteps(const std::vector<std::string>& steps
     return start;
 }
 
+// Points the documents folder at an empty temporary one while it lives: a started game reads and
+// saves the player's profile there, never in the user's folders.
+class TemporaryDocuments {
+public:
+    explicit TemporaryDocuments(const std::string& name)
+        : folder(std::filesystem::temp_directory_path() /
+                 ("zelta-" + name + "-documents-" + std::to_string(::getpid()))) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        sys::os::SetDocumentsFolderOverride(folder);
+    }
+    TemporaryDocuments(const TemporaryDocuments&) = delete;
+    TemporaryDocuments& operator=(const TemporaryDocuments&) = delete;
+    ~TemporaryDocuments() {
+        sys::os::SetDocumentsFolderOverride({});
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    const std::filesystem::path folder;
+};
+
 // The root, the camera manager and the "Game" class, as the application has them before it
 // creates the game.
 class GameTest : public Zelta::testing::EngineTest {
@@ -218,15 +248,11 @@ protected:
         Zelta::Camera::zeCameraManager::GetInstance()->Init();
         zeGame::RegisterCreator();
         sink.Clear();
-        // The game reads and saves the player's profile: keep it out of the user's folders.
-        documents = std::filesystem::temp_directory_path() / ("zelta-game-documents-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(documents);
-        sys::os::SetDocumentsFolderOverride(documents);
+        temporaryDocuments = std::make_unique<TemporaryDocuments>("game");
+        documents = temporaryDocuments->folder;
     }
     void TearDown() override {
-        sys::os::SetDocumentsFolderOverride({});
-        std::error_code ec;
-        std::filesystem::remove_all(documents, ec);
+        temporaryDocuments.reset();
         zeGame::s_StepObserver = nullptr;
         zeGame::s_BoxDrawer = nullptr;
         Zelta::g_GameWorld = nullptr;
@@ -240,6 +266,7 @@ protected:
         return dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
     }
     Root* root = nullptr;
+    std::unique_ptr<TemporaryDocuments> temporaryDocuments;
     std::filesystem::path documents;
 };
 

@@ -13,7 +13,9 @@
 #include "engine/light/HDRPlatform.h"
 #include "game/Options.h"
 #include "game/PlayMode.h"
+#include "sys/os/Text.h"
 #include "tests/game/GameFixture.h"
+#include "tests/engine/audio/AudioFixture.h"
 #include "tests/engine/light/LightFixture.h"
 
 namespace {
@@ -24,6 +26,7 @@ class GameLook : public Zelta::testing::LightTest<Zelta::testing::MaterialRecord
 protected:
     void SetUp() override {
         LightTest::SetUp();
+        documents = std::make_unique<gametest::TemporaryDocuments>("game-look");
         Root::GetInstance()->Initialise();
         lights = StartLights(device);
         ASSERT_NE(lights, nullptr);
@@ -39,6 +42,7 @@ protected:
         // While the fixture's input source still exists.
         if (auto* input = Zelta::Input::zeInputManager::PeekInstance()) input->Shutdown();
         LightTest::TearDown();
+        documents.reset();
     }
     // The models and textures of the sample data (the unit box, the track's look); false without
     // a data folder.
@@ -61,6 +65,7 @@ protected:
         return dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
     }
     Zelta::testing::LightManager* lights = nullptr;
+    std::unique_ptr<gametest::TemporaryDocuments> documents;
 };
 
 TEST_F(GameLook, LightMatrixFollowsTheSun) {
@@ -136,13 +141,18 @@ TEST_F(GameLook, ResumingAppliesTheHdrStyle) {
     }
 }
 
-// Sounds whose files are missing are skipped; the one that exists is kept, whatever the case of
-// its folders.
-TEST_F(GameLook, MissingSoundsAreSkipped) {
-    g_GameSounds = {L"left over"};
-    Write("common/audio/levelup.wav", {0});
+// The six game sounds keep their indices: a missing file leaves its slot empty and says nothing;
+// the one that exists is found whatever the case of its folders.
+TEST_F(GameLook, MissingSoundsKeepTheirSlots) {
+    g_GameSounds = {nullptr, nullptr};
+    const std::string wave = Zelta::testing::MakeWave({});
+    Write("common/audio/levelup.wav", std::vector<std::uint8_t>(wave.begin(), wave.end()));
     ASSERT_NE(Start(L"Tropical"), nullptr);
-    EXPECT_EQ(g_GameSounds, std::vector<std::wstring>{L"Common\\Audio\\levelup.wav"});
+    ASSERT_EQ(g_GameSounds.size(), 6u);
+    for (std::size_t i = 0; i < g_GameSounds.size(); ++i) EXPECT_EQ(g_GameSounds[i] != nullptr, i == 1) << i;
+    // (Without the sample models the start reports those; nothing about the sounds.)
+    for (const std::wstring& error : Errors())
+        EXPECT_EQ(error.find(L".wav"), std::wstring::npos) << sys::os::WideToUtf8(error);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "game/LevelFile.h"
 #include "tests/game/GameFixture.h"
+#include "tools/datagen/PlayData.h"
 
 namespace {
 
@@ -286,6 +287,35 @@ TEST_F(LevelFileGameTest, ReadersTakeTheFileWholeWithinTheLimit) {
     items.clear();
     game.ParseLevelFile(Write("Missing.lvl", ""), items, stageValue, noFinalPiece, timeLimit, targets);
     EXPECT_TRUE(items.empty());
+}
+
+// The sample stages the data generator writes: every item a track goal or a simple prop (no arrow),
+// the Campaign's stage 1 ending at a station entrance, and at least fifteen pads for the Racing
+// extra stage.
+TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
+    const struct {
+        std::size_t goals, props;
+    } expected[] = {{1, 1}, {3, 2}, {2, 1}, {2, 0}};
+    ASSERT_EQ(std::size(playdata::kLevelFiles), std::size(expected));
+    for (std::size_t f = 0; f < std::size(expected); ++f) {
+        SCOPED_TRACE(playdata::kLevelFiles[f].path);
+        const Parsed p = Parse(playdata::kLevelFiles[f].text);
+        std::size_t goals = 0, props = 0;
+        for (const zeStage& item : p.items) {
+            goals += item.m_Values[0] == 0;
+            props += item.m_Values[0] == 1;
+        }
+        EXPECT_EQ(goals, expected[f].goals);
+        EXPECT_EQ(props, expected[f].props);
+        EXPECT_EQ(p.items.size(), goals + props);
+    }
+    const Parsed stage1 = Parse(playdata::kLevelFiles[1].text);
+    ASSERT_GE(stage1.items.size(), 3u);
+    EXPECT_EQ(stage1.items[2].m_Values[1], 60);  // the last goal
+    std::vector<zeGame::zePlacement> pads;
+    LevelFile::ParsePlacements(Bytes(playdata::kPlacementFile.text), pads);
+    EXPECT_EQ(pads.size(), playdata::kPlacementCount);
+    EXPECT_GE(pads.size(), 15u);
 }
 
 }  // namespace

@@ -8,7 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/SoundElement.h"
+#include "engine/audio/SoundInstance.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/Instance.h"
+#include "engine/framework/Controller.h"
+#include "engine/framework/ControllerGlider.h"
+#include "engine/framework/InputManager.h"
+#include "engine/material/Texture.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/billboard/Billboard.h"
@@ -25,6 +33,9 @@
 #include "game/PlayMode.h"
 #include "game/TrackPiece.h"
 #include "sys/os/Text.h"
+#include "sys/sound/OpenAlDevice.h"
+#include "sys/sound/SoundDevice.h"
+#include "tests/engine/audio/AudioFixture.h"
 #include "tests/engine/proceduralgardens/TreeFixture.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/TrackLookFixture.h"
@@ -202,6 +213,156 @@ TEST_F(ParkDressing, OptionsShowFurnitureAndVegetationDetail) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// The options tint the five track textures (the first colour the rails and rail bridges, the
+// second the supports, the third the ties and tie bridges, each opaque) and set the glider's turn
+// gain, the master volume and the input's invert flag.
+TEST_F(ParkDressing, OptionsTintTheTrackAndSetTheManagers) {
+    using Colour = std::array<float, 4>;
+    auto colourOf = [this](std::size_t which) {
+        Zelta::zeITexture* texture = game->GetColourTexture(which);
+        EXPECT_NE(texture, nullptr) << which;
+        const float* c = texture ? texture->GetColour() : nullptr;
+        return c ? Colour{c[0], c[1], c[2], c[3]} : Colour{};
+    };
+    // Without the application's window the game's start makes no glider controller.
+    Zelta::Input::zeInputManager* input = Zelta::Input::GetInputManager();
+    if (!input->IsInitialised()) input->Init();
+    inspect->GliderController() = dynamic_cast<Zelta::zeIControllerGlider*>(
+        input->CreateControllerGlider(L"Options Glider", 0, game->GetGliderNode(), nullptr, 0, nullptr));
+    auto* glider = dynamic_cast<Zelta::zeIController*>(inspect->GliderController());
+    ASSERT_NE(glider, nullptr);
+    const struct {
+        Zelta::Vec3 first, second, third;
+        float gain, volume;
+        std::uint8_t invert;
+    } cases[] = {{{0, 0, 1}, {0.5f, 0.5f, 0.5f}, {0, 1, 0}, 0.7f, 0.25f, 1},
+                 {{1, 0, 0}, {1, 1, 1}, {1, 0, 0}, 0.3f, 1.0f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        zeGame::zeOptions& options = inspect->Options();
+        options.m_TrackColour = c.first;
+        options.m_SupportColour = c.second;
+        options.m_BridgeColour = c.third;
+        options.m_Values = {c.gain, c.volume, 0.9f};
+        options.m_Flags[2] = c.invert;
+        EXPECT_EQ(game->ApplyOptions(), 1);
+        const Colour first{c.first.x, c.first.y, c.first.z, 1}, second{c.second.x, c.second.y, c.second.z, 1},
+            third{c.third.x, c.third.y, c.third.z, 1};
+        EXPECT_EQ(colourOf(zeGame::kRailTexture), first);
+        EXPECT_EQ(colourOf(zeGame::kRailBridgeTexture), first);
+        EXPECT_EQ(colourOf(zeGame::kSupportTexture), second);
+        EXPECT_EQ(colourOf(zeGame::kTieTexture), third);
+        EXPECT_EQ(colourOf(zeGame::kTieBridgeTexture), third);
+        EXPECT_EQ(glider->GetTurnGain(), c.gain);
+        EXPECT_EQ(Zelta::Audio::zeAudioManager::GetInstance()->GetMasterVolume(), c.volume);
+        EXPECT_EQ(input->GetInputFlag(), c.invert != 0);
+    }
+    inspect->GliderController() = nullptr;
+    EXPECT_TRUE(Errors().empty());
+}
+
+// In the editor the static shadow map follows the detail switch, reloaded only when the switch
+// really changed since it was last applied; the play modes leave it alone. Without the textures
+// the options colour nothing and nothing fails.
+TEST_F(ParkDressing, ShadowMapReloadedOnlyWhenDetailChanges) {
+    Write("shadow_1_LispSM_Tropical.dds", Zelta::testing::MakeDds(8, 8));
+    Write("shadow_1_LispSM_Blank.dds", Zelta::testing::MakeDds(4, 4));
+    Write("shadow_start.dds", Zelta::testing::MakeDds(2, 2));
+    Zelta::zeITexture* shadow = Zelta::GetMaterialManager()->CreateTextureFromFile(
+        L"Static Shadow Depth Map", L"shadow_start.dds", -1, nullptr, 0, 0, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_EQ(inspect->ShadowOptionApplied(), 1);
+    const struct {
+        std::int32_t mode;
+        std::uint8_t detail;
+        std::uint32_t width;  // 2 unchanged, 4 blank, 8 tropical
+    } steps[] = {{zeGame::kModeEditor, 1, 2}, {zeGame::kModeEditor, 0, 4}, {zeGame::kModeEditor, 0, 4},
+                 {zeGame::kModeCampaign, 1, 4}, {zeGame::kModeEditor, 1, 8}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.mode << " " << int(step.detail));
+        inspect->ApplicationMode() = step.mode;
+        inspect->Options().m_Flags[0] = step.detail;
+        // A different size tells a reload.
+        EXPECT_EQ(game->ApplyOptions(), 1);
+        EXPECT_EQ(shadow->GetWidth(), step.width);
+    }
+    inspect->ApplicationMode() = zeGame::kModeEditor;
+    inspect->Options().m_Flags[0] = 1;
+
+    const auto textures = inspect->ColourTextures();
+    inspect->ColourTextures() = {};
+    EXPECT_EQ(game->ApplyOptions(), 1);
+    inspect->ColourTextures() = textures;
+    EXPECT_TRUE(Errors().empty());
+}
+
+// An event manager that records the processes given to it.
+class ProcessRecorder : public Zelta::zeEventManager {
+public:
+    int AddProcess(Zelta::zeIProcess* process) override {
+        added.push_back(process);
+        return 1;
+    }
+    std::vector<Zelta::zeIProcess*> added;
+};
+
+const std::vector<std::wstring> kSoundFiles = {
+    L"Common\\Audio\\03_instructions.wav", L"Common\\Audio\\levelup.wav",
+    L"Common\\Audio\\Explosion\\explosion_small.wav", L"Common\\Audio\\Explosion\\SMLEXPL1.wav",
+    L"Common\\Audio\\02_ram_appearL.wav", L"Common\\Audio\\Camera16071.wav"};
+
+// Each sound is made from its file and named after it, heard from 10000 away, and handed to the
+// world's event manager; the missing fifth keeps its empty slot, so the others keep their indices.
+// Playing a slot asks its element to play; an empty or absent slot does nothing.
+TEST_F(ParkDressing, GameSoundsInOrderOnTheWorldEvents) {
+    const std::string wave = Zelta::testing::MakeWave({});
+    for (std::size_t i = 0; i < kSoundFiles.size(); ++i) {
+        std::string relative = sys::os::WideToUtf8(kSoundFiles[i]);
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        std::error_code ec;
+        std::filesystem::remove(folder / relative, ec);
+        if (i != 4) Write(relative, std::vector<std::uint8_t>(wave.begin(), wave.end()));
+    }
+    auto previousOpener = sys::sound::SetDeviceOpener(
+        [] { return std::unique_ptr<sys::sound::ISoundDevice>(sys::sound::OpenAlDevice::OpenLoopback(44100)); });
+    ProcessRecorder world;
+    Zelta::zeIEventManager* previousWorld = inspect->WorldEvents();
+    inspect->WorldEvents() = &world;
+    g_GameSounds.clear();
+    for (const std::wstring& file : kSoundFiles) EXPECT_EQ(game->AddGameSound(file), 1);
+
+    ASSERT_EQ(g_GameSounds.size(), 6u);
+    std::vector<Zelta::zeIProcess*> expected;
+    for (std::size_t i = 0; i < g_GameSounds.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 4) {
+            EXPECT_EQ(g_GameSounds[i], nullptr);
+            continue;
+        }
+        auto* instance = dynamic_cast<Zelta::zeIInstance*>(g_GameSounds[i]);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->GetName(), kSoundFiles[i] + L" Instance");
+        Zelta::Audio::zeISoundElement* element = GameSoundElement(g_GameSounds[i]);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->GetMinDistance(), 10000.0f);
+        EXPECT_EQ(element->GetMaxDistance(), 10000.0f);
+        EXPECT_EQ(element->GetPlayRequest(), 0);
+        expected.push_back(dynamic_cast<Zelta::zeIProcess*>(instance));
+    }
+    EXPECT_EQ(world.added, expected);
+
+    EXPECT_EQ(PlayGameSound(1), 1);
+    EXPECT_EQ(PlayGameSound(4), 1);
+    EXPECT_EQ(PlayGameSound(6), 1);
+    for (std::size_t i : {0u, 1u, 2u})
+        EXPECT_EQ(GameSoundElement(g_GameSounds[i])->GetPlayRequest(), i == 1 ? 1 : 0) << i;
+    EXPECT_TRUE(Errors().empty());
+
+    g_GameSounds.clear();
+    inspect->WorldEvents() = previousWorld;
+    sys::sound::SetDeviceOpener(std::move(previousOpener));
+}
+
 // Positions are recorded type by type at the start and put back later, each to its own instance;
 // an instance added since has no recorded place and stays.
 TEST_F(ParkDressing, RestoredPositionsAreTheRecordedOnes) {
@@ -370,9 +531,14 @@ TEST_F(ParkDressing, CoasterItemNamesBufferPieceAndReaderCalls) {
     ASSERT_NE(buffer, nullptr);
     ASSERT_NE(buffer->m_SegmentSpline, nullptr);
     EXPECT_EQ(buffer->m_SegmentSpline->GetName(), L"Track Piece Buffer Segement 0 Spline");
-    if (buffer->m_MeshInstance) EXPECT_EQ(buffer->m_MeshInstance->GetVisible(), 0);
-    for (zeIInstance* marker : buffer->m_Markers)
-        if (marker) EXPECT_EQ(marker->GetVisible(), 0);
+    if (buffer->m_MeshInstance) {
+        EXPECT_EQ(buffer->m_MeshInstance->GetVisible(), 0);
+    }
+    for (zeIInstance* marker : buffer->m_Markers) {
+        if (marker) {
+            EXPECT_EQ(marker->GetVisible(), 0);
+        }
+    }
 
     std::vector<Zelta::zeTrainFile> more;
     PlacePath(more);

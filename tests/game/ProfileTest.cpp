@@ -56,8 +56,8 @@ protected:
         g_CurrentStage = g_UnlockedStages = 1;
     }
     void TearDown() override {
-        for (zeGame::zeObjectiveGroup* group : g_ObjectiveGroups) delete group;
-        g_ObjectiveGroups.clear();
+        for (zeGame::zeObjectiveGroup* group : Groups()) delete group;
+        Groups().clear();
         g_CurrentStage = g_UnlockedStages = 1;
         sys::os::SetDocumentsFolderOverride({});
         fs::remove_all(documents);
@@ -65,15 +65,16 @@ protected:
     }
     // Stages as loaded: the first not newly unlocked, the others newly unlocked, no scores.
     void Stages(std::size_t count) {
-        for (zeGame::zeObjectiveGroup* group : g_ObjectiveGroups) delete group;
-        g_ObjectiveGroups.clear();
+        for (zeGame::zeObjectiveGroup* group : Groups()) delete group;
+        Groups().clear();
         for (std::size_t i = 0; i < count; ++i)
-            g_ObjectiveGroups.push_back(
+            Groups().push_back(
                 new zeGame::zeObjectiveGroup({}, {}, {static_cast<std::uint8_t>(i != 0), 0, 0}, {0, 0, 0, 0, 0}));
     }
     fs::path File(std::int32_t mode) const {
         return documents / "Holvik" / "QMX" / "Profile" / Profile::FileName(mode);
     }
+    std::vector<zeGame::zeObjectiveGroup*>& Groups() { return game.GetObjectiveGroups(); }
     zeGame& Game(std::int32_t mode) {
         zeGameInspector(game).ApplicationMode() = mode;
         return game;
@@ -85,7 +86,7 @@ protected:
 
 TEST_F(ProfileTest, SaveWritesTheGoldenBytes) {
     Stages(2);
-    g_ObjectiveGroups[1]->m_BestScore = 1234;
+    Groups()[1]->m_BestScore = 1234;
     g_CurrentStage = 3;
     g_UnlockedStages = 5;
     EXPECT_EQ(SaveProfile(&Game(zeGame::kModeCampaign)), 1);
@@ -127,9 +128,9 @@ TEST_F(ProfileTest, OptionsProgressAndStagesRoundTrip) {
     options.m_Floats[9] = 2.5f;
     g_CurrentStage = 4;
     g_UnlockedStages = 8;
-    g_ObjectiveGroups[1]->m_NewlyUnlocked = 0;
-    g_ObjectiveGroups[2]->m_BestScore = 777;
-    g_ObjectiveGroups[3]->m_BestScore = 99;
+    Groups()[1]->m_NewlyUnlocked = 0;
+    Groups()[2]->m_BestScore = 777;
+    Groups()[3]->m_BestScore = 99;
     SaveProfile(&game);
 
     zeGame::zeOptions saved = options;
@@ -148,8 +149,8 @@ TEST_F(ProfileTest, OptionsProgressAndStagesRoundTrip) {
     EXPECT_EQ(g_UnlockedStages, 8);
     const std::vector<std::pair<int, int>> expected{{0, 0}, {0, 0}, {1, 777}, {1, 99}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(g_ObjectiveGroups[i]->m_NewlyUnlocked, expected[i].first) << i;
-        EXPECT_EQ(g_ObjectiveGroups[i]->m_BestScore, expected[i].second) << i;
+        EXPECT_EQ(Groups()[i]->m_NewlyUnlocked, expected[i].first) << i;
+        EXPECT_EQ(Groups()[i]->m_BestScore, expected[i].second) << i;
     }
     EXPECT_TRUE(Errors().empty());
 }
@@ -178,11 +179,11 @@ TEST_F(ProfileTest, StageRecordsReadAsFarAsBothCountsAndTheFileGo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Stages(c.stages);
-        for (zeGame::zeObjectiveGroup* group : g_ObjectiveGroups) group->m_BestScore = 55;
+        for (zeGame::zeObjectiveGroup* group : Groups()) group->m_BestScore = 55;
         WriteFile(File(zeGame::kModeCampaign), *c.bytes);
         LoadProfile(&Game(zeGame::kModeCampaign));
         std::vector<int> scores;
-        for (const zeGame::zeObjectiveGroup* group : g_ObjectiveGroups) scores.push_back(group->m_BestScore);
+        for (const zeGame::zeObjectiveGroup* group : Groups()) scores.push_back(group->m_BestScore);
         EXPECT_EQ(scores, c.scores);
         EXPECT_EQ(g_CurrentStage, 2);
         EXPECT_EQ(g_UnlockedStages, 3);
@@ -246,7 +247,7 @@ TEST_F(ProfileTest, DamagedFilesKeepTheDefaultsAndSaySoOnce) {
         LoadProfile(&Game(zeGame::kModeCampaign));
         EXPECT_EQ(game.GetOptions().m_TrackColour.x, 1.0f);
         EXPECT_EQ(g_CurrentStage, 1);
-        EXPECT_EQ(g_ObjectiveGroups[1]->m_NewlyUnlocked, 1);
+        EXPECT_EQ(Groups()[1]->m_NewlyUnlocked, 1);
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_NE(Errors()[0].find(File(zeGame::kModeCampaign).wstring()), std::wstring::npos);
     }
@@ -259,7 +260,7 @@ TEST_F(ProfileTest, DamagedFilesKeepTheDefaultsAndSaySoOnce) {
     LoadProfile(&game);
     EXPECT_EQ(g_CurrentStage, 0);
     EXPECT_EQ(g_UnlockedStages, 9);
-    EXPECT_EQ(g_ObjectiveGroups[0]->m_BestScore, 0);
+    EXPECT_EQ(Groups()[0]->m_BestScore, 0);
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -277,7 +278,7 @@ TEST_F(ProfileTest, KilledSavesLeaveOneWholeProfile) {
     auto set = [&](bool a) {
         options.m_TrackColour = a ? Zelta::Vec3{1, 0, 0} : Zelta::Vec3{0, 0, 1};
         g_CurrentStage = a ? 2 : 3;
-        g_ObjectiveGroups[2]->m_BestScore = a ? 100 : 200;
+        Groups()[2]->m_BestScore = a ? 100 : 200;
     };
     set(false);
     SaveProfile(&game);
@@ -328,10 +329,10 @@ TEST_F(ProfileTest, UnlockedStagesFollowTheFinishedStages) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode * 100 + c.finished);
         Stages(31);
-        for (zeGame::zeObjectiveGroup* group : g_ObjectiveGroups) group->m_TargetScores[0] = 500;
-        g_ObjectiveGroups[0]->m_BestScore = 500;  // stage 0 never counts
-        for (std::int32_t i = 1; i <= c.finished; ++i) g_ObjectiveGroups[static_cast<std::size_t>(i)]->m_BestScore = 500;
-        g_ObjectiveGroups[static_cast<std::size_t>(c.finished) + 1]->m_BestScore = 499;
+        for (zeGame::zeObjectiveGroup* group : Groups()) group->m_TargetScores[0] = 500;
+        Groups()[0]->m_BestScore = 500;  // stage 0 never counts
+        for (std::int32_t i = 1; i <= c.finished; ++i) Groups()[static_cast<std::size_t>(i)]->m_BestScore = 500;
+        Groups()[static_cast<std::size_t>(c.finished) + 1]->m_BestScore = 499;
         zeGameInspector(Game(c.mode)).StageCount() = 30;
         g_CurrentStage = 1;
         g_UnlockedStages = 99;
@@ -340,7 +341,7 @@ TEST_F(ProfileTest, UnlockedStagesFollowTheFinishedStages) {
     }
     // A stage count past the loaded stages examines the loaded ones only.
     Stages(3);
-    for (zeGame::zeObjectiveGroup* group : g_ObjectiveGroups) group->m_BestScore = 1;
+    for (zeGame::zeObjectiveGroup* group : Groups()) group->m_BestScore = 1;
     zeGameInspector(Game(zeGame::kModeCampaign)).StageCount() = 30;
     game.UpdateUnlockedLevels();
     EXPECT_EQ(g_UnlockedStages, 3);
@@ -356,14 +357,14 @@ TEST_F(ProfileTest, TakeCompletedGroupTakesTheNewestPlayableStageOnce) {
     g_UnlockedStages = 2;  // stages 0 to 2 are playable
     EXPECT_EQ(Game(zeGame::kModeCampaign).TakeCompletedGroup(), 2);
     const std::vector<int> marks{0, 0, 0, 1, 1, 1};
-    for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(g_ObjectiveGroups[i]->m_NewlyUnlocked, marks[i]) << i;
+    for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(Groups()[i]->m_NewlyUnlocked, marks[i]) << i;
     EXPECT_EQ(game.TakeCompletedGroup(), -1);
     // Racing's extra stage (current stage 11) makes every stage playable.
     g_CurrentStage = 11;
     EXPECT_EQ(Game(zeGame::kModeRacing).TakeCompletedGroup(), 5);
     Stages(6);
     EXPECT_EQ(Game(zeGame::kModeEditor).TakeCompletedGroup(), -1);
-    EXPECT_EQ(g_ObjectiveGroups[1]->m_NewlyUnlocked, 1);
+    EXPECT_EQ(Groups()[1]->m_NewlyUnlocked, 1);
     g_UnlockedStages = std::numeric_limits<std::int32_t>::max();
     g_CurrentStage = 1;
     EXPECT_EQ(Game(zeGame::kModeFreeRide).TakeCompletedGroup(), 5);

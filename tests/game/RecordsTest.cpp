@@ -12,6 +12,7 @@
 #include "game/Objective.h"
 #include "game/ObjectiveGroup.h"
 #include "game/Options.h"
+#include "game/Placement.h"
 #include "game/Station.h"
 #include "game/SupportPiece.h"
 #include "game/SupportPrimitiveDesc.h"
@@ -183,18 +184,27 @@ TEST(GameRecordsTest, SupportDeletesItsFollowersAndEachCylinderOnce) {
     EXPECT_EQ(followers, 2);
 }
 
-TEST(GameRecordsTest, ObjectiveGroupDeletesTheObjectivesOfBothLists) {
+TEST(GameRecordsTest, ObjectiveGroupDeletesItsPlacementsAndObjectives) {
     int deleted = 0;
     auto make = [&](const wchar_t* name) {
-        return new Counted<zeGame::zeObjective>(&deleted, std::wstring(name), 1, 2, 3);
+        return new Counted<zeGame::zeObjective>(&deleted, std::wstring(name),
+                                                std::vector<zeGame::zeObjectiveInstance*>{}, 1, 2, 3);
     };
-    auto* group = new zeGame::zeObjectiveGroup({make(L"Ride"), make(L"Jump")}, {make(L"Bonus")}, {1, 0, 1},
-                                               {1, 2, 3, 4, 5});
+    auto* group =
+        new zeGame::zeObjectiveGroup({new Counted<zeGame::zePlacement>(&deleted)},
+                                     {make(L"Ride"), make(L"Jump"), make(L"Bonus")}, {1, 0, 1}, {1, 2, 3, 4, 5});
     EXPECT_EQ(group->m_Completed, 0);
-    EXPECT_EQ(group->m_First[0]->m_Value1, 256);
-    EXPECT_EQ(group->m_First[0]->m_Value4, 50);
+    const zeGame::zeObjective& ride = *group->m_Objectives[0];
+    EXPECT_EQ(ride.m_Done, 0);
+    EXPECT_EQ(ride.m_Hidden, 1);
+    EXPECT_EQ(ride.m_Points, 1);
+    EXPECT_EQ(ride.m_SecondValue, 2);
+    EXPECT_EQ(ride.m_ThirdValue, 50);
+    EXPECT_EQ(ride.m_Counted, 0);
+    EXPECT_EQ(ride.m_FurtherValue, 3);
+    EXPECT_TRUE(ride.m_SecondName.empty());
     delete group;
-    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(deleted, 4);
 }
 
 class TrainPartTest : public Zelta::testing::EngineTest {

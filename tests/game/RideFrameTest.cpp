@@ -540,7 +540,9 @@ TEST_F(RideFrame, WaterFollowsTheRuns) {
         game->ApplyPieceRules(*ride, *train, 20.0f, 1.0f);
         EXPECT_EQ(water.m_HeightLevel, c.height);
         EXPECT_EQ(water.m_ReflectMeshes, c.reflect);
-        if (c.height > 0) EXPECT_EQ(water.m_BumpTimeScale, c.reflect ? 0.025f : 0.05f);
+        if (c.height > 0) {
+            EXPECT_EQ(water.m_BumpTimeScale, c.reflect ? 0.025f : 0.05f);
+        }
     }
     inspect->Water() = nullptr;
 }
@@ -726,7 +728,7 @@ TEST_F(RideFrame, SettledCrashEndsTheRide) {
     traintest::PageSpy gui;
     spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
     struct Counted : zeGame::zeObjective {
-        Counted() : zeObjective(L"", 0, 0, 0) {}
+        Counted() : zeObjective(L"", {}, 0, 0, 0) {}
         void ResetInstances(Zelta::zeIWorld*) override { ++resets; }
         int resets = 0;
     } objective;

@@ -307,13 +307,13 @@ TEST_F(RideStart, StopRestoresEditing) {
     inspect->WorldEvents() = nullptr;
 }
 
-// The stop resets the first group's objectives, the current stage's (only for an index above 0
-// inside the list) and the loose ones, then shows the visible ones among them.
+// The stop resets the first stage's objectives, the current stage's (only for an index above 0
+// inside the list) and the loose ones, then shows those among them whose hidden flag is set.
 TEST_F(RideStart, StopResetsAndShowsTheRideObjectives) {
     struct Spy : zeGame::zeObjective {
-        Spy(std::string name, std::uint8_t visible, std::vector<std::string>* log)
-            : zeObjective(L"", 0, 0, 0), tag(std::move(name)), log(log) {
-            m_Visible = visible;
+        Spy(std::string name, std::uint8_t hidden, std::vector<std::string>* log)
+            : zeObjective(L"", {}, 0, 0, 0), tag(std::move(name)), log(log) {
+            m_Hidden = hidden;
         }
         void ResetInstances(Zelta::zeIWorld*) override { log->push_back("reset " + tag); }
         void ShowInstances() override { log->push_back("show " + tag); }
@@ -323,10 +323,10 @@ TEST_F(RideStart, StopResetsAndShowsTheRideObjectives) {
     std::vector<std::string> log;
     const std::array<std::uint8_t, 3> flags{};
     const std::array<std::int32_t, 5> values{};
-    zeGame::zeObjectiveGroup first({new Spy("a", 1, &log)}, {new Spy("b", 0, &log)}, flags, values);
-    zeGame::zeObjectiveGroup second({new Spy("c", 1, &log)}, {}, flags, values);
+    zeGame::zeObjectiveGroup first({}, {new Spy("a", 1, &log), new Spy("b", 0, &log)}, flags, values);
+    zeGame::zeObjectiveGroup second({}, {new Spy("c", 1, &log)}, flags, values);
     Spy loose("d", 0, &log);
-    g_ObjectiveGroups = {&first, &second};
+    game->GetObjectiveGroups() = {&first, &second};
     g_LooseObjectives = {&loose};
     TrainOn(0);
     struct Case {
@@ -347,7 +347,7 @@ TEST_F(RideStart, StopResetsAndShowsTheRideObjectives) {
         game->StopRide(0);
         EXPECT_EQ(log, c.log);
     }
-    g_ObjectiveGroups.clear();
+    game->GetObjectiveGroups().clear();
     g_LooseObjectives.clear();
     g_CurrentStage = 0;
 }

@@ -728,12 +728,12 @@ TEST_F(Supports, ProbesKeepLegsOffOtherTracks) {
     below->m_TrackPieceList.clear();
     auto* goal = new zeGame::zeTrack();
     goal->m_TrackPieces = {piece};
-    inspect->StageObjects().push_back(goal);
+    inspect->ObjectiveInstances().push_back(goal);
     for (std::uint8_t done : {0, 1}) {
         goal->m_Done = done;
         EXPECT_EQ(game->ProbeTracks(mid + Vec3(0, 50, 0), mid + Vec3(0, -50, 0)), done == 0) << int(done);
     }
-    inspect->StageObjects().pop_back();
+    inspect->ObjectiveInstances().pop_back();
     delete goal;
     below->m_TrackPieceList = {piece};
 
@@ -825,8 +825,9 @@ TEST_F(Supports, GeneratedSupportsAreSpacedAlongThePiece) {
     ASSERT_EQ(coaster->m_SupportPieceList.size(), 20u);
     zeSupportPiece* next = coaster->m_SupportPieceList[10];
     for (zeCylinderDesc* cylinder : Cylinders(next))
-        if (cylinder->startNeighbourLinked != 0)
+        if (cylinder->startNeighbourLinked != 0) {
             EXPECT_EQ(cylinder->linkedPart, MeshData(coaster->m_SupportPieceList[9])->GetPart(0));
+        }
     EXPECT_EQ(coaster->m_SupportPieceList[0]->m_Primitive->GetName(), L"Support Piece 51");
 
     // While a node is dragged the changed pieces are re-shaped but their supports stay as they are.

@@ -17,6 +17,7 @@
 #include "game/DescGame.h"
 #include "game/Game.h"
 #include "tests/engine/light/LightFixture.h"
+#include "tests/game/GameFixture.h"
 
 namespace tracklook {
 
@@ -51,6 +52,7 @@ protected:
     void SetUp() override {
         Zelta::testing::LightTest<Base>::SetUp();
         if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
+        documents = std::make_unique<gametest::TemporaryDocuments>("track-look");
         Root::GetInstance()->Initialise();
         // Before the managers: the first creator of a class name is the one kept.
         RegisterCreators();
@@ -73,6 +75,7 @@ protected:
         if (auto* m = Zelta::Mesh::zeMeshManager::PeekInstance()) m->Shutdown();
         if (auto* input = Zelta::Input::zeInputManager::PeekInstance()) input->Shutdown();
         Zelta::testing::LightTest<Base>::TearDown();
+        documents.reset();
     }
     virtual void RegisterCreators() {}
     // The generated folders of the data the track's look reads; false without a data folder.
@@ -97,6 +100,7 @@ protected:
 
     Zelta::testing::LightManager* lights = nullptr;
     bool hasData = false;
+    std::unique_ptr<gametest::TemporaryDocuments> documents;
 };
 
 }  // namespace tracklook

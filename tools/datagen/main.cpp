@@ -21,6 +21,7 @@
 #include "EngineTrackData.h"
 #include "ParkData.h"
 #include "SoundData.h"
+#include "PlayData.h"
 #include "TrackLookData.h"
 #include "TreeData.h"
 #include "waterdata/WaterData.h"
@@ -570,6 +571,7 @@ int main(int argc, char** argv) {
     ok &= WriteTrackLookData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteEngineTrackData(data, WriteIfChanged);
     ok &= WriteSoundData(data, WriteIfChanged);
+    ok &= WritePlayData(data, WriteIfChanged);
     ok &= WriteParkData(data, WriteIfChanged);
     ok &= WriteLibraryData(data, WriteIfChanged);
     ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});

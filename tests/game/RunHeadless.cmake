@@ -1,0 +1,19 @@
+# Runs zelta-headless on the sample data: one Campaign frame with its dump and a picture. Passes
+# when it exits 0, prints the three Tropical stages, one unlocked stage and the profile's path
+# under the test's documents folder, and saves the picture.
+file(REMOVE "${SHOT}")
+execute_process(COMMAND "${HEADLESS}" --theme Tropical --mode Campaign --frames 1 --dump --shot "${SHOT}"
+  WORKING_DIRECTORY "${DATA}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zelta-headless exited with ${rc}")
+endif()
+foreach(expected "stages 3\n" "unlocked 1\n" "profile ${DOCUMENTS}/Holvik/QMX/Profile/")
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing from the dump: ${expected}")
+  endif()
+endforeach()
+if(NOT EXISTS "${SHOT}")
+  message(FATAL_ERROR "no picture saved")
+endif()

@@ -1,0 +1,86 @@
+#pragma once
+// The play mode's sample data: the Tropical stages, the Racing stage, the pads of the Racing extra
+// stage and the six game sounds. Header-only tables, so that tests read the same texts the data
+// generator writes.
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+namespace playdata {
+
+struct TextFile {
+    const char* path;  // below the data folder
+    std::string_view text;
+};
+
+// Level files: header (stage value, no-final-piece flag, track count), track records (name,
+// keyword, style, position, rotation in degrees, scale), the prop count and prop records (name,
+// shape, physics, position, rotation, scale). Tropical ends there.
+inline constexpr TextFile kLevelFiles[] = {
+    {"Tropical/MI/Stage0.lvl",
+     "0 0 1\n"
+     "Start Straight Steel 0 50 100 0 0 0 1 1 1\n"
+     "1\n"
+     "Crate Box Static 30 50 100 0 0 0 1 1 1\n"},
+    {"Tropical/MI/Stage1.lvl",
+     "1 0 3\n"
+     "Goal1 Straight Steel 0 50 300 0 0 0 1 1 1\n"
+     "Goal2 TurnRight90 Steel 0 50 500 0 90 0 1 1 1\n"
+     "Goal3 StationEntrance Steel 200 50 600 0 90 0 1 1 1\n"
+     "2\n"
+     "Pyramid1 Pyramid Dynamic -40 50 400 0 45 0 2 2 2\n"
+     "Barrel1 Barrel Static 40 50 400 0 0 0 1 1 1\n"},
+    {"Tropical/MI/Stage2.lvl",
+     "2 1 2\n"
+     "Climb Climb50 SteelLift 0 50 300 0 0 0 1 1 1\n"
+     "Loop Loop SteelTube 0 100 500 0 0 0 1 1 1\n"
+     "1\n"
+     "Crate2 Box Dynamic 20 50 350 0 30 0 1 1 1\n"},
+    {"Tropical/MI/Racing/Stage0.lvl",
+     "0 0 2\n"
+     "RaceGoal1 Straight Steel 0 50 300 0 0 0 1 1 1\n"
+     "RaceGoal2 Helix Steel 0 50 600 0 0 0 1 1 1\n"
+     "0\n"},
+};
+
+// The pads of the Racing extra stage: position, rotation in degrees, scale; one per line.
+inline constexpr TextFile kPlacementFile = {"Tropical/MI/PadAllSegments.mi",
+                                            "0 50 200 0 0 0 1 1 1\n"
+                                            "0 50 300 0 0 0 1 1 1\n"
+                                            "0 50 400 0 0 0 1 1 1\n"
+                                            "50 50 500 0 45 0 1 1 1\n"
+                                            "100 50 550 0 90 0 1 1 1\n"
+                                            "200 50 550 0 90 0 1 1 1\n"
+                                            "300 50 550 0 90 0 1 1 1\n"
+                                            "350 50 500 0 135 0 1 1 1\n"
+                                            "400 50 400 0 180 0 1 1 1\n"
+                                            "400 50 300 0 180 0 1 1 1\n"
+                                            "400 50 200 0 180 0 1 1 1\n"
+                                            "350 50 100 0 225 0 1 1 1\n"
+                                            "300 50 50 0 270 0 1 1 1\n"
+                                            "200 50 50 0 270 0 1 1 1\n"
+                                            "100 50 50 0 270 0 1 1 1\n"
+                                            "50 50 100 0 315 0 1 1 1\n"};
+inline constexpr std::size_t kPlacementCount = 16;
+
+// The game sounds in the order the game loads them, each a short tone of its own pitch.
+inline constexpr struct {
+    const char* path;
+    double frequency;
+} kGameSounds[] = {
+    {"Common/Audio/03_instructions.wav", 440.0},
+    {"Common/Audio/levelup.wav", 660.0},
+    {"Common/Audio/Explosion/explosion_small.wav", 110.0},
+    {"Common/Audio/Explosion/SMLEXPL1.wav", 90.0},
+    {"Common/Audio/02_ram_appearL.wav", 330.0},
+    {"Common/Audio/Camera16071.wav", 990.0},
+};
+
+}  // namespace playdata
+
+#include <cstdint>
+#include <vector>
+
+// Writes the files above under `data` with `write`; false when one could not be written.
+bool WritePlayData(const std::filesystem::path& data,
+                   bool (*write)(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes));
