@@ -1,5 +1,7 @@
-// The scenery builder's preview fit on the recording device: 32 turns and box queries for each of
-// 50 clipboard objects, beside a plain loop turning the same 1,600 boxes from flat arrays.
+// The scenery builder on the recording device: the preview fit (32 turns and box queries for each
+// of 50 clipboard objects) beside a plain loop turning the same 1,600 boxes from flat arrays; and
+// one hover frame of the builder's placement (the pick under the cursor and the grid snap's probe
+// of a new cell) over the started editor game with 2,000 built items beside the same on 20.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,11 +10,36 @@
 #include <vector>
 
 #include "BenchEngine.h"
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
 #include "engine/core/Instance.h"
+#include "engine/framework/InputManager.h"
+#include "engine/framework/InputManagerPlatform.h"
+#include "engine/framework/ProgramGlobals.h"
+#include "engine/mesh/static/StaticMesh.h"
+#include "engine/project/InstanceObjects.h"
+#include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "engine/mesh/static/StaticMesh.h"
+#include "game/DescGame.h"
+#include "game/EditorCallbackHolders.h"
+#include "game/EditorGlobals.h"
+#include "game/EditorServices.h"
+#include "game/EditorToolState.h"
+#include "game/Game.h"
 #include "game/SceneryBuilder.h"
+#include "sys/input/ScriptedInput.h"
+#include "sys/input/SystemInput.h"
+
+class zeGameInspector {
+public:
+    explicit zeGameInspector(zeGame& game) : g(game) {}
+    std::uint8_t& SnapToGrid() { return g.m_SnapToGrid; }
+    Zelta::zeITerrain* Terrain() { return g.m_Terrain; }
+
+private:
+    zeGame& g;
+};
 
 namespace {
 
@@ -94,4 +121,126 @@ void BM_PreviewFitFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFitFloor)->Unit(benchmark::kMicrosecond);
 
+// The editor's side as the builder's placement asks for it: only the builder.
+class BuilderEditor : public zeIEditorServices {
+public:
+    explicit BuilderEditor(zeISceneryBuilderTools* tools) : m_Tools(tools) {}
+    EditorCallbackHolders* GetCallbackHolders() override { return &m_Holders; }
+    const EditorToolState* GetToolState() override { return &m_Tools2; }
+    void RefreshToolDialogs() override {}
+    std::int32_t BeginProgress(std::int32_t) override { return 0; }
+    std::int32_t SetProgress(std::int32_t) override { return 0; }
+    std::int32_t EndProgress(std::int32_t) override { return 0; }
+    void ShowProperties(const Zelta::zeCoasterSettings*) override {}
+    void SetNodePosition(float, float, float) override {}
+    Zelta::zePathSettings* GetPathSettings() override { return nullptr; }
+    std::int32_t GetMeshPage() override { return 0; }
+    void ReinitMeshDialog() override {}
+    bool IsPartPicking() override { return false; }
+    zeISceneryBuilderTools* GetSceneryBuilderTools() override { return m_Tools; }
+
+private:
+    zeISceneryBuilderTools* m_Tools;
+    EditorCallbackHolders m_Holders;
+    EditorToolState m_Tools2;
+};
+
+// The started editor game with `items` items of one committed box description, 20 apart on a
+// square grid around the cursor's point; the builder places (mode 1) with grid snapping on, and
+// the cursor steps between two cells, so that every frame probes a new one.
+class HoverPark {
+public:
+    explicit HoverPark(int items) {
+        sys::input::SetInputSource(&keys);
+        Zelta::g_AppActive = 1;
+        g_TextInputActive = 0;
+        g_MouseOutsideView = 0;
+        zeGame::RegisterCreator();
+        auto* root = Zelta::Zelta::GetInstance();
+        root->CreateProcess(
+            L"Game", std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Editor"}),
+            1, root->GetEventManager());
+        root->Update();
+        game = dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+        if (!game || !Zelta::g_SceneTable || !zeGameInspector(*game).Terrain()) return;
+        builder = std::make_unique<zeSceneryBuilder>();
+        editor = std::make_unique<BuilderEditor>(builder.get());
+        Zelta::zeServiceSlot<zeIEditorServices>::Register(editor.get());
+        builder->InitDialog();
+        Zelta::SceneRecord* scene = Zelta::g_SceneTable->scenes[0];
+        builder->AddSceneryObject(0);
+        builder->OnBuilderButton(zeSceneryBuilder::kPlaceButton);
+        BuilderState& state = builder->GetBuilderState();
+        state.m_Position = state.m_PositionRef = Vec3(40, 0, 60);
+        builder->CommitObjects();
+        const std::int32_t desc = scene->items.back()->m_MeshDescIndex;
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(items))));
+        const Zelta::SceneItem& first = *scene->items.back();
+        for (int i = 1; i < items; ++i) {
+            auto* item = new Zelta::SceneItem();
+            item->m_MeshDescId = first.m_MeshDescId;
+            item->m_Scale = first.m_Scale;
+            item->m_Kind = first.m_Kind;
+            item->m_Name = first.m_Name;
+            item->m_Position = Vec3(40.0f + 20.0f * static_cast<float>(i % side - side / 2), 0.0f,
+                                    60.0f + 20.0f * static_cast<float>(i / side - side / 2));
+            item->m_MeshDescIndex = desc;
+            scene->items.push_back(item);
+        }
+        builder->RecreateMeshDescriptionObjects(desc);
+        zeGameInspector(*game).SnapToGrid() = 1;
+        Zelta::zeICamera* camera = game->GetEditorCamera();
+        Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+        camera->SetPosition(40.0f, 1000.0f, 60.0f);
+        const Vec3 down(0.0f, 1.5707963f, 0.0f);
+        camera->SetRotation(&down);
+        pad = Zelta::Input::zeInputManager::GetInstance()->GetPadState(0);
+        pad->m_MouseX = pad->m_MouseY = 0.5f;
+        ready = true;
+    }
+    ~HoverPark() {
+        Zelta::zeServiceSlot<zeIEditorServices>::Register(nullptr);
+        if (builder) builder->ClearObjects();
+        if (game) Zelta::Zelta::GetInstance()->DeleteProcess(game, 0);
+        builder.reset();
+        delete Zelta::Input::zeInputManager::PeekInstance();
+        Zelta::g_SceneTable = nullptr;
+        Zelta::g_GameWorld = nullptr;
+        sys::input::SetInputSource(nullptr);
+    }
+    HoverPark(const HoverPark&) = delete;
+    HoverPark& operator=(const HoverPark&) = delete;
+
+    // One hover frame, the cursor 30 units on from the last one.
+    void Frame() {
+        flip = !flip;
+        pad->m_PreviousMouseX = pad->m_MouseX;
+        pad->m_MouseX = flip ? 0.5f : 0.53f;
+        game->UpdateBuilderPlacement();
+    }
+    float Height() { return builder->GetBuilderState().m_Position.y; }
+
+    BenchEngine engine;
+    sys::input::ScriptedInput keys;
+    zeGame* game = nullptr;
+    std::unique_ptr<zeSceneryBuilder> builder;
+    std::unique_ptr<BuilderEditor> editor;
+    Zelta::zeVirtualPad* pad = nullptr;
+    bool ready = false;
+    bool flip = false;
+};
+
+void BM_BuilderHoverFrame(benchmark::State& state) {
+    HoverPark park(static_cast<int>(state.range(0)));
+    if (!park.ready) {
+        state.SkipWithError("the editor game did not start with its terrain");
+        return;
+    }
+    park.Frame();
+    park.Frame();
+    if (park.Height() < -1000.0f) state.SkipWithError("the cursor is over nothing");
+    for (auto _ : state) park.Frame();
+    state.counters["items"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_BuilderHoverFrame)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 }  // namespace

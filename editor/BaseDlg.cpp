@@ -100,6 +100,7 @@ CBaseDlg::CBaseDlg(wxWindow* parent, wxWindowID id, bool composited)
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CBaseDlg::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CBaseDlg::OnScroll, this);
     Bind(wxEVT_BUTTON, &CBaseDlg::OnButton, this);
+    Bind(wxEVT_INIT_DIALOG, &CBaseDlg::OnInitDialog, this);
     m_Palette.SetVisibleHeight(GetClientSize().y);
     UpdateScrollBar();
 }
@@ -112,6 +113,8 @@ long CBaseDlg::InitDialog(std::uintptr_t, std::intptr_t) {
     }
     return 1;
 }
+
+void CBaseDlg::OnInitDialog(wxInitDialogEvent&) { InitDialog(0, 0); }
 
 void CBaseDlg::DestroyWidgets() { DestroyAll(m_Widgets); }
 

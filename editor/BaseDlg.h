@@ -17,6 +17,7 @@ class wxButton;
 class wxStaticText;
 class wxScrollWinEvent;
 class wxCommandEvent;
+class wxInitDialogEvent;
 
 // A palette item's picture as a bitmap; an invalid bitmap when it has none.
 wxBitmap ThumbnailBitmap(const zeThumbnail& item);
@@ -61,6 +62,8 @@ protected:
     std::uint8_t m_Initialised = 0;
 
 private:
+    // The dialog-initialisation message: the dialog's own InitDialog with (0, 0).
+    void OnInitDialog(wxInitDialogEvent& event);
     void DestroyWidgets();
     void MakeWidgets(const std::vector<ThumbnailControls>& controls);
     void UpdateScrollBar();

@@ -11,6 +11,7 @@
 #include "editor/PaletteDlg.h"
 #include "editor/Properties.h"
 #include "editor/ZeltaDesignerView.h"
+#include "editor/scenery/MeshDlg.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
@@ -29,8 +30,13 @@ void CEditorTools::BindHolders(EditorCallbackHolders& h, ApplicationCallbacks* a
         return dynamic_cast<CPaletteDlg*>(m_Frame.GetToolDialog(caption));
     };
 
-    h.meshItemDeleted = &m_Dialogs.meshItemDeleted;
-    h.meshSceneItemDeleted = &m_Dialogs.meshSceneItemDeleted;
+    if (CMeshDlg* mesh = m_Frame.GetMeshDialog()) {
+        h.meshItemDeleted = &mesh->m_OnMeshItemDeleted;
+        h.meshSceneItemDeleted = &mesh->m_OnSceneItemDeleted;
+    } else {
+        h.meshItemDeleted = &m_Dialogs.meshItemDeleted;
+        h.meshSceneItemDeleted = &m_Dialogs.meshSceneItemDeleted;
+    }
     h.sceneItemRemoved = &g_SceneItemRemovedCallback;
     h.lightShownGlobal = &g_LightShownCallback;
     if (CPaletteDlg* track = palette(L"Track")) h.trackThumbnailClick = &track->m_ThumbnailClick;

@@ -3,6 +3,7 @@
 #include <wx/event.h>
 
 #include "editor/Properties.h"
+#include "editor/scenery/MeshDlg.h"
 #include "editor/tools/ToolPane.h"
 #include "engine/project/SceneTable.h"
 #include "game/EditorArguments.h"
@@ -41,6 +42,7 @@ void CGamePane::OnChildFocus(wxChildFocusEvent& event) {
 
 CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view paneClass) {
     if (paneClass == "CProperties") return new CProperties(parent, id);
+    if (paneClass == "CMesh") return CreateMeshPane(parent, id);
     if (paneClass == "CTrack" || paneClass == "CSupport") {
         auto* pane = new CGamePane(parent, id);
         pane->SetToolbar(new CPaneToolBar(pane, true));

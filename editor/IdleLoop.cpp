@@ -2,6 +2,7 @@
 
 #include "engine/core/Zelta.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "game/EditorGlobals.h"
 #include "sys/os/Clock.h"
 
 int IdleLoop::OnIdle() {
@@ -20,8 +21,10 @@ int IdleLoop::OnIdle() {
         root->SetTargetFrameRate(30);
         root->WaitForNextFrame(0);
     }
-    if (m_MotionReset) {
+    // Rebuilt descriptions leave the motion tool holding objects that are gone.
+    if (m_MotionReset || g_MeshObjectsChanged) {
         m_MotionReset = false;
+        g_MeshObjectsChanged = 0;
         if (hooks.motionReset) hooks.motionReset();
     }
     for (const ToolStep& step : toolSteps)

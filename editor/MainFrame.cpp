@@ -25,11 +25,13 @@
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
 #include "editor/Library.h"
+#include "editor/scenery/MeshBuilderDlg.h"
 #include "editor/GamePane.h"
 #include "editor/ObjectView.h"
 #include "editor/OptionsDlg.h"
 #include "editor/PaletteDlg.h"
 #include "editor/Properties.h"
+#include "editor/scenery/MeshDlg.h"
 #include "editor/ToolDialogRefresh.h"
 #include "editor/ToolbarLabel.h"
 #include "editor/ToolsPalette.h"
@@ -632,7 +634,7 @@ void CMainFrame::OnPaneClose(wxAuiManagerEvent& event) {
     // The scenery builder stops building when its pane goes, and takes the libraries with it.
     const wxAuiPaneInfo* info = event.GetPane();
     if (info && info->window && info->window == FindPaneByCaption(L"Scenery Builder")) {
-        m_BuilderState.m_Mode = BuilderState::kWorld;
+        GetBuilderState().m_Mode = BuilderState::kWorld;
         for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
             for (const zeEntityDialogDescription& entry : *list) m_Aui.GetPane(entry.pane).Hide();
         m_Aui.Update();
@@ -742,10 +744,35 @@ void CMainFrame::SetNodePosition(float x, float y, float z) { m_NodePosition.Set
 
 zeIToolWindows* CMainFrame::GetToolWindows() { return m_Tools.get(); }
 
-zeISceneryBuilderTools* CMainFrame::GetSceneryBuilderTools() { return m_Tools.get(); }
+zeISceneryBuilderTools* CMainFrame::GetSceneryBuilderTools() {
+    if (CMeshBuilderDlg* dialog = GetBuilderDialog(); dialog && dialog->GetBuilder()) return dialog->GetBuilder();
+    return m_Tools.get();
+}
+
+CMeshBuilderDlg* CMainFrame::GetBuilderDialog() const {
+    return dynamic_cast<CMeshBuilderDlg*>(GetToolDialog(L"Scenery Builder"));
+}
+
+BuilderState& CMainFrame::GetBuilderState() {
+    if (CMeshBuilderDlg* dialog = GetBuilderDialog(); dialog && dialog->GetBuilder())
+        return dialog->GetBuilder()->GetBuilderState();
+    return m_BuilderState;
+}
 
 void CMainFrame::ReinitMeshDialog() {
     if (CBaseDlg* mesh = GetToolDialog(L"Mesh")) mesh->InitDialog(0, 0);
+}
+
+CMeshDlg* CMainFrame::GetMeshDialog() const { return dynamic_cast<CMeshDlg*>(GetToolDialog(L"Mesh")); }
+
+std::int32_t CMainFrame::GetMeshPage() {
+    const CMeshDlg* mesh = GetMeshDialog();
+    return mesh ? mesh->GetCurrentTab() : -1;
+}
+
+bool CMainFrame::IsPartPicking() {
+    const CMeshDlg* mesh = GetMeshDialog();
+    return mesh && mesh->IsPicking();
 }
 
 LibraryFolder* CMainFrame::GetLibraryTree(std::int32_t entry) {
@@ -958,6 +985,13 @@ void CMainFrame::FocusView() {
 
 void CMainFrame::ReleaseViewSurfaces() {
     m_View->GetViewContext().MakeCurrent();
+    // The builder's preview target is the device's too; the pane reports into the frame's state
+    // from now on.
+    if (CMeshBuilderDlg* builder = GetBuilderDialog()) {
+        builder->ReleaseBuilder();
+        if (auto* pane = dynamic_cast<CGamePane*>(FindPaneByCaption(L"Scenery Builder")))
+            pane->m_ShowMode = &m_BuilderState.m_Mode;
+    }
     m_View->GetRenderer().Release();
 }
 

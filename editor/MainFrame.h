@@ -29,6 +29,7 @@
 #include "sys/gfx/Graphics.h"
 
 class CBaseDlg;
+class CMeshBuilderDlg;
 class CDockablePane;
 class CEditorTools;
 class CEntity;
@@ -36,6 +37,7 @@ class CLibrary;
 class CObjectView;
 class COptionsDlg;
 class CProperties;
+class CMeshDlg;
 class CToolbarLabel;
 class CToolsPalette;
 class CZeltaDesignerDoc;
@@ -92,8 +94,10 @@ public:
     const std::vector<zeEntityDialogDescription>& GetTreeLibraryPanes() const { return m_TreeLibraryPanes; }
     const std::vector<zeEntityDialogDescription>& GetLibraryPanes() const { return m_LibraryPanes; }
     std::array<LibraryFolder, 2 * kLibraryRows>& GetLibraryFolders() { return m_LibraryFolders; }
-    // The scenery builder's state, kept here until its dialog holds it.
-    BuilderState& GetBuilderState() { return m_BuilderState; }
+    // The scenery builder's state: its dialog's builder's, or the frame's own while there is none.
+    BuilderState& GetBuilderState();
+    // The scenery builder pane's dialog; null when there is none.
+    CMeshBuilderDlg* GetBuilderDialog() const;
     const std::array<CToolbarLabel*, 3>& GetDiffuseLabels() const { return m_DiffuseLabels; }
     // Whether ".\UserImages.bmp" was read (missing or over 819200 bytes: not).
     bool HasUserImages() const { return m_UserImages.IsOk(); }
@@ -145,9 +149,11 @@ public:
     // The node dialog's position display; its grid items come with the node dialog.
     NodePositionDisplay& GetNodePosition() { return m_NodePosition; }
     Zelta::zePathSettings* GetPathSettings() override { return &m_PathSettings; }
-    std::int32_t GetMeshPage() override { return 0; }
+    // The mesh dialog's shown tab (-1 without the dialog) and its parts page's picking.
+    std::int32_t GetMeshPage() override;
     void ReinitMeshDialog() override;
-    bool IsPartPicking() override { return false; }
+    bool IsPartPicking() override;
+    CMeshDlg* GetMeshDialog() const;
     LibraryFolder* GetLibraryTree(std::int32_t entry) override;
     LibraryFolder* GetLibraryList(std::int32_t entry) override;
     void SetLibraryFiles(CEntity* pane, std::vector<Zelta::zeTrainFile>* files, std::int32_t page,

@@ -2,6 +2,8 @@
 
 #include <wx/dcbuffer.h>
 
+#include "editor/scenery/MeshBuilderDlg.h"
+#include "editor/scenery/MeshDlg.h"
 #include "editor/tools/PaletteContents.h"
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneTable.h"
@@ -89,5 +91,7 @@ CBaseDlg* CreateToolDialog(wxWindow* parent, wxWindowID id, std::string_view dia
     if (dialogClass == "CRideDlg") return new CPaletteDlg(parent, id, Kind::Ride);
     if (dialogClass == "CPathDlg") return new CPaletteDlg(parent, id, Kind::Path);
     if (dialogClass == "CTerrainDlg") return new CPaletteDlg(parent, id, Kind::Terrain);
+    if (dialogClass == "CMeshBuilderDlg") return new CMeshBuilderDlg(parent, id);
+    if (dialogClass == "CMeshDlg") return new CMeshDlg(parent, id);
     return new CBaseDlg(parent, id);
 }

@@ -18,6 +18,9 @@
 #include "editor/ImportCommands.h"
 #include "editor/ImportDialogs.h"
 #include "editor/MainFrame.h"
+#include "editor/scenery/MeshBuilderDlg.h"
+#include "editor/scenery/MeshDlg.h"
+#include "editor/scenery/MeshPartsView.h"
 #include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
 #include "editor/TexturePreviews.h"
@@ -138,10 +141,18 @@ void CZeltaDesignerApp::ConfigureIdle() {
         return [this, caption] { return m_Frame && m_Frame->IsPaneShown(m_Frame->FindPaneByCaption(caption)); };
     };
     m_Idle.toolSteps = {
-        {paneShown(L"Scenery Builder"), {}},
+        {paneShown(L"Scenery Builder"),
+         [this] {
+             CMeshBuilderDlg* builder = m_Frame ? m_Frame->GetBuilderDialog() : nullptr;
+             if (!builder || !m_Frame->GetView() || !m_Frame->GetView()->GetViewContext().MakeCurrent()) return;
+             builder->UpdatePreview();
+         }},
         {paneShown(L"Material Editor"), {}},
         {[] { return false; }, {}},
-        {[] { return false; }, {}},
+        {[this] { return m_Frame && m_Frame->IsPartPicking(); },
+         [this] {
+             if (CMeshDlg* mesh = m_Frame ? m_Frame->GetMeshDialog() : nullptr) mesh->GetPartsPage()->UpdatePicking();
+         }},
     };
 }
 

@@ -14,6 +14,7 @@
 #include "engine/framework/InputManager.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/project/Project.h"
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/WaterDescriptionRecord.h"
@@ -103,6 +104,46 @@ float WrapOnce(float v) {
     return v;
 }
 
+// A hover with Alt turns the tool to face the way the cursor moves, in quarter turns of the
+// view: the heading π + δs, δs the camera's flattened yaw less the motion's, rounded to a
+// quarter turn. The latch tells whether δ lay between an eighth and a quarter of a turn off it.
+float HeadingOfMotion(Zelta::zeICamera* camera, float dx, float dy, std::uint8_t& latch) {
+    Vec3 forward(0, 0, 1);
+    if (camera && camera->GetDirection()) forward = *camera->GetDirection();
+    const float delta = std::atan2(forward.x, forward.z) - std::atan2(dx, dy);
+    const float snapped = Zelta::SnapToGrid(delta, kPi * 0.5f);
+    const float off = std::fabs(delta - snapped);
+    latch = off > kPi / 8.0f && off <= kPi / 4.0f ? 1 : 0;
+    return snapped + kPi;
+}
+
+// A turning drag: the base turned by `delta` about the heading, each component wrapped once
+// into [0, 2π), becomes value and base; with snapping the value is cut to 10-degree steps.
+// Returns the change of the value.
+Vec3 TurnByDrag(Vec3& rotation, Vec3& base, float delta, bool snap) {
+    const Vec3 was = rotation;
+    base = base + Vec3(delta, 0.0f, 0.0f);
+    base = Vec3(WrapOnce(base.x), WrapOnce(base.y), WrapOnce(base.z));
+    rotation = base;
+    if (snap) {
+        rotation.x -= std::fmod(rotation.x, kTenDegrees);
+        rotation.y -= std::fmod(rotation.y, kTenDegrees);
+        rotation.z -= std::fmod(rotation.z, kTenDegrees);
+    }
+    return rotation - was;
+}
+
+// A scaling drag: factor times the base becomes value and base; with snapping the value is cut
+// to whole units. `keep` bounds every result. Returns the change of the value.
+template <class Keep>
+Vec3 GrowByDrag(Vec3& scale, Vec3& base, const Vec3& factor, bool snap, Keep keep) {
+    const Vec3 was = scale;
+    base = Vec3(keep(factor.x * base.x), keep(factor.y * base.y), keep(factor.z * base.z));
+    scale = base;
+    if (snap) scale = Vec3(keep(std::floor(scale.x)), keep(std::floor(scale.y)), keep(std::floor(scale.z)));
+    return scale - was;
+}
+
 }  // namespace
 
 bool zeGame::PickUnderCursorForBuilder(const Zelta::zeVirtualPad& pad, bool shift, bool ctrl, Vec3& point,
@@ -157,6 +198,12 @@ int zeGame::UpdateLightPlacement(LightToolState& light) {
     const bool hoverValid = !(m_HoverCursor.x == -1.0f && m_HoverCursor.y == -1.0f);
     const float dx = cursor.x - m_HoverCursor.x, dy = cursor.y - m_HoverCursor.y;
     if (!left && !wasLeft && m_DragState == 0) {
+        if (hoverValid && std::sqrt(dx * dx + dy * dy) > kMoved && AltDown()) {
+            light.m_Rotation = light.m_RotationRef = Vec3(HeadingOfMotion(ActiveCamera(), dx, dy, m_TurnLatch), 0, 0);
+            if (light.HasCurrentGroup())
+                for (EditorInstanceRecord& r : light.m_MarkerGroups[static_cast<std::size_t>(light.m_CurrentGroup)])
+                    r.m_Rotation = light.m_Rotation;
+        }
         if (shift && !ctrl && !right) {
             if (hoverValid) {
                 light.m_PositionRef.y += -ff * 300.0f * dy;
@@ -198,20 +245,50 @@ int zeGame::UpdateLightPlacement(LightToolState& light) {
         if (g_MouseOutsideView) return 1;
         if (m_DragState == 0) {
             m_DragState = 1;
+            sys::input::CursorPoint screen{};
+            m_DragStartScreenKnown = sys::input::GetInputSource().GetCursorPos(&screen) ? 1 : 0;
+            m_DragStartScreen = Vec2(static_cast<float>(screen.x), static_cast<float>(screen.y));
             m_DragStartCursor = cursor;
             m_SizeDragLast = 0.0f;
         }
-        m_DragTravel += std::fabs(pad->m_MouseY - pad->m_PreviousMouseY);
+        const float fdx = pad->m_MouseX - pad->m_PreviousMouseX, fdy = pad->m_MouseY - pad->m_PreviousMouseY;
+        m_DragTravel += std::fabs(fdy);
         if (m_DragState == 1 && m_DragTravel > kClickTravel) m_DragState = 2;
+        if (m_DragState == 2) {
+            std::vector<EditorInstanceRecord>* group =
+                light.HasCurrentGroup() ? &light.m_MarkerGroups[static_cast<std::size_t>(light.m_CurrentGroup)]
+                                        : nullptr;
+            if (AltDown()) {
+                const Vec3 turn =
+                    TurnByDrag(light.m_Rotation, light.m_RotationRef, -0.1f * ff * (40.0f * fdy), m_SnapFlags[1] != 0);
+                if (group)
+                    for (EditorInstanceRecord& r : *group) r.m_Rotation = r.m_Rotation + turn;
+            } else {
+                // Markers have no size limits of their own.
+                const Vec3 growth = GrowByDrag(light.m_Scale, light.m_ScaleRef, DragScaleFactor(fdx, fdy, shift, ctrl),
+                                               m_SnapFlags[2] != 0, [](float v) { return v; });
+                if (group)
+                    for (EditorInstanceRecord& r : *group) r.m_Scale = r.m_Scale + growth;
+            }
+            light.PlaceMarkers();
+        } else if (m_DragState == 3) {
+            m_DragState = 4;
+        }
         return 1;
     }
+    if (m_DragState == 2 && Zelta::g_MouseOverView && m_DragStartScreenKnown && !(m_SizeDragLast != 0.0f && ctrl))
+        sys::input::GetInputSource().SetCursorPos(static_cast<int>(m_DragStartScreen.x),
+                                                  static_cast<int>(m_DragStartScreen.y));
     if (m_DragState == 1 && light.HasCurrentGroup()) {
         Zelta::SceneRecord* scene = CurrentScene();
         if (scene) ClearSceneSelection(0);
         SelectTrackPiece(nullptr, 1, 1);
         SelectSupportPiece(nullptr, 1);
         m_PendingCoaster = -1;
-        if (scene) scene->lights.push_back(new Zelta::zeSceneLight(light.MakeSceneLight(scene->lights.size())));
+        if (scene) {
+            scene->lights.push_back(new Zelta::zeSceneLight(light.MakeSceneLight(scene->lights.size())));
+            if (m_Project) m_Project->CreateLightObject(m_World, scene, scene->lights.back(), m_SceneRoot);
+        }
     }
     if (m_DragState != 3) {
         m_DragState = 0;
@@ -253,16 +330,7 @@ int zeGame::UpdateBuilderPlacement() {
         }
         const Vec3 before = s.m_Position;
         if (hoverValid && moved > kMoved && alt) {
-            // Turned to face the way the cursor moves, in quarter turns of the view.
-            Vec3 forward(0, 0, 1);
-            if (Zelta::zeICamera* camera = ActiveCamera(); camera && camera->GetDirection())
-                forward = *camera->GetDirection();
-            const float yaw = std::atan2(forward.x, forward.z), motion = std::atan2(dx, dy);
-            const float delta = yaw - motion;
-            const float snapped = Zelta::SnapToGrid(delta, kPi * 0.5f);
-            const float off = std::fabs(delta - snapped);
-            m_TurnLatch = off > kPi / 8.0f && off <= kPi / 4.0f ? 1 : 0;
-            s.m_Rotation = s.m_RotationRef = Vec3(snapped + kPi, 0.0f, 0.0f);
+            s.m_Rotation = s.m_RotationRef = Vec3(HeadingOfMotion(ActiveCamera(), dx, dy, m_TurnLatch), 0.0f, 0.0f);
             if (std::vector<EditorInstanceRecord>* list = CurrentList(s))
                 for (EditorInstanceRecord& r : *list) r.m_Rotation = s.m_Rotation;
             builder->ApplyObjectTransforms();
@@ -322,17 +390,10 @@ int zeGame::UpdateBuilderPlacement() {
         if (m_DragState == 1 && m_DragTravel > kClickTravel) m_DragState = 2;
         std::vector<EditorInstanceRecord>* list = CurrentList(s);
         if (m_DragState == 2 && alt) {
-            const Vec3 was = s.m_Rotation;
-            Vec3 base = s.m_RotationRef + Vec3(-0.1f * ff * (40.0f * fdy), 0.0f, 0.0f);
-            base = Vec3(WrapOnce(base.x), WrapOnce(base.y), WrapOnce(base.z));
-            s.m_Rotation = s.m_RotationRef = base;
-            if (m_SnapFlags[1]) {
-                s.m_Rotation.x -= std::fmod(s.m_Rotation.x, kTenDegrees);
-                s.m_Rotation.y -= std::fmod(s.m_Rotation.y, kTenDegrees);
-                s.m_Rotation.z -= std::fmod(s.m_Rotation.z, kTenDegrees);
-            }
+            const Vec3 turn =
+                TurnByDrag(s.m_Rotation, s.m_RotationRef, -0.1f * ff * (40.0f * fdy), m_SnapFlags[1] != 0);
             if (list)
-                for (EditorInstanceRecord& r : *list) r.m_Rotation = r.m_Rotation + (s.m_Rotation - was);
+                for (EditorInstanceRecord& r : *list) r.m_Rotation = r.m_Rotation + turn;
             builder->ApplyObjectTransforms();
         } else if (m_DragState == 2) {
             ScaleBuilderObjects(s, fdx, fdy, shift, ctrl);
@@ -363,7 +424,7 @@ int zeGame::UpdateBuilderPlacement() {
     return 1;
 }
 
-void zeGame::ScaleBuilderObjects(BuilderState& s, float dx, float dy, bool shift, bool ctrl) {
+Vec3 zeGame::DragScaleFactor(float dx, float dy, bool shift, bool ctrl) {
     // The drag's reach grows with the camera's height over the ground (or the water).
     Zelta::zeICamera* camera = ActiveCamera();
     const Vec3 eye = camera ? camera->GetPosition() : Vec3(0, 0, 0);
@@ -373,17 +434,15 @@ void zeGame::ScaleBuilderObjects(BuilderState& s, float dx, float dy, bool shift
     const float g = (eye.y - ground) * 0.5f;
     const float sx = g * dx, sz = g * dy;
     const float step = -0.1f * (std::fabs(sz) < std::fabs(sx) ? sx : sz);
-    const Vec3 factor = shift  ? Vec3(1.0f, 1.0f + step, 1.0f)
-                        : ctrl ? Vec3(1.0f + step, 1.0f, 1.0f + step)
-                               : Vec3(1.0f + step, 1.0f + step, 1.0f + step);
-    const Vec3 was = s.m_Scale;
+    return shift  ? Vec3(1.0f, 1.0f + step, 1.0f)
+           : ctrl ? Vec3(1.0f + step, 1.0f, 1.0f + step)
+                  : Vec3(1.0f + step, 1.0f + step, 1.0f + step);
+}
+
+void zeGame::ScaleBuilderObjects(BuilderState& s, float dx, float dy, bool shift, bool ctrl) {
     const float wasU = s.m_TextureScale[0], wasV = s.m_TextureScale[1];
-    auto keep = [](float v) { return std::clamp(v, 0.1f, 1000.0f); };
-    s.m_ScaleRef =
-        Vec3(keep(factor.x * s.m_ScaleRef.x), keep(factor.y * s.m_ScaleRef.y), keep(factor.z * s.m_ScaleRef.z));
-    s.m_Scale = s.m_ScaleRef;
-    if (m_SnapFlags[2])
-        s.m_Scale = Vec3(keep(std::floor(s.m_Scale.x)), keep(std::floor(s.m_Scale.y)), keep(std::floor(s.m_Scale.z)));
+    const Vec3 growth = GrowByDrag(s.m_Scale, s.m_ScaleRef, DragScaleFactor(dx, dy, shift, ctrl), m_SnapFlags[2] != 0,
+                                   [](float v) { return std::clamp(v, 0.1f, 1000.0f); });
     const std::int32_t list = s.m_CurrentList;
     if (list == BuilderState::kSquare || list == BuilderState::kCylinder || list == BuilderState::kCone ||
         list == BuilderState::kTorus) {
@@ -394,7 +453,7 @@ void zeGame::ScaleBuilderObjects(BuilderState& s, float dx, float dy, bool shift
     }
     if (std::vector<EditorInstanceRecord>* records = CurrentList(s))
         for (EditorInstanceRecord& r : *records) {
-            r.m_Scale = r.m_Scale + (s.m_Scale - was);
+            r.m_Scale = r.m_Scale + growth;
             r.m_TextureScale[0] += s.m_TextureScale[0] - wasU;
             r.m_TextureScale[1] += s.m_TextureScale[1] - wasV;
         }

@@ -7,6 +7,7 @@
 
 namespace Zelta {
 class zeIElement;
+struct MeshDesc;
 }  // namespace Zelta
 
 // 1 while keyboard input belongs to a text field or dialog; the game's focus check recomputes it
@@ -21,6 +22,12 @@ extern std::uint8_t g_MouseOutsideView;
 // it; the overlay draws their boxes.
 extern Zelta::zeIElement* g_pHoverPart;
 extern std::vector<Zelta::zeIElement*> g_JointTargetParts;
+// 1 once the scene-object lifecycle has built or deleted an engine mesh of a description; the
+// editor's idle work clears it and resets what holds the old objects (the motion tool).
+extern std::uint8_t g_MeshObjectsChanged;
+// Descriptions waiting to be deleted with their items; the next rebuild of a description's objects
+// deletes them first.
+extern std::vector<Zelta::MeshDesc*> g_PendingMeshDeletes;
 
 // Called with the scene and the index of a texture entry the game has just added to it, so that
 // the editor lists it; empty when no editor listens.

@@ -74,6 +74,20 @@ bool AddPartsFromFiles(std::int32_t sceneIndex, std::int32_t descIndex, const st
     return true;
 }
 
+bool AddPartsFromDialog() {
+    Zelta::SceneRecord* scene = CurrentScene();
+    if (!scene || !PartsPageDescription()) return false;
+    sys::os::FileRequest request;
+    request.title = L"Open Direct X File";
+    request.filterText = L"Direct X Files (.x)";
+    request.filterPattern = L"*.x";
+    request.folder = L"Models";
+    request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
+    const std::optional<std::vector<std::wstring>> files = sys::os::AskFiles(request);
+    if (!files || files->empty()) return false;
+    return AddPartsFromFiles(Zelta::g_SceneTable->current, scene->GetCurrentMeshDesc(), *files);
+}
+
 std::wstring StoredPartPath(const std::wstring& chosen, const std::wstring& dataRoot) {
     std::wstring root = dataRoot;
     while (!root.empty() && IsSeparator(root.back())) root.pop_back();
@@ -94,7 +108,10 @@ bool SetPartModelFile(const std::wstring& chosen, const std::wstring& dataRoot) 
                            L"Zelta Error");
         return false;
     }
-    if (desc->m_Kind == Zelta::MeshDesc::kBones && desc->GetPartCount() == 1) part->m_BonesRig = -1;
+    if (desc->m_Kind == Zelta::MeshDesc::kBones && desc->GetPartCount() == 1) {
+        desc->m_BonesId.clear();
+        part->m_BonesRig = -1;
+    }
     part->m_FilePath = stored;
     Zelta::MeshPart::Geometry& cached = part->m_Levels[0];
     if (!cached.vertices.empty() || !cached.indices.empty()) {
@@ -171,6 +188,57 @@ bool SetPartType(std::int32_t type) {
     part->m_PartType = type;
     RefreshCurrentDescription();
     if (zeIEditorServices* editor = GetEditorServices()) editor->RefreshCarMeshLists();
+    return true;
+}
+
+bool SelectPart(std::int32_t n) {
+    Zelta::MeshDesc* desc = PartsPageDescription();
+    if (!desc || n < 0 || n >= desc->GetPartCount() || n == desc->m_SelectedPart) return false;
+    desc->m_SelectedPart = n;
+    return true;
+}
+
+std::vector<std::wstring> AnimationSetNames(const Zelta::SceneRecord& scene) {
+    std::vector<std::wstring> names;
+    for (const auto* set : scene.records1808) {
+        std::wstring name;
+        // The record opens with its UTF-16 name.
+        for (std::size_t at = 0; set && at + 1 < set->bytes.size(); at += 2) {
+            const auto unit = static_cast<wchar_t>(set->bytes[at] | (set->bytes[at + 1] << 8));
+            if (unit == 0) break;
+            name.push_back(unit);
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool SetPartAnimationSet(std::int32_t set) {
+    Zelta::SceneRecord* scene = CurrentScene();
+    Zelta::MeshPart* part = PartsPageCurrentPart();
+    if (!scene || !part) return false;
+    if (set < 0 || set >= static_cast<std::int32_t>(scene->records1808.size())) set = -1;
+    if (set == part->m_BonesRig) return false;
+    part->m_BonesRig = set;
+    RefreshCurrentDescription();
+    return true;
+}
+
+bool SelectJoint(std::int32_t n) {
+    Zelta::MeshPart* part = PartsPageCurrentPart();
+    if (!part || n < 0 || n >= static_cast<std::int32_t>(part->m_JointList.size()) || n == part->m_SelectedJoint)
+        return false;
+    part->m_SelectedJoint = n;
+    return true;
+}
+
+bool SetJointType(std::int32_t position) {
+    Zelta::MeshPart* part = PartsPageCurrentPart();
+    Zelta::PhysicsJoint* joint = part ? CurrentJoint(*part) : nullptr;
+    const std::int32_t type = position >= 0 && position <= 2 ? position : 3;
+    if (!joint || joint->m_Type == type) return false;
+    joint->m_Type = type;
+    RefreshCurrentDescription();
     return true;
 }
 

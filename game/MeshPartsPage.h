@@ -34,6 +34,9 @@ std::vector<std::wstring> PartListEntries(const Zelta::MeshDesc& desc);
 // the first failure (false) without the copy-count step; else, unless grid-aligned, the
 // description keeps one copy.
 bool AddPartsFromFiles(std::int32_t sceneIndex, std::int32_t descIndex, const std::vector<std::wstring>& files);
+// "<Add Part>": asks for several ".x" files ("Open Direct X File", from "Models") and adds them
+// in the order given. False when cancelled or when an addition failed.
+bool AddPartsFromDialog();
 // The path a part stores for the chosen file: under `dataRoot` (case ignored, and only when a
 // separator follows the root) lower-cased and relative without a leading separator, elsewhere as
 // chosen.
@@ -72,6 +75,15 @@ const std::array<const wchar_t*, 11>& PartTypeNames();
 // mesh lists.
 bool SetPartType(std::int32_t type);
 
+// Selecting part n of the list: true when it became the current part (the page then refreshes);
+// the current part itself or a position past the parts changes nothing.
+bool SelectPart(std::int32_t n);
+// The scene's animation sets by name, in list order.
+std::vector<std::wstring> AnimationSetNames(const Zelta::SceneRecord& scene);
+// The current part's animation set (-1 none); a value outside the scene's sets is none. Rebuilds
+// when it changed; false otherwise.
+bool SetPartAnimationSet(std::int32_t set);
+
 // ---- Physics and joints of the current part ----
 
 std::int32_t ClampMass(std::int64_t mass);
@@ -86,6 +98,11 @@ void SetJointPicking(std::uint8_t& picking, bool on);
 // current; a part holding the most joints takes no more, without a message. False when none was
 // added.
 bool AddJointToCurrentPart();
+// Selecting joint n of the list: true when it became the current joint (nothing is rebuilt).
+bool SelectJoint(std::int32_t n);
+// The current joint's type from the list position (0, 1, 2 as they are, others 3 "Fixed");
+// rebuilds when it changed.
+bool SetJointType(std::int32_t position);
 // The current joint's name from the typed text, at most 49 characters.
 bool RenameCurrentJoint(const std::wstring& text);
 // A position (component 0..2) or axis (3..5) component, clamped to -100000..100000. A change

@@ -32,6 +32,7 @@
 #include "engine/project/ThemeScenery.h"
 #include "engine/quadtree/SPTManager.h"
 #include "game/CurrentScene.h"
+#include "game/EditorGlobals.h"
 #include "game/EditorServices.h"
 #include "game/SceneItemSelection.h"
 #include "game/SceneObjectLifecycle.h"
@@ -382,6 +383,7 @@ void zeSceneryBuilder::OnBuilderButton(std::int32_t button) {
                                                               : BuilderState::kEditParts;
             LoadListIntoState(m_State.m_CurrentList);
             ShowCurrentList();
+            if (m_Host) m_Host->ModeStarted();
             break;
         }
         case kWorldButton:
@@ -484,6 +486,7 @@ int zeSceneryBuilder::ReleaseMeshDescriptionMesh(std::int32_t index) {
     Zelta::Project::zeIProject* project = Project();
     Zelta::Project::ReleaseMeshDescriptionEntity(scene->meshDescs[static_cast<std::size_t>(index)],
                                                  project ? project->GetObjectList() : nullptr);
+    g_MeshObjectsChanged = 1;
     return 0;
 }
 
@@ -491,17 +494,35 @@ int zeSceneryBuilder::RecreateMeshDescriptionObjects(std::int32_t index) {
     Zelta::SceneRecord* scene = Scene();
     Zelta::Project::zeIProject* project = Project();
     if (!scene || !InRange(index, scene->meshDescs) || !project) return -1;
+    if (!g_PendingMeshDeletes.empty()) {
+        const Zelta::MeshDesc* target = DescAt(*scene, index);
+        const std::vector<Zelta::MeshDesc*> pending = std::move(g_PendingMeshDeletes);
+        g_PendingMeshDeletes.clear();
+        for (Zelta::MeshDesc* desc : pending) {
+            // One queued twice, or deleted since, is gone already.
+            if (std::find(scene->meshDescs.begin(), scene->meshDescs.end(), desc) == scene->meshDescs.end()) continue;
+            m_State.m_SelectedItem = -1;
+            DeleteMesh(desc, 1, 0);
+            g_MeshObjectsChanged = 1;
+        }
+        // The deletions renumber the descriptions after them.
+        const auto at = std::find(scene->meshDescs.begin(), scene->meshDescs.end(), target);
+        if (at == scene->meshDescs.end()) return -1;
+        index = static_cast<std::int32_t>(at - scene->meshDescs.begin());
+    }
     Zelta::zeIEventManager* world = WorldEvents();
     auto build = [&](std::int32_t i) {
         Zelta::MeshDesc* desc = DescAt(*scene, i);
         if (!desc || desc->m_Mesh) return;
         desc->m_Scene = scene;
         project->PopulateScenery(Zelta::g_GameWorld, scene, desc, i);
+        // Each mesh's registrations take effect before a child's objects or the items use it.
+        Housekeep(world);
+        g_MeshObjectsChanged = 1;
     };
     const std::int32_t rootIndex = RootOf(*scene, index);
     Zelta::MeshDesc* root = DescAt(*scene, rootIndex);
     for (const std::int32_t d : MeshTreeOrder(*scene, rootIndex)) build(d);
-    Housekeep(world);
     for (Zelta::SceneItem* item : scene->items)
         if (item && item->m_MeshDescIndex == rootIndex && item->m_Objects && !item->m_Objects->m_Instance)
             project->PopulateThemeScenery(world, root, item, scene, Zelta::SPT::FindSceneQuadTree(),
@@ -735,11 +756,22 @@ int zeSceneryBuilder::ResetObjects() {
     m_State.m_MaterialIndex = 0;
     // A scene without materials keeps the objects' materials and colours as they are.
     const Zelta::MaterialDescriptionRecord* first = scene->materials.empty() ? nullptr : scene->materials.front();
+    // The shapes wait at the cursor in the new scene's world too.
+    Zelta::zeIEventManager* world = WorldEvents();
+    for (const ShapeFile& shape : kShapes)
+        for (EditorInstanceRecord& r : m_State.m_ObjectLists[static_cast<std::size_t>(shape.list)])
+            if (auto* process = dynamic_cast<Zelta::zeIProcess*>(r.m_pInstance2); process && world) {
+                world->ReleaseProcessEvents(process);
+                Housekeep(world);
+                AddToWorld(r.m_pInstance2, world);
+            }
+    // Their previous material is one that outlived the last scene (ClearObjects), so it may be
+    // replaced: keeping its draw handlers would draw each shape twice.
     if (first)
         for (std::vector<EditorInstanceRecord>& list : m_State.m_ObjectLists)
             for (EditorInstanceRecord& r : list) {
                 r.m_MaterialIndex = 0;
-                if (r.m_pMesh) r.m_pMesh->SetMaterial(first->m_Material, 0);
+                if (r.m_pMesh) r.m_pMesh->SetMaterial(first->m_Material, 1);
                 if (r.m_SourcePart) r.m_SourcePart->m_Colour = kGrey;
                 SetColour(r.m_pInstance, kGrey);
                 SetColour(r.m_pInstance2, kGrey);
@@ -774,6 +806,18 @@ int zeSceneryBuilder::ClearObjects() {
         DeleteInstance(mesh, r.m_pInstance2, world);
     }
     ReleaseClipboard();
+    // The shapes outlive the scene, its world and its materials: their world instances leave the
+    // world before it goes, and their meshes take a material of the engine's own, which the
+    // closing scene does not free.
+    Zelta::zeIMaterialManager* materials = Zelta::GetMaterialManager();
+    Zelta::zeIMaterial* lasting =
+        materials && materials->GetBaseMaterialCount() > 0 ? materials->GetMaterial(0) : nullptr;
+    for (const ShapeFile& shape : kShapes)
+        for (EditorInstanceRecord& r : m_State.m_ObjectLists[static_cast<std::size_t>(shape.list)]) {
+            if (auto* process = dynamic_cast<Zelta::zeIProcess*>(r.m_pInstance2); process && world)
+                world->ReleaseProcessEvents(process);
+            if (r.m_pMesh && lasting) r.m_pMesh->SetMaterial(lasting, 1);
+        }
     Housekeep(world);
     m_State.m_ObjectLists[BuilderState::kLoadedObjects].clear();
     return 1;
@@ -885,7 +929,14 @@ int zeSceneryBuilder::ApplyTransform(const BuilderState& previous) {
             objects->m_Instance->UpdateTransform();
             const Vec3 at = *e->GetWorldPosition();
             record->m_Physics.front()->SetPosition(at.x, at.y, at.z);
-            record->m_Physics.front()->SetRotation(*e->GetRotationScaleMatrix());
+            // The body takes the element's turn without its scale: a scaled matrix read as a
+            // rotation turns the body by another angle.
+            Zelta::Mat4 turn = *e->GetRotationScaleMatrix();
+            Vec3 scale, moved;
+            Zelta::Quat rotation;
+            if (sys::math::MatrixDecompose(&scale, &rotation, &moved, turn))
+                sys::math::MatrixRotationQuaternion(&turn, rotation);
+            record->m_Physics.front()->SetRotation(turn);
         }
     });
     return 1;

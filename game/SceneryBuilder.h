@@ -55,6 +55,8 @@ public:
         virtual void ShowPreview(const std::vector<std::uint32_t>& /*pixels*/, std::int32_t /*width*/,
                                  std::int32_t /*height*/) {}
         virtual void ShowPane() {}
+        // A building mode started (1 to 3): the game hears of it as of the pane's showing.
+        virtual void ModeStarted() {}
     };
 
     // Buttons of the builder dialog.

@@ -98,7 +98,9 @@ void PropertyGridAdapter::Build(const std::vector<GridItemSpec>& items) {
 }
 
 wxPGProperty* PropertyGridAdapter::Find(std::int32_t data) const {
-    for (wxPropertyGridIterator it = m_Grid->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it) {
+    // The items of collapsed categories too: the grid builds them collapsed.
+    for (wxPropertyGridIterator it = m_Grid->GetIterator(wxPG_ITERATE_PROPERTIES | wxPG_ITERATE_HIDDEN); !it.AtEnd();
+         ++it) {
         const auto* item = static_cast<const GridItemSpec*>((*it)->GetClientData());
         if (item && item->data == data) return *it;
     }

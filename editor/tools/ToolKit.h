@@ -10,13 +10,17 @@
 // 1 while a tool dialog writes values into its controls; change handlers return at once then.
 extern std::uint8_t g_bRefreshingDialogs;
 
-// Sets g_bRefreshingDialogs for its lifetime and clears it at the end, also on an early return.
+// Sets g_bRefreshingDialogs for its lifetime and puts back what it was at the end, also on an
+// early return: a control's own refill inside a page's refresh leaves the page still refreshing.
 class DialogRefreshScope {
 public:
-    DialogRefreshScope() { g_bRefreshingDialogs = 1; }
-    ~DialogRefreshScope() { g_bRefreshingDialogs = 0; }
+    DialogRefreshScope() : m_Previous(g_bRefreshingDialogs) { g_bRefreshingDialogs = 1; }
+    ~DialogRefreshScope() { g_bRefreshingDialogs = m_Previous; }
     DialogRefreshScope(const DialogRefreshScope&) = delete;
     DialogRefreshScope& operator=(const DialogRefreshScope&) = delete;
+
+private:
+    std::uint8_t m_Previous;
 };
 
 // An up-down control's click: value - delta x step, held to [minimum, maximum]. The arrow up

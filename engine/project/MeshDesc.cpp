@@ -172,6 +172,7 @@ MeshDesc& MeshDesc::operator=(const MeshDesc& other) {
     m_AIProcessList = other.m_AIProcessList;
     m_InstanceObjects.clear();
     m_SourceFile = other.m_SourceFile;
+    m_BonesId = other.m_BonesId;
     m_PlaceFlag = other.m_PlaceFlag;
     return *this;
 }

@@ -136,6 +136,7 @@ struct MeshDesc {
     std::vector<std::int32_t> m_AIProcessList;          // indices into the scene's AI processes
     std::vector<zeInstanceObjects*> m_InstanceObjects;  // not owned: the items' engine objects
     std::wstring m_SourceFile;                          // the library file it came from, lower-cased
+    std::wstring m_BonesId;                             // a bones mesh's bones ID; empty = none
     std::uint8_t m_PlaceFlag = 0;
 
     std::int32_t GetPartCount() const { return static_cast<std::int32_t>(m_PartList.size()); }

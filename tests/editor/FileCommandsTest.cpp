@@ -221,7 +221,9 @@ TEST_F(FileCommandsTest, OpenChoosesByKindAndAsksBeforeTheSceneGoes) {
         for (std::size_t i = 0; i < c.holders.size(); ++i) {
             EXPECT_EQ(game.calls[i].holder, c.holders[i]);
             // The file is handed over as chosen: letter cases matter on this file system.
-            if (c.holders[i] != kReset) EXPECT_EQ(game.calls[i].path, path);
+            if (c.holders[i] != kReset) {
+                EXPECT_EQ(game.calls[i].path, path);
+            }
         }
         const bool opened = !c.holders.empty() && c.holders.back() == kOpen;
         EXPECT_EQ(commands.m_ProjectPath,
@@ -339,7 +341,9 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeOverwritingAndKeepsThePathUnlessWritten
         EXPECT_EQ(commands.SaveAs(), c.written);
         EXPECT_EQ(sink.Texts(),
                   c.asked ? std::vector<std::wstring>{L"Overwrite Existing File?"} : std::vector<std::wstring>{});
-        if (c.asked) EXPECT_EQ(sink.messages[0].caption, L"Overwrite");
+        if (c.asked) {
+            EXPECT_EQ(sink.messages[0].caption, L"Overwrite");
+        }
         const bool called = c.chosen && (!c.asked || c.answers[0] == MessageResult::Yes);
         EXPECT_EQ(game.calls.size(), called ? 1u : 0u);
         EXPECT_EQ(g_SceneModified, c.written ? 0 : 1);

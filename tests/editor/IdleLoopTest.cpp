@@ -2,11 +2,13 @@
 // during the pause, the tools' idle work in its order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "editor/IdleLoop.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "game/EditorGlobals.h"
 #include "tests/editor/EditorEngineFixture.h"
 
 namespace {
@@ -62,6 +64,17 @@ TEST_F(IdleLoopTest, WorkRunsInItsOrderAndOneOffsOnce) {
     loop.OnIdle();
     EXPECT_EQ(log,
               (std::vector<std::string>{"framework", "draw", "imposter", "preview", "key controls", "part picking"}));
+}
+
+// A rebuild of a description's engine objects marks them changed; the next idle call clears the
+// mark and resets the motion tool, once.
+TEST_F(IdleLoopTest, ChangedMeshObjectsResetTheMotionToolOnce) {
+    clock.SetStep(1000);
+    g_MeshObjectsChanged = 1;
+    loop.OnIdle();
+    EXPECT_EQ(g_MeshObjectsChanged, 0);
+    loop.OnIdle();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "motion reset"), 1);
 }
 
 // The menu's quit request is handed to the editor once, after the frame it was made in.

@@ -373,7 +373,9 @@ TEST_F(CoasterFiles, ReadBackRebuildsTheSameCoasters) {
     // Each coaster has its placement node and arrow, carried by its ride follower at the stored place.
     for (const zeCoaster* c : {&a, &b}) {
         EXPECT_NE(c->m_SupportPlacementNode, nullptr);
-        if (*inspect->MarkerMeshes()[3]) EXPECT_NE(c->m_SupportPlacementArrow, nullptr);
+        if (*inspect->MarkerMeshes()[3]) {
+            EXPECT_NE(c->m_SupportPlacementArrow, nullptr);
+        }
         ASSERT_NE(c->m_RideFollower, nullptr);
         EXPECT_NE(c->m_PlacementNodeFollower, nullptr);
     }
@@ -387,7 +389,9 @@ TEST_F(CoasterFiles, ReadBackRebuildsTheSameCoasters) {
     // A cylinder linked to the support before it joins that support's first part.
     for (const auto* shape : a.m_SupportPieceList[1]->m_PrimitiveDesc->m_Groups[0]->shapes)
         if (const auto* c = dynamic_cast<const Zelta::Mesh::zeCylinderDesc*>(shape))
-            if (c->startNeighbourLinked != 0 || c->endNeighbourLinked != 0) EXPECT_NE(c->linkedPart, nullptr);
+            if (c->startNeighbourLinked != 0 || c->endNeighbourLinked != 0) {
+                EXPECT_NE(c->linkedPart, nullptr);
+            }
 
     // Only the attached item that was found comes back.
     CoasterChunk::Chunk expected = written;

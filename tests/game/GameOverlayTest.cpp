@@ -46,7 +46,9 @@ protected:
         font.reset();
         sys::input::SetInputSource(nullptr);
         GameTest::TearDown();
-        if (device) EXPECT_EQ(device->Release(), 0u);
+        if (device) {
+            EXPECT_EQ(device->Release(), 0u);
+        }
     }
     void SetRootDevice(sys::gfx::IDevice* d) { dynamic_cast<Zelta::IZeltaPlatform*>(root)->SetDevice(d); }
     template <class Draw>

@@ -21,7 +21,10 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
+#include "engine/quadtree/QuadTree.h"
+#include "engine/quadtree/SPTManager.h"
 #include "game/DescGame.h"
+#include "game/EditorGlobals.h"
 #include "game/Game.h"
 #include "game/SceneObjectLifecycle.h"
 #include "game/SceneRecordBuilders.h"
@@ -62,9 +65,18 @@ protected:
 };
 
 struct Counts {
-    std::int32_t instances, lights, bodies, animations, objects;
+    std::int32_t instances, lights, bodies, animations, objects, filed;
     bool operator==(const Counts&) const = default;
 };
+
+// The nodes filed in the scene's quad tree, over all its cells.
+std::int32_t FiledNodes() {
+    auto* tree = dynamic_cast<Zelta::SPT::zeQuadTree*>(Zelta::SPT::FindSceneQuadTree());
+    if (!tree) return -1;
+    std::size_t count = 0;
+    for (const Zelta::SPT::zeQuadCell& cell : tree->GetCells()) count += cell.objects.size();
+    return static_cast<std::int32_t>(count);
+}
 
 // Fifty refreshes of a description whose three items each carry a light and a box body leave as
 // many instances, lights, bodies and animations as one build made, and the items shown.
@@ -94,13 +106,15 @@ TEST_F(MeshLifecycleWorld, RepeatedRefreshesKeepTheEngineCounts) {
         return Counts{desc.m_Mesh ? desc.m_Mesh->GetInstanceCount() : -1,
                       static_cast<std::int32_t>(Zelta::Light::GetLightManager()->GetPointList().size()),
                       static_cast<std::int32_t>(physics->GetBoxList()->size()),
-                      Zelta::GetZelta()->GetAnimationCount(), static_cast<std::int32_t>(desc.m_InstanceObjects.size())};
+                      Zelta::GetZelta()->GetAnimationCount(), static_cast<std::int32_t>(desc.m_InstanceObjects.size()),
+                      FiledNodes()};
     };
     const Counts first = counts();
     EXPECT_GE(first.instances, 3);
     EXPECT_EQ(first.objects, 3);
     EXPECT_GE(first.lights, 3);
     EXPECT_GE(first.bodies, 3);
+    EXPECT_GE(first.filed, 3) << "the items are in the quad tree";
 
     scene.SetCurrentMeshDesc(d);
     scene.selectedItem = 1;
@@ -113,6 +127,39 @@ TEST_F(MeshLifecycleWorld, RepeatedRefreshesKeepTheEngineCounts) {
             EXPECT_NE(item->m_Objects->m_Instance, nullptr);
         }
     EXPECT_TRUE(sink.Texts().empty());
+}
+
+// A description queued for deletion goes before the next rebuild of another description, whose
+// objects are then built at its new index; the rebuild marks the mesh objects changed for the
+// editor's idle work.
+TEST_F(MeshLifecycleWorld, PendingDeletesGoBeforeARebuild) {
+    Zelta::SceneRecord& scene = *Scene();
+    const ShaderPresetTable presets;
+    const std::int32_t sceneIndex = Zelta::g_SceneTable->current;
+    ASSERT_EQ(AddMeshDescription(presets, sceneIndex, L"Doomed Box", 0, -1, -1, -1, L"Models\\BoxUnit.stm"), 0);
+    Zelta::MeshDesc* doomed = scene.meshDescs.back();
+    ASSERT_EQ(AddMeshDescription(presets, sceneIndex, L"Kept Box", 0, -1, -1, -1, L"Models\\BoxUnit.stm"), 0);
+    Zelta::MeshDesc* kept = scene.meshDescs.back();
+    const std::int32_t keptBefore = scene.GetMeshDescCount() - 1;
+    auto* item = new Zelta::SceneItem();
+    item->m_MeshDescIndex = keptBefore;
+    item->m_MeshDescId = kept->m_Id;
+    item->m_Name = L"Kept Box #0";
+    scene.items.push_back(item);
+    ASSERT_EQ(builder->RecreateMeshDescriptionObjects(keptBefore - 1), 0);
+    const std::size_t descs = scene.meshDescs.size();
+
+    g_MeshObjectsChanged = 0;
+    g_PendingMeshDeletes = {doomed, doomed};
+    ASSERT_EQ(builder->RecreateMeshDescriptionObjects(keptBefore), 0);
+    EXPECT_TRUE(g_PendingMeshDeletes.empty());
+    EXPECT_EQ(scene.meshDescs.size(), descs - 1) << "deleted once, though queued twice";
+    ASSERT_EQ(scene.meshDescs[static_cast<std::size_t>(keptBefore - 1)], kept);
+    EXPECT_NE(kept->m_Mesh, nullptr);
+    EXPECT_EQ(scene.items.back()->m_MeshDescIndex, keptBefore - 1);
+    EXPECT_NE(scene.items.back()->m_Objects->m_Instance, nullptr);
+    EXPECT_EQ(g_MeshObjectsChanged, 1);
+    g_MeshObjectsChanged = 0;
 }
 
 }  // namespace

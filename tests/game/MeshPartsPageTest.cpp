@@ -2,6 +2,7 @@
 // the builder tools and the editor services recorded.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +166,69 @@ TEST_F(PartsPage, AddingPartsMakesTheLastCurrent) {
     desc.m_GridAligned = 0;
     EXPECT_FALSE(AddPartsFromFiles(1, 4, {L"d.x"}));
     EXPECT_EQ(desc.m_Copies, 6);
+}
+
+// "<Add Part>" asks for several ".x" files from "Models" and adds them in the order the dialog gives;
+// a cancel adds nothing.
+TEST_F(PartsPage, AddPartDialogAddsEachChosenFile) {
+    MeshDesc& desc = Desc(L"ride");
+    scene.SetCurrentMeshDesc(0);
+    sink.filesAnswers = {std::vector<std::wstring>{L"/d/Models/a.x", L"/d/Models/b.x"}, std::nullopt};
+    EXPECT_TRUE(AddPartsFromDialog());
+    ASSERT_EQ(sink.fileRequests.size(), 1u);
+    EXPECT_EQ(sink.fileRequests[0].title, L"Open Direct X File");
+    EXPECT_EQ(sink.fileRequests[0].filterText, L"Direct X Files (.x)");
+    EXPECT_EQ(sink.fileRequests[0].filterPattern, L"*.x");
+    EXPECT_EQ(sink.fileRequests[0].folder, L"Models");
+    EXPECT_EQ(desc.GetPartCount(), 3);
+    EXPECT_EQ(desc.m_SelectedPart, 2);
+    EXPECT_FALSE(AddPartsFromDialog()) << "cancelled";
+    EXPECT_EQ(desc.GetPartCount(), 3);
+    EXPECT_TRUE(log.empty()) << "adding parts rebuilds nothing";
+}
+
+// Selecting a part or joint changes the current one only for a position inside its list; the joint
+// type maps positions past "Ball N Socket" to "Fixed" and rebuilds only on a change; the animation
+// set takes -1 for "Unassigned" or a set outside the scene's.
+TEST_F(PartsPage, SelectionsJointTypeAndAnimationSet) {
+    MeshDesc& desc = Desc(L"ride");
+    scene.SetCurrentMeshDesc(0);
+    ASSERT_TRUE(AddPartsFromFiles(1, 0, {L"b.x"}));
+    EXPECT_FALSE(SelectPart(1)) << "already current";
+    EXPECT_TRUE(SelectPart(0));
+    EXPECT_FALSE(SelectPart(2));
+    EXPECT_FALSE(SelectPart(-1));
+    EXPECT_EQ(desc.m_SelectedPart, 0);
+
+    ASSERT_TRUE(AddJointToCurrentPart());
+    ASSERT_TRUE(AddJointToCurrentPart());
+    MeshPart& part = Current();
+    EXPECT_TRUE(SelectJoint(0));
+    EXPECT_FALSE(SelectJoint(2));
+    EXPECT_EQ(part.m_SelectedJoint, 0);
+
+    log.clear();
+    const struct {
+        std::int32_t position, type;
+        bool changed;
+    } types[] = {{1, 1, true}, {1, 1, false}, {2, 2, true}, {3, 3, true}, {9, 3, false}, {-1, 3, false}, {0, 0, true}};
+    for (const auto& c : types) {
+        EXPECT_EQ(SetJointType(c.position), c.changed) << c.position;
+        EXPECT_EQ(part.m_JointList[0]->m_Type, c.type) << c.position;
+    }
+    EXPECT_EQ(log.size(), 4u * 2u) << "one release and rebuild per change";
+
+    scene.records1808.push_back(new Zelta::RawRecord<1808>());
+    const char16_t name[] = u"Walk";
+    std::memcpy(scene.records1808[0]->bytes.data(), name, sizeof name);
+    EXPECT_EQ(AnimationSetNames(scene), std::vector<std::wstring>{L"Walk"});
+    EXPECT_TRUE(SetPartAnimationSet(0));
+    EXPECT_EQ(part.m_BonesRig, 0);
+    EXPECT_TRUE(SetPartAnimationSet(4));
+    EXPECT_EQ(part.m_BonesRig, -1);
+    EXPECT_FALSE(SetPartAnimationSet(-1));
+    delete scene.records1808[0];
+    scene.records1808.clear();
 }
 
 TEST_F(PartsPage, ModelPathsUnderTheDataRootAreStoredRelative) {

@@ -16,24 +16,33 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/DescNode.h"
 #include "engine/core/Element.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
+#include "engine/core/Node.h"
 #include "engine/framework/EngineManagers.h"
 #include "engine/framework/InputManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/mesh/static/StaticMeshData.h"
+#include "engine/physics/Physics.h"
 #include "engine/project/CompoundMeshRecord.h"
+#include "engine/project/ElementObject.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/MeshDesc.h"
+#include "engine/project/Project.h"
 #include "engine/project/SceneItem.h"
+#include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
+#include "engine/spline/FollowSpline.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineManager.h"
 #include "game/DescGame.h"
 #include "game/EditorGlobals.h"
 #include "game/EditorServices.h"
@@ -683,6 +692,7 @@ TEST_F(SceneryBuilderWorld, FramesPlaceDragAndCommit) {
     ASSERT_EQ(Scene()->items.size(), items + 1) << "a short drag is a click";
     EXPECT_EQ(Scene()->items.back()->m_Position, ground);
     EXPECT_EQ(Scene()->currentCompoundMesh, static_cast<std::int32_t>(Scene()->compoundMeshes.size()) - 1);
+    EXPECT_EQ(zeGameInspector(*game).PlacementHeight(), ground.y) << "the committed height is kept";
 
     const Vec3 scale = State().m_Scale;
     run(0.5f, 0.5f, false);
@@ -749,13 +759,14 @@ TEST(SceneryBuilderLights, ANewLightsBytesFollowTheTool) {
 
 // The light tool wins over the builder while it places: its markers hover 2 above the ground under
 // the cursor and a click adds the light to the scene.
+class LightTools : public spies::ToolWindowsSpy {
+public:
+    using spies::ToolWindowsSpy::ToolWindowsSpy;
+    LightToolState* GetLightTool() override { return &light; }
+    LightToolState light;
+};
+
 TEST_F(SceneryBuilderWorld, TheLightToolPlacesLights) {
-    class LightTools : public spies::ToolWindowsSpy {
-    public:
-        using spies::ToolWindowsSpy::ToolWindowsSpy;
-        LightToolState* GetLightTool() override { return &light; }
-        LightToolState light;
-    };
     std::vector<std::string> log;
     LightTools tools(&log);
     tools.lightToolMode = LightToolState::kPlacing;
@@ -789,6 +800,376 @@ TEST_F(SceneryBuilderWorld, TheLightToolPlacesLights) {
     EXPECT_EQ(Scene()->lights.back()->name, L"Light #" + std::to_wstring(lights));
     EXPECT_EQ(Scene()->lights.back()->description.offset, at);
     editor.toolWindows = nullptr;
+}
+
+// The hover's heights. Ctrl+Shift keeps the last committed height unless the terrain under the
+// cursor is higher. With grid snapping, x and z go to multiples of 10; a move within a cell keeps
+// the height (whatever it was), a move into a new cell probes the ground again.
+TEST_F(SceneryBuilderWorld, HoverHeightsFollowCtrlShiftAndTheGrid) {
+    viewtest::ScriptedFrames frames;
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    g_MouseOutsideView = 0;
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    camera->SetPosition(40.0f, 1000.0f, 60.0f);
+    Vec3 angles(0.0f, 3.14159265f / 2.0f, 0.0f);
+    camera->SetRotation(&angles);
+    NewCompound();
+    builder->OnBuilderButton(zeSceneryBuilder::kPlaceButton);
+    zeGameInspector inspect(*game);
+    inspect.SnapToGrid() = 0;
+    auto hover = [&](float x, float y, std::initializer_list<int> keys) {
+        frames.Frame(x, y, false, keys);
+        game->UpdateBuilderPlacement();
+    };
+    hover(0.5f, 0.5f, {});
+    const float ground = State().m_Position.y;
+    for (const auto& [committed, expected] :
+         {std::pair{ground + 25.0f, ground + 25.0f}, std::pair{ground - 25.0f, ground}}) {
+        SCOPED_TRACE(committed - ground);
+        inspect.PlacementHeight() = committed;
+        hover(0.5f, 0.5f, {sys::input::VK_CONTROL, sys::input::VK_SHIFT});
+        EXPECT_EQ(State().m_Position.y, expected);
+        EXPECT_EQ(State().m_PositionRef.y, expected);
+        EXPECT_EQ(List(BuilderState::kSquare)[0].m_Position.y, expected) << "the objects follow";
+    }
+
+    inspect.SnapToGrid() = 1;
+    hover(0.49f, 0.5f, {});
+    Vec3 last = State().m_Position;
+    ASSERT_NEAR(last.y, game->TerrainHeightAt(last), 0.05f) << "over the ground";
+    int kept = 0, probed = 0;
+    for (int i = 1; i <= 40; ++i) {
+        SCOPED_TRACE(i);
+        const float marker = 500.0f + static_cast<float>(i);
+        State().m_Position.y = marker;
+        hover(0.49f + 0.0005f * static_cast<float>(i), 0.5f, {});
+        const Vec3 at = State().m_Position;
+        EXPECT_EQ(std::fmod(at.x, 10.0f), 0.0f);
+        EXPECT_EQ(std::fmod(at.z, 10.0f), 0.0f);
+        if (at.x == last.x && at.z == last.z) {
+            ++kept;
+            EXPECT_EQ(at.y, marker) << "the same cell keeps the height";
+        } else {
+            ++probed;
+            EXPECT_NEAR(at.y, game->TerrainHeightAt(at), 0.05f) << "a new cell probes the ground";
+        }
+        last = at;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(probed, 0);
+    inspect.SnapToGrid() = 0;
+}
+
+// Alt while hovering turns the objects to face the cursor's motion: a heading of pi plus whole
+// quarter turns of the view, pitch and roll 0; the latch notes a motion an eighth to a quarter
+// turn off the heading it snapped to.
+TEST_F(SceneryBuilderWorld, AltHoverTurnsInQuarterTurnsToTheMotion) {
+    viewtest::ScriptedFrames frames;
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    g_MouseOutsideView = 0;
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    camera->SetPosition(40.0f, 300.0f, -200.0f);
+    Vec3 angles(0.0f, 0.9f, 0.0f);
+    camera->SetRotation(&angles);
+    ASSERT_NEAR(camera->GetDirection()->x, 0.0f, 1e-5f);
+    ASSERT_GT(camera->GetDirection()->z, 0.0f);
+    NewCompound();
+    builder->OnBuilderButton(zeSceneryBuilder::kPlaceButton);
+    zeGameInspector inspect(*game);
+    auto hover = [&](float x, float y, std::initializer_list<int> keys) {
+        frames.Frame(x, y, false, keys);
+        game->UpdateBuilderPlacement();
+    };
+    constexpr float kPi = 3.14159265f;
+    struct Case {
+        float dx, dy, heading;
+        std::uint8_t latch;
+    };
+    const Case cases[] = {
+        {0.02f, 0.0f, kPi / 2, 0}, {-0.02f, 0.0f, 3 * kPi / 2, 0}, {0.0f, 0.02f, kPi, 0},
+        {0.0f, -0.02f, 0.0f, 0},   {0.015f, 0.02f, kPi, 1},        {0.02f, 0.002f, kPi / 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        hover(0.5f, 0.5f, {});
+        State().m_Rotation = State().m_RotationRef = Vec3(0.3f, 0.2f, 0.1f);
+        hover(0.5f + c.dx, 0.5f + c.dy, {sys::input::VK_MENU});
+        EXPECT_NEAR(State().m_Rotation.x, c.heading, 1e-5f);
+        EXPECT_EQ(State().m_Rotation.y, 0.0f);
+        EXPECT_EQ(State().m_Rotation.z, 0.0f);
+        EXPECT_EQ(State().m_RotationRef, State().m_Rotation);
+        EXPECT_EQ(inspect.TurnLatch(), c.latch);
+        for (const EditorInstanceRecord& r : List(BuilderState::kSquare)) EXPECT_EQ(r.m_Rotation, State().m_Rotation);
+    }
+    // Without Alt a move turns nothing.
+    const Vec3 rotation = State().m_Rotation;
+    hover(0.4f, 0.4f, {});
+    EXPECT_EQ(State().m_Rotation, rotation);
+}
+
+// A drag on the light tool turns (Alt) or scales its markers of the current group by the change
+// of the tool's rotation or scale, without the builder's size limits; a click hands the new
+// light to the project.
+TEST_F(SceneryBuilderWorld, LightDragsTurnAndScaleTheMarkersAndAClickCreatesTheLight) {
+    class RecordingProject : public Zelta::Project::zeProject {
+    public:
+        // Without a project record: only the light hook is used.
+        RecordingProject() : zeProject(nullptr) {}
+        int CreateLightObject(Zelta::zeIWorld* world, Zelta::SceneRecord* scene, Zelta::zeSceneLight* light,
+                              Zelta::SPT::zeIQuadTree* tree) override {
+            calls.push_back({world, scene, light, tree});
+            return 1;
+        }
+        struct Call {
+            Zelta::zeIWorld* world;
+            Zelta::SceneRecord* scene;
+            Zelta::zeSceneLight* light;
+            Zelta::SPT::zeIQuadTree* tree;
+        };
+        std::vector<Call> calls;
+    };
+    std::vector<std::string> log;
+    LightTools tools(&log);
+    tools.lightToolMode = LightToolState::kPlacing;
+    tools.light.m_ToolMode = LightToolState::kPlacing;
+    tools.light.m_MarkerGroups.resize(2);
+    tools.light.m_MarkerGroups[0].push_back(List(BuilderState::kSphere)[0]);
+    tools.light.m_MarkerGroups[1].push_back(List(BuilderState::kCone)[0]);
+    tools.light.m_CurrentGroup = 0;
+    editor.toolWindows = &tools;
+    viewtest::ScriptedFrames frames;
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    g_MouseOutsideView = 0;
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    camera->SetPosition(-30.0f, 1000.0f, 20.0f);
+    Vec3 angles(0.0f, 3.14159265f / 2.0f, 0.0f);
+    camera->SetRotation(&angles);
+    Zelta::GetZelta()->SetFrameFactor(1.0f);
+    zeGameInspector inspect(*game);
+    inspect.SnapFlags() = {0, 0, 0, 0};
+    EditorInstanceRecord& marker = tools.light.m_MarkerGroups[0][0];
+    const EditorInstanceRecord other = tools.light.m_MarkerGroups[1][0];
+    auto run = [&](float y, bool left, std::initializer_list<int> keys = {}) {
+        frames.Frame(0.5f, y, left, keys);
+        game->UpdateBuilderPlacement();
+    };
+
+    // Turning: the base turns by -0.1 * 40 * dy, wrapped into [0, 2 pi).
+    run(0.5f, false);
+    tools.light.m_Rotation = tools.light.m_RotationRef = Vec3(0.1f, 0, 0);
+    marker.m_Rotation = Vec3(1.0f, 0, 0);
+    run(0.5f, true, {sys::input::VK_MENU});
+    run(0.51f, true, {sys::input::VK_MENU});
+    ASSERT_EQ(inspect.DragState(), 2);
+    run(0.52f, true, {sys::input::VK_MENU});
+    const float turned = 0.1f - 4.0f * 0.01f * 2.0f;
+    EXPECT_NEAR(tools.light.m_Rotation.x, turned, 1e-4f);
+    EXPECT_EQ(tools.light.m_RotationRef, tools.light.m_Rotation);
+    EXPECT_NEAR(marker.m_Rotation.x, 1.0f + turned - 0.1f, 1e-4f) << "the marker turns by the change";
+    run(0.60f, true, {sys::input::VK_MENU});
+    EXPECT_NEAR(tools.light.m_Rotation.x, turned - 0.32f + 6.2831855f, 1e-4f) << "wrapped once";
+    run(0.60f, false, {sys::input::VK_MENU});
+    EXPECT_EQ(inspect.DragState(), 0);
+
+    // Scaling: every axis grows by the same factor, beyond the builder's limits when dragged far.
+    const Vec3 scale = tools.light.m_Scale, markerScale = marker.m_Scale;
+    run(0.6f, false);
+    run(0.6f, true);
+    for (int i = 1; i <= 30; ++i) run(0.6f - 0.01f * static_cast<float>(i), true);
+    EXPECT_GT(tools.light.m_Scale.x, scale.x) << "dragging up grows";
+    EXPECT_EQ(tools.light.m_Scale.x, tools.light.m_Scale.y);
+    EXPECT_EQ(tools.light.m_Scale.x, tools.light.m_Scale.z);
+    EXPECT_EQ(tools.light.m_ScaleRef, tools.light.m_Scale);
+    EXPECT_GT(tools.light.m_Scale.x, 1000.0f) << "markers have no builder limits";
+    EXPECT_NEAR(marker.m_Scale.x - markerScale.x, tools.light.m_Scale.x - scale.x, 1e-4f * tools.light.m_Scale.x);
+    EXPECT_EQ(tools.light.m_MarkerGroups[1][0].m_Scale, other.m_Scale) << "other groups stay";
+    EXPECT_EQ(tools.light.m_MarkerGroups[1][0].m_Rotation, other.m_Rotation);
+    const std::size_t lights = Scene()->lights.size();
+    run(0.3f, false);
+    EXPECT_EQ(Scene()->lights.size(), lights) << "a drag adds no light";
+
+    // A click: the light goes to the scene's list and to the project with the scene's world,
+    // record and quad tree.
+    RecordingProject project;
+    sink.Clear();
+    Zelta::Project::zeIProject* real = inspect.Project();
+    inspect.Project() = &project;
+    run(0.5f, false);
+    run(0.5f, true);
+    run(0.5f, false);
+    inspect.Project() = real;
+    ASSERT_EQ(Scene()->lights.size(), lights + 1);
+    ASSERT_EQ(project.calls.size(), 1u);
+    EXPECT_EQ(project.calls[0].light, Scene()->lights.back());
+    EXPECT_EQ(project.calls[0].scene, Scene());
+    EXPECT_EQ(project.calls[0].world, game->GetWorld());
+    EXPECT_EQ(project.calls[0].tree, game->GetQuadTree());
+    editor.toolWindows = nullptr;
+}
+
+// An imported train slides along its track under a hovering cursor: up the view forward along the
+// spline, down it back, at 300 * |dy| * 10 speed units; the builder's position follows the
+// first car and every record moves with it. A still cursor or Shift slides nothing.
+TEST_F(SceneryBuilderWorld, AnImportedTrainSlidesAlongItsSpline) {
+    viewtest::ScriptedFrames frames;
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    g_MouseOutsideView = 0;
+    Zelta::GetZelta()->SetFrameFactor(1.0f);
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    camera->SetPosition(0.0f, 300.0f, -200.0f);
+    Vec3 angles(0.0f, 0.9f, 0.0f);
+    camera->SetRotation(&angles);
+    Zelta::Spline::zeISplineManager* splines = Zelta::Spline::GetSplineManager();
+    const Vec3 zero(0, 0, 0), start(0, 5, 0), end(0, 5, 600);
+    Zelta::Spline::zeISpline* track = splines->CreateSpline(L"Builder Test Track", &zero, &zero, 0, nullptr);
+    ASSERT_NE(track, nullptr);
+    track->CreateNode(L"0", &start, &zero, 21, 10.0f, 10.0f, 0.0f, 0.0f, 0, 0, nullptr);
+    track->CreateNode(L"1", &end, &zero, 21, 10.0f, 10.0f, 0.0f, 0.0f, 0, 0, nullptr);
+    track->Build();
+    const Zelta::zeDescNode record(L"Builder Test Car");
+    Zelta::zeNode car(&record);
+    Zelta::Spline::zeFollowSplineInstance follower;
+    follower.target = &car;
+    Zelta::Spline::zeIFollowSpline* train =
+        splines->CreateFollowSpline(L"Builder Test Train", {track}, {&follower}, 0, 300.0f, 0.0f, 0, nullptr);
+    ASSERT_NE(train, nullptr);
+    train->Update(0);
+    NewCompound();
+    builder->OnBuilderButton(zeSceneryBuilder::kPlaceButton);
+    State().m_CurrentList = BuilderState::kLoadedObjects;
+    State().m_TrainFollower = train;
+    State().m_Position = State().m_PositionRef = car.GetPosition();
+    auto hover = [&](float y, std::initializer_list<int> keys = {}) {
+        frames.Frame(0.5f, y, false, keys);
+        game->UpdateBuilderPlacement();
+    };
+    // Speed 300 * 0.01 * 10 = 30 units, which the spline turns into 30 * kSpeedFactor / 30 a frame.
+    const float step = static_cast<float>(300.0 * 0.01 * 10.0 * Zelta::Spline::zeFollowSpline::kSpeedFactor / 30.0);
+    struct Case {
+        float y;
+        std::initializer_list<int> keys;
+        float moved;
+    };
+    hover(0.5f);
+    const Case cases[] = {{0.49f, {}, step},
+                          {0.49f, {}, 0.0f},
+                          {0.5f, {}, -step},
+                          {0.51f, {}, -step},
+                          {0.5f, {sys::input::VK_SHIFT}, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        const Vec3 was = car.GetPosition(), square = List(BuilderState::kSquare)[0].m_Position;
+        const Vec3 height = State().m_Position;
+        hover(c.y, c.keys);
+        const Vec3 at = car.GetPosition();
+        EXPECT_NEAR(at.z - was.z, c.moved, 0.05f);
+        EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(at.y, 5.0f, 1e-4f);
+        if (c.keys.size() == 0) {
+            EXPECT_EQ(State().m_Position, at) << "the builder follows the first car";
+            EXPECT_EQ(State().m_PositionRef, at);
+            const Vec3 moved = List(BuilderState::kSquare)[0].m_Position - square;
+            EXPECT_NEAR(moved.z, at.z - height.z, 1e-3f) << "every list's records move along";
+        }
+    }
+    State().m_TrainFollower = nullptr;
+    splines->DeleteFollowSpline(train, 0);
+    splines->DeleteSpline(track, 0);
+}
+
+
+// On a built static mesh the description's own arrays lie centred on the part; the copy takes
+// the part's own coordinates in buffers of its own, which outlive the source's release (which
+// puts the source's vertices back).
+TEST_F(SceneryBuilderWorld, PartCopyOfABuiltStaticMeshHasThePartsOwnCoordinates) {
+    NewCompound();
+    CommitAt(Vec3(0, 0, 0));
+    const auto root = static_cast<std::int32_t>(Scene()->meshDescs.size()) - 1;
+    ASSERT_EQ(Desc(root).m_Kind, Zelta::MeshDesc::kStaticMesh);
+    Zelta::MeshPart::Geometry& level = Desc(root).m_PartList[0]->m_Levels[0];
+    const Vec3 corners[] = {{10, 0, 5}, {12, 0, 5}, {10, 2, 6}};
+    level.vertices.resize(3);
+    for (std::size_t v = 0; v < 3; ++v) level.vertices[v].position = corners[v];
+    level.indices = {0, 1, 2};
+    level.inMemory = 1;
+    builder->ReleaseMeshDescriptionObjects(root);
+    builder->RecreateMeshDescriptionObjects(root);
+    ASSERT_NE(Desc(root).m_Mesh, nullptr);
+    ASSERT_NE(level.centredBy, Vec3(0, 0, 0)) << "the build centred the part's arrays";
+    ASSERT_NE(level.vertices[0].position, corners[0]);
+
+    Zelta::MeshPart copy;
+    ASSERT_EQ(CopyMeshPartWithGeometry(copy, Desc(root), 0, *Desc(root).m_PartList[0]), 1);
+    const Zelta::MeshPart::Geometry& copied = copy.m_Levels[0];
+    ASSERT_EQ(copied.vertices.size(), 3u);
+    EXPECT_NE(copied.vertices.data(), level.vertices.data());
+    EXPECT_EQ(copied.centredBy, Vec3(0, 0, 0));
+    EXPECT_EQ(copied.indices, (std::vector<std::uint16_t>{0, 1, 2}));
+    for (std::size_t v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_NEAR(copied.vertices[v].position.x, corners[v].x, 1e-5f);
+        EXPECT_NEAR(copied.vertices[v].position.y, corners[v].y, 1e-5f);
+        EXPECT_NEAR(copied.vertices[v].position.z, corners[v].z, 1e-5f);
+    }
+    builder->ReleaseMeshDescriptionObjects(root);
+    EXPECT_NEAR(level.vertices[1].position.x, corners[1].x, 1e-5f) << "the source has its own coordinates back";
+    EXPECT_NEAR(copied.vertices[1].position.x, corners[1].x, 1e-5f) << "the copy did not move";
+    builder->RecreateMeshDescriptionObjects(root);
+}
+
+// A turn or move of selected parts (mode 3) moves the first physics body of each item's part to
+// where the part's element now is, turned as the element, whose scale (10 here) it leaves out.
+TEST_F(SceneryBuilderWorld, TheFirstBodyFollowsAPartsTransform) {
+    NewCompound();
+    CommitAt(Vec3(20, 0, 30));
+    const auto root = static_cast<std::int32_t>(Scene()->meshDescs.size()) - 1;
+    Desc(root).m_PartList[0]->m_Weight = static_cast<float>(Zelta::Project::kPhysicsStaticBox);
+    builder->ReleaseMeshDescriptionObjects(root);
+    builder->RecreateMeshDescriptionObjects(root);
+    Zelta::zeInstanceObjects* objects = Scene()->items.back()->m_Objects.get();
+    ASSERT_NE(objects->m_Instance, nullptr);
+    ASSERT_FALSE(objects->m_ElementObjects.empty());
+    auto* record = dynamic_cast<Zelta::zeElementObject*>(objects->m_ElementObjects[0]);
+    if (!record || record->m_Physics.empty()) GTEST_SKIP() << "no physics in this world";
+    Zelta::zeIPhysics* body = record->m_Physics.front();
+    SelectOnly(root);
+    State().m_Mode = BuilderState::kEditParts;
+    struct Step {
+        Vec3 move;
+        float turn;
+    };
+    for (const Step& step : {Step{Vec3(5, 1, -2), 0.0f}, Step{Vec3(0, 0, 0), 0.5f}, Step{Vec3(-3, 0, 4), 0.25f}}) {
+        SCOPED_TRACE(step.turn);
+        const Vec3 before = body->GetPosition();
+        const BuilderState previous = State();
+        State().m_Position = State().m_Position + step.move;
+        State().m_Rotation.x += step.turn;
+        builder->ApplyTransform(previous);
+        Zelta::zeIElement* element = Element(objects->m_Instance);
+        const Vec3 at = *element->GetWorldPosition();
+        const Vec3 now = body->GetPosition();
+        EXPECT_NEAR(now.x, at.x, 1e-3f);
+        EXPECT_NEAR(now.y, at.y, 1e-3f);
+        EXPECT_NEAR(now.z, at.z, 1e-3f);
+        if (step.move != Vec3(0, 0, 0)) {
+            EXPECT_NE(now, before) << "the body moved";
+        }
+        // The body turns as the element does, without the element's scale.
+        const Zelta::Mat4 rotation = body->GetRotation(), expected = *element->GetRotationScaleMatrix();
+        for (int r = 0; r < 3; ++r) {
+            const float length = std::sqrt(expected[r][0] * expected[r][0] + expected[r][1] * expected[r][1] +
+                                           expected[r][2] * expected[r][2]);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(rotation[r][c], expected[r][c] / length, 1e-4f) << r << c;
+        }
+    }
 }
 
 }  // namespace

@@ -280,7 +280,9 @@ TEST_F(TrackPieceRebuild, GroupsAndEntitiesRebuild) {
         ASSERT_EQ(piece->m_Entities.size(), 1u);
         EXPECT_EQ(!piece->m_Entities[0]->m_List1.empty(), c.groups);
         EXPECT_EQ(piece->m_Hidden, c.hidden);
-        if (c.hidden) EXPECT_EQ(piece->m_MeshInstance->GetVisible(), 0);
+        if (c.hidden) {
+            EXPECT_EQ(piece->m_MeshInstance->GetVisible(), 0);
+        }
     }
     inspect->GliderControllerFlag() = 0;
     inspect->GliderController() = nullptr;

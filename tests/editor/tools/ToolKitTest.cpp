@@ -17,6 +17,10 @@ TEST(ToolKit, RefreshScopeSetsTheFlagForItsLifetime) {
     {
         DialogRefreshScope refreshing;
         EXPECT_EQ(g_bRefreshingDialogs, 1);
+        {
+            DialogRefreshScope inner;  // a control refilled inside a page's refresh
+        }
+        EXPECT_EQ(g_bRefreshingDialogs, 1) << "the outer refresh still runs";
     }
     EXPECT_EQ(g_bRefreshingDialogs, 0);
 }

@@ -385,8 +385,12 @@ TEST_F(DistributionAcrossTest, StepWalkAcrossCrossSections) {
         EXPECT_GE(p.z, -1e-3f);
         EXPECT_LE(p.z, 30.0f + 1e-3f);
         // Blended towards the raised profile up to half way, on it from there.
-        if (p.z < 14.0f) EXPECT_NEAR(p.y, 2.0f * p.z / 15.0f, 0.2f);
-        if (p.z > 16.0f) EXPECT_NEAR(p.y, 2.0f, 1e-3f);
+        if (p.z < 14.0f) {
+            EXPECT_NEAR(p.y, 2.0f * p.z / 15.0f, 0.2f);
+        }
+        if (p.z > 16.0f) {
+            EXPECT_NEAR(p.y, 2.0f, 1e-3f);
+        }
     }
     // Thirteen points across at each point along: at least one of every path point's is used.
     EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](zeINode* n) {

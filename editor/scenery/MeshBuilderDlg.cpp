@@ -1,0 +1,307 @@
+#include "editor/scenery/MeshBuilderDlg.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/propgrid/propgrid.h>
+
+#include "editor/GamePane.h"
+#include "editor/tools/PropertyGridAdapter.h"
+#include "editor/tools/ToolKit.h"
+#include "editor/tools/ToolWidgets.h"
+#include "engine/project/CompoundMeshRecord.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTable.h"
+#include "game/CurrentScene.h"
+#include "game/SceneItemSelection.h"
+
+namespace {
+
+// A button of the dialog: its id, where it stands (dialog units), its pictures.
+struct ButtonSpec {
+    int id;
+    int x, y;
+    int normal, checked;
+};
+// In template order, which is the tab order.
+constexpr ButtonSpec kButtons[] = {
+    {1015, 28, 20, 406, 406},   // Cylinder
+    {1016, 56, 20, 399, 399},   // Cone
+    {1017, 83, 20, 407, 407},   // Sphere
+    {1020, 110, 20, 410, 410},  // Triangle
+    {1021, 0, 42, 409, 409},    // Torus
+    {1022, 83, 42, 505, 505},   // colour
+    {1031, 28, 42, 414, 414},   // copy
+    {1033, 56, 42, 413, 413},   // clipboard
+    {1034, 0, 20, 408, 408},    // Square
+    {1023, 110, 42, 504, 503},  // sub-object mode
+};
+constexpr int kButtonWidth = 20, kButtonHeight = 18;
+
+// Dialog units of the template's 8-point face in pixels: a quarter of its average character width
+// (6) across, an eighth of its height (13) down. The toolkit's own conversion follows the desktop
+// font, which is larger here and would push the buttons out of the pane.
+wxPoint Pixels(int x, int y) { return wxPoint(x * 6 / 4, y * 13 / 8); }
+
+// The radio button of each object list; list 7 (the model file) has none.
+int RadioOfList(std::int32_t list) {
+    static constexpr int kRadios[] = {1034, 1015, 1016, 1017, 1020, 1021, 1022, -1, 1031, 1033};
+    return list >= 0 && list < 10 ? kRadios[list] : -1;
+}
+
+// A picture of the resources, or a plain face of the button's size when it has none.
+wxBitmap ButtonPicture(int id) {
+    wxBitmap bitmap = ResourcePictureBitmap(id);
+    if (bitmap.IsOk()) return bitmap;
+    const wxPoint size = Pixels(kButtonWidth, kButtonHeight);
+    wxBitmap face(size.x, size.y);
+    wxMemoryDC dc(face);
+    dc.SetBackground(*wxLIGHT_GREY_BRUSH);
+    dc.Clear();
+    dc.SelectObject(wxNullBitmap);
+    return face;
+}
+
+// A8R8G8B8 rows, top-down, as a picture.
+wxBitmap PictureOf(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return wxBitmap();
+    wxImage image(width, height, false);
+    unsigned char* rgb = image.GetData();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+        const std::uint32_t p = pixels[i];
+        rgb[3 * i] = static_cast<unsigned char>(p >> 16);
+        rgb[3 * i + 1] = static_cast<unsigned char>(p >> 8);
+        rgb[3 * i + 2] = static_cast<unsigned char>(p);
+    }
+    return wxBitmap(image);
+}
+
+}  // namespace
+
+// The builder's calls back into the dialog.
+class CMeshBuilderDlg::BuilderHost final : public zeSceneryBuilder::Host {
+public:
+    explicit BuilderHost(CMeshBuilderDlg& dialog) : m_Dialog(dialog) {}
+    void InitDialog() override { m_Dialog.RefreshControls(); }
+    void RefreshPropertyValues() override { m_Dialog.RefreshPropertyValues(); }
+    void ShowPreview(const std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height) override {
+        m_Dialog.ShowPreview(pixels, width, height);
+    }
+    void ShowPane() override {
+        if (wxWindow* pane = m_Dialog.GetParent()) pane->Show();
+    }
+    // The game hears of a started mode as of the pane's showing.
+    void ModeStarted() override {
+        if (auto* pane = dynamic_cast<CGamePane*>(m_Dialog.GetParent())) pane->PaneShown(true);
+    }
+
+private:
+    CMeshBuilderDlg& m_Dialog;
+};
+
+CMeshBuilderDlg::CMeshBuilderDlg(wxWindow* parent, wxWindowID id)
+    : CBaseDlg(parent, id), m_Host(std::make_unique<BuilderHost>(*this)) {
+    m_Builder = std::make_unique<zeSceneryBuilder>(m_Host.get());
+    // The commands the shell routes to the pane: delete and copy; the other edit commands are
+    // taken there and do nothing.
+    if (parent) {
+        parent->Bind(
+            wxEVT_MENU,
+            [](wxCommandEvent&) {
+                if (Zelta::g_SceneTable) DeleteCompoundMesh();
+            },
+            kPaneDelete);
+        for (int id : {kEditCopy, 57600, 57601, 57603, 57635, 57637})
+            parent->Bind(
+                wxEVT_MENU,
+                [this](wxCommandEvent& event) {
+                    if (event.GetId() == kEditCopy && Zelta::g_SceneTable && m_Builder) m_Builder->CopySelectedParts();
+                },
+                id);
+    }
+    // A dialog made from its template gets the initialisation message once, on creation.
+    wxWindowBase::InitDialog();
+}
+
+CMeshBuilderDlg::~CMeshBuilderDlg() { ReleaseBuilder(); }
+
+void CMeshBuilderDlg::ReleaseBuilder() {
+    if (m_GridAdapter) m_GridAdapter->onChanged = nullptr;
+    m_Builder.reset();
+}
+
+CImageButton* CMeshBuilderDlg::GetButton(int id) const {
+    for (CImageButton* button : m_Buttons)
+        if (button->GetId() == id) return button;
+    return nullptr;
+}
+
+void CMeshBuilderDlg::CreateControls() {
+    if (m_bControlsMade) return;
+    m_bControlsMade = 1;
+    auto at = [](int x, int y) { return Pixels(x, y); };
+
+    m_SceneryList = new CAddEntryCombo(this, kSceneryList, L"<Add Scenery>");
+    m_SceneryList->SetPosition(at(5, 2));
+    m_SceneryList->SetSize(at(131, 0).x, m_SceneryList->GetBestSize().y);
+    m_SceneryList->onAdd = [this] { OnSceneryListChanged(-1); };
+    m_SceneryList->onSelect = [this](int index) { OnSceneryListChanged(index); };
+    m_SceneryList->onRename = [this](int index, const std::wstring& name) { OnSceneryNameEdited(index, name); };
+
+    // The preview stands where the grid does; the refresh shows one of them.
+    m_PreviewBitmap = PictureOf(
+        std::vector<std::uint32_t>(
+            static_cast<std::size_t>(zeSceneryBuilder::kPreviewWidth) * zeSceneryBuilder::kPreviewHeight, 0xFF000000u),
+        zeSceneryBuilder::kPreviewWidth, zeSceneryBuilder::kPreviewHeight);
+    m_PreviewButton = new wxBitmapButton(this, zeSceneryBuilder::kPreviewButton, m_PreviewBitmap, at(2, 65),
+                                         wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
+    m_PreviewButton->SetSize(m_PreviewButton->GetBestSize());
+
+    for (const ButtonSpec& spec : kButtons) {
+        const wxBitmap normal = ButtonPicture(spec.normal);
+        const wxBitmap checked = spec.checked == spec.normal ? normal : ButtonPicture(spec.checked);
+        auto* button = new CImageButton(this, spec.id, normal, normal, checked);
+        button->SetPosition(at(spec.x, spec.y));
+        button->SetSize(button->GetBestSize());
+        button->Bind(wxEVT_BUTTON, &CMeshBuilderDlg::OnButton, this);
+        m_Buttons.push_back(button);
+    }
+
+    m_Grid = new wxPropertyGrid(this, wxID_ANY, wxPoint(1, 110), wxSize(210, 250),
+                                wxBORDER_SIMPLE | wxTAB_TRAVERSAL | wxPG_HIDE_MARGIN);
+    m_GridAdapter = std::make_unique<PropertyGridAdapter>(m_Grid);
+    m_GridAdapter->Build(SceneryBuilderGrid::Items());
+    m_GridAdapter->onChanged = [this](const PropertyGridAdapter::Change& change) {
+        if (!m_Builder || !Zelta::g_SceneTable || !change.item) return;
+        BuilderState& state = m_Builder->GetBuilderState();
+        const BuilderState previous = state;
+        const SceneryBuilderGrid::Apply apply =
+            change.item->kind == GridItemKind::Number
+                ? SceneryBuilderGrid::ChangeNumber(state, change.item->data, static_cast<std::int32_t>(change.number))
+                : SceneryBuilderGrid::ChangeText(state, change.item->data, change.text);
+        if (apply == SceneryBuilderGrid::Apply::Transform) m_Builder->ApplyTransform(previous);
+        if (apply == SceneryBuilderGrid::Apply::PartType) m_Builder->ApplyPartType();
+    };
+    for (CImageButton* button : m_Buttons)
+        if (button->GetId() == kSubObjectCheck || button->GetId() == zeSceneryBuilder::kSquareButton)
+            button->SetChecked(true);
+}
+
+long CMeshBuilderDlg::InitDialog(std::uintptr_t wParam, std::intptr_t lParam) {
+    CBaseDlg::InitDialog(wParam, lParam);
+    if (!Zelta::g_SceneTable || !m_Builder) return 1;
+    const bool first = !m_bFirstInit;
+    if (first) {
+        m_bFirstInit = 1;
+        CreateControls();
+    }
+    // The builder makes its objects and preview on its first run, then asks for the refresh.
+    m_Builder->InitDialog();
+    // The game hears whether the pane starts shown; hidden, the builder starts out of its modes.
+    if (auto* pane = dynamic_cast<CGamePane*>(GetParent()); first && pane) pane->PaneShown(pane->IsShown());
+    return 1;
+}
+
+void CMeshBuilderDlg::RefreshControls() {
+    Zelta::SceneRecord* scene = CurrentScene();
+    if (!m_bControlsMade || !scene || !m_Builder) return;
+    DialogRefreshScope refreshing;
+    const BuilderState& state = m_Builder->GetBuilderState();
+
+    std::vector<std::wstring> names;
+    for (const Zelta::CompoundMeshRecord* compound : scene->compoundMeshes)
+        names.push_back(compound ? compound->m_Name : std::wstring());
+    const std::int32_t selected = scene->currentCompoundMesh;
+    const bool enabled = selected >= 0 && selected < static_cast<std::int32_t>(names.size());
+    m_SceneryList->Enable();
+    m_SceneryList->SetEntries(names, enabled ? selected : -1);
+    if (!enabled) m_SceneryList->SetSelection(static_cast<int>(names.size()));
+
+    for (CImageButton* button : m_Buttons) button->Enable(enabled);
+    m_Grid->Enable(enabled);
+    const bool placing = state.m_Mode == BuilderState::kPlace || state.m_Mode == BuilderState::kPlaceThenEdit;
+    m_Grid->Show(!placing);
+    m_PreviewButton->Show(placing);
+
+    if (enabled) {
+        if (CImageButton* check = GetButton(kSubObjectCheck)) {
+            if (state.m_Mode == BuilderState::kWorld) check->SetChecked(false);
+            if (state.m_Mode == BuilderState::kPlace || state.m_Mode == BuilderState::kEditParts)
+                check->SetChecked(true);
+        }
+        const int radio = RadioOfList(state.m_CurrentList);
+        for (CImageButton* button : m_Buttons)
+            if (button->GetId() != kSubObjectCheck) button->SetChecked(button->GetId() == radio);
+        if (state.m_Mode == BuilderState::kEditParts && state.m_SelectedMesh != -1 && state.m_SelectedPart != -1) {
+            RefreshPropertyValues();
+        } else {
+            for (std::int32_t data = builder_grid::kPositionX; data <= builder_grid::kScaleV; ++data)
+                m_GridAdapter->SetNumber(data, 0);
+            m_GridAdapter->SetText(builder_grid::kObjectType, L"Default");
+            m_GridAdapter->SetText(builder_grid::kPartType, L"Frame");
+        }
+    }
+    Refresh();
+}
+
+void CMeshBuilderDlg::RefreshPropertyValues() {
+    if (!m_GridAdapter || !m_Builder) return;
+    DialogRefreshScope refreshing;
+    const BuilderState& state = m_Builder->GetBuilderState();
+    const std::array<std::int32_t, 11> numbers = SceneryBuilderGrid::Numbers(state);
+    for (std::size_t i = 0; i < numbers.size(); ++i) m_GridAdapter->SetNumber(static_cast<std::int32_t>(i), numbers[i]);
+    if (const auto text = SceneryBuilderGrid::ObjectTypeText(state.m_ObjectType))
+        m_GridAdapter->SetText(builder_grid::kObjectType, *text);
+    if (const auto text = SceneryBuilderGrid::PartTypeText(state.m_PartType))
+        m_GridAdapter->SetText(builder_grid::kPartType, *text);
+}
+
+void CMeshBuilderDlg::ShowPreview(const std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height) {
+    wxBitmap picture = PictureOf(pixels, width, height);
+    if (!picture.IsOk() || !m_PreviewButton) return;
+    m_PreviewBitmap = picture;
+    m_PreviewButton->SetBitmapLabel(m_PreviewBitmap);
+    m_PreviewButton->Refresh();
+}
+
+void CMeshBuilderDlg::UpdatePreview() {
+    if (m_Builder && m_bFirstInit) m_Builder->UpdatePreview();
+}
+
+void CMeshBuilderDlg::OnButton(wxCommandEvent& event) {
+    if (event.GetId() == kSubObjectCheck)
+        if (CImageButton* check = GetButton(kSubObjectCheck)) check->SetChecked(!check->IsChecked());
+    OnBuilderButton(event.GetId());
+}
+
+void CMeshBuilderDlg::OnBuilderButton(int id) {
+    if (!Zelta::g_SceneTable || !m_Builder) return;
+    if (id == kSubObjectCheck) {
+        const CImageButton* check = GetButton(kSubObjectCheck);
+        id = check && check->IsChecked() ? zeSceneryBuilder::kEditPartsButton : zeSceneryBuilder::kWorldButton;
+    }
+    m_Builder->OnBuilderButton(id);
+}
+
+void CMeshBuilderDlg::OnSceneryListChanged(int index) {
+    Zelta::SceneRecord* scene = CurrentScene();
+    if (!scene || !m_Builder) return;
+    const auto count = [scene] { return static_cast<int>(scene->compoundMeshes.size()); };
+    if (index >= 0 && index == scene->currentCompoundMesh) return;
+    if (index >= 0 && index < count()) {
+        m_Builder->DeleteSelectedCompoundIfEmpty();
+        // The entry was counted in the list as it stood before an empty object left it.
+        scene->currentCompoundMesh = index < count() ? index : count() - 1;
+    } else {
+        m_Builder->AddSceneryObject(Zelta::g_SceneTable->current);
+    }
+    InitDialog(0, 0);
+}
+
+void CMeshBuilderDlg::OnSceneryNameEdited(int index, const std::wstring& name) {
+    Zelta::SceneRecord* scene = CurrentScene();
+    if (!scene || index != scene->currentCompoundMesh || index < 0 ||
+        index >= static_cast<int>(scene->compoundMeshes.size()) || !scene->compoundMeshes[index])
+        return;
+    scene->compoundMeshes[static_cast<std::size_t>(index)]->m_Name = AddEntryList::RenameText(name);
+}
