@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchEngine.h"
+#include "BenchGame.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
@@ -188,12 +189,7 @@ public:
     StartedGame() {
         zeGame::RegisterCreator();
         Zelta::Spline::GetSplineManager()->Init();
-        auto* root = Zelta::Zelta::GetInstance();
-        root->CreateProcess(
-            L"Game", std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Editor"}),
-            1, root->GetEventManager());
-        root->Update();
-        game = dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+        game = StartEditorGame();
         if (game) game->DeleteAllCoasters();
     }
     ~StartedGame() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchEngine.h"
+#include "BenchGame.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Instance.h"
@@ -67,12 +68,7 @@ class RefreshPark {
 public:
     RefreshPark() {
         zeGame::RegisterCreator();
-        auto* root = Zelta::Zelta::GetInstance();
-        root->CreateProcess(
-            L"Game", std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Editor"}),
-            1, root->GetEventManager());
-        root->Update();
-        game = dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+        game = StartEditorGame();
         if (!game || !Zelta::g_SceneTable) return;
         builder = std::make_unique<zeSceneryBuilder>();
         editor = std::make_unique<RefreshEditor>(builder.get());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchEngine.h"
+#include "BenchGame.h"
 #include "engine/core/Instance.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/physics/PhysicsBox.h"
@@ -97,11 +98,7 @@ public:
         table.count = 1;
         Zelta::g_SceneTable = &table;
         auto* root = Zelta::Zelta::GetInstance();
-        root->CreateProcess(
-            L"Game", std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Editor"}),
-            1, root->GetEventManager());
-        root->Update();
-        game = dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+        game = StartEditorGame();
         inspect = std::make_unique<zeGameInspector>(*game);
         inspect->EditorActive() = 0;
         auto* splines = Zelta::Spline::zeSplineManager::GetInstance();

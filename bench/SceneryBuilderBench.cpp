@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchEngine.h"
+#include "BenchGame.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Instance.h"
@@ -156,12 +157,7 @@ public:
         g_TextInputActive = 0;
         g_MouseOutsideView = 0;
         zeGame::RegisterCreator();
-        auto* root = Zelta::Zelta::GetInstance();
-        root->CreateProcess(
-            L"Game", std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Editor"}),
-            1, root->GetEventManager());
-        root->Update();
-        game = dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+        game = StartEditorGame();
         if (!game || !Zelta::g_SceneTable || !zeGameInspector(*game).Terrain()) return;
         builder = std::make_unique<zeSceneryBuilder>();
         editor = std::make_unique<BuilderEditor>(builder.get());

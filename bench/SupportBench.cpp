@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchEngine.h"
+#include "BenchGame.h"
 #include "engine/core/Instance.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/primitive/CylinderDesc.h"
@@ -101,12 +102,7 @@ public:
     Park() {
         zeGame::RegisterCreator();
         Zelta::Spline::GetSplineManager()->Init();
-        auto* root = Zelta::Zelta::GetInstance();
-        root->CreateProcess(
-            L"Game", std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Editor"}),
-            1, root->GetEventManager());
-        root->Update();
-        game = dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+        game = StartEditorGame();
         inspect = std::make_unique<zeGameInspector>(*game);
         inspect->Terrain() = &terrain;
         inspect->Presets().push_back(
