@@ -688,6 +688,59 @@ TEST_F(SceneItemObjectsTest, ReleasingAnItemRestoresEveryManager) {
     project->SetRadar(nullptr, nullptr);
 }
 
+// The release goes children first; per element its lights, emitters, controllers, bodies and
+// sounds; then the instance leaves the quad tree and its entity.
+TEST_F(SceneItemObjectsTest, ReleaseStepsGoChildrenFirstAndElementByElement) {
+    MeshDesc& ride = StaticDesc(L"Ride", 2, 2);
+    MeshDesc& seat = StaticDesc(L"Seat");
+    MeshDesc& spark = StaticDesc(L"Spark");
+    ride.m_ChildList = {IndexOf(seat)};
+    ride.m_Value852 = 102;  // its box is driven
+    PopulateAll();
+    audio.Add(L"Sounds\\ride.wav");
+    const std::int32_t sound = AddSound(L"Sounds\\ride.wav");
+    const std::int32_t emitter = AddEmitterDescription(IndexOf(spark));
+    for (MeshDesc* desc : {&ride, &seat}) {
+        MeshPart& part = *desc->m_PartList[0];
+        part.m_Weight = 102;
+        AddLight(part);
+        AddEmitter(part, emitter, 0, L"Sparks");
+        AddAudio(part, sound);
+    }
+    SceneItem& item = AddItem(ride, L"Ride #1");
+    item.m_Kind = 2;
+    ASSERT_NE(Place(item), nullptr);
+    auto* controllers = Input::zeInputManager::PeekInstance()->GetControllerList();
+    ASSERT_EQ(controllers->size(), 1u);
+
+    // Each step with the lights and controllers still there when it happens.
+    std::vector<std::wstring> steps;
+    ReleaseSteps() = [&](const std::wstring& step) {
+        steps.push_back(step + L" L" + std::to_wstring(lights->GetPointList().size()) + L" C" +
+                        std::to_wstring(controllers->size()));
+    };
+    EXPECT_EQ(ReleaseInstanceObjects(item.m_Objects.get(), 1, &tree), 1);
+    ReleaseSteps() = nullptr;
+    // The record's emitter is also one of the manager's on its element: it is stopped by both.
+    const std::vector<std::wstring> expected = {
+        L"emitter Ride #1 Child 2 Group 0 Element 0 Sparks 1 L1 C1",
+        L"emitter Ride #1 Child 2 Group 0 Element 0 Sparks 1 L1 C1",
+        L"body Ride #1 Child 2 PhysicsBox 0 0 L1 C1",
+        L"sound Ride #1 Child 2 Group 0 Element 0 Sound 1 0 L1 C1",
+        L"filed Ride #1 Child 2 L1 C1",
+        L"instance Ride #1 Child 2 L1 C1",
+        L"emitter Ride #1 Group 0 Element 0 Sparks 0 L0 C1",
+        L"emitter Ride #1 Group 0 Element 0 Sparks 0 L0 C1",
+        L"body Ride #1 PhysicsBox 0 0 L0 C0",
+        L"sound Ride #1 Group 0 Element 0 Sound 0 0 L0 C0",
+        L"filed Ride #1 L0 C0",
+        L"instance Ride #1 L0 C0",
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(ride.m_InstanceObjects.empty());
+    EXPECT_TRUE(seat.m_InstanceObjects.empty());
+}
+
 // The serial in the names of lights, emitters and sounds takes as many digits as it has.
 TEST_F(SceneItemObjectsTest, SerialsOfAnyWidthNameTheObjects) {
     MeshDesc& lamp = StaticDesc(L"Lamp");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,16 @@ using Project::GetSceneryCounters;
 
 // ---- Stand-ins made by the managers ----
 
+// Where set, the fakes tell each release step as it happens: "emitter", "body", "sound", "filed"
+// (out of the quad tree) and "instance" (deleted from its entity), each with the object's name.
+inline std::function<void(const std::wstring&)>& ReleaseSteps() {
+    static std::function<void(const std::wstring&)> steps;
+    return steps;
+}
+inline void TellReleaseStep(const std::wstring& step) {
+    if (ReleaseSteps()) ReleaseSteps()(step);
+}
+
 // The box of every stand-in element: 2 x 4 x 6.
 inline const BoundingBox kElementBox{{-1, -2, -3}, {1, 2, 3}};
 
@@ -97,6 +108,7 @@ public:
         return instance;
     }
     int DeleteInstance(zeIInstance* instance) override {
+        if (instance) TellReleaseStep(L"instance " + instance->GetName());
         std::erase(m_Instances, instance);
         delete instance;
         return 1;
@@ -430,7 +442,10 @@ private:
         return kept;
     }
     int Drop(zeIPhysics* body) {
-        if (BodyRecord* r = RecordOf(body)) destroyed.push_back(r->kind + L" " + r->name);
+        if (BodyRecord* r = RecordOf(body)) {
+            destroyed.push_back(r->kind + L" " + r->name);
+            TellReleaseStep(L"body " + r->name);
+        }
         std::erase_if(bodies, [&](const auto& b) { return b.get() == body; });
         return 1;
     }
@@ -455,6 +470,7 @@ public:
     zeINode* GetLinkedNode() override { return m_Made.node; }
     int Stop() override {
         ++stops;
+        TellReleaseStep(L"emitter " + m_Name);
         return 1;
     }
     int RegisterEvents(zeIEventManager* manager) override {
@@ -555,6 +571,7 @@ public:
         return instances.emplace_back(new FakeSoundInstance(name, position, scale, rotation));
     }
     int DeleteInstance(zeIInstance* instance) override {
+        if (instance) TellReleaseStep(L"sound " + instance->GetName());
         std::erase(instances, instance);
         delete instance;
         return 1;
@@ -635,6 +652,7 @@ public:
     }
     int VerifyNodePlacement(zeINode*) override { return 1; }
     int RemoveNode(zeINode* node) override {
+        if (node) TellReleaseStep(L"filed " + node->GetName());
         const auto before = nodes.size();
         std::erase(nodes, node);
         return nodes.size() != before ? 1 : 0;
