@@ -45,8 +45,10 @@ int zeGame::ApplyOptions() {
     if (!m_Options) return 1;
     const zeOptions& options = *m_Options;
     Zelta::zeIProceduralGardensManager* trees = Zelta::GetProceduralGardensManager();
-    Zelta::Audio::zeAudioManager* audio = Zelta::Audio::zeAudioManager::GetInstance();
-    Zelta::Input::zeInputManager* input = Zelta::Input::GetInputManager();
+    // Options reach the managers that run; applying them makes none (a manager made here would
+    // outlive the input source or sound device it was meant to find).
+    Zelta::Audio::zeAudioManager* audio = Zelta::Audio::zeAudioManager::PeekInstance();
+    Zelta::Input::zeInputManager* input = Zelta::Input::zeInputManager::PeekInstance();
 
     Tint(m_ColourTextures[kRailTexture], options.m_TrackColour);
     Tint(m_ColourTextures[kRailBridgeTexture], options.m_TrackColour);
