@@ -32,6 +32,7 @@
 #include "game/ShaderPresetTable.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/game/EditorWorldFixture.h"
+#include "tests/game/ProbeFrame.h"
 #include "tests/game/EditorSpies.h"
 #include "tests/game/ServiceSpies.h"
 
@@ -95,6 +96,7 @@ TEST_F(MeshLifecycleWorld, RepeatedRefreshesKeepTheEngineCounts) {
         item->m_MeshDescId = desc.m_Id;
         item->m_Name = L"Lifecycle Box #" + std::to_wstring(i);
         item->m_Position = Zelta::Vec3(100.0f * static_cast<float>(i), 0, 0);
+        item->m_Scale = Zelta::Vec3(1, 1, 1);
         scene.items.push_back(item);
     }
     ASSERT_EQ(builder->RecreateMeshDescriptionObjects(d), 0);
@@ -122,11 +124,24 @@ TEST_F(MeshLifecycleWorld, RepeatedRefreshesKeepTheEngineCounts) {
     EXPECT_EQ(counts(), first);
     EXPECT_EQ(scene.GetCurrentMeshDesc(), d);
     EXPECT_EQ(scene.selectedItem, 1);
+    std::vector<Zelta::zeIInstance*> built;
     for (Zelta::SceneItem* item : scene.items)
         if (item->m_MeshDescIndex == d) {
             EXPECT_NE(item->m_Objects->m_Instance, nullptr);
+            built.push_back(item->m_Objects->m_Instance);
         }
     EXPECT_TRUE(sink.Texts().empty());
+
+    // The rebuilt items still draw: the first box fills the middle of the frame; where none was
+    // placed the frame stays black.
+    Zelta::Mat4 view, projection;
+    probe::LookAt({0, 1.5f, -3}, {0, 0, 0}, {0, 1, 0}, 1.0f, view, projection);
+    std::vector<std::uint32_t> pixels = probe::DrawInstances(device, built);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kSize * kSize));
+    EXPECT_NE(pixels[kSize / 2 * kSize + kSize / 2] & 0xFFFFFFu, 0u) << "the first box";
+    probe::LookAt({0, 1.5f, -603}, {0, 0, -600}, {0, 1, 0}, 1.0f, view, projection);
+    pixels = probe::DrawInstances(device, built);
+    EXPECT_EQ(pixels[kSize / 2 * kSize + kSize / 2] & 0xFFFFFFu, 0u) << "empty ground";
 }
 
 // A description queued for deletion goes before the next rebuild of another description, whose

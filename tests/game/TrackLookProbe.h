@@ -20,6 +20,7 @@
 #include "engine/core/RenderStateManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "sys/gfx/TextureLoader.h"
+#include "tests/game/ProbeFrame.h"
 #include "tests/game/TrackLookFixture.h"
 #include "tests/sys/gfx/OffscreenTarget.h"
 
@@ -38,33 +39,12 @@ protected:
 
     // The probe camera at `eye` looking at `target`, made current, with the light as said above.
     void Look(const Zelta::Vec3& eye, const Zelta::Vec3& target, const Zelta::Vec3& up = {0, 1, 0}, float fov = 1.0f) {
-        auto* cameras = Zelta::Camera::zeCameraManager::GetInstance();
-        Zelta::zeICamera* camera =
-            cameras->CreateCamera(L"Probe", eye, {0, 0, 0}, 1.0f, 5000.0f, fov, 1.0f, 0, nullptr);
-        ASSERT_NE(camera, nullptr);
-        cameras->SetCurrentCamera(camera);
-        sys::math::MatrixLookAtLH(&view, eye, target, up);
-        sys::math::MatrixPerspectiveFovLH(&projection, fov, 1.0f, 1.0f, 5000.0f);
-        camera->SetViewMatrix(view);
-        camera->SetProjectionMatrix(projection);
-        Zelta::zeIRenderStateManager* states = Zelta::RenderState::zeRenderStateManager::GetInstance();
-        states->SetLightColour({0, 0, 0, 0});
-        states->SetAmbientColour({1, 1, 1, 0});
+        probe::LookAt(eye, target, up, fov, view, projection);
     }
 
     // One frame of the instances on a black ground, read back.
     std::vector<std::uint32_t> Frame(const std::vector<Zelta::zeIInstance*>& instances) {
-        for (Zelta::zeIInstance* instance : instances) {
-            if (!instance) continue;
-            instance->UpdateTransform();
-            instance->UpdateBoundingBox();
-            instance->GetEventManager()->Dispatch(Zelta::ZE_EVENT_RENDER);
-        }
-        device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
-        Zelta::GetMeshManager()->Render(L"");
-        device->EndScene();
-        return sys::gfx::testing::ReadBackBufferPixels(device);
+        return probe::DrawInstances(device, instances);
     }
 
     // Keeps the last frame as a PNG among the test outputs (beside where the test began, since it
