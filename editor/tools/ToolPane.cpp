@@ -1,5 +1,7 @@
 #include "editor/tools/ToolPane.h"
 
+#include <algorithm>
+
 #include <wx/image.h>
 
 #include "editor/BaseDlg.h"
@@ -32,7 +34,8 @@ CPaneToolBar::CPaneToolBar(wxWindow* parent, bool enabled)
         EnableTool(button.command, enabled);
     }
     Realize();
-    SetMinSize(wxSize(-1, kPaneToolbarHeight));
+    // GTK pads its tool buttons: a toolbar held to 20 pixels would cut its pictures off.
+    SetMinSize(wxSize(-1, std::max(kPaneToolbarHeight, GetBestSize().y)));
 }
 
 bool RunToolbarCommand(CDockablePane& pane, int id) {

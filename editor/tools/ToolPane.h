@@ -1,7 +1,8 @@
 #pragma once
 // The tool pane of the kit: the shell's docking pane (CDockablePane) with its dialog below an
-// optional pane toolbar 20 pixels high. The toolbar holds the four buttons of toolbar resource 151
-// ("Categorized", "Alphabetic", "Properties", "Events"); a pane that answers them binds wxEVT_TOOL
+// optional pane toolbar at least 20 pixels high (taller where the toolkit's buttons need it). The
+// toolbar holds the four buttons of toolbar resource 151 ("Categorized", "Alphabetic",
+// "Properties", "Events"); a pane that answers them binds wxEVT_TOOL
 // for their ids, the others show them disabled. Its commands run by id through RunToolbarCommand,
 // exactly as a click sends them.
 #include <wx/toolbar.h>
