@@ -1,6 +1,6 @@
 # Runs zelta-headless on the sample data: one Campaign frame with its dump and a picture. Passes
 # when it exits 0, prints the three Tropical stages, one unlocked stage and the profile's path
-# under the test's documents folder, and saves the picture.
+# under the test's documents folder, and saves a picture of the park.
 file(REMOVE "${SHOT}")
 execute_process(COMMAND "${HEADLESS}" --theme Tropical --mode Campaign --frames 1 --dump --shot "${SHOT}"
   WORKING_DIRECTORY "${DATA}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -16,4 +16,9 @@ foreach(expected "stages 3\n" "unlocked 1\n" "profile ${DOCUMENTS}/Holvik/QMX/Pr
 endforeach()
 if(NOT EXISTS "${SHOT}")
   message(FATAL_ERROR "no picture saved")
+endif()
+# A frame of one colour (nothing drawn) compresses to a few hundred bytes; the park's does not.
+file(SIZE "${SHOT}" shotBytes)
+if(shotBytes LESS 1000)
+  message(FATAL_ERROR "the picture shows nothing (${shotBytes} bytes)")
 endif()

@@ -21,6 +21,7 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/EngineManagers.h"
+#include "engine/gui/GUIManager.h"
 #include "game/DescGame.h"
 #include "game/Game.h"
 #include "game/Objective.h"
@@ -180,8 +181,14 @@ int main(int argc, char** argv) {
     for (int key : arguments.keys) input.keyboard.KeyDown(key);
     for (int frame = 0; game && frame < arguments.frames; ++frame) {
         clock.AdvanceSeconds(1.0 / 30.0);
+        // A frame as the editor's view draws one: the scene between a clear and the scene's end,
+        // the menus over it.
+        device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
         root->Update();
+        device->BeginScene();
         root->Render();
+        device->EndScene();
+        Zelta::GUI::RenderGUIPass();
     }
     if (game && arguments.dump) Dump(*game);
     if (!arguments.shot.empty()) {
