@@ -1,5 +1,7 @@
 #include "engine/core/Element.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/Group.h"
@@ -9,6 +11,20 @@
 namespace Zelta {
 namespace {
 Vec3 SwapYZ(const Vec3& v) { return {v.x, v.z, v.y}; }
+
+// Bit for bit, as a cache key compares (a NaN matches itself); in registers, since the values
+// compared were often stored a moment before.
+bool SameBits(const Vec3& a, const Vec3& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
+[[gnu::always_inline]] inline Vec3 UnitVector(const Vec3& v) {
+    Vec3 out;
+    sys::math::Vec3Normalize(&out, v);
+    return out;
+}
 }  // namespace
 
 zeElement::zeElement(const std::wstring& name, zeIGroup* owner, const Vec3& localPosition, const Vec3& localRotation,
@@ -78,40 +94,68 @@ int zeElement::UpdateTransform(const Vec3& position, const Vec3& direction, cons
     m_OwnerScale = scale;
     m_HasOwnerFrame = true;
 
-    const Mat4 ownerRotation = InverseLookAt({0, 0, 0}, direction, up);
-    Mat4 ownerTranslation;
-    MatrixTranslation(ownerTranslation, position);
-    Mat4 localTranslation;
-    MatrixTranslation(localTranslation, m_LocalPosition);
+    // Every matrix here only scales, turns and moves: inverses and products take the short forms.
+    Mat4 ownerRotation;
+    sys::math::MatrixLookAtInverseLH(&ownerRotation, {0, 0, 0}, direction, up);
 
-    m_WorldScale = MultiplyComponents(m_LocalScale, scale);
-    Mat4 scaling, flattening, pivot;
-    if (flag == 1) {
-        MatrixScaling(scaling, m_WorldScale);
-        MatrixScaling(flattening, {m_WorldScale.x, kFlattenFactor, m_WorldScale.z});
-        Mat4 pivotScaling, pivotTranslation;
+    const Vec3 worldScale = MultiplyComponents(m_LocalScale, scale);
+    m_WorldScale = worldScale;
+
+    // What comes before the owner's placement is the element's own: so is its cache.
+    const LocalKey& key = m_LocalKey;
+    if (!m_LocalCached || !SameBits(worldScale, key.worldScale) || !SameBits(m_LocalPosition, key.position) ||
+        !SameBits(m_LocalDirection, key.direction) || !SameBits(m_LocalUp, key.up) || m_PivotMode != key.pivotMode ||
+        flag != key.flag) {
+        Mat4 localTranslation;
+        MatrixTranslation(localTranslation, m_LocalPosition);
+        Mat4 scaling, flattening;
+        if (flag == 1) {
+            MatrixScaling(scaling, m_WorldScale);
+            MatrixScaling(flattening, {m_WorldScale.x, kFlattenFactor, m_WorldScale.z});
+        }
+        if (m_PivotMode != 0) {
+            m_LocalMatrix = localTranslation * scaling;
+        } else {
+            Mat4 localRotation;
+            sys::math::MatrixLookAtInverseLH(&localRotation, {0, 0, 0}, m_LocalDirection, m_LocalUp);
+            m_LocalMatrix = scaling * localRotation * localTranslation;
+        }
+        m_LocalFlattened = localTranslation * flattening;
+        m_LocalKey = {worldScale, m_LocalPosition, m_LocalDirection, m_LocalUp, m_PivotMode, flag};
+        m_LocalCached = true;
+    }
+
+    // Without a pivot (none handed down, or no scale, turn or offset) the owner's turn is the
+    // placement's.
+    const bool plainPivot = flag != 1 || (m_PivotScale == Vec3(1, 1, 1) && m_PivotRotation == Vec3(0, 0, 0) &&
+                                          m_PivotOffset == Vec3(0, 0, 0));
+    Mat4 placement = ownerRotation;
+    if (!plainPivot) {
         // Turning the owner leaves the pivot as it was: rebuilt only when its inputs change.
-        const Vec3 key[3] = {m_PivotScale, m_PivotRotation, m_PivotOffset};
-        if (!m_PivotCached || std::memcmp(key, m_PivotKey, sizeof key) != 0) {
+        if (!m_PivotCached || !SameBits(m_PivotScale, m_PivotKey[0]) || !SameBits(m_PivotRotation, m_PivotKey[1]) ||
+            !SameBits(m_PivotOffset, m_PivotKey[2])) {
+            Mat4 pivotScaling, pivotTranslation;
             MatrixScaling(pivotScaling, m_PivotScale);
             MatrixTranslation(pivotTranslation, m_PivotOffset);
             m_PivotMatrix = pivotScaling * RotationFromAngles(m_PivotRotation) * pivotTranslation;
-            std::memcpy(m_PivotKey, key, sizeof key);
+            m_PivotKey[0] = m_PivotScale;
+            m_PivotKey[1] = m_PivotRotation;
+            m_PivotKey[2] = m_PivotOffset;
             m_PivotCached = true;
         }
-        pivot = m_PivotMatrix;
+        sys::math::MatrixMultiplyAffine(&placement, m_PivotMatrix, ownerRotation);
     }
+    placement[3][0] += position.x;
+    placement[3][1] += position.y;
+    placement[3][2] += position.z;
+    sys::math::MatrixMultiplyAffine(&m_WorldMatrix, m_LocalMatrix, placement);
+    sys::math::MatrixMultiplyAffine(&m_FlattenedMatrix, m_LocalFlattened, placement);
 
-    const Mat4 placement = pivot * ownerRotation * ownerTranslation;
-    if (m_PivotMode != 0)
-        m_WorldMatrix = localTranslation * scaling * placement;
-    else
-        m_WorldMatrix = scaling * InverseLookAt({0, 0, 0}, m_LocalDirection, m_LocalUp) * localTranslation * placement;
-    m_FlattenedMatrix = localTranslation * flattening * placement;
-
-    m_WorldPosition = {m_WorldMatrix[3][0], m_WorldMatrix[3][1], m_WorldMatrix[3][2]};
-    m_WorldDirection = Normalized(TransformedPoint({0, 0, 1}, m_WorldMatrix) - m_WorldPosition);
-    m_WorldUp = Normalized(TransformedPoint({0, 1, 0}, m_WorldMatrix) - m_WorldPosition);
+    // The images of (0, 0, 1) and (0, 1, 0) less that of the origin.
+    const float* w = m_WorldMatrix.Data();
+    m_WorldPosition = {w[12], w[13], w[14]};
+    m_WorldDirection = UnitVector(Vec3(w[8] + w[12], w[9] + w[13], w[10] + w[14]) - m_WorldPosition);
+    m_WorldUp = UnitVector(Vec3(w[4] + w[12], w[5] + w[13], w[6] + w[14]) - m_WorldPosition);
 
     UpdateBoundingBox();
 

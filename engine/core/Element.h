@@ -283,6 +283,16 @@ private:
     Mat4 m_PivotMatrix;
     Vec3 m_PivotKey[3];
     bool m_PivotCached = false;
+    // The element's own part of its world matrix (scale, local turn, local position) and of its
+    // flattened one, and what they were made of: an owner that only turns reuses them.
+    struct LocalKey {
+        Vec3 worldScale, position, direction, up;
+        int pivotMode = 0, flag = 0;
+    };
+    Mat4 m_LocalMatrix;
+    Mat4 m_LocalFlattened;
+    LocalKey m_LocalKey;
+    bool m_LocalCached = false;
     float m_Pair[2] = {1, 1};
     int m_PivotMode = 1;
     Vec4 m_Colour{1, 1, 1, 1};

@@ -531,6 +531,8 @@ size_t zeEventManager::SqueezeMarked() {
     zeEventEntry** list = m_ActiveEntries.data();
     const std::uint8_t* marks = m_ExpiredPlaces.data();
     const size_t size = m_ActiveEntries.size();
+    // A pass that retired nothing (a pick over a world of permanent entries) marked nothing.
+    if (size == 0 || !std::memchr(marks, 1, size)) return size;
     constexpr std::uint64_t kAll = 0x0101010101010101;
     size_t kept = 0;
     size_t i = 0;

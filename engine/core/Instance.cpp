@@ -1,6 +1,7 @@
 #include "engine/core/Instance.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Element.h"
 #include "engine/core/Group.h"
@@ -32,6 +33,7 @@ zeInstance::zeInstance(const std::wstring& name, const Vec3& scale, const Vec3& 
 
 zeInstance::~zeInstance() {
     ++g_InstanceBoxGeneration;
+    if (zeINodeWatcher* watcher = std::exchange(m_Watcher, nullptr)) watcher->OnNodeGone(this);
     Dispatch(ZE_EVENT_SHUTDOWN);
     DeleteAllGroups();
     // Nothing may keep walking to this instance once it is gone.
@@ -44,6 +46,19 @@ zeInstance::~zeInstance() {
 }
 
 void zeInstance::ForgetHolder(zeInstance* holder) { std::erase(m_ListedBy, holder); }
+
+bool zeInstance::Watch(zeINodeWatcher* watcher) {
+    if (m_Watcher && m_Watcher != watcher) return false;
+    m_Watcher = watcher;
+    m_ChangeNoted = false;
+    return true;
+}
+
+void zeInstance::Unwatch(zeINodeWatcher* watcher) {
+    if (m_Watcher != watcher) return;
+    m_Watcher = nullptr;
+    m_ChangeNoted = false;
+}
 
 int zeInstance::RemoveChildInstance(zeIInstance* child) {
     auto it = std::find(m_Children.begin(), m_Children.end(), child);
@@ -74,6 +89,7 @@ int zeInstance::SetVisible(int visible) {
 
 int zeInstance::SetEnabled(int enabled) {
     m_Enabled = enabled;
+    NoteChange();
     for (zeIInstance* child : m_Children) child->SetEnabled(enabled);
     return 1;
 }
@@ -145,12 +161,14 @@ int zeInstance::UpdateBoundingBox() {
         }
     m_BoundingBox = box;
     ++g_InstanceBoxGeneration;
+    NoteChange();
     return 1;
 }
 
 int zeInstance::SetBoundingBox(const BoundingBox& box) {
     m_BoundingBox = box;
     ++g_InstanceBoxGeneration;
+    NoteChange();
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/NodeWatcher.h"
 
 namespace Zelta {
 
@@ -144,6 +145,14 @@ public:
 
     int RegisterEvents(zeIEventManager* manager) override;
 
+    // One watcher at a time, told of box and enabled-flag changes: false when another watches
+    // already. Unwatch by any other watcher does nothing.
+    bool Watch(zeINodeWatcher* watcher);
+    void Unwatch(zeINodeWatcher* watcher);
+    // The watcher has read the box and flag: the next change is told again.
+    void ClearChangeNote() { m_ChangeNoted = false; }
+    bool IsChangeNoted() const { return m_ChangeNoted; }
+
 protected:
     // Takes a group of a derived kind into the list; returns it.
     zeIGroup* AdoptGroup(std::unique_ptr<zeIGroup> group);
@@ -165,6 +174,12 @@ private:
     // Instances whose child lists name this one (its parent usually among them).
     void NoteListedBy(zeInstance* holder) { m_ListedBy.push_back(holder); }
     void ForgetHolder(zeInstance* holder);
+    void NoteChange() {
+        if (m_Watcher && !m_ChangeNoted) {
+            m_ChangeNoted = true;
+            m_Watcher->OnNodeChanged(this);
+        }
+    }
 
     BoundingBox m_BoundingBox{{-10, -10, -10}, {10, 10, 10}};
     Vec3 m_Position;
@@ -195,6 +210,8 @@ private:
     std::vector<zeInstance*> m_ListedBy;
     void* m_UserPointer = nullptr;  // not owned
     zeIEntity* m_OwnerEntity = nullptr;  // not owned
+    zeINodeWatcher* m_Watcher = nullptr;  // not owned
+    bool m_ChangeNoted = false;
 };
 
 }  // namespace Zelta

@@ -1,6 +1,7 @@
 #include "engine/core/MathHelpers.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "sys/os/Path.h"
@@ -207,8 +208,43 @@ std::uint16_t FloatToHalf(float value) {
                                       ((b >> 13) & 0x3FF));
 }
 
+namespace {
+// No infinity or NaN among the matrix's and the box's values: packed tests of the exponent bits.
+bool AllFinite(const Mat4& m, const BoundingBox& box) {
+    using Bits = std::int32_t __attribute__((vector_size(16)));
+    constexpr Bits kExponent{0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000};
+    Bits rows[4], corners[2] = {};
+    std::memcpy(rows, m.m, sizeof rows);
+    static_assert(sizeof(BoundingBox) == 6 * sizeof(float));
+    std::memcpy(corners, &box, sizeof box);
+    const Bits special = ((rows[0] & kExponent) == kExponent) | ((rows[1] & kExponent) == kExponent) |
+                         ((rows[2] & kExponent) == kExponent) | ((rows[3] & kExponent) == kExponent) |
+                         ((corners[0] & kExponent) == kExponent) | ((corners[1] & kExponent) == kExponent);
+    return (special[0] | special[1] | special[2] | special[3]) == 0;
+}
+}  // namespace
+
 int TransformBoundingBox(BoundingBox& out, const BoundingBox& box, const Mat4& m) {
     const Vec3 lo = box.min, hi = box.max;
+    // A matrix without projection over finite values: each coordinate of a turned corner is a
+    // sum of one term per axis, and rounding never reverses the order of sums, so the extremes
+    // over the eight corners are the sums of each term's extremes: the same values for a
+    // fraction of the work (every element's box comes through here whenever its owner moves).
+    if (m[0][3] == 0.0f && m[1][3] == 0.0f && m[2][3] == 0.0f && m[3][3] == 1.0f && AllFinite(m, box)) {
+        // All three coordinates at once, a matrix row per lane group.
+        using Lanes = float __attribute__((vector_size(16)));
+        Lanes rows[4];
+        std::memcpy(rows, m.m, sizeof rows);
+        const auto lower = [](Lanes a, Lanes b) { return b < a ? b : a; };
+        const auto upper = [](Lanes a, Lanes b) { return a < b ? b : a; };
+        const Lanes x0 = lo.x * rows[0], x1 = hi.x * rows[0];
+        const Lanes y0 = lo.y * rows[1], y1 = hi.y * rows[1];
+        const Lanes z0 = lo.z * rows[2], z1 = hi.z * rows[2];
+        const Lanes low = lower(x0, x1) + lower(y0, y1) + lower(z0, z1) + rows[3];
+        const Lanes high = upper(x0, x1) + upper(y0, y1) + upper(z0, z1) + rows[3];
+        out = {{low[0], low[1], low[2]}, {high[0], high[1], high[2]}};
+        return 1;
+    }
     const Vec3 corners[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
                              {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
     BoundingBox r;

@@ -8,6 +8,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/EventManager.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Node.h"
 #include "engine/core/Zelta.h"
 #include "engine/quadtree/DescQuadTree.h"
@@ -53,6 +54,27 @@ BoundingBox Widened(BoundingBox box) {
     return box;
 }
 
+// Whether a box may meet the segment whose end points' box, widened by rounding's reach, is
+// `reach`: a box that fails lies clear of the segment by more than the exact tests can err. A
+// NaN box passes on to them.
+bool MayMeet(const BoundingBox& box, const BoundingBox& reach) {
+    return !(box.min.x > reach.max.x) && !(box.max.x < reach.min.x) && !(box.min.y > reach.max.y) &&
+           !(box.max.y < reach.min.y) && !(box.min.z > reach.max.z) && !(box.max.z < reach.min.z);
+}
+
+BoundingBox SegmentReach(const Vec3& start, const Vec3& end) {
+    const float largest = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z), std::fabs(end.x),
+                                    std::fabs(end.y), std::fabs(end.z)});
+    const float margin = 1e-3f + largest * 1e-4f;
+    return {{std::min(start.x, end.x) - margin, std::min(start.y, end.y) - margin, std::min(start.z, end.z) - margin},
+            {std::max(start.x, end.x) + margin, std::max(start.y, end.y) + margin, std::max(start.z, end.z) + margin}};
+}
+
+zeInstance* WatchNode(zeINodeWatcher* watcher, zeINode* node) {
+    auto* instance = dynamic_cast<zeInstance*>(node);
+    return instance && instance->Watch(watcher) ? instance : nullptr;
+}
+
 bool IsUsable(const zeDescQuadTree& record) {
     return record.m_Levels >= 1 && record.m_Levels <= zeQuadTree::kMaxLevels && record.m_SizeX > 0 &&
            record.m_SizeZ > 0 && std::isfinite(record.m_CentreX) && std::isfinite(record.m_CentreZ);
@@ -83,6 +105,8 @@ zeQuadTree::zeQuadTree(const zeIParameters* descriptor) {
 }
 
 zeQuadTree::~zeQuadTree() {
+    for (auto& [node, filing] : m_Placement)
+        if (filing.watched) filing.watched->Unwatch(this);
     if (!m_Manager) return;
     m_Manager->DeleteEvent(m_UpdateEntry);
     m_Manager->DeleteEvent(m_RenderEntry);
@@ -185,7 +209,7 @@ const zeQuadCell* zeQuadTree::GetLeaf(std::int32_t column, std::int32_t row) con
 
 const zeQuadCell* zeQuadTree::FindNodeCell(zeINode* node) const {
     auto it = m_Placement.find(node);
-    return it == m_Placement.end() ? nullptr : it->second;
+    return it == m_Placement.end() ? nullptr : it->second.cell;
 }
 
 zeQuadCell* zeQuadTree::PlacementCell(zeINode* node) {
@@ -205,30 +229,93 @@ zeQuadCell* zeQuadTree::PlacementCell(zeINode* node) {
     }
 }
 
-void zeQuadTree::Unlist(zeQuadCell& cell, zeINode* node) {
-    auto it = std::find(cell.objects.begin(), cell.objects.end(), node);
-    if (it == cell.objects.end()) {
+size_t zeQuadTree::Locate(Filing& filing, zeINode* node) {
+    const std::vector<zeINode*>& objects = filing.cell->objects;
+    if (filing.hint < objects.size() && objects[filing.hint] == node) return filing.hint;
+    filing.hint = static_cast<size_t>(std::find(objects.begin(), objects.end(), node) - objects.begin());
+    return filing.hint;
+}
+
+void zeQuadTree::Unlist(Filing& filing, zeINode* node) {
+    zeQuadCell& cell = *filing.cell;
+    const size_t at = Locate(filing, node);
+    if (at == cell.objects.size()) {
         ShowEngineError(L"Unable to find node in branch list to delete");
         return;
     }
-    cell.objects.erase(it);
+    cell.objects.erase(cell.objects.begin() + static_cast<std::ptrdiff_t>(at));
+    cell.slots.erase(cell.slots.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void zeQuadTree::Refile(zeQuadCell*& recorded, zeINode* node, zeQuadCell* cell) {
-    if (recorded == cell) return;
-    Unlist(*recorded, node);
-    recorded = cell;
+void zeQuadTree::Refile(Filing& filing, zeINode* node, zeQuadCell* cell) {
+    if (filing.cell == cell) return;
+    Unlist(filing, node);
+    filing.cell = cell;
+    filing.hint = cell->objects.size();
     cell->objects.push_back(node);
+    cell->slots.emplace_back();
+}
+
+void zeQuadTree::ReadSlot(Filing& filing, zeINode* node) {
+    if (filing.gone) {
+        // Another object now stands at the address of the one destroyed.
+        filing.gone = false;
+        filing.watched = WatchNode(this, node);
+    }
+    const size_t at = Locate(filing, node);
+    if (at == filing.cell->slots.size()) return;
+    zeQuadSlot& slot = filing.cell->slots[at];
+    zeInstance* instance = filing.watched;
+    if (!instance) {
+        slot = {};
+        return;
+    }
+    slot.box = *instance->GetBoundingBox();
+    slot.state = instance->GetEnabled() ? zeQuadSlot::kTest : zeQuadSlot::kSkip;
+    instance->ClearChangeNote();
+}
+
+void zeQuadTree::ReadChanges() {
+    // By index: reading a slot tells nothing, but stay safe should it ever.
+    for (size_t i = 0; i < m_Changed.size(); ++i) {
+        auto it = m_Placement.find(m_Changed[i]);
+        // Removed since (and perhaps destroyed): nothing to read.
+        if (it == m_Placement.end() || !it->second.watched) continue;
+        ReadSlot(it->second, it->first);
+    }
+    m_Changed.clear();
+}
+
+void zeQuadTree::OnNodeChanged(zeINode* node) {
+    m_Changed.push_back(node);
+    // A walk reads what it meets as it stands; without walks the list stays bounded.
+    if (m_Walking > 0 || m_Changed.size() > 2 * m_Placement.size() + 64) ReadChanges();
+}
+
+void zeQuadTree::OnNodeGone(zeINode* node) {
+    auto it = m_Placement.find(node);
+    if (it == m_Placement.end()) return;
+    Filing& filing = it->second;
+    filing.watched = nullptr;
+    filing.gone = true;
+    const size_t at = Locate(filing, node);
+    if (at < filing.cell->slots.size()) filing.cell->slots[at].state = zeQuadSlot::kSkip;
 }
 
 int zeQuadTree::InsertNode(zeINode* node) {
     if (!node || m_Cells.empty()) return 0;
     zeQuadCell* cell = PlacementCell(node);
-    auto [it, added] = m_Placement.try_emplace(node, cell);
-    if (added)
+    auto [it, added] = m_Placement.try_emplace(node);
+    Filing& filing = it->second;
+    if (added) {
+        filing.cell = cell;
+        filing.hint = cell->objects.size();
+        filing.watched = WatchNode(this, node);
         cell->objects.push_back(node);
-    else
-        Refile(it->second, node, cell);
+        cell->slots.emplace_back();
+    } else
+        Refile(filing, node, cell);
+    ReadSlot(filing, node);
     return 1;
 }
 
@@ -240,6 +327,7 @@ int zeQuadTree::VerifyNodePlacement(zeINode* node) {
     }
     // An object moved off the tree's ground goes to the root, where an insertion would put it.
     Refile(it->second, node, PlacementCell(node));
+    ReadSlot(it->second, node);
     return 1;
 }
 
@@ -249,7 +337,9 @@ int zeQuadTree::RemoveNode(zeINode* node) {
         ShowEngineError(L"Node not found in VerifyNodePlacement");
         return 0;
     }
-    Unlist(*it->second, node);
+    Unlist(it->second, node);
+    // Any note of a change left in m_Changed is passed over once the node is not filed.
+    if (it->second.watched) it->second.watched->Unwatch(this);
     // Forgotten: a later VerifyNodePlacement must not file an object that may be gone.
     m_Placement.erase(it);
     return 1;
@@ -324,6 +414,9 @@ int zeQuadTree::WalkPickRay() {
     std::int32_t row = static_cast<std::int32_t>(std::clamp(std::trunc(z / depth), 0.0f, last));
 
     for (zeQuadCell& cell : m_Cells) cell.visited = 0;
+    ReadChanges();
+    ++m_Walking;
+    const BoundingBox reach = SegmentReach(ray.start, ray.end);
     const std::int32_t stepX = direction.x > 0 ? 1 : -1;
     const std::int32_t stepZ = direction.z > 0 ? 1 : -1;
     float remaining = length;
@@ -333,7 +426,7 @@ int zeQuadTree::WalkPickRay() {
         for (zeQuadCell* cell = m_LeafGrid[static_cast<size_t>(row * n + column)]; cell && !cell->visited;
              cell = cell->parent) {
             cell->visited = 1;
-            TestObjects(*cell, ray.start, ray.end, direction, boxMode ? &pickBox : nullptr);
+            TestObjects(*cell, ray.start, ray.end, direction, reach, boxMode ? &pickBox : nullptr);
         }
         const float nextX = static_cast<float>(direction.x > 0 ? column + 1 : column) * width;
         const float nextZ = static_cast<float>(direction.z > 0 ? row + 1 : row) * depth;
@@ -349,18 +442,37 @@ int zeQuadTree::WalkPickRay() {
         if (toZ <= toX) row += stepZ;
         if (column < 0 || column >= n || row < 0 || row >= n) break;
     }
+    --m_Walking;
     return 1;
 }
 
 void zeQuadTree::TestObjects(const zeQuadCell& cell, const Vec3& start, const Vec3& end, const Vec3& direction,
-                             const BoundingBox* pickBox) {
+                             const BoundingBox& reach, const BoundingBox* pickBox) {
     zeSPTCounters& counters = *m_Counters;
-    // By index: a handler may take its object out of the tree.
+    // By index: a handler may take its object out of the tree (or move it and others, which
+    // reads their slots at once while a walk runs).
     for (size_t i = 0; i < cell.objects.size(); ++i) {
+        if (!pickBox) {
+            // Most of a large cell lies clear of the segment: passed over on the flat copies
+            // alone, in a run that calls nothing, so that the list cannot change during it.
+            const zeQuadSlot* slots = cell.slots.data();
+            const size_t count = cell.slots.size();
+            while (i < count && slots[i].state == zeQuadSlot::kTest && !MayMeet(slots[i].box, reach)) ++i;
+            if (i == count) break;
+        }
+        const zeQuadSlot& slot = cell.slots[i];
+        const BoundingBox* box;
+        if (slot.state == zeQuadSlot::kTest) {
+            box = &slot.box;  // in ray mode the run above stopped at it: it may meet the segment
+        } else if (slot.state == zeQuadSlot::kSkip)
+            continue;
+        else {
+            zeINode* node = cell.objects[i];
+            if (!node->GetEnabled()) continue;
+            box = node->GetBoundingBox();
+            if (!box) continue;
+        }
         zeINode* node = cell.objects[i];
-        if (!node->GetEnabled()) continue;
-        const BoundingBox* box = node->GetBoundingBox();
-        if (!box) continue;
         if (pickBox) {
             if (!Overlap(*box, *pickBox)) continue;
         } else {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/MathHelpers.h"
+#include "engine/core/NodeWatcher.h"
 #include "engine/core/Process.h"
 
 namespace Zelta {
@@ -16,6 +17,7 @@ class zeICamera;
 class zeIEventEntry;
 class zeIEventManager;
 class zeINode;
+class zeInstance;
 class zeIParameters;
 }  // namespace Zelta
 
@@ -47,9 +49,22 @@ public:
     virtual void SetFlag(bool flag) = 0;
 };
 
+// What a ray walk reads of a filed object without touching it. Instances tell the tree when
+// their box or enabled flag changes; other objects are read at every walk.
+struct zeQuadSlot {
+    enum State : std::uint8_t {
+        kReadNode,  // not watched: the walk asks the object
+        kTest,      // enabled, `box` as it stands
+        kSkip,      // disabled, or destroyed while filed
+    };
+    BoundingBox box{};
+    State state = kReadNode;
+};
+
 // One square of the tree; every cell spans the tree's whole height.
 struct zeQuadCell {
     std::vector<zeINode*> objects;  // not owned, in insertion order
+    std::vector<zeQuadSlot> slots;  // one beside each object
     // Null in leaves; the quadrants (-x, -z), (+x, -z), (-x, +z), (+x, +z).
     zeQuadCell* children[4] = {};
     std::int32_t culled = 0;  // outside the view at the last cull
@@ -58,7 +73,7 @@ struct zeQuadCell {
     zeQuadCell* parent = nullptr;
 };
 
-class zeQuadTree : public zeIQuadTree, public zeProcess {
+class zeQuadTree : public zeIQuadTree, public zeProcess, private zeINodeWatcher {
 public:
     static constexpr float kCellBottom = -200.0f;
     static constexpr float kCellHeight = 2000.0f;
@@ -106,16 +121,30 @@ public:
     void ForgetManager();
 
 private:
+    struct Filing {
+        zeQuadCell* cell = nullptr;
+        size_t hint = 0;                // where the node last stood in the cell's list
+        zeInstance* watched = nullptr;  // null: read at every walk
+        bool gone = false;              // destroyed while filed
+    };
     void CreateEntries();
     void BuildCells(float minX, float minZ);
     zeQuadCell* PlacementCell(zeINode* node);
-    // Takes the node's first occurrence out of the cell's list, keeping the order of the rest.
-    static void Unlist(zeQuadCell& cell, zeINode* node);
-    static void Refile(zeQuadCell*& recorded, zeINode* node, zeQuadCell* cell);
+    // The node's place in its cell's list.
+    static size_t Locate(Filing& filing, zeINode* node);
+    // Takes the node out of its cell's list, keeping the order of the rest.
+    static void Unlist(Filing& filing, zeINode* node);
+    void Refile(Filing& filing, zeINode* node, zeQuadCell* cell);
+    // Copies the node's box and flag into its slot.
+    void ReadSlot(Filing& filing, zeINode* node);
+    // Brings the slots of the instances that told of a change up to date.
+    void ReadChanges();
+    void OnNodeChanged(zeINode* node) override;
+    void OnNodeGone(zeINode* node) override;
     bool InView(const BoundingBox& box) const;
     void DrawObjects(const zeQuadCell& cell);
     void TestObjects(const zeQuadCell& cell, const Vec3& start, const Vec3& end, const Vec3& direction,
-                     const BoundingBox* pickBox);
+                     const BoundingBox& reach, const BoundingBox* pickBox);
     void Arm(zeIEventEntry* entry, bool& armed);
     void OnWorldUpdate(std::uint32_t) { Arm(m_UpdateEntry, m_UpdateArmed); }
     void OnWorldRender(std::uint32_t) { Arm(m_RenderEntry, m_RenderArmed); }
@@ -130,7 +159,10 @@ private:
     float m_CentreZ = 0;
     std::vector<zeQuadCell> m_Cells;  // never resized after construction: cells point at each other
     zeICamera* m_Camera = nullptr;    // read at each cull and render
-    std::unordered_map<zeINode*, zeQuadCell*> m_Placement;
+    std::unordered_map<zeINode*, Filing> m_Placement;
+    // Told of a change since the last read; may name nodes removed since.
+    std::vector<zeINode*> m_Changed;
+    std::int32_t m_Walking = 0;  // ray walks running (a handler may start another)
     std::int32_t m_LeavesPerSide = 0;
     std::vector<zeQuadCell*> m_LeafGrid;  // at leaves per side × row + column
     zeSPTManager* m_Manager = nullptr;

@@ -1,6 +1,7 @@
 #include "sys/math/Math.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -113,6 +114,26 @@ Mat4* MatrixMultiply(Mat4* out, const Mat4& a, const Mat4& b) {
         for (int j = 0; j < 4; ++j)
             r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
     *out = r;
+    return out;
+}
+
+Mat4* MatrixMultiplyAffine(Mat4* out, const Mat4& a, const Mat4& b) {
+    // A row of the product is a weighted sum of b's rows, one packed row at a time; the sums run
+    // in MatrixMultiply's order.
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes rows[4];
+    std::memcpy(rows, b.m, sizeof rows);
+    using Bits = std::int32_t __attribute__((vector_size(16)));
+    // The last column set by bits, in registers.
+    constexpr Bits kKeep{-1, -1, -1, 0}, kOne{0, 0, 0, 0x3F800000};
+    Bits r[4];
+    for (int i = 0; i < 4; ++i) {
+        Lanes row = a.m[i][0] * rows[0] + a.m[i][1] * rows[1] + a.m[i][2] * rows[2];
+        if (i == 3) row += rows[3];
+        r[i] = (Bits)row & kKeep;
+    }
+    r[3] |= kOne;
+    std::memcpy(out->m, r, sizeof r);
     return out;
 }
 
@@ -282,19 +303,26 @@ Mat4* MatrixLookAtLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up)
 }
 
 Mat4* MatrixLookAtInverseLH(Mat4* out, const Vec3& eye, const Vec3& at, const Vec3& up) {
-    const Mat4 view = LookAtLH(eye, at, up);
     // The look-at turns by its orthonormal axes x, y, z (its columns) and moves by −eye, so its
     // inverse has the axes as rows and the eye as its last row. Without a direction, with a
     // direction along up, or with a value that is not finite the look-at has no such frame;
     // MatrixInverse decides those (the identity for a singular matrix).
-    const float* f = view.Data();
-    std::uint32_t bits[16];
-    std::memcpy(bits, f, sizeof(bits));
-    std::uint32_t nonFinite = 0;
-    for (std::uint32_t b : bits) nonFinite |= (b & 0x7F800000u) == 0x7F800000u;
-    const Vec3 x(f[0], f[4], f[8]), y(f[1], f[5], f[9]), z(f[2], f[6], f[10]);
-    if (nonFinite || x == Vec3(0, 0, 0) || z == Vec3(0, 0, 0)) {
-        MatrixInverse(out, nullptr, view);
+    Vec3 z, x, y;
+    Vec3Normalize(&z, at - eye);
+    Vec3Cross(&x, up, z);
+    Vec3Normalize(&x, x);
+    Vec3Cross(&y, z, x);
+    // Finite: no lane with all exponent bits set, tested packed.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Bits = std::int32_t __attribute__((vector_size(16)));
+    constexpr Bits kExponent{0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000};
+    const Bits rows[3] = {(Bits)Lanes{x.x, x.y, x.z, Vec3Dot(x, eye)}, (Bits)Lanes{y.x, y.y, y.z, Vec3Dot(y, eye)},
+                          (Bits)Lanes{z.x, z.y, z.z, Vec3Dot(z, eye)}};
+    const Bits special = ((rows[0] & kExponent) == kExponent) | ((rows[1] & kExponent) == kExponent) |
+                         ((rows[2] & kExponent) == kExponent);
+    const bool finite = (special[0] | special[1] | special[2] | special[3]) == 0;
+    if (!finite || x == Vec3(0, 0, 0) || z == Vec3(0, 0, 0)) {
+        MatrixInverse(out, nullptr, LookAtLH(eye, at, up));
         return out;
     }
     *out = Mat4(x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, eye.x, eye.y, eye.z, 1);

@@ -196,6 +196,10 @@ inline Vec4* Vec4Transform(Vec4* out, const Vec4& v, const Mat4& m) {
 Mat4* MatrixIdentity(Mat4* out);
 bool MatrixIsIdentity(const Mat4& m);
 Mat4* MatrixMultiply(Mat4* out, const Mat4& a, const Mat4& b);  // a applied first
+// The same product for matrices whose last column is (0, 0, 0, 1) (scalings, turns, moves and
+// their products), without the terms that column makes zero: for finite values equal to
+// MatrixMultiply up to the sign of a zero.
+Mat4* MatrixMultiplyAffine(Mat4* out, const Mat4& a, const Mat4& b);
 Mat4* MatrixTranspose(Mat4* out, const Mat4& m);
 float MatrixDeterminant(const Mat4& m);
 // Null (and out set to the identity) when m is singular; `determinant` may be null.

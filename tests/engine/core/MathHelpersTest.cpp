@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/MathHelpers.h"
@@ -138,6 +139,47 @@ TEST(MathHelpers, BoxTransformsAndContainment) {
         {"pokes out in z, beyond tolerance", {{0, 0, 0}, {1, 1, 2.6f}}, {{-1, 0, -1}, {2, 1, 2}}, 0.5f, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(BoundingBoxContainsXZ(c.inner, c.outer, c.tol), c.expected) << c.what;
+}
+
+// Boxes under matrices without projection take a shortcut; it has to give the very extremes of
+// the eight turned corners, and a projecting matrix still divides by w.
+TEST(MathHelpers, TurnedBoxesAreTheExtremesOfTheirCorners) {
+    const BoundingBox box{Vec3(-1.3f, 0.2f, -7.1f), Vec3(2.9f, 4.4f, 0.6f)};
+    const auto corners = [](const BoundingBox& b, const Mat4& m) {
+        BoundingBox r{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+        for (int k = 0; k < 8; ++k) {
+            Vec3 p((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z);
+            Vec3TransformCoord(p, m);
+            r.min = {std::min(r.min.x, p.x), std::min(r.min.y, p.y), std::min(r.min.z, p.z)};
+            r.max = {std::max(r.max.x, p.x), std::max(r.max.y, p.y), std::max(r.max.z, p.z)};
+        }
+        return r;
+    };
+    Mat4 turn, scale, move, mirror;
+    MatrixRotationAxis(turn, Vec3(0.3f, 1, -0.2f), 0.7f);
+    MatrixScaling(scale, Vec3(1.5f, 0.25f, 3));
+    MatrixTranslation(move, Vec3(-40.5f, 12.25f, 1000.1f));
+    MatrixScaling(mirror, Vec3(-1, 2, -0.5f));
+    Mat4 projecting = turn;
+    projecting[2][3] = 0.5f;
+    struct Case {
+        const char* what;
+        Mat4 m;
+    };
+    const Case cases[] = {
+        {"turn", turn},
+        {"scale, turn, move", scale * turn * move},
+        {"mirror, turn, move", mirror * turn * move},
+        {"projecting", projecting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoundingBox out;
+        TransformBoundingBox(out, box, c.m);
+        const BoundingBox expected = corners(box, c.m);
+        EXPECT_EQ(out.min, expected.min);
+        EXPECT_EQ(out.max, expected.max);
+    }
 }
 
 TEST(MathHelpers, TriangleAndPlaneAgainstBox) {

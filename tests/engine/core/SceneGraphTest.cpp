@@ -204,6 +204,41 @@ TEST_F(SceneGraphTest, ElementWorldPositions) {
     }
 }
 
+// Turning the owner reuses what the element built of its own values; each change of one of them
+// has to show at the next hand-down.
+TEST_F(SceneGraphTest, ElementChangesBetweenTurnsReachTheWorld) {
+    auto instance = MakeInstance({5, 0, 0}, {0, 0, 1});
+    zeIElement* element = FirstElement(*instance);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Vec3 position;
+        float size;
+    };
+    const Step steps[] = {
+        {"turned a quarter", [&] { instance->SetDirection(1, 0, 0); }, {6, 0, 0}, 1},
+        {"turned back", [&] { instance->SetDirection(0, 0, 1); }, {5, 0, 1}, 1},
+        {"local position", [&] { element->SetLocalPosition(0, 0, 2); }, {5, 0, 2}, 1},
+        {"owner scale", [&] { instance->SetScale(2, 2, 2); }, {5, 0, 4}, 2},
+        {"local scale", [&] { element->SetLocalScale(3, 3, 3); }, {5, 0, 12}, 6},
+        {"pivot mode 0, turned",
+         [&] {
+             element->SetPivotMode(0);
+             instance->SetDirection(1, 0, 0);
+         },
+         {7, 0, 0},
+         6},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        ExpectNear(element->GetPosition(), s.position);
+        const BoundingBox& box = *element->GetWorldBoundingBox();
+        EXPECT_NEAR(box.max.y - box.min.y, s.size, 1e-5f);
+        ExpectNear((box.min + box.max) * 0.5f, s.position);
+    }
+}
+
 TEST_F(SceneGraphTest, InstanceBoxCoversItsElementsAndStaysInvertedWithoutThem) {
     auto instance = MakeInstance({}, {0, 0, 1});
     instance->SetPosition(5, 0, 0);

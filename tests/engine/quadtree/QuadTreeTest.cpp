@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <string>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
 #include <utility>
 
 #include "engine/core/Creator.h"
+#include "engine/core/Instance.h"
 #include "engine/quadtree/DescQuadTree.h"
 #include "tests/engine/quadtree/QuadTreeFixture.h"
 
@@ -487,6 +491,150 @@ TEST_F(RayWalkTest, ObjectsGetThePickEventWhenTheSegmentCanReachTheirBox) {
         Reached();
         tree->RemoveNode(&object);
     }
+}
+
+// An instance that logs the pick events it gets (in a log several share) and may run a step
+// when picked.
+class PickedInstance : public zeInstance {
+public:
+    PickedInstance(const wchar_t* name, const BoundingBox& box, std::vector<std::wstring>& log)
+        : zeInstance(name, {1, 1, 1}, {0, 0, 0}, 1, (box.min + box.max) * 0.5f), m_Log(log) {
+        SetBoundingBox(box);
+    }
+    int Dispatch(zeEventMask mask) override {
+        if (mask == ZE_EVENT_PICK) {
+            m_Log.push_back(GetName());
+            if (onPick) onPick();
+        }
+        return zeInstance::Dispatch(mask);
+    }
+    std::function<void()> onPick;
+
+private:
+    std::vector<std::wstring>& m_Log;
+};
+
+// The tree keeps a copy of each filed instance's box and enabled flag for its ray walks: every
+// change after filing must reach the pick as if the walk asked the instance itself.
+TEST_F(RayWalkTest, AnInstancesPickFollowsChangesMadeAfterFiling) {
+    const Vec3 a{-1000, 5, 640}, e{1000, 5, 640};
+    struct Case {
+        const char* what;
+        BoundingBox filed;
+        std::function<void(zeQuadTree&, std::unique_ptr<PickedInstance>&)> change;
+        std::vector<std::wstring> picked;
+    };
+    const std::vector<std::wstring> hit{L"Held"}, none{};
+    const Case cases[] = {
+        {"as filed", BoxAt(0, 640), [](zeQuadTree&, auto&) {}, hit},
+        {"moved off the ray within its cell", BoxAt(0, 640),
+         [](zeQuadTree&, auto& held) { held->SetBoundingBox(BoxAt(0, 700)); }, none},
+        {"moved onto the ray within its cell", BoxAt(0, 700),
+         [](zeQuadTree&, auto& held) { held->SetBoundingBox(BoxAt(300, 640)); }, hit},
+        {"moved beyond the segment's end", BoxAt(0, 640),
+         [](zeQuadTree&, auto& held) { held->SetBoundingBox(BoxAt(1100, 640)); }, none},
+        {"moved onto the ray in another cell and refiled", BoxAt(3000, 700),
+         [](zeQuadTree& tree, auto& held) {
+             held->SetBoundingBox(BoxAt(-500, 640));
+             tree.VerifyNodePlacement(held.get());
+         },
+         hit},
+        {"disabled", BoxAt(0, 640), [](zeQuadTree&, auto& held) { held->SetEnabled(0); }, none},
+        {"disabled, then enabled", BoxAt(0, 640),
+         [](zeQuadTree&, auto& held) {
+             held->SetEnabled(0);
+             held->SetEnabled(1);
+         },
+         hit},
+        {"disabled with its parent", BoxAt(0, 640),
+         [](zeQuadTree&, auto& held) {
+             static std::vector<std::wstring> unused;
+             PickedInstance parent(L"Parent", BoxAt(0, 3000), unused);
+             parent.AddChildInstance(held.get());
+             parent.SetEnabled(0);
+             parent.RemoveChildInstance(held.get());
+         },
+         none},
+        {"removed", BoxAt(0, 640), [](zeQuadTree& tree, auto& held) { tree.RemoveNode(held.get()); }, none},
+        {"removed, moved, filed again", BoxAt(0, 700),
+         [](zeQuadTree& tree, auto& held) {
+             tree.RemoveNode(held.get());
+             held->SetBoundingBox(BoxAt(0, 640));
+             tree.InsertNode(held.get());
+         },
+         hit},
+        {"destroyed while filed", BoxAt(0, 640), [](zeQuadTree&, auto& held) { held.reset(); }, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::wstring> log;
+        auto held = std::make_unique<PickedInstance>(L"Held", c.filed, log);
+        PickedInstance* filed = held.get();
+        ASSERT_EQ(tree->InsertNode(filed), 1);
+        c.change(*tree, held);
+        root->SetPickBoxUsed(0);
+        root->SetPickRay({a, e});
+        tree->WalkPickRay();
+        EXPECT_EQ(log, c.picked);
+        // Destroyed: still listed, and taken out as ever.
+        if (tree->FindNodeCell(filed)) {
+            EXPECT_EQ(tree->RemoveNode(filed), 1);
+        }
+        Reached();
+    }
+}
+
+TEST_F(RayWalkTest, PicksKeepTheFilingOrderAndSeeChangesMadeByHandlersDuringTheWalk) {
+    std::vector<std::wstring> log;
+    PickedInstance first(L"First", BoxAt(-300, 640), log), second(L"Second", BoxAt(0, 640), log),
+        third(L"Third", BoxAt(300, 700), log);
+    for (zeINode* node : {static_cast<zeINode*>(&first), static_cast<zeINode*>(&second),
+                          static_cast<zeINode*>(&third)})
+        tree->InsertNode(node);
+    // The first one picked moves the second off the ray and the third onto it.
+    first.onPick = [&] {
+        second.SetBoundingBox(BoxAt(0, 700));
+        third.SetBoundingBox(BoxAt(300, 640));
+    };
+    root->SetPickBoxUsed(0);
+    root->SetPickRay({{-1000, 5, 640}, {1000, 5, 640}});
+    tree->WalkPickRay();
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"First", L"Third"}));
+
+    // In box mode too, and in filing order.
+    log.clear();
+    first.onPick = nullptr;
+    second.SetBoundingBox(BoxAt(0, 640));
+    root->SetPickBoxUsed(1);
+    root->SetPickBox(-400, 0, 600, 400, 10, 680);
+    tree->WalkPickRay();
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"First", L"Second", L"Third"}));
+    root->SetPickBoxUsed(0);
+    for (zeINode* node : {static_cast<zeINode*>(&first), static_cast<zeINode*>(&second),
+                          static_cast<zeINode*>(&third)})
+        tree->RemoveNode(node);
+}
+
+TEST_F(QuadTreeTest, AnInstanceInTwoTreesOrOutlivingItsTreeIsPickedAsItStands) {
+    zeQuadTree* tree = MakeTree();
+    auto* other = dynamic_cast<zeQuadTree*>(manager->CreateQuadTree(L"Other", 4, 10240, 10240, 0, 0, 0, nullptr));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(other, nullptr);
+    std::vector<std::wstring> log;
+    PickedInstance held(L"Held", BoxAt(0, 700), log);
+    tree->InsertNode(&held);
+    other->InsertNode(&held);
+    held.SetBoundingBox(BoxAt(0, 640));
+    root->SetPickBoxUsed(0);
+    root->SetPickRay({{-1000, 5, 640}, {1000, 5, 640}});
+    tree->WalkPickRay();
+    other->WalkPickRay();
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"Held", L"Held"}));
+    // The trees go first; the instance changes after them without telling anyone.
+    manager->Shutdown();
+    manager = SPT::zeSPTManager::GetInstance();
+    held.SetBoundingBox(BoxAt(0, 700));
+    held.SetEnabled(0);
 }
 
 TEST_F(QuadTreeTest, TheStatisticsPageListsTheCountersOnItsLines) {

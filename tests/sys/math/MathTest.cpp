@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "sys/math/Math.h"
@@ -40,6 +41,21 @@ TEST(Math, RowVectorsTranslationInTheFourthRowAndProductOrder) {
     // Directions ignore the translation.
     Vec3TransformNormal(&p, Vec3(1, 1, 1), s * t);
     EXPECT_EQ(p, Vec3(2, 2, 2));
+}
+
+// The short product of scale, turn and move chains gives what the full product gives.
+TEST(Math, AffineProductsMatchTheFullProduct) {
+    Mat4 s, r, t, mirror;
+    MatrixScaling(&s, 1.5f, 0.25f, 3);
+    MatrixRotationYawPitchRoll(&r, 0.7f, -0.3f, 1.1f);
+    MatrixTranslation(&t, -40.5f, 12.25f, 1000.1f);
+    MatrixScaling(&mirror, -1, 2, -0.5f);
+    const std::pair<Mat4, Mat4> cases[] = {{s, r}, {r, t}, {s * r, t}, {mirror * t, r * t}, {t, t}};
+    for (const auto& [a, b] : cases) {
+        Mat4 affine;
+        EXPECT_EQ(MatrixMultiplyAffine(&affine, a, b), &affine);
+        EXPECT_EQ(affine, a * b);
+    }
 }
 
 TEST(Math, RotationsAreLeftHandedWithTheDesignsRows) {
