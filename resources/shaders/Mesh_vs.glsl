@@ -2,7 +2,8 @@
 // Static meshes, lofts and primitives: 60-byte vertices (68 with two texture coordinates) whose
 // w carries the batch tag; tag t > 0 picks batch slot t - 1 (tag 0: slot 0). Per slot: the
 // transposed world matrix at c40 + 4 * slot, the value pair at c128 + slot, the colour at
-// c148 + slot. c8 view-projection and c12 view (both transposed), c2 the light direction.
+// c148 + slot, tinted by the colour of the texture on stage 0 (the option colours of the track).
+// c8 view-projection and c12 view (both transposed), c2 the light direction.
 layout(location = 0) in vec4 aPosition;
 layout(location = 2) in vec3 aNormal;
 layout(location = 8) in vec4 aTexCoord0;
@@ -24,7 +25,7 @@ void main() {
     int slot = zSlot();
     vec4 world = zWorldPosition(slot);
     vec3 n = normalize(zWorldVector(aNormal, slot) + vec3(0.0, 0.0, 1e-6));
-    vColour = vc[Z_BATCH_COLOURS + slot];
+    vColour = vc[Z_BATCH_COLOURS + slot] * zTextureColour;
     vTexCoord0 = vec4(aTexCoord0.xy, 0.0, 1.0);
     vTexCoord1 = vec4(0.0, 0.0, 0.0, 1.0);
     vNormal = vec4(n, 0.0);

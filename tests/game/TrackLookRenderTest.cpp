@@ -24,6 +24,7 @@
 #include "engine/spline/SplineManager.h"
 #include "game/Coaster.h"
 #include "game/LoftEntityPart.h"
+#include "game/Options.h"
 #include "game/Placement.h"
 #include "game/TrackNode.h"
 #include "game/TrackPiece.h"
@@ -133,11 +134,15 @@ TEST_F(TrackLookRender, APathShowsItsSurfaceWallsAndVerges) {
 }
 
 // Each style's plain loft with its ties spread every 4 units by the spline and tinted green, seen
-// from straight above: the rails between the ties, the ties between rail and spine.
+// from straight above: the rails between the ties, the ties between rail and spine. The options'
+// track colours are white here, so that the rail and tie textures show as they are.
 TEST_F(TrackLookRender, EveryStyleShowsRailsAndTintedTies) {
     if (!hasData) GTEST_SKIP() << "no data folder";
     zeGame* game = Start();
     ASSERT_NE(game, nullptr);
+    zeGame::zeOptions& options = zeGameInspector(*game).Options();
+    options.m_TrackColour = options.m_BridgeColour = {1, 1, 1};
+    EXPECT_EQ(game->ApplyOptions(), 1);
     for (int value : {0, 1, 6, 7, 8}) {
         SCOPED_TRACE(value);
         const zeGame::zeTrackStyle* style = game->GetTrackStyles()[static_cast<std::size_t>(value)];
@@ -254,6 +259,61 @@ TEST_F(TrackLookRender, EveryPalettePieceIsDrawn) {
     for (std::uint32_t argb : pixels)
         if ((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF) > 60) ++lit;
     EXPECT_GT(lit, 5);
+    const std::vector<std::wstring> errors = Errors();
+    EXPECT_TRUE(errors.empty()) << sys::os::WideToUtf8(errors.empty() ? L"" : errors.front());
+}
+
+// The options' first colour paints the rails of every coaster: two pieces on white coaster
+// colours show blue rails once the options say blue, and red again after the resume handler
+// applies the default options. Both rails are probed halfway along the first piece.
+TEST_F(TrackLookRender, TheOptionsTrackColourPaintsTheRails) {
+    if (!hasData) GTEST_SKIP() << "no data folder";
+    zeGame* game = Start();
+    ASSERT_NE(game, nullptr);
+    zeGameInspector inspect(*game);
+    auto* coaster = new zeGame::zeCoaster();
+    coaster->m_Settings.m_TrackStyle = 0;
+    coaster->m_Settings.m_RailColour = coaster->m_Settings.m_TieColour = {255, 255, 255, 255};
+    inspect.Coasters().push_back(coaster);
+    inspect.CurrentCoaster() = 0;
+    game->AppendTrackPiece(0);
+    game->AppendTrackPiece(0);
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 2u);
+    std::vector<Zelta::zeIInstance*> pieces;
+    for (zeGame::zeTrackPiece* piece : coaster->m_TrackPieceList) {
+        ASSERT_NE(piece->m_MeshInstance, nullptr);
+        pieces.push_back(piece->m_MeshInstance);
+    }
+    Zelta::Spline::zeSplineStep middle;
+    coaster->m_TrackPieceList.front()->m_SegmentSpline->GetStepAtFraction(&middle, 0.5f);
+    // Style 0 lays its rails 2.5 to either side of the track's line.
+    const Zelta::Vec3 rails[] = {middle.position + middle.right * 2.5f, middle.position - middle.right * 2.5f};
+    auto railHues = [&](const char* picture) {
+        Look(middle.position + middle.up * 15.0f, middle.position, middle.forward);
+        const std::vector<std::uint32_t> pixels = Frame(pieces);
+        Save(picture);
+        std::vector<std::string> hues;
+        for (const Zelta::Vec3& rail : rails) {
+            const Rgb c = AtWorld(pixels, rail);
+            EXPECT_GT(std::max({c.r, c.g, c.b}), 100) << "rail " << c;
+            hues.push_back(tracklook::Hue(c));
+        }
+        return hues;
+    };
+
+    inspect.Options().m_TrackColour = {0, 0, 1};
+    EXPECT_EQ(game->ApplyOptions(), 1);
+    EXPECT_EQ(railHues("OptionsBlueRails.png"), (std::vector<std::string>{"blue", "blue"}));
+
+    inspect.Options() = zeGame::zeOptions{};
+    inspect.VisualOptionChanged1() = 1;
+    tracklook::Root* root = tracklook::Root::GetInstance();
+    root->SetPaused(1);
+    root->Update();
+    root->SetPaused(0);
+    root->Update();
+    EXPECT_EQ(inspect.VisualOptionChanged1(), 0) << "the resume handler did not run";
+    EXPECT_EQ(railHues("OptionsDefaultRedRails.png"), (std::vector<std::string>{"red", "red"}));
     const std::vector<std::wstring> errors = Errors();
     EXPECT_TRUE(errors.empty()) << sys::os::WideToUtf8(errors.empty() ? L"" : errors.front());
 }

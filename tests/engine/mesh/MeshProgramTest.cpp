@@ -142,6 +142,29 @@ TEST_F(MeshProgramTest, TheBatchTagPicksTheElementsMatrixAndColour) {
             EXPECT_EQ(Draw(program, showColour, c.tag), c.expected) << std::wstring(program) << " tag " << c.tag;
 }
 
+// The programs the track is drawn with tint the element colour by the colour of the texture on
+// stage 0 (how the game's option colours reach the rails); a white texture leaves it as it is.
+TEST_F(MeshProgramTest, TrackProgramsTintTheElementColourByTheTextureColour) {
+    SetTranslation(kRegViewProjection, 0, 0, 0);
+    SetTranslation(kRegBatchWorld, 0, 0, 0);
+    const float element[4] = {0.5f, 1, 1, 1};
+    device->SetVertexShaderConstantF(kRegBatchColours, element, 1);
+    struct Case {
+        Vec4 texture, expected;
+    };
+    const Case cases[] = {
+        {Vec4(0, 0, 1, 1), Vec4(0, 0, 1, 1)},
+        {Vec4(1, 0, 0, 1), Vec4(0.5f, 0, 0, 1)},
+        {Vec4(1, 1, 1, 1), Vec4(0.5f, 1, 1, 1)},
+    };
+    for (const wchar_t* program : {L"Unlit Vertex Shader", L"Bumped Vertex Shader", L"CREF Bumped Vertex Shader"})
+        for (const Case& c : cases) {
+            device->SetVertexShaderConstantF(kRegTextureColour, &c.texture.x, 1);
+            EXPECT_EQ(Draw(program, showColour, 1.0f), c.expected)
+                << std::wstring(program) << " texture " << c.texture.x << ", " << c.texture.y << ", " << c.texture.z;
+        }
+}
+
 TEST_F(MeshProgramTest, TheStaticShadowProgramHandsOnDepthAndW) {
     SetTranslation(8, 0, 0, 0);
     SetTranslation(40, 0, 0, 0);
