@@ -20,6 +20,10 @@ scripts/install-deps.sh
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset LANGUAGE LC_CTYPE LC_MESSAGES
 
+# The GL driver keeps compiled shaders in a cache of its own, under the home folder unless told
+# otherwise: each clone gets its own, so no run reads what another machine or build wrote.
+export MESA_SHADER_CACHE_DIR="$root/build/mesa-shader-cache"
+
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
 # Tests that open windows run on a virtual display; the rest need none.
@@ -38,8 +42,9 @@ run_ctest() {
   return 1
 }
 # A failing test's output scrolls far up a long log, and only the log's end may be kept: each failed
-# test's telling lines are printed again at the very end, from every run of it, and a crash of the
-# optimised build is run once more under gdb for the stack of the thread that crashed.
+# test's telling lines are printed again at the very end, from every run of it; then it runs once
+# more alone: in the optimised build under gdb for the stack of the thread that crashed, in the
+# sanitizer build with the leak checker's own account.
 report_failures() {
   local preset=$1
   local failed="build/$preset/Testing/Temporary/LastTestsFailed.log"
@@ -56,15 +61,20 @@ report_failures() {
       inside { last[seen++ % 15] = $0 }
       inside && kept < 40 && /Failure|FAILED|ERROR|SUMMARY|Sanitizer|runtime error|terminate|what\(\)|Expected|Which is|Value of|Actual|  #[0-9]+ |[Aa]bort|[Ss]egmentation/ { print; kept++ }
     ' "build/$preset/Testing/Temporary/LastTest.log"
-    [ "$preset" = default ] || continue
     local info command dir
     info=$(ctest --preset "$preset" -N -V -R "^${name}\$" | sed -n 's/^[0-9]*: //p')
     command=$(sed -n 's/^Test command: //p' <<<"$info")
     dir=$(sed -n 's/^Working Directory: //p' <<<"$info")
     local -a env_vars=()
     while read -r assignment; do env_vars+=("$assignment"); done < <(sed -n '/^Environment variables:/,$p' <<<"$info" | sed -n 's/^ \([A-Za-z_][A-Za-z0-9_]*=.*\)$/\1/p')
-    (cd "${dir:-.}" && eval "with_display env ${env_vars[*]+"${env_vars[*]@Q}"} gdb -q -batch -return-child-result -iex 'set debuginfod enabled off' -ex 'set print thread-events off' -ex 'set print inferior-events off' \
-        -ex run -ex 'bt 25' --args $command") 2>&1 | grep -v '^\[\|^$\|^Running main\|^Note: Google' | tail -n 40 || true
+    if [ "$preset" = default ]; then
+      (cd "${dir:-.}" && eval "with_display env ${env_vars[*]+"${env_vars[*]@Q}"} gdb -q -batch -return-child-result -iex 'set debuginfod enabled off' -ex 'set print thread-events off' -ex 'set print inferior-events off' \
+          -ex run -ex 'bt 25' --args $command") 2>&1 | grep -v '^\[\|^$\|^Running main\|^Note: Google' | tail -n 40 || true
+    else
+      # The sanitizers stop under a debugger: once more alone, with the leak checker saying what it did.
+      (cd "${dir:-.}" && eval "with_display env LSAN_OPTIONS='$LSAN_OPTIONS:verbosity=1:log_threads=1' ${env_vars[*]+"${env_vars[*]@Q}"} $command") 2>&1 |
+          grep -v '^\[\|^$\|^Running main\|^Note: Google' | tail -n 30 || true
+    fi
   done <"$failed"
 }
 
