@@ -12,6 +12,7 @@
 #include "editor/Properties.h"
 #include "editor/ZeltaDesignerView.h"
 #include "editor/scenery/MeshDlg.h"
+#include "editor/tools/LightDlg.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
@@ -19,6 +20,12 @@
 #include "game/CurrentScene.h"
 #include "game/Game.h"
 #include "sys/os/Resources.h"
+
+namespace {
+
+CLightDlg* LightDialog(const CMainFrame& frame) { return dynamic_cast<CLightDlg*>(frame.GetToolDialog(L"Light")); }
+
+}  // namespace
 
 EditorCallback g_SceneItemRemovedCallback;
 EditorCallback g_LightShownCallback;
@@ -63,9 +70,11 @@ void CEditorTools::BindHolders(EditorCallbackHolders& h, ApplicationCallbacks* a
     }
     h.pathPropertyChanged = &m_Dialogs.pathPropertyChange;
     h.pathObjectChanged = &m_Dialogs.pathObjectChange;
-    if (CGamePane* light = pane(L"Light")) {
+    if (CLightDlg* light = LightDialog(m_Frame)) {
         h.lightPaneShown = &light->m_OnShow;
-        light->m_ShowMode = &m_LightToolMode;
+    } else if (CGamePane* lightPane = pane(L"Light")) {
+        h.lightPaneShown = &lightPane->m_OnShow;
+        lightPane->m_ShowMode = &m_LightToolMode;
     }
     if (app) {
         h.editorCommand = &app->m_EditorCommand;
@@ -103,6 +112,20 @@ void CEditorTools::RefreshPathDialog() { RefreshDialog(L"Path Library"); }
 void CEditorTools::RefreshPathPropertiesDialog() { RefreshDialog(L"Path Properties"); }
 void CEditorTools::RefreshPathObjectDialog() { RefreshDialog(L"Path Objects"); }
 void CEditorTools::RefreshLightDialog() { RefreshDialog(L"Light"); }
+
+std::int32_t CEditorTools::GetLightToolMode() {
+    if (CLightDlg* light = LightDialog(m_Frame)) return light->Presenter().m_State.m_ToolMode;
+    return m_LightToolMode;
+}
+
+void CEditorTools::ResetLightMarkers() {
+    if (CLightDlg* light = LightDialog(m_Frame)) light->Presenter().ResetLightMarkers();
+}
+
+LightToolState* CEditorTools::GetLightTool() {
+    CLightDlg* light = LightDialog(m_Frame);
+    return light ? &light->Presenter().m_State : nullptr;
+}
 void CEditorTools::RefreshMotionDialog() { RefreshDialog(L"Animation Editor"); }
 void CEditorTools::RefreshPivotDialog() { RefreshDialog(L"Modify Pivot Point"); }
 

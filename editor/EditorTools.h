@@ -56,9 +56,11 @@ public:
     Zelta::zeCoasterSettings& PropertiesSettings() override;
     void RefreshPropertyValues() override;
     void ShowPropertiesPage(std::int32_t page) override;
-    std::int32_t GetLightToolMode() override { return m_LightToolMode; }
-    void ResetLightMarkers() override {}
+    // The light pane's tool; without the pane, mode 0 and nothing to reset.
+    std::int32_t GetLightToolMode() override;
+    void ResetLightMarkers() override;
     void RefreshLightDialog() override;
+    LightToolState* GetLightTool() override;
     Zelta::TerrainSettingsRecord& TerrainBrush() override { return m_Brush; }
     Zelta::TerrainSettingsRecord& SavedTerrainBrush() override { return m_SavedBrush; }
     void RefreshMotionDialog() override;

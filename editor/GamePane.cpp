@@ -18,6 +18,7 @@ void CGamePane::PaneFocused() {
 }
 
 void CGamePane::PaneShown(bool shown) {
+    if (m_OnShown) m_OnShown(shown);
     // Without a scene there is nothing for the game to switch.
     if (!Zelta::g_SceneTable || m_OnShow.IsEmpty()) return;
     if (!shown) {
@@ -53,8 +54,14 @@ CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view 
     for (std::string_view game : {"CNode", "CMeshBuilder", "CLight"})
         if (paneClass == game) return new CGamePane(parent, id);
     auto* pane = new CDockablePane(parent, id);
+    if (paneClass == "CParticle") {
+        // Its four buttons answer and do nothing.
+        pane->SetToolbar(new CPaneToolBar(pane, true));
+        pane->Bind(wxEVT_TOOL, [](wxCommandEvent&) {}, kPaneCategorized, kPaneEvents);
+        return pane;
+    }
     // The other palettes show the toolbar with no handler: disabled.
-    if (paneClass == "CStation" || paneClass == "CTrain" || paneClass == "CRide")
+    if (paneClass == "CStation" || paneClass == "CTrain" || paneClass == "CRide" || paneClass == "CAudio")
         pane->SetToolbar(new CPaneToolBar(pane, false));
     return pane;
 }

@@ -3,6 +3,7 @@
 // panes switch the node markers on focus; the scenery builder and light panes report their
 // showing. The callbacks are filled by the game; the pane calls only those it was given.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "editor/DockablePane.h"
@@ -23,6 +24,8 @@ public:
     EditorCallback m_OnShow;
     std::int32_t* m_ShowMode = nullptr;
     bool m_ReportHiding = false;
+    // The pane's own tool hears of its showing and hiding first (the light pane's dialog).
+    std::function<void(bool shown)> m_OnShown;
     // The node pane's "Close" (a node command record of zeros) and the Properties pane's edits.
     EditorCallback m_OnCommand;
     EditorCallback m_OnPropertyChanged;

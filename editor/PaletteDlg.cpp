@@ -4,6 +4,9 @@
 
 #include "editor/scenery/MeshBuilderDlg.h"
 #include "editor/scenery/MeshDlg.h"
+#include "editor/tools/AudioDlg.h"
+#include "editor/tools/LightDlg.h"
+#include "editor/tools/ParticleEmitterDlg.h"
 #include "editor/tools/PaletteContents.h"
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneTable.h"
@@ -93,5 +96,8 @@ CBaseDlg* CreateToolDialog(wxWindow* parent, wxWindowID id, std::string_view dia
     if (dialogClass == "CTerrainDlg") return new CPaletteDlg(parent, id, Kind::Terrain);
     if (dialogClass == "CMeshBuilderDlg") return new CMeshBuilderDlg(parent, id);
     if (dialogClass == "CMeshDlg") return new CMeshDlg(parent, id);
+    if (dialogClass == "CParticleDlg_Emitter") return new CParticleDlg_Emitter(parent, id);
+    if (dialogClass == "CLightDlg") return new CLightDlg(parent, id);
+    if (dialogClass == "CAudioDlg") return new CAudioDlg(parent, id);
     return new CBaseDlg(parent, id);
 }

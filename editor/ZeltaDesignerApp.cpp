@@ -35,6 +35,7 @@
 #include "engine/project/EditorRecords.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneTable.h"
+#include "game/CurrentScene.h"
 #include "game/Game.h"
 #include "game/EditorGlobals.h"
 #include "game/ModelImportWorld.h"
@@ -210,6 +211,13 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
         if (m_Frame) m_Frame->RefreshToolDialogs();
     };
     m_EditCommands->selectItems = [](std::int32_t mode, const std::wstring& name) { SelectSceneItems(mode, name); };
+    m_EditCommands->selectedEmitter = [] {
+        const Zelta::SceneRecord* scene = CurrentScene();
+        return scene ? scene->selectedEmitterDescription : -1;
+    };
+    m_EditCommands->selectEmitter = [](std::int32_t index) {
+        if (Zelta::SceneRecord* scene = CurrentScene()) scene->selectedEmitterDescription = index;
+    };
     m_EditCommands->askName = [this]() -> std::optional<std::wstring> {
         wxTextEntryDialog dialog(m_Frame, wxEmptyString, "Enter Name");
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;

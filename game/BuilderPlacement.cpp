@@ -199,15 +199,15 @@ int zeGame::UpdateLightPlacement(LightToolState& light) {
     const float dx = cursor.x - m_HoverCursor.x, dy = cursor.y - m_HoverCursor.y;
     if (!left && !wasLeft && m_DragState == 0) {
         if (hoverValid && std::sqrt(dx * dx + dy * dy) > kMoved && AltDown()) {
-            light.m_Rotation = light.m_RotationRef = Vec3(HeadingOfMotion(ActiveCamera(), dx, dy, m_TurnLatch), 0, 0);
-            if (light.HasCurrentGroup())
-                for (EditorInstanceRecord& r : light.m_MarkerGroups[static_cast<std::size_t>(light.m_CurrentGroup)])
+            light.m_Rotation = light.m_RotationRaw = Vec3(HeadingOfMotion(ActiveCamera(), dx, dy, m_TurnLatch), 0, 0);
+            if (light.HasSelectedGroup())
+                for (EditorInstanceRecord& r : light.m_MarkerGroups[static_cast<std::size_t>(light.m_SelectedGroup)])
                     r.m_Rotation = light.m_Rotation;
         }
         if (shift && !ctrl && !right) {
             if (hoverValid) {
-                light.m_PositionRef.y += -ff * 300.0f * dy;
-                light.m_Position.y = light.m_PositionRef.y;
+                light.m_PositionRaw.y += -ff * 300.0f * dy;
+                light.m_Position.y = light.m_PositionRaw.y;
                 if (m_SnapToGrid) light.m_Position.y = RoundHalfAway(light.m_Position.y);
                 light.m_Position.y = std::max(light.m_Position.y, TerrainHeightAt(light.m_Position));
             }
@@ -224,16 +224,16 @@ int zeGame::UpdateLightPlacement(LightToolState& light) {
             bool terrainTested = false;
             if (PickUnderCursorForBuilder(*pad, shift, ctrl, hit, terrainTested)) {
                 // Lights hover above what they stand on.
-                light.m_Position = light.m_PositionRef = hit + Vec3(0.0f, 2.0f, 0.0f);
+                light.m_Position = light.m_PositionRaw = hit + Vec3(0.0f, 2.0f, 0.0f);
                 const bool above = terrainTested && light.m_Position.y > m_PlacementHeight;
-                if (ctrl && shift && !above) light.m_Position.y = light.m_PositionRef.y = m_PlacementHeight;
+                if (ctrl && shift && !above) light.m_Position.y = light.m_PositionRaw.y = m_PlacementHeight;
                 if (m_SnapToGrid) {
                     light.m_Position.x = Zelta::SnapToGrid(light.m_Position.x, kGrid);
                     light.m_Position.z = Zelta::SnapToGrid(light.m_Position.z, kGrid);
                 }
             } else {
                 light.m_Position.y -= kSunk;
-                light.m_PositionRef.y -= kSunk;
+                light.m_PositionRaw.y -= kSunk;
             }
             for (const auto& [instance, mode] : hidden) instance->SetMode(mode);
             if (!hoverValid || std::sqrt(dx * dx + dy * dy) > kMoved) m_HoverCursor = cursor;
@@ -256,16 +256,16 @@ int zeGame::UpdateLightPlacement(LightToolState& light) {
         if (m_DragState == 1 && m_DragTravel > kClickTravel) m_DragState = 2;
         if (m_DragState == 2) {
             std::vector<EditorInstanceRecord>* group =
-                light.HasCurrentGroup() ? &light.m_MarkerGroups[static_cast<std::size_t>(light.m_CurrentGroup)]
+                light.HasSelectedGroup() ? &light.m_MarkerGroups[static_cast<std::size_t>(light.m_SelectedGroup)]
                                         : nullptr;
             if (AltDown()) {
                 const Vec3 turn =
-                    TurnByDrag(light.m_Rotation, light.m_RotationRef, -0.1f * ff * (40.0f * fdy), m_SnapFlags[1] != 0);
+                    TurnByDrag(light.m_Rotation, light.m_RotationRaw, -0.1f * ff * (40.0f * fdy), m_SnapFlags[1] != 0);
                 if (group)
                     for (EditorInstanceRecord& r : *group) r.m_Rotation = r.m_Rotation + turn;
             } else {
                 // Markers have no size limits of their own.
-                const Vec3 growth = GrowByDrag(light.m_Scale, light.m_ScaleRef, DragScaleFactor(fdx, fdy, shift, ctrl),
+                const Vec3 growth = GrowByDrag(light.m_Scale, light.m_ScaleRaw, DragScaleFactor(fdx, fdy, shift, ctrl),
                                                m_SnapFlags[2] != 0, [](float v) { return v; });
                 if (group)
                     for (EditorInstanceRecord& r : *group) r.m_Scale = r.m_Scale + growth;
@@ -279,7 +279,7 @@ int zeGame::UpdateLightPlacement(LightToolState& light) {
     if (m_DragState == 2 && Zelta::g_MouseOverView && m_DragStartScreenKnown && !(m_SizeDragLast != 0.0f && ctrl))
         sys::input::GetInputSource().SetCursorPos(static_cast<int>(m_DragStartScreen.x),
                                                   static_cast<int>(m_DragStartScreen.y));
-    if (m_DragState == 1 && light.HasCurrentGroup()) {
+    if (m_DragState == 1 && light.HasSelectedGroup()) {
         Zelta::SceneRecord* scene = CurrentScene();
         if (scene) ClearSceneSelection(0);
         SelectTrackPiece(nullptr, 1, 1);

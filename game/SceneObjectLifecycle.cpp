@@ -14,7 +14,9 @@
 #include "game/CurrentScene.h"
 #include "game/EditorServices.h"
 #include "game/SceneryBuilderTools.h"
+#include "game/EditorGlobals.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Result.h"
 
 namespace {
 
@@ -51,7 +53,9 @@ std::vector<std::int32_t> MeshTreeOrder(const Zelta::SceneRecord& scene, std::in
     return order;
 }
 
-std::int32_t RefreshMeshDescription(std::int32_t index) {
+std::int32_t RefreshMeshDescription(std::int32_t index) { return RefreshMeshDescription(index, {}); }
+
+std::int32_t RefreshMeshDescription(std::int32_t index, const std::function<void()>& whileReleased) {
     Zelta::SceneRecord* scene = CurrentScene();
     zeISceneryBuilderTools* tools = GetSceneryBuilderTools();
     if (!scene || !tools || !ValidDesc(*scene, index)) return 0;
@@ -61,6 +65,7 @@ std::int32_t RefreshMeshDescription(std::int32_t index) {
     // instances hang under the objects of its root's items.
     const std::int32_t root = GetRootMeshDescription(*scene, index);
     tools->ReleaseMeshDescriptionObjects(root);
+    if (whileReleased) whileReleased();
     tools->RecreateMeshDescriptionObjects(root);
     scene->SetCurrentMeshDesc(selectedDesc);
     scene->selectedItem = selectedItem;
@@ -88,5 +93,23 @@ std::int32_t CreateSceneItemObject(std::int32_t item, std::int32_t desc) {
     project->PopulateThemeScenery(events, rootDesc, sceneItem, scene, Zelta::SPT::FindSceneQuadTree(),
                                   sceneItem->m_Objects.get(), nullptr, 0, 0, nullptr, nullptr, 0);
     if (events) events->Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
+    return 0;
+}
+
+std::int32_t RecreateMeshDescriptionMesh(std::int32_t index) {
+    Zelta::SceneRecord* scene = CurrentScene();
+    if (!scene || !ValidDesc(*scene, index)) return E_FAIL;
+    auto* manager = dynamic_cast<Zelta::Project::zeProjectManager*>(Zelta::Project::GetProjectManager());
+    if (!manager || manager->GetProjects().empty()) return E_FAIL;
+    auto* project = dynamic_cast<Zelta::Project::zeIProject*>(manager->GetProjects().back());
+    if (!project) return E_FAIL;
+    scene->SetCurrentMeshDesc(index);
+    Zelta::zeIWorld* world = nullptr;
+    if (Zelta::IZelta* engine = Zelta::GetZelta()) world = engine->FindWorld(L"World 1");
+    Zelta::MeshDesc* desc = scene->meshDescs[static_cast<std::size_t>(index)];
+    desc->m_Scene = scene;
+    project->PopulateScenery(world, scene, desc, index);
+    if (auto* events = dynamic_cast<Zelta::zeIEventManager*>(world)) events->Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
+    g_MeshObjectsChanged = 1;
     return 0;
 }

@@ -3,6 +3,7 @@
 // objects of its root's items and the engine meshes of the root's tree are released and built
 // again through the scenery builder tools, keeping the scene's selection.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Zelta {
@@ -20,6 +21,13 @@ std::vector<std::int32_t> MeshTreeOrder(const Zelta::SceneRecord& scene, std::in
 // `index`; the scene's selected description and item are what they were (the item -1 when no
 // description was selected). Returns 0.
 std::int32_t RefreshMeshDescription(std::int32_t index);
+// The same, running `whileReleased` between the release and the rebuild: engine objects that the
+// released ones used (a material) can go then.
+std::int32_t RefreshMeshDescription(std::int32_t index, const std::function<void()>& whileReleased);
 // Has the open project build the objects of the current scene's item `item` from the root of
 // description `desc`. Item -1 is refused with "WARNING - ERROR IN ADD MESH ARRAY". Returns 0.
 std::int32_t CreateSceneItemObject(std::int32_t item, std::int32_t desc);
+// Has the open project build the engine mesh of the current scene's description `index`, which
+// becomes the scene's selected description. 0, or E_FAIL without a scene, the description or a
+// project.
+std::int32_t RecreateMeshDescriptionMesh(std::int32_t index);

@@ -5,7 +5,10 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include "editor/scenery/MeshInstancesView.h"
 #include "editor/scenery/MeshPartsView.h"
+#include "editor/scenery/MeshRenderView.h"
+#include "editor/scenery/MeshSourceView.h"
 #include "editor/tools/ToolPane.h"
 #include "game/MeshPaneCommands.h"
 
@@ -73,10 +76,10 @@ void CMeshPage::OnScroll(wxScrollWinEvent& event) {
 
 CMeshDlg::CMeshDlg(wxWindow* parent, wxWindowID id) : CBaseDlg(parent, id), m_Tab(new wxNotebook(this, 1141)) {
     SetBackgroundColour(kMeshFace);
-    m_Pages[kGeneralTab] = new CMeshPage(m_Tab, 1);
+    m_Pages[kGeneralTab] = new CMeshDlg_Source(m_Tab, 1);
     m_Pages[kPartsTab] = new CMeshDlg_Parts(m_Tab, 1);
-    m_Pages[kRenderTab] = new CMeshPage(m_Tab, 1);
-    m_Pages[kInstancesTab] = new CMeshPage(m_Tab, 1);
+    m_Pages[kRenderTab] = new CMeshDlg_Render(m_Tab, 1);
+    m_Pages[kInstancesTab] = new CMeshDlg_Instance(m_Tab, 1);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Tab, 1, wxEXPAND | wxTOP, 5);
     SetSizer(sizer);

@@ -74,6 +74,10 @@ void CAddEntryCombo::OnText(wxCommandEvent& event) {
     if (onRename) onRename(m_Selected, name);
 }
 
+namespace {
+constexpr int kSpinMiddle = 50;  // of the arrows' default range 0 … 100
+}  // namespace
+
 CUpDownField::CUpDownField(wxWindow* parent, wxWindowID id, double step, double minimum, double maximum,
                            const char* format)
     : wxPanel(parent, id),
@@ -87,9 +91,20 @@ CUpDownField::CUpDownField(wxWindow* parent, wxWindowID id, double step, double 
     sizer->Add(m_Text, 1, wxEXPAND);
     sizer->Add(m_Spin, 0, wxEXPAND);
     SetSizer(sizer);
-    // The arrows keep the default range: up reports -1, as the step expects.
-    m_Spin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { Step(-1); });
-    m_Spin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { Step(1); });
+    // Up reports -1, as the step expects. The toolkit's arrows stop at the ends of their range,
+    // so they go back to its middle once each click is handled: both arrows always answer.
+    m_Spin->SetValue(kSpinMiddle);
+    const auto recentre = [this] {
+        m_Spin->CallAfter([spin = m_Spin] { spin->SetValue(kSpinMiddle); });
+    };
+    m_Spin->Bind(wxEVT_SPIN_UP, [this, recentre](wxSpinEvent&) {
+        recentre();
+        Step(-1);
+    });
+    m_Spin->Bind(wxEVT_SPIN_DOWN, [this, recentre](wxSpinEvent&) {
+        recentre();
+        Step(1);
+    });
     m_Text->Bind(wxEVT_TEXT, &CUpDownField::OnText, this);
     SetValue(0);
 }
@@ -101,12 +116,20 @@ void CUpDownField::SetValue(double value) {
 }
 
 void CUpDownField::Step(int delta) {
+    if (onStep) {
+        if (const std::optional<std::wstring> text = onStep(delta)) m_Text->SetValue(*text);
+        return;
+    }
     // The buddy's own change handler stores the value.
     m_Text->SetValue(FormatField(m_Format, UpDownStep(m_Value, delta, m_Step, m_Minimum, m_Maximum)));
 }
 
 void CUpDownField::OnText(wxCommandEvent&) {
     if (g_bRefreshingDialogs) return;
+    if (onText) {
+        onText(m_Text->GetValue().ToStdWstring());
+        return;
+    }
     double value = 0;
     if (!ParseField(m_Text->GetValue().ToStdWstring(), value)) return;
     m_Value = value;

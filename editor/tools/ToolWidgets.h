@@ -3,6 +3,7 @@
 // image button with normal, hot and checked pictures, a description list ending in its add item
 // whose edit field renames the selected entry, and an edit box with up-down arrows.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ public:
     void Step(int delta);
 
     std::function<void(double value)> onChange;
+    // When set, the arrows ask it for the text to write (nothing: no change) instead of stepping
+    // the value themselves; the text then reaches the change handlers as typed.
+    std::function<std::optional<std::wstring>(int delta)> onStep;
+    // When set, every text typed or written reaches it as it stands, numbers or not, in place of
+    // onChange.
+    std::function<void(const std::wstring& text)> onText;
 
 private:
     void OnText(wxCommandEvent& event);

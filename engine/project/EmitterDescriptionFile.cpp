@@ -41,8 +41,17 @@ std::int32_t LoadEmitterDescriptionFile(SceneRecord& scene, const std::wstring& 
         return E_FAIL;
     }
     record->m_ParticleMesh = -1;
-    if (newIndex) *newIndex = static_cast<std::int32_t>(scene.emitterDescriptions.size());
+    const auto index = static_cast<std::int32_t>(scene.emitterDescriptions.size());
+    if (newIndex) *newIndex = index;
     scene.emitterDescriptions.push_back(record.release());
+    scene.selectedEmitterDescription = index;
+    return 0;
+}
+
+std::int32_t AddEmitterDescription(SceneRecord& scene) {
+    const auto index = static_cast<std::int32_t>(scene.emitterDescriptions.size());
+    scene.emitterDescriptions.push_back(new EmitterDescriptionRecord(index));
+    scene.selectedEmitterDescription = index;
     return 0;
 }
 

@@ -13,8 +13,12 @@ inline constexpr std::size_t kEmitterDescriptionFileSize = 492;
 // the new one was written whole. 0, or E_FAIL (also for an index outside the list).
 std::int32_t SaveEmitterDescriptionFile(const SceneRecord& scene, std::int32_t index, const std::wstring& path);
 
+// The particle pane's add step: a new description (named after the count before it) appended and
+// selected. Returns 0.
+std::int32_t AddEmitterDescription(SceneRecord& scene);
+
 // Reads the whole file first and appends the description only once it was read (its particle mesh
-// reset to -1); `newIndex` gets its index. A file that cannot be read or is shorter than 492 bytes
+// reset to -1) and selects it; `newIndex` gets its index. A file that cannot be read or is shorter than 492 bytes
 // leaves the scene as it was, is reported as "<name> could not be read" and gives E_FAIL.
 std::int32_t LoadEmitterDescriptionFile(SceneRecord& scene, const std::wstring& path, std::int32_t* newIndex);
 

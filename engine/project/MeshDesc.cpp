@@ -162,6 +162,7 @@ MeshDesc& MeshDesc::operator=(const MeshDesc& other) {
     m_Animation = nullptr;
     m_Placement952 = other.m_Placement952;
     m_AnimationEnd = other.m_AnimationEnd;
+    m_CurrentPass = other.m_CurrentPass;
     m_RenderPasses.clear();
     for (const auto& pass : other.m_RenderPasses)
         m_RenderPasses.push_back(pass ? std::make_unique<MaterialDescriptionRecord>(*pass) : nullptr);

@@ -33,11 +33,16 @@ struct MeshDesc {
     static constexpr std::size_t kNameUnits = 50;
     static constexpr std::size_t kMaxRenderPasses = 10;
     static constexpr std::size_t kVersion1Children = 20;
-    // The number of copies a description keeps unless its copies are grid-aligned.
+    // The number of copies a description keeps unless its copies are grid-aligned: a one-part
+    // static mesh up to kMaxStaticCopies, a billboard up to kMaxBillboardCopies (what the mesh
+    // pane stores), any other up to kMaxCopies.
     static constexpr std::int32_t kMaxCopies = 10;
+    static constexpr std::int32_t kMaxStaticCopies = 15, kMaxBillboardCopies = 1000;
     // Kinds.
     static constexpr std::int32_t kStaticMesh = 2, kBillboard = 3, kVegetation = 4, kVegetationBillboard = 7,
                                   kBones = 8;
+    // A render pass of the description.
+    using RenderPass = MaterialDescriptionRecord;
 
     MeshDesc() = default;
     MeshDesc(const MeshDesc&) = delete;
@@ -130,6 +135,9 @@ struct MeshDesc {
     // ---- Beside the image ----
     std::int32_t m_AnimationEnd = 0;                                         // the description animation's end value
     std::vector<std::unique_ptr<MaterialDescriptionRecord>> m_RenderPasses;  // at most kMaxRenderPasses
+    // The pass the render page edits. Not stored: byte 500 is the mesh data's S5, which the engine
+    // reads, and a page choice must not change how the description draws.
+    std::int32_t m_CurrentPass = 0;
     std::vector<AnimationKeyRecord> m_Keyframes;
     std::vector<std::int32_t> m_ChildList;  // indices into the scene's descriptions
     std::vector<std::unique_ptr<MeshPart>> m_PartList;
@@ -140,6 +148,10 @@ struct MeshDesc {
     std::uint8_t m_PlaceFlag = 0;
 
     std::int32_t GetPartCount() const { return static_cast<std::int32_t>(m_PartList.size()); }
+    std::int32_t MaxUngriddedCopies() const {
+        if (m_Kind == kBillboard) return kMaxBillboardCopies;
+        return m_Kind == kStaticMesh && GetPartCount() == 1 ? kMaxStaticCopies : kMaxCopies;
+    }
     MeshPart& AddPart() { return *m_PartList.emplace_back(std::make_unique<MeshPart>()); }
     // The first render pass, or null.
     const MaterialDescriptionRecord* FirstPass() const {

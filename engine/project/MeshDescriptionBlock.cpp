@@ -202,7 +202,6 @@ public:
         if (image.empty()) return Fail(L"the block ends inside the description's image");
         sys::os::BinaryReader imageReader(image);
         if (!desc.ReadImage(imageReader, imageSize)) return Fail(L"the description's image could not be read");
-        if (desc.m_GridAligned == 0 && desc.m_Copies > MeshDesc::kMaxCopies) desc.m_Copies = MeshDesc::kMaxCopies;
         desc.m_Animation = nullptr;
         if (m_Version1) desc.m_Placement912[0] = {0, 0, 0};
 
@@ -235,6 +234,9 @@ public:
         if (!ReadCount(L"parts", partImageSize, parts)) return false;
         for (std::int32_t i = 0; i < parts; ++i)
             if (!ReadPart(desc.AddPart(), partImageSize)) return false;
+        // The limit depends on the kind and the part count, known only now.
+        if (desc.m_GridAligned == 0 && desc.m_Copies > desc.MaxUngriddedCopies())
+            desc.m_Copies = desc.MaxUngriddedCopies();
         return true;
     }
 

@@ -153,17 +153,17 @@ private:
         return r.ReadBytes(record.bytes.data(), N) || Short(what);
     }
     // A counted list of raw records, each in its own allocation.
-    template <std::size_t N>
-    bool ReadRawList(std::vector<RawRecord<N>*>& list, std::int32_t count, const wchar_t* what) {
+    template <class Record, std::size_t N = Record::kImageSize>
+    bool ReadRawList(std::vector<Record*>& list, std::int32_t count, const wchar_t* what) {
         if (!r.CheckCount(static_cast<std::uint64_t>(count), N)) return Short(what);
         for (std::int32_t i = 0; i < count; ++i) {
-            list.push_back(new RawRecord<N>());
+            list.push_back(new Record());
             r.ReadBytes(list.back()->bytes.data(), N);
         }
         return r.Ok() || Short(what);
     }
-    template <std::size_t N>
-    bool ReadCountedRawList(std::vector<RawRecord<N>*>& list, std::int32_t limit, const wchar_t* what) {
+    template <class Record, std::size_t N = Record::kImageSize>
+    bool ReadCountedRawList(std::vector<Record*>& list, std::int32_t limit, const wchar_t* what) {
         std::int32_t count = 0;
         return ReadCount(what, limit, N, count) && ReadRawList(list, count, what);
     }
@@ -326,7 +326,7 @@ private:
         std::int32_t count = 0;
         if (!ReadCount(L"audio elements", -1, kAudioElementVersion1, count)) return false;
         for (std::int32_t i = 0; i < count; ++i) {
-            auto* record = scene.audioElements.emplace_back(new RawRecord<800>());
+            auto* record = scene.audioElements.emplace_back(new AudioDescriptionRecord());
             std::uint8_t* bytes = record->bytes.data();
             r.ReadBytes(bytes, kAudioElementVersion1);
             CopyUtf16(bytes + kAudioNameVersion1, (kAudioElementVersion1 - kAudioNameVersion1) / 2,

@@ -202,6 +202,15 @@ int CreateSceneSounds(SceneRecord* scene, zeProject* project) {
     return 1;
 }
 
+int CreateSceneSound(const AudioDescriptionRecord* record) {
+    Audio::zeIAudioManager* audio = Audio::GetAudioManager();
+    if (!record || !audio) return 0;
+    const std::wstring file = record->GetSourcePath();
+    if (file.empty()) return 0;
+    if (audio->FindSound(file)) return 1;
+    return audio->CreateSound(file, file, record, 0, nullptr) ? 1 : 0;
+}
+
 int DeleteSceneSounds(SceneRecord* scene) {
     Audio::zeIAudioManager* audio = Audio::GetAudioManager();
     if (!scene || !audio) return 1;

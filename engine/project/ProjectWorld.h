@@ -7,6 +7,7 @@
 
 namespace Zelta {
 class zeIWorld;
+struct AudioDescriptionRecord;
 struct SceneRecord;
 
 // The scene whose environment the render states take on every render of the world; each
@@ -25,6 +26,10 @@ int DressExistingWorld(zeIWorld* world, SceneRecord* scene, zeProject* project);
 // One sound per sound record, named by its file; DeleteSceneSounds destroys them at once.
 int CreateSceneSounds(SceneRecord* scene, zeProject* project);
 int DeleteSceneSounds(SceneRecord* scene);
+// The sound of one sound record as CreateSceneSounds makes it (name and file the record's path,
+// the record as the sound's data), unless a sound of that name exists: what an element added or
+// given another file while the world stands needs. 1 when the sound exists afterwards.
+int CreateSceneSound(const AudioDescriptionRecord* record);
 // One entity per mesh description, with progress from 25 towards 75. Returns 1.
 int PopulateAllScenery(zeProject* project, zeIWorld* world, SceneRecord* scene);
 // Finds the radar, or makes it from the scene's radar textures when both indices name one.

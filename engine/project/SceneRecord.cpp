@@ -59,14 +59,12 @@ void SceneRecord::SetMainBlockEntry(std::int32_t entry, const std::wstring& name
 
 std::wstring SceneRecord::GetSoundFileName(std::int32_t index) const {
     if (index < 0 || index >= GetSoundCount() || !audioElements[static_cast<std::size_t>(index)]) return {};
-    const auto& bytes = audioElements[static_cast<std::size_t>(index)]->bytes;
-    return ReadUtf16(bytes.data() + kSoundNameOffset, (bytes.size() - kSoundNameOffset) / 2);
+    return audioElements[static_cast<std::size_t>(index)]->GetSourcePath();
 }
 
 void SceneRecord::SetSoundFileName(std::int32_t index, const std::wstring& name) {
     if (index < 0 || index >= GetSoundCount() || !audioElements[static_cast<std::size_t>(index)]) return;
-    auto& bytes = audioElements[static_cast<std::size_t>(index)]->bytes;
-    WriteUtf16(bytes.data() + kSoundNameOffset, (bytes.size() - kSoundNameOffset) / 2, name);
+    audioElements[static_cast<std::size_t>(index)]->SetSourcePath(name);
 }
 
 // In the order the project has always released a scene: tree definitions, items, descriptions,

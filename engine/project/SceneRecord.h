@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/project/AudioDescriptionRecord.h"
 #include "engine/project/CompoundMeshRecord.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/RawRecord.h"
@@ -74,7 +75,7 @@ struct SceneRecord {
     std::vector<SceneItem*> items;
     std::vector<zeTreeDesc*> treeDefinitions;
     // The scene's sounds: 800-byte audio elements whose sound name is the wide string at 288.
-    std::vector<RawRecord<800>*> audioElements;
+    std::vector<AudioDescriptionRecord*> audioElements;
     EnvironmentRecord* environment = nullptr;
     RawRecord<584>* block584 = nullptr;
     Water::zeWaterData* water = nullptr;
@@ -87,7 +88,11 @@ struct SceneRecord {
     std::vector<CompoundMeshRecord*> compoundMeshes;
     std::int32_t currentCompoundMesh = -1;  // the scenery builder's, -1 none
     std::vector<zeSceneLight*> lights;
-    std::int32_t selectedLight = -1;  // into partLights: 0 while it lists lights, -1 none
+    // The light pane's selection in `lights`, -1 none (selecting an item sets 0 when its
+    // description's last part has lights).
+    std::int32_t selectedLight = -1;
+    // The audio tool's selected element, -1 none. Not stored.
+    std::int32_t selectedAudioDescription = -1;
     TerrainSettingsRecord* terrainSettings = nullptr;
     // Two further indices kept with the current material, and the lists of the running scene
     // that no file stores.
@@ -96,9 +101,16 @@ struct SceneRecord {
     std::vector<void*> followPaths;  // not owned: the follow paths are the engine's
     // The selected item, -1 none. Not stored: a loaded scene starts with nothing selected.
     std::int32_t selectedItem = -1;
+    // The emitter description the particle pane edits, -1 none. Not stored.
+    std::int32_t selectedEmitterDescription = -1;
     // The lights of the selected description's parts, as the light dialog lists them. Not owned
     // (the parts own them) and not stored.
     std::vector<zeSceneLight*> partLights;
+    // The names the mesh pane lists for the scene's AI processes, vegetation types and winds, in
+    // list order (a description stores indices into them). Filled by the project; not stored.
+    std::vector<std::wstring> aiProcessNames;
+    std::vector<std::wstring> vegetationNames;
+    std::vector<std::wstring> windNames;
 
     // The water pane's "Height Level", 0 without a water record. Read from the table's first
     // scene only: meshes whose box reaches below it draw in the water's refraction pass.

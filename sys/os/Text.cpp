@@ -92,6 +92,43 @@ std::wstring Utf8ToWide(std::string_view utf8) {
     return out;
 }
 
+std::wstring Utf8OrLatin1ToWide(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t at = i;
+        const char32_t c = DecodeUtf8(bytes, i);
+        // An invalid sequence decodes to the replacement character from a single byte.
+        if (c == kReplacement && i == at + 1) {
+            out.clear();
+            for (const char b : bytes) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
+            return out;
+        }
+        out.push_back(static_cast<wchar_t>(c));
+    }
+    return out;
+}
+
+std::size_t Utf16Length(std::wstring_view text) {
+    std::size_t units = 0;
+    for (const wchar_t c : text) {
+        const char32_t cp = static_cast<char32_t>(c);
+        units += cp >= 0x10000 && cp <= 0x10FFFF ? 2 : 1;
+    }
+    return units;
+}
+
+std::wstring CutToUtf16Units(std::wstring_view text, std::size_t units) {
+    std::size_t used = 0, end = 0;
+    for (; end < text.size(); ++end) {
+        const char32_t c = static_cast<char32_t>(text[end]);
+        const std::size_t width = c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
+        if (used + width > units) break;
+        used += width;
+    }
+    return std::wstring(text.substr(0, end));
+}
+
 std::string WideToUtf8(std::wstring_view wide) {
     std::string out;
     out.reserve(wide.size());

@@ -15,6 +15,12 @@ std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view wide);
 std::u16string WideToUtf16(std::wstring_view wide);
 std::wstring Utf16ToWide(std::u16string_view utf16);
+// Bytes that are valid UTF-8 decoded as such; anything else read byte by byte as Latin-1.
+std::wstring Utf8OrLatin1ToWide(std::string_view bytes);
+// The text's length in UTF-16 units, and the longest start of it within `units` of them: a
+// character outside the basic plane takes two units and is never split.
+std::size_t Utf16Length(std::wstring_view text);
+std::wstring CutToUtf16Units(std::wstring_view text, std::size_t units);
 
 // Lower/upper case of ASCII letters only: file names and keys, independent of the locale.
 std::wstring AsciiLower(std::wstring_view s);

@@ -22,6 +22,7 @@
 #include "editor/PaletteDlg.h"
 #include "editor/ZeltaDesignerApp.h"
 #include "editor/ZeltaDesignerView.h"
+#include "editor/tools/LightDlg.h"
 #include "engine/core/Zelta.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
@@ -96,7 +97,8 @@ TEST_F(EditorBridgeApp, EveryHolderIsFilledAfterStartUp) {
         {"node pane", h.nodePaneCommand, &Pane(L"Node")->m_OnCommand},
         {"properties pane", h.propertyChanged, &Pane(L"Properties")->m_OnPropertyChanged},
         {"scenery builder pane", h.sceneryBuilderShown, &Pane(L"Scenery Builder")->m_OnShow},
-        {"light pane", h.lightPaneShown, &Pane(L"Light")->m_OnShow},
+        {"light pane's dialog", h.lightPaneShown,
+         &dynamic_cast<CLightDlg*>(InProcessEditor::Frame()->GetToolDialog(L"Light"))->m_OnShow},
         {"scene item global", h.sceneItemRemoved, &g_SceneItemRemovedCallback},
         {"light global", h.lightShownGlobal, &g_LightShownCallback},
         {"editor command", h.editorCommand, &InProcessEditor::App()->m_EditorCommand},

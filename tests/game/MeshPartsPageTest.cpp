@@ -25,6 +25,7 @@
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Result.h"
 #include "tests/game/EditorSpies.h"
+#include "tests/game/MeshSceneFixture.h"
 #include "tests/game/ServiceSpies.h"
 
 namespace {
@@ -34,24 +35,8 @@ using Zelta::MeshPart;
 using Zelta::PhysicsJoint;
 using Zelta::SceneItem;
 
-class PartsPage : public ::testing::Test {
+class PartsPage : public meshtest::MeshSceneTest<> {
 protected:
-    void SetUp() override {
-        table.scenes[1] = &scene;
-        table.count = 2;
-        table.current = 1;
-        Zelta::g_SceneTable = &table;
-        editor.builderTools = &builder;
-    }
-    void TearDown() override {
-        Zelta::g_SceneTable = nullptr;
-        for (SceneItem* item : scene.items) delete item;
-        scene.items.clear();
-        for (MeshDesc* desc : scene.meshDescs) FreeMeshDesc(desc);
-        scene.meshDescs.clear();
-        for (auto* material : scene.materials) delete material;
-        scene.materials.clear();
-    }
     // A description of one part for `file`; selected.
     MeshDesc& Desc(const wchar_t* name, const wchar_t* file = L"Models\\Box.x") {
         EXPECT_EQ(AddMeshDescription(presets, 1, name, 0, -1, -1, -1, file), 0);
@@ -66,13 +51,6 @@ protected:
     }
     MeshPart& Current() { return *PartsPageCurrentPart(); }
 
-    Zelta::SceneTable table;
-    Zelta::SceneRecord scene;
-    ShaderPresetTable presets;
-    std::vector<std::string> log;
-    spies::BuilderToolsSpy builder{&log};
-    spies::EditorServicesSpy editor;
-    spies::ScopedService<zeIEditorServices> editorService{&editor};
     sys::os::RecordingErrorSink sink;
     sys::os::ScopedErrorSink scopedSink{sink};
 };

@@ -719,8 +719,8 @@ TEST(SceneryBuilderLights, ANewLightsBytesFollowTheTool) {
     tool.m_LightType = 1;
     tool.m_Position = Vec3(1, 2, 3);
     tool.m_Rotation = Vec3(3.14159265f / 2.0f, 0, 0);
-    tool.m_Colour = {255, 51, 0};
-    tool.m_EnabledOnEvent = 1;
+    tool.m_Colour = 0x0033FF;
+    tool.m_EnableEvent = 1;
     auto floatAt = [](const std::vector<std::uint8_t>& b, std::size_t at) {
         float f = 0;
         std::memcpy(&f, b.data() + at, 4);
@@ -773,7 +773,7 @@ TEST_F(SceneryBuilderWorld, TheLightToolPlacesLights) {
     tools.light.m_ToolMode = LightToolState::kPlacing;
     tools.light.m_MarkerGroups.resize(1);
     tools.light.m_MarkerGroups[0].push_back(List(BuilderState::kSphere)[0]);
-    tools.light.m_CurrentGroup = 0;
+    tools.light.m_SelectedGroup = 0;
     editor.toolWindows = &tools;
     viewtest::ScriptedFrames frames;
     Zelta::g_AppActive = 1;
@@ -939,7 +939,7 @@ TEST_F(SceneryBuilderWorld, LightDragsTurnAndScaleTheMarkersAndAClickCreatesTheL
     tools.light.m_MarkerGroups.resize(2);
     tools.light.m_MarkerGroups[0].push_back(List(BuilderState::kSphere)[0]);
     tools.light.m_MarkerGroups[1].push_back(List(BuilderState::kCone)[0]);
-    tools.light.m_CurrentGroup = 0;
+    tools.light.m_SelectedGroup = 0;
     editor.toolWindows = &tools;
     viewtest::ScriptedFrames frames;
     Zelta::g_AppActive = 1;
@@ -962,7 +962,7 @@ TEST_F(SceneryBuilderWorld, LightDragsTurnAndScaleTheMarkersAndAClickCreatesTheL
 
     // Turning: the base turns by -0.1 * 40 * dy, wrapped into [0, 2 pi).
     run(0.5f, false);
-    tools.light.m_Rotation = tools.light.m_RotationRef = Vec3(0.1f, 0, 0);
+    tools.light.m_Rotation = tools.light.m_RotationRaw = Vec3(0.1f, 0, 0);
     marker.m_Rotation = Vec3(1.0f, 0, 0);
     run(0.5f, true, {sys::input::VK_MENU});
     run(0.51f, true, {sys::input::VK_MENU});
@@ -970,7 +970,7 @@ TEST_F(SceneryBuilderWorld, LightDragsTurnAndScaleTheMarkersAndAClickCreatesTheL
     run(0.52f, true, {sys::input::VK_MENU});
     const float turned = 0.1f - 4.0f * 0.01f * 2.0f;
     EXPECT_NEAR(tools.light.m_Rotation.x, turned, 1e-4f);
-    EXPECT_EQ(tools.light.m_RotationRef, tools.light.m_Rotation);
+    EXPECT_EQ(tools.light.m_RotationRaw, tools.light.m_Rotation);
     EXPECT_NEAR(marker.m_Rotation.x, 1.0f + turned - 0.1f, 1e-4f) << "the marker turns by the change";
     run(0.60f, true, {sys::input::VK_MENU});
     EXPECT_NEAR(tools.light.m_Rotation.x, turned - 0.32f + 6.2831855f, 1e-4f) << "wrapped once";
@@ -985,7 +985,7 @@ TEST_F(SceneryBuilderWorld, LightDragsTurnAndScaleTheMarkersAndAClickCreatesTheL
     EXPECT_GT(tools.light.m_Scale.x, scale.x) << "dragging up grows";
     EXPECT_EQ(tools.light.m_Scale.x, tools.light.m_Scale.y);
     EXPECT_EQ(tools.light.m_Scale.x, tools.light.m_Scale.z);
-    EXPECT_EQ(tools.light.m_ScaleRef, tools.light.m_Scale);
+    EXPECT_EQ(tools.light.m_ScaleRaw, tools.light.m_Scale);
     EXPECT_GT(tools.light.m_Scale.x, 1000.0f) << "markers have no builder limits";
     EXPECT_NEAR(marker.m_Scale.x - markerScale.x, tools.light.m_Scale.x - scale.x, 1e-4f * tools.light.m_Scale.x);
     EXPECT_EQ(tools.light.m_MarkerGroups[1][0].m_Scale, other.m_Scale) << "other groups stay";

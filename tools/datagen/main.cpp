@@ -357,6 +357,12 @@ int main(int argc, char** argv) {
         // The model import's normal map for materials without one.
         ok &= WriteIfChanged(data / "Textures" / "BlankNormal.tga", MakeTga(4, 4, texels));
     }
+    // Where the mesh pane's file dialogs open: mesh lists and instance files the user brings.
+    for (const char* folder : {"Mesh Lists", "Instances"}) {
+        std::error_code ec;
+        fs::create_directories(data / folder, ec);
+        ok &= !ec;
+    }
     // The model import's diffuse map for materials without one.
     ok &= WriteIfChanged(data / "Textures" / "White.dds", MakeDdsArgb(4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)));
     // The plain white texture of the light markers' material.

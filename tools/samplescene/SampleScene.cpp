@@ -80,7 +80,7 @@ std::int32_t AddTexture(SceneRecord& scene, const std::wstring& path) {
 }
 
 std::int32_t AddSound(SceneRecord& scene, const std::wstring& path) {
-    scene.audioElements.push_back(new RawRecord<800>());
+    scene.audioElements.push_back(new AudioDescriptionRecord());
     const std::int32_t index = scene.GetSoundCount() - 1;
     scene.SetSoundFileName(index, path);
     return index;

@@ -16,29 +16,19 @@
 #include "game/ShaderPresetTable.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/game/EditorSpies.h"
+#include "tests/game/MeshSceneFixture.h"
 #include "tests/game/ServiceSpies.h"
 
 namespace {
 
 using Zelta::MeshDesc;
 
-class PartsPresenter : public ::testing::Test {
+class PartsPresenter : public meshtest::MeshSceneTest<> {
 protected:
-    void SetUp() override {
-        table.scenes[1] = &scene;
-        table.count = 2;
-        table.current = 1;
-        Zelta::g_SceneTable = &table;
-        editor.builderTools = &builder;
-    }
     void TearDown() override {
-        Zelta::g_SceneTable = nullptr;
-        for (MeshDesc* desc : scene.meshDescs) FreeMeshDesc(desc);
-        scene.meshDescs.clear();
-        for (auto* material : scene.materials) delete material;
-        scene.materials.clear();
         for (auto* set : scene.records1808) delete set;
         scene.records1808.clear();
+        MeshSceneTest::TearDown();
     }
     MeshDesc& Desc(const wchar_t* name, const wchar_t* file) {
         EXPECT_EQ(AddMeshDescription(presets, 1, name, 0, -1, -1, -1, file), 0);
@@ -50,13 +40,6 @@ protected:
         scene.records1808.push_back(set);
     }
 
-    Zelta::SceneTable table;
-    Zelta::SceneRecord scene;
-    ShaderPresetTable presets;
-    std::vector<std::string> log;
-    spies::BuilderToolsSpy builder{&log};
-    spies::EditorServicesSpy editor;
-    spies::ScopedService<zeIEditorServices> editorService{&editor};
     sys::os::RecordingErrorSink sink;
     sys::os::ScopedErrorSink scopedSink{sink};
 };

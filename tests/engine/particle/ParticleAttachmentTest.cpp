@@ -141,7 +141,7 @@ protected:
         return a;
     }
     std::int32_t AddSound(const std::wstring& file) {
-        scene->audioElements.push_back(new RawRecord<800>());
+        scene->audioElements.push_back(new AudioDescriptionRecord());
         const auto index = static_cast<std::int32_t>(scene->audioElements.size()) - 1;
         scene->SetSoundFileName(index, file);
         return index;

@@ -291,7 +291,7 @@ TEST_F(MeshDescriptionBlockTest, AVersion1BlockIsConvertedOnReading) {
     const MeshDesc& d = *scene.meshDescs.at(0);
     EXPECT_EQ(d.m_Name, L"Old");
     EXPECT_EQ(d.m_ChildList, (std::vector<std::int32_t>{3, 5}));
-    EXPECT_EQ(d.m_Copies, MeshDesc::kMaxCopies);
+    EXPECT_EQ(d.m_Copies, 12);  // a one-part static mesh keeps up to 15
     EXPECT_EQ(d.m_Placement912[0], (Vec3{0, 0, 0}));
     EXPECT_EQ(d.m_AIProcessList, (std::vector<std::int32_t>{7}));
     ASSERT_EQ(d.m_RenderPasses.size(), 1u);
@@ -324,7 +324,7 @@ TEST_F(MeshDescriptionBlockTest, TheReaderMendsCopiesColoursAndJointMotors) {
         std::int32_t copiesRead;
         Vec4 colourRead;
     } cases[] = {
-        {12, 0, {0, 0, 0, 0}, 10, {1, 1, 1, 1}},
+        {16, 0, {0, 0, 0, 0}, MeshDesc::kMaxStaticCopies, {1, 1, 1, 1}},
         {12, 1, {0, 0, 0, 0.5f}, 12, {0, 0, 0, 0.5f}},
         {10, 0, {0.5f, 0, 0, 0}, 10, {0.5f, 0, 0, 0}},
     };

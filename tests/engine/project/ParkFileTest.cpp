@@ -151,7 +151,7 @@ void FillRichScene(SceneRecord& s, int seed) {
     tree->m_Root->m_Continuation = new zeBranchDescNode();
     tree->m_Root->m_Continuation->m_Name = L"top";
     s.treeDefinitions.push_back(tree);
-    s.audioElements.push_back(new RawRecord<800>());
+    s.audioElements.push_back(new AudioDescriptionRecord());
     s.SetSoundFileName(0, L"Sounds\\wind.wav");
     s.environment->lightDirection[1] = -1.0f;
     s.environment->fogStart = 100.0f + static_cast<float>(seed);
@@ -653,6 +653,35 @@ TEST_F(ParkFileTest, FailedSaveKeepsThePreviousFile) {
     const std::vector<fs::path> withFolder = Listing();
     EXPECT_EQ(Project::SaveParkFile(At("folder.cvnprj"), p.get(), 0), static_cast<int>(0x80004005u));
     EXPECT_EQ(Listing(), withFolder);
+}
+
+// Copies without the grid: the mesh pane stores up to 15 for a one-part static mesh and 1000 for a
+// billboard, and a reopened park keeps them; more is held to the same limits.
+TEST_F(ParkFileTest, UngriddedCopiesKeepThePanesLimitsThroughSaveAndReopen) {
+    struct Case {
+        std::int32_t kind, parts, copies, reopened;
+    } cases[] = {
+        {MeshDesc::kStaticMesh, 1, 15, 15},   {MeshDesc::kBillboard, 1, 1000, 1000},
+        {MeshDesc::kStaticMesh, 1, 20, 15},   {MeshDesc::kBillboard, 1, 5000, 1000},
+        {MeshDesc::kStaticMesh, 2, 12, 10},   {MeshDesc::kStaticMesh, 1, 1, 1},
+    };
+    auto p = Open(L"", nullptr);
+    SceneRecord& s = *p->GetFirstScene();
+    for (const Case& c : cases) {
+        auto* desc = new MeshDesc();
+        desc->m_Name = L"Copies";
+        desc->m_Scene = &s;
+        desc->m_Kind = c.kind;
+        desc->m_Copies = c.copies;
+        for (std::int32_t k = 0; k < c.parts; ++k) desc->AddPart().m_FilePath = L"Models\\default.x";
+        s.meshDescs.push_back(desc);
+    }
+    ASSERT_EQ(p->SavePark(At("copies.cvnprj"), 0), 1);
+    auto loaded = Open(At("copies.cvnprj"), nullptr);
+    const SceneRecord& again = *loaded->GetFirstScene();
+    ASSERT_EQ(again.meshDescs.size(), std::size(cases)) << ::testing::PrintToString(sink.Texts());
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(again.meshDescs[i]->m_Copies, cases[i].reopened) << i;
 }
 
 // The sample theme files and park of the data folder, as the generator wrote them.

@@ -377,7 +377,7 @@ TEST_F(ProjectTest, DeletingTheProjectFreesEveryRecordOnce) {
         tree->m_Root->m_Leaf = new zeLeafDesc();
         scene->treeDefinitions.push_back(tree);
 
-        scene->audioElements.push_back(new RawRecord<800>());
+        scene->audioElements.push_back(new AudioDescriptionRecord());
         scene->block584 = new RawRecord<584>();
         scene->mainBlock = new RawRecord<10320>();
         scene->records284.push_back(new RawRecord<284>());

@@ -212,7 +212,7 @@ protected:
         AddSound(s, L"Sounds\\wind.wav");
     }
     static void AddSound(SceneRecord& s, const std::wstring& file) {
-        s.audioElements.push_back(new RawRecord<800>());
+        s.audioElements.push_back(new AudioDescriptionRecord());
         s.SetSoundFileName(s.GetSoundCount() - 1, file);
     }
     SceneTexture* AddTexture(SceneRecord& s, const std::wstring& path) {

@@ -37,7 +37,7 @@ protected:
     zeIEntity* EntityOf(const MeshDesc& desc) { return desc.m_Mesh; }
     Light::zeLightMap* LightMap() { return dynamic_cast<Light::zeLightMap*>(lights->GetLightMap()); }
     std::int32_t AddSound(const std::wstring& file) {
-        scene->audioElements.push_back(new RawRecord<800>());
+        scene->audioElements.push_back(new AudioDescriptionRecord());
         const auto index = static_cast<std::int32_t>(scene->audioElements.size()) - 1;
         scene->SetSoundFileName(index, file);
         return index;

@@ -61,3 +61,32 @@ TEST(Text, CaseFoldingIsAsciiOnly) {
     EXPECT_FALSE(EqualsNoCase(L"rock", L"rocks"));
     EXPECT_EQ(AsciiLower(L"Caf\u00c9.DDS"), L"caf\u00c9.dds");
 }
+
+TEST(Text, Utf8OrElseLatin1) {
+    struct Case {
+        const char* bytes;
+        std::wstring wide;
+    } cases[] = {
+        {"Caf\xC3\xA9 \xF0\x9F\x8E\xA2", L"Caf\u00e9 \U0001F3A2"},
+        {"\xEF\xBF\xBD", L"\uFFFD"},  // the replacement character written out is UTF-8
+        {"Caf\xE9", L"Caf\u00e9"},
+        {"\xC3\xA9 \xE9", L"\u00c3\u00a9 \u00e9"},  // one bad byte makes the whole text Latin-1
+        {"\xC0\xAF", L"\u00c0\u00af"},
+        {"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8OrLatin1ToWide(c.bytes), c.wide) << c.bytes;
+}
+
+TEST(Text, CutsCountUtf16UnitsAndKeepPairsWhole) {
+    const std::wstring pair = L"\U0001F3A2";
+    EXPECT_EQ(Utf16Length(L"ab" + pair), 4u);
+    struct Case {
+        std::wstring text;
+        std::size_t units;
+        std::wstring cut;
+    } cases[] = {
+        {L"abcdef", 4, L"abcd"},   {L"abc", 49, L"abc"},        {L"ab" + pair, 3, L"ab"},
+        {L"ab" + pair, 4, L"ab" + pair}, {pair + L"x", 1, L""}, {L"", 0, L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CutToUtf16Units(c.text, c.units), c.cut) << c.units;
+}

@@ -1,0 +1,1 @@
+Bad crate.x crate.tga UNDEFINED 0 zero 0 0 0 0

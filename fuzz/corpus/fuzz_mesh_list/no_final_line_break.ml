@@ -1,0 +1,1 @@
+Crate	crate.x	crate.tga	UNDEFINED	0	0	0	0	0	0
