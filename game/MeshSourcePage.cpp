@@ -208,9 +208,9 @@ bool RenameMeshDescription(const std::wstring& typed) {
 std::int32_t ClampCopies(const MeshDesc& desc, std::int64_t copies) {
     std::int64_t most = std::numeric_limits<std::int32_t>::max();
     if (desc.m_Kind == MeshDesc::kStaticMesh)
-        most = desc.GetPartCount() <= 1 ? 15 : 1;
+        most = desc.GetPartCount() <= 1 ? MeshDesc::kMaxStaticCopies : 1;
     else if (desc.m_Kind == MeshDesc::kBillboard)
-        most = 1000;
+        most = MeshDesc::kMaxBillboardCopies;
     else if (desc.m_Kind == MeshDesc::kVegetation || desc.m_Kind == MeshDesc::kVegetationBillboard ||
              desc.m_Kind == MeshDesc::kBones)
         most = 1;
