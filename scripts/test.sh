@@ -86,7 +86,10 @@ cmake --build --preset default
 run_ctest default --repeat until-pass:2
 
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The leak checker's tracking of dynamically loaded libraries' thread-local blocks has been seen
+# to record a bogus block for the GL driver's compiler and crash the leak check of a passing test;
+# those blocks are still scanned as ordinary heap, reached from the thread's own TLS.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 cmake --preset asan >/dev/null
