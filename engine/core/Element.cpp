@@ -25,6 +25,44 @@ bool SameBits(const Vec3& a, const Vec3& b) {
     sys::math::Vec3Normalize(&out, v);
     return out;
 }
+
+// Owners face few directions (a park's items stand as placed, the builder's preview turns every
+// object through the same steps), and the turn is a pure function of direction and up: the last
+// turns are kept, by the bits of their inputs.
+void OwnerTurn(Mat4& out, const Vec3& direction, const Vec3& up) {
+    struct Turn {
+        std::uint32_t key[6];
+        bool used;
+        float matrix[16];
+    };
+    // Two ways a set, the older one replaced.
+    struct Set {
+        Turn ways[2];
+        std::uint8_t older;
+    };
+    static thread_local Set sets[64];
+    const std::uint32_t key[6] = {std::bit_cast<std::uint32_t>(direction.x), std::bit_cast<std::uint32_t>(direction.y),
+                                  std::bit_cast<std::uint32_t>(direction.z), std::bit_cast<std::uint32_t>(up.x),
+                                  std::bit_cast<std::uint32_t>(up.y),        std::bit_cast<std::uint32_t>(up.z)};
+    std::uint32_t hash = 0;
+    for (std::uint32_t part : key) hash = (hash ^ part) * 0x9E3779B1u;
+    Set& set = sets[hash >> 26];
+    static_assert(sizeof set.ways[0].matrix == sizeof out.m);
+    for (std::uint8_t way = 0; way < 2; ++way) {
+        const Turn& turn = set.ways[way];
+        if (turn.used && std::memcmp(turn.key, key, sizeof key) == 0) {
+            std::memcpy(out.m, turn.matrix, sizeof out.m);
+            set.older = way ^ 1;
+            return;
+        }
+    }
+    sys::math::MatrixLookAtInverseLH(&out, {0, 0, 0}, direction, up);
+    Turn& turn = set.ways[set.older];
+    set.older ^= 1;
+    std::memcpy(turn.key, key, sizeof key);
+    std::memcpy(turn.matrix, out.m, sizeof out.m);
+    turn.used = true;
+}
 }  // namespace
 
 zeElement::zeElement(const std::wstring& name, zeIGroup* owner, const Vec3& localPosition, const Vec3& localRotation,
@@ -45,8 +83,7 @@ zeElement::zeElement(const std::wstring& name, zeIGroup* owner, const Vec3& loca
       m_PivotOffset(pivotOffset) {
     m_Name = name;
     SetLocalAxesFromRotation();
-    m_WorldDirection = m_LocalDirection;
-    m_WorldUp = m_LocalUp;
+    SetWorldAxes(m_LocalDirection, m_LocalUp);
     TransformBoundingBox(m_WorldBox, m_LocalBox, m_WorldMatrix);
 }
 
@@ -96,7 +133,7 @@ int zeElement::UpdateTransform(const Vec3& position, const Vec3& direction, cons
 
     // Every matrix here only scales, turns and moves: inverses and products take the short forms.
     Mat4 ownerRotation;
-    sys::math::MatrixLookAtInverseLH(&ownerRotation, {0, 0, 0}, direction, up);
+    OwnerTurn(ownerRotation, direction, up);
 
     const Vec3 worldScale = MultiplyComponents(m_LocalScale, scale);
     m_WorldScale = worldScale;
@@ -149,19 +186,52 @@ int zeElement::UpdateTransform(const Vec3& position, const Vec3& direction, cons
     placement[3][1] += position.y;
     placement[3][2] += position.z;
     sys::math::MatrixMultiplyAffine(&m_WorldMatrix, m_LocalMatrix, placement);
-    sys::math::MatrixMultiplyAffine(&m_FlattenedMatrix, m_LocalFlattened, placement);
+    m_Placement = placement;
+    m_FlattenedStale = true;
 
-    // The images of (0, 0, 1) and (0, 1, 0) less that of the origin.
     const float* w = m_WorldMatrix.Data();
     m_WorldPosition = {w[12], w[13], w[14]};
-    m_WorldDirection = UnitVector(Vec3(w[8] + w[12], w[9] + w[13], w[10] + w[14]) - m_WorldPosition);
-    m_WorldUp = UnitVector(Vec3(w[4] + w[12], w[5] + w[13], w[6] + w[14]) - m_WorldPosition);
+    m_AxesStale = true;
+    m_RotationScaleStale = true;
 
     UpdateBoundingBox();
-
-    m_RotationScaleMatrix = m_WorldMatrix;
-    m_RotationScaleMatrix[3][0] = m_RotationScaleMatrix[3][1] = m_RotationScaleMatrix[3][2] = 0.0f;
     return 1;
+}
+
+void zeElement::FreshenAxes() {
+    // The images of (0, 0, 1) and (0, 1, 0) less that of the origin.
+    const float* w = m_WorldMatrix.Data();
+    const Vec3 origin(w[12], w[13], w[14]);
+    m_WorldAxes.direction = UnitVector(Vec3(w[8] + w[12], w[9] + w[13], w[10] + w[14]) - origin);
+    m_WorldAxes.up = UnitVector(Vec3(w[4] + w[12], w[5] + w[13], w[6] + w[14]) - origin);
+    m_AxesStale = false;
+}
+
+void zeElement::FreshenFromWorldMatrix() {
+    if (m_AxesStale) FreshenAxes();
+    if (m_RotationScaleStale) {
+        m_RotationScaleMatrix = m_WorldMatrix;
+        m_RotationScaleMatrix[3][0] = m_RotationScaleMatrix[3][1] = m_RotationScaleMatrix[3][2] = 0.0f;
+        m_RotationScaleStale = false;
+    }
+}
+
+void zeElement::SetWorldAxes(const Vec3& direction, const Vec3& up) {
+    m_WorldAxes = {direction, up};
+    m_AxesStale = false;
+}
+
+Mat4* zeElement::GetFlattenedMatrix() {
+    if (m_FlattenedStale) {
+        sys::math::MatrixMultiplyAffine(&m_FlattenedMatrix, m_LocalFlattened, m_Placement);
+        m_FlattenedStale = false;
+    }
+    return &m_FlattenedMatrix;
+}
+
+Mat4* zeElement::GetRotationScaleMatrix() {
+    FreshenFromWorldMatrix();
+    return &m_RotationScaleMatrix;
 }
 
 int zeElement::UpdateBoundingBox() {
@@ -222,9 +292,15 @@ int zeElement::SetLocalRotation(float yaw, float pitch, float roll) {
     return 1;
 }
 
-int zeElement::SetWorldMatrix(const Mat4& matrix) { return Store(m_WorldMatrix, matrix); }
+int zeElement::SetWorldMatrix(const Mat4& matrix) {
+    FreshenFromWorldMatrix();
+    return Store(m_WorldMatrix, matrix);
+}
 
-int zeElement::SetRotationScaleMatrix(const Mat4& matrix) { return Store(m_RotationScaleMatrix, matrix); }
+int zeElement::SetRotationScaleMatrix(const Mat4& matrix) {
+    m_RotationScaleStale = false;
+    return Store(m_RotationScaleMatrix, matrix);
+}
 
 int zeElement::Reset(int) {
     Dispatch(ZE_EVENT_RESTORE);
@@ -233,9 +309,9 @@ int zeElement::Reset(int) {
     m_LocalRotation = m_InitialRotation;
     m_Switch = 1;
     SetLocalAxesFromRotation();
-    m_WorldDirection = m_LocalDirection;
-    m_WorldUp = m_LocalUp;
+    SetWorldAxes(m_LocalDirection, m_LocalUp);
     MatrixIdentity(m_RotationScaleMatrix);
+    m_RotationScaleStale = false;
     MatrixIdentity(m_WorldMatrix);
     UpdateBoundingBox();
     UpdateFromOwner();
@@ -250,9 +326,9 @@ int zeElement::SetPlacement(const Vec3& position, const Vec3& rotation, const Bo
     const Mat4 r = RotationFromAngles(rotation);
     m_LocalDirection = TransformedNormal(m_LocalDirection, r);
     m_LocalUp = TransformedNormal(m_LocalUp, r);
-    m_WorldDirection = m_LocalDirection;
-    m_WorldUp = m_LocalUp;
+    SetWorldAxes(m_LocalDirection, m_LocalUp);
     MatrixIdentity(m_RotationScaleMatrix);
+    m_RotationScaleStale = false;
     MatrixIdentity(m_WorldMatrix);
     UpdateBoundingBox();
     return 1;

@@ -109,9 +109,9 @@ public:
     BoundingBox* GetBoundingBox() override { return &m_LocalBox; }
     Vec3 GetPosition() override { return m_WorldPosition; }
     int SetPosition(float x, float y, float z) override;
-    Vec3* GetDirection() override { return &m_WorldDirection; }
+    Vec3* GetDirection() override { return &WorldAxes().direction; }
     int SetDirection(float x, float y, float z) override;
-    Vec3* GetUp() override { return &m_WorldUp; }
+    Vec3* GetUp() override { return &WorldAxes().up; }
     int SetUp(float x, float y, float z) override;
     Vec3* GetScale() override { return &m_WorldScale; }
     int SetScale(float x, float y, float z) override;
@@ -133,10 +133,10 @@ public:
     int SetLocalScale(float x, float y, float z) override { return StoreAndUpdate(m_LocalScale, {x, y, z}); }
     Vec3* GetWorldPosition() override { return &m_WorldPosition; }
     int SetWorldPosition(float x, float y, float z) override { return Store(m_WorldPosition, {x, y, z}); }
-    Vec3* GetWorldDirection() override { return &m_WorldDirection; }
-    int SetWorldDirection(float x, float y, float z) override { return Store(m_WorldDirection, {x, y, z}); }
-    Vec3* GetWorldUp() override { return &m_WorldUp; }
-    int SetWorldUp(float x, float y, float z) override { return Store(m_WorldUp, {x, y, z}); }
+    Vec3* GetWorldDirection() override { return &WorldAxes().direction; }
+    int SetWorldDirection(float x, float y, float z) override { return Store(WorldAxes().direction, {x, y, z}); }
+    Vec3* GetWorldUp() override { return &WorldAxes().up; }
+    int SetWorldUp(float x, float y, float z) override { return Store(WorldAxes().up, {x, y, z}); }
     Vec3* GetCollectionPosition() override { return &m_CollectionPosition; }
     int SetCollectionPosition(float x, float y, float z) override { return Store(m_CollectionPosition, {x, y, z}); }
     Vec3* GetCollectionDirection() override { return &m_CollectionDirection; }
@@ -145,10 +145,14 @@ public:
     int SetCollectionUp(float x, float y, float z) override { return Store(m_CollectionUp, {x, y, z}); }
     Vec3* GetLocalRotation() override { return &m_LocalRotation; }
     int SetLocalRotation(float yaw, float pitch, float roll) override;
-    Mat4* GetWorldMatrix() override { return &m_WorldMatrix; }
+    // Whoever may write the world matrix first fixes what is read from it.
+    Mat4* GetWorldMatrix() override {
+        FreshenFromWorldMatrix();
+        return &m_WorldMatrix;
+    }
     int SetWorldMatrix(const Mat4& matrix) override;
-    Mat4* GetFlattenedMatrix() override { return &m_FlattenedMatrix; }
-    Mat4* GetRotationScaleMatrix() override { return &m_RotationScaleMatrix; }
+    Mat4* GetFlattenedMatrix() override;
+    Mat4* GetRotationScaleMatrix() override;
     int SetRotationScaleMatrix(const Mat4& matrix) override;
     int UpdateTransform(const Vec3& position, const Vec3& direction, const Vec3& up, const Vec3& scale, int flag,
                         int flag2) override;
@@ -237,6 +241,18 @@ private:
     // nothing divides by a zero scale or looks along a zero direction.
     OwnerFrame CurrentOwnerFrame() const;
     int UpdateFromOwner();
+    struct Axes {
+        Vec3 direction{0, 0, 1}, up{0, 1, 0};
+    };
+    // The world axes, rotation-scale matrix and flattened matrix follow a hand-down when first
+    // read: most hand-downs (an owner turning, a box query) never read them.
+    Axes& WorldAxes() {
+        if (m_AxesStale) FreshenAxes();
+        return m_WorldAxes;
+    }
+    void FreshenAxes();
+    void FreshenFromWorldMatrix();
+    void SetWorldAxes(const Vec3& direction, const Vec3& up);
     void SetLocalAxesFromRotation();
     Vec3 SourcePosition(int index) const;
 
@@ -251,8 +267,7 @@ private:
     Vec3 m_LocalScale{1, 1, 1};
     Vec3 m_InitialScale{1, 1, 1};
     Vec3 m_WorldPosition;
-    Vec3 m_WorldDirection{0, 0, 1};
-    Vec3 m_WorldUp{0, 1, 0};
+    Axes m_WorldAxes;
     Vec3 m_CollectionPosition;
     Vec3 m_CollectionDirection{0, 0, 1};
     Vec3 m_CollectionUp{0, 1, 0};
@@ -293,6 +308,11 @@ private:
     Mat4 m_LocalFlattened;
     LocalKey m_LocalKey;
     bool m_LocalCached = false;
+    // The owner's placement of the last hand-down, which the flattened matrix is made with.
+    Mat4 m_Placement;
+    bool m_AxesStale = false;
+    bool m_FlattenedStale = false;
+    bool m_RotationScaleStale = false;
     float m_Pair[2] = {1, 1};
     int m_PivotMode = 1;
     Vec4 m_Colour{1, 1, 1, 1};

@@ -402,12 +402,26 @@ int zeEventManager::Dispatch(zeEventMask mask) {
         bool atTheirPlaces = true;
         PassClock now;
         zeEventMask seen = 0;
-        for (size_t i = 0;; ++i) {
+        // With an index the walk steps from one selected place to the next for as long as the
+        // list and its masks stay as they were; after a change it goes on place by place.
+        PlaceIndex* index = targeted ? nullptr : IndexFor(mask);
+        if (index) ++index->walks;
+        size_t cursor = 0;  // the first indexed place not yet passed
+        const auto indexed = [&] { return index && m_ActiveEdits == editsBefore && m_MaskNotes == notesBefore; };
+        const auto nextPlace = [&](size_t place) {
+            if (!indexed()) return place + 1;
+            while (cursor < index->places.size() && index->places[cursor] <= place) ++cursor;
+            return cursor < index->places.size() ? static_cast<size_t>(index->places[cursor]) : m_ActiveEntries.size();
+        };
+        size_t first = 0;
+        if (index) first = index->places.empty() ? m_ActiveEntries.size() : index->places[0];
+        for (size_t i = first;; i = nextPlace(i)) {
             // Stretches of the walk in which no handler changed the list and no entry needs
             // care run on their own, without the checks of the step below.
             zeEventEntry* entry = nullptr;  // called by the stretch, its expiry still to test
             if (!targeted && m_Marking) {
-                const Stretch stretch = WalkMarking(i, mask, walk, now, seen);
+                const Stretch stretch =
+                    indexed() ? WalkMarkingIndexed(*index, cursor, walk, now) : WalkMarking(i, mask, walk, now, seen);
                 i = stretch.place;
                 entry = stretch.called;
             }
@@ -451,7 +465,8 @@ int zeEventManager::Dispatch(zeEventMask mask) {
             atTheirPlaces = atTheirPlaces && active == 1;
         }
         // A whole walk over a list nobody changed knows every bit exactly.
-        if (m_ActiveEdits == editsBefore && m_MaskNotes == notesBefore) m_ActiveMasks = seen;
+        if (m_ActiveEdits == editsBefore && m_MaskNotes == notesBefore) m_ActiveMasks = index ? index->all : seen;
+        if (index) --index->walks;
         RetireExpired(atTheirPlaces && m_ActiveEdits == editsBefore, outer, outerFirst);
     }
     m_TargetedMessages.clear();
@@ -505,6 +520,87 @@ zeEventManager::Stretch zeEventManager::WalkMarking(size_t place, zeEventMask ma
     }
     clock = now;
     seen |= bits;
+    return stop;
+}
+
+zeEventManager::PlaceIndex* zeEventManager::IndexFor(zeEventMask mask) {
+    // A short list is walked faster than an index is kept.
+    constexpr size_t kIndexedLength = 64;
+    const size_t size = m_ActiveEntries.size();
+    if (size < kIndexedLength) return nullptr;
+    if (!m_PlaceIndexes) m_PlaceIndexes = std::make_unique<PlaceIndexes>();
+    PlaceIndexes& indexes = *m_PlaceIndexes;
+    for (PlaceIndex& index : indexes.slots)
+        if (index.built && index.mask == mask && index.edits == m_ActiveEdits && index.notes == m_MaskNotes)
+            return index.dense ? nullptr : &index;
+    // A list that changes between passes (a frame's one-shot entries) would pay for an index it
+    // never reads again.
+    if (indexes.plainMask != mask || indexes.plainEdits != m_ActiveEdits || indexes.plainNotes != m_MaskNotes) {
+        indexes.plainMask = mask;
+        indexes.plainEdits = m_ActiveEdits;
+        indexes.plainNotes = m_MaskNotes;
+        return nullptr;
+    }
+    PlaceIndex* slot = nullptr;
+    for (size_t tried = 0; tried < PlaceIndexes::kSlots && !slot; ++tried) {
+        PlaceIndex& candidate = indexes.slots[indexes.next];
+        indexes.next = (indexes.next + 1) % PlaceIndexes::kSlots;
+        if (candidate.walks == 0) slot = &candidate;
+    }
+    if (!slot) return nullptr;
+    slot->mask = mask;
+    slot->edits = m_ActiveEdits;
+    slot->notes = m_MaskNotes;
+    slot->built = true;
+    slot->places.clear();
+    zeEventMask all = 0;
+    const zeEventEntry* const* list = m_ActiveEntries.data();
+    for (size_t i = 0; i < size; ++i) {
+        PrefetchAhead(list, size, i);
+        const zeEventMask bits = static_cast<zeEventMask>(list[i]->m_Bits);
+        all |= bits;
+        if (bits & mask) slot->places.push_back(static_cast<std::uint32_t>(i));
+    }
+    slot->all = all;
+    slot->dense = slot->places.size() > size / 4;
+    return slot->dense ? nullptr : slot;
+}
+
+zeEventManager::Stretch zeEventManager::WalkMarkingIndexed(const PlaceIndex& index, size_t& cursor,
+                                                           std::uint16_t walk, PassClock& clock) {
+    // As WalkMarking; every indexed entry is selected, and a handler that changes a mask ends the
+    // stretch, after which the walk goes on place by place.
+    zeEventEntry* const* const list = m_ActiveEntries.data();
+    const std::uint32_t* const places = index.places.data();
+    const size_t count = index.places.size();
+    std::uint8_t* const marks = m_ExpiredPlaces.data();
+    const std::uint16_t serial = m_Serial;
+    const std::uint64_t notes = m_MaskNotes;
+    PassClock now = clock;
+    Stretch stop{m_ActiveEntries.size(), nullptr};
+    for (; cursor < count; ++cursor) {
+        if (cursor + kPrefetchAhead < count) __builtin_prefetch(list[places[cursor + kPrefetchAhead]]);
+        const size_t i = places[cursor];
+        zeEventEntry* entry = list[i];
+        if (entry->m_Bits & zeEventEntry::CareBits(zeEventEntry::kCallsWithChecks)) {
+            stop = {i, nullptr};
+            break;
+        }
+        entry->m_Delegate(entry->m_UserValue);
+        if (!m_Marking || m_MaskNotes != notes) {
+            stop = {i, entry};
+            break;
+        }
+        const float lifetime = entry->m_Lifetime;
+        if (lifetime == kUnlimitedLifetime || lifetime > now() - entry->m_StartTime) continue;
+        if (!RetiresOnTheSpot(entry, serial)) {
+            stop = {i, entry};
+            break;
+        }
+        GiveUpPlace(entry, walk);
+        marks[i] = 1;
+    }
+    clock = now;
     return stop;
 }
 
@@ -608,9 +704,12 @@ void zeEventManager::RetireExpired(bool atTheirPlaces, std::uint16_t outer, size
                 m_ActiveEntries[kept++] = entry;
             }
         }
-        m_ActiveEntries.resize(kept);
+        // A pass that retired nothing leaves the list as it was, and its place indexes with it.
+        if (kept != m_ActiveEntries.size()) {
+            m_ActiveEntries.resize(kept);
+            ++m_ActiveEdits;
+        }
         if (kept == 0) m_ActiveMasks = 0;
-        ++m_ActiveEdits;
     }
     // The entries retired on the spot have left the list: their places are not counted now.
     m_Marking = false;

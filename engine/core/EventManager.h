@@ -197,6 +197,31 @@ private:
     // Walks from `place` while the walk marks and no entry needs care: it calls the selected
     // entries and retires the simple expired ones on the spot.
     Stretch WalkMarking(size_t place, zeEventMask mask, std::uint16_t walk, PassClock& clock, zeEventMask& seen);
+    // The places of the active list that a mask selects, kept for a list that stays as it is
+    // over many passes: a world's picks walk thousands of entries to call a few.
+    struct PlaceIndex {
+        zeEventMask mask = 0;
+        std::uint64_t edits = 0, notes = 0;  // the list it was made for
+        bool built = false;
+        bool dense = false;  // selects too many for the index to pay
+        int walks = 0;       // walks reading it now: it is not remade under them
+        zeEventMask all = 0;  // every bit the list answers
+        std::vector<std::uint32_t> places;
+    };
+    struct PlaceIndexes {
+        static constexpr size_t kSlots = 4;
+        PlaceIndex slots[kSlots];
+        size_t next = 0;
+        // The last pass that walked the whole list: the same mask over the same list again
+        // makes an index.
+        zeEventMask plainMask = 0;
+        std::uint64_t plainEdits = ~std::uint64_t{0}, plainNotes = 0;
+    };
+    // The index for the mask over the list as it stands, or null (walk it all).
+    PlaceIndex* IndexFor(zeEventMask mask);
+    // As WalkMarking, over the indexed places from `cursor` on, while the list and the masks
+    // stay as the index found them.
+    Stretch WalkMarkingIndexed(const PlaceIndex& index, size_t& cursor, std::uint16_t walk, PassClock& clock);
     // An expired entry active at this place only, listed by its places and with nothing
     // queued gives its place up within the walk, while its line is at hand, and leaves the list
     // with the others when the walk ends.
@@ -263,6 +288,7 @@ private:
     // them, with no targeted message, walks nothing.
     zeEventMask m_ActiveMasks = 0;
     std::uint64_t m_MaskNotes = 0;  // counts masks raised on active registrations
+    std::unique_ptr<PlaceIndexes> m_PlaceIndexes;  // made for lists long enough to need one
     // Scratch of the retirement walk when an expired entry may be active more than once.
     std::unordered_map<zeEventEntry*, int> m_ExpiredCounts;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -835,6 +836,82 @@ TEST_F(EventManagerTest, EntriesKeepTheirManagerProcessAndCountsWhereverTheirRoo
         h.DeleteEvent(entry);
         EXPECT_TRUE(h.GetActiveEntries().empty()) << c.position;
         EXPECT_TRUE(a.GetEventEntries().empty()) << c.position;
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EventManagerTest, ALongListWalkedByItsSelectedPlacesRunsAsAWalkOfEveryPlace) {
+    // "a", "t", "x", "b" in that order, "x" on the update pass only; the same walks over that
+    // list alone and with 300 update-only fillers around them (long enough for the manager to
+    // step over them by its index of the picked places once the list has stood for two passes).
+    // In the third pick, "a" changes the list or the masks.
+    const float now = Root::GetInstance()->GetTime();
+    using Change = std::function<void(zeEventManager&, zeIEventEntry* t, zeIEventEntry* x)>;
+    struct Case {
+        const char* what;
+        Change change;
+        Log expected;  // of the third pick
+        size_t activeAfter;
+        Log next;  // of a pick after housekeeping
+    };
+    bool nested = false;
+    const Log all = {L"a:1", L"t:2", L"b:4"}, withoutT = {L"a:1", L"b:4"};
+    const Case cases[] = {
+        {"nothing", nullptr, all, 4, all},
+        {"t moved off the pass", [](zeEventManager&, zeIEventEntry* t, zeIEventEntry*) { t->SetMask(ZE_EVENT_UPDATE); },
+         withoutT, 4, withoutT},
+        {"x moved onto the pass", [](zeEventManager&, zeIEventEntry*, zeIEventEntry* x) { x->SetMask(ZE_EVENT_PICK); },
+         {L"a:1", L"t:2", L"x:3", L"b:4"}, 4, {L"a:1", L"t:2", L"x:3", L"b:4"}},
+        {"t unregistered at once",
+         [](zeEventManager& h, zeIEventEntry* t, zeIEventEntry*) { h.UnregisterEvent(t, 0); }, withoutT, 3, withoutT},
+        {"t deleted", [](zeEventManager& h, zeIEventEntry* t, zeIEventEntry*) { h.DeleteEvent(t); }, withoutT, 3,
+         withoutT},
+        {"t's lifetime of 1 ran out",
+         [now](zeEventManager&, zeIEventEntry* t, zeIEventEntry*) { t->SetStartTime(now - 5.0f); }, all, 3, withoutT},
+        {"t's removal queued", [](zeEventManager& h, zeIEventEntry* t, zeIEventEntry*) { h.UnregisterEvent(t, 1); },
+         all, 4, withoutT},
+        {"a pick from within",
+         [&nested](zeEventManager& h, zeIEventEntry*, zeIEventEntry*) {
+             if (!std::exchange(nested, true)) h.Dispatch(ZE_EVENT_PICK);
+         },
+         {L"a:1", L"a:1", L"t:2", L"b:4", L"t:2", L"b:4"}, 4, all},
+    };
+    for (const int fillers : {0, 100}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", fillers " << fillers);
+            nested = false;
+            zeEventManager h;
+            Hook first(L"a", &log);
+            Probe target(L"t", &log), other(L"x", &log), last(L"b", &log), filler(L"f", &log);
+            const auto fill = [&] {
+                for (int i = 0; i < fillers; ++i) filler.Subscribe(&h, ZE_EVENT_UPDATE, 0);
+            };
+            fill();
+            h.RegisterEvent(ZE_EVENT_PICK, zeDelegate::Make<&Hook::OnHook>(&first), &first, 1, -1.0f, 0.0f, -1, true);
+            fill();
+            zeIEventEntry* t = h.RegisterEvent(ZE_EVENT_PICK, zeDelegate::Make<&Probe::OnEvent>(&target), &target, 2,
+                                               1.0f, now, -1, false);
+            zeIEventEntry* x = other.Subscribe(&h, ZE_EVENT_UPDATE, 3, -1.0f, -1, false);
+            last.Subscribe(&h, ZE_EVENT_PICK, 4);
+            fill();
+            h.Dispatch(ZE_EVENT_HOUSEKEEPING);
+            for (int pass = 0; pass < 2; ++pass) {
+                log.clear();
+                h.Dispatch(ZE_EVENT_PICK);
+                EXPECT_EQ(log, all);
+            }
+            if (c.change) first.run = [&] { c.change(h, t, x); };
+            log.clear();
+            h.Dispatch(ZE_EVENT_PICK);
+            first.run = nullptr;
+            EXPECT_EQ(log, c.expected);
+            EXPECT_EQ(h.GetActiveEntries().size(), c.activeAfter + 3 * static_cast<size_t>(fillers));
+            log.clear();
+            h.Dispatch(ZE_EVENT_HOUSEKEEPING | ZE_EVENT_PICK);
+            EXPECT_EQ(log, c.next);
+            log.clear();
+            h.Clear();
+        }
     }
     EXPECT_TRUE(Errors().empty());
 }

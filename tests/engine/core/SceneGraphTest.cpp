@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/core/Collection.h"
@@ -12,6 +15,7 @@
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Node.h"
+#include "sys/math/Math.h"
 
 namespace Zelta::testing {
 namespace {
@@ -237,6 +241,52 @@ TEST_F(SceneGraphTest, ElementChangesBetweenTurnsReachTheWorld) {
         EXPECT_NEAR(box.max.y - box.min.y, s.size, 1e-5f);
         ExpectNear((box.min + box.max) * 0.5f, s.position);
     }
+}
+
+// An element's world axes, rotation-scale and flattened matrices are those of its last hand-down
+// however late they are read, and its turn is the owner's look-at inverse to the bit, for
+// directions met again and again as for new ones.
+TEST_F(SceneGraphTest, AnElementsWorldValuesAreThoseOfItsLastHandDown) {
+    zeElement element(L"e", nullptr, {}, {}, {}, kUnitBox);
+    const auto bits = [](const Mat4& m) {
+        std::vector<std::uint32_t> out(16);
+        std::memcpy(out.data(), m.Data(), sizeof(float) * 16);
+        return out;
+    };
+    const Vec3 up(0, 1, 0), scale(1, 1, 1);
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 300; ++i) {
+            const float a = static_cast<float>(i) * 0.0209f;
+            const Vec3 direction(std::sin(a), round == 2 ? 0.25f : 0.0f, std::cos(a));
+            const Vec3 position(static_cast<float>(i), 0, 0);
+            element.UpdateTransform(position, direction, up, scale, 1, 1);
+            Mat4 turn;
+            sys::math::MatrixLookAtInverseLH(&turn, {0, 0, 0}, direction, up);
+            turn.m[3][0] += position.x;
+            const Mat4& made = *element.GetWorldMatrix();
+            ASSERT_TRUE(std::equal(made.Data(), made.Data() + 16, turn.Data())) << round << " " << i;
+        }
+
+    element.UpdateTransform({1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, 1, 1);
+    const Mat4 world = *element.GetWorldMatrix();
+    const Mat4 flattened = *element.GetFlattenedMatrix();
+    element.UpdateTransform({4, 5, 6}, {0, 0, -1}, {0, 1, 0}, {3, 3, 3}, 1, 1);
+    // Another matrix written before anything else is read.
+    element.SetWorldMatrix(world);
+    ExpectNear(*element.GetWorldDirection(), {0, 0, -1});
+    ExpectNear(*element.GetWorldUp(), {0, 1, 0});
+    const Mat4& rotationScale = *element.GetRotationScaleMatrix();
+    EXPECT_FLOAT_EQ(rotationScale.m[2][2], -3.0f);
+    EXPECT_FLOAT_EQ(rotationScale.m[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(element.GetFlattenedMatrix()->m[3][2], 6.0f);
+    EXPECT_NE(bits(*element.GetFlattenedMatrix()), bits(flattened));
+    // Written axes stay until the next hand-down.
+    element.SetWorldDirection(1, 0, 0);
+    ExpectNear(*element.GetDirection(), {1, 0, 0});
+    ExpectNear(*element.GetUp(), {0, 1, 0});
+    element.UpdateTransform({1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, 1, 1);
+    EXPECT_EQ(bits(*element.GetFlattenedMatrix()), bits(flattened));
+    ExpectNear(*element.GetWorldDirection(), {1, 0, 0});
 }
 
 TEST_F(SceneGraphTest, InstanceBoxCoversItsElementsAndStaysInvertedWithoutThem) {
