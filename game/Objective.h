@@ -25,9 +25,10 @@ public:
     zeObjective& operator=(const zeObjective&) = delete;
     virtual ~zeObjective() = default;
 
-    virtual void ResetInstances(Zelta::zeIWorld* /*world*/) {}
-    // Shows the instances, or keeps them hidden while the hidden flag is set.
-    virtual void ShowInstances() {}
+    // Resets each instance, in list order, without a placement, into the game's scene quad tree.
+    virtual void ResetInstances(Zelta::zeIWorld* world);
+    // Shows the instances, or hides them (bodies disabled) while the hidden flag is set.
+    virtual void ShowInstances();
 
     std::wstring m_Name;
     std::vector<zeObjectiveInstance*> m_Instances;  // not owned

@@ -19,11 +19,15 @@ std::int32_t& g_StageNumber = g_CurrentStage;
 std::int32_t g_RidePoints = 0;
 std::int32_t g_TrackCounter = 0;
 float g_PointsMultiplier = 1.0f;
+std::int32_t g_CompletedObjectives = 0;
+Zelta::GUI::zeIRadar* g_HUDRadar = nullptr;
+std::array<std::uint8_t, 9> g_RideStartFlags{};
 std::array<std::uint8_t, 9> g_PropAnimation{1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 int ResetScoreCounters() {
     g_RidePoints = 0;
     g_TrackCounter = 0;
+    g_CompletedObjectives = 0;
     g_PointsMultiplier = 1.0f;
     return 1;
 }
@@ -58,11 +62,9 @@ int ShowRideObjectives(const std::vector<zeGame::zeObjectiveGroup*>& groups) {
     return 1;
 }
 
-int zeGame::CreateRadar() { return 1; }
 int zeGame::CreateStaticShadowMap() { return 1; }
 int zeGame::PlaceStageItems() { return 1; }
 int zeGame::CheckCrash() { return 1; }
 int zeGame::UpdateTrackLinking() { return 1; }
 int zeGame::UpdateRealtimeTrackBuilding() { return 1; }
 int zeGame::UpdatePlayCamera() { return 1; }
-int zeGame::UpdatePlayInstances() { return 1; }

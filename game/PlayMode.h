@@ -43,7 +43,18 @@ int SaveProfile(zeGame* game);
 extern std::int32_t g_RidePoints;
 extern std::int32_t g_TrackCounter;
 extern float g_PointsMultiplier;
+// Objectives and hits completed in the ride.
+extern std::int32_t g_CompletedObjectives;
 int ResetScoreCounters();
+// The HUD radar the Campaign mode makes; null elsewhere. The GUI manager's.
+namespace Zelta::GUI {
+class zeIRadar;
+}  // namespace Zelta::GUI
+extern Zelta::GUI::zeIRadar* g_HUDRadar;
+// Set when the token group whose objective's second name is the ride's key is collected, in the
+// order "DinoInit", "CarouselInit", "FWInit", "CondorInit", "FerrusInit", "WindmillInit",
+// "SpaceShuttleInit", "BiplaneInit", "SeamonsterInit".
+extern std::array<std::uint8_t, 9> g_RideStartFlags;
 // The stage props' animation switches; the end of a ride turns them all on again.
 extern std::array<std::uint8_t, 9> g_PropAnimation;
 

@@ -5,6 +5,7 @@
 // objectives made so far from the same level file; the stage number is the file's number.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ class zeIQuadTree;
 
 class zeGame::zeStageFactories {
 public:
+    // The objective factories (track goal, token, arrow, simple and physics props) and the
+    // arrow's placement are filled in; the ride entries stay empty.
+    zeStageFactories();
+
     using LevelList = std::vector<zeObjective*>;
     // Ferris ride, biplane, space shuttle: (game, stage number).
     using RideFactory = std::function<zeObjective*(zeGame&, std::int32_t)>;
@@ -48,4 +53,12 @@ public:
     // The arrow's placement operation: the arrow instance takes the placement and is put into the
     // world (the scene's quad tree).
     std::function<void(zeObjectiveInstance&, const zePlacement&, Zelta::SPT::zeIQuadTree*)> PlaceArrow;
+
+    // The level file being loaded, for the factories' messages, and what they reported during the
+    // current load of a mode's stages (each problem once).
+    std::wstring m_LevelFile;
+    std::set<std::wstring> m_Reported;
+    // Shows `text` through the error sink unless it was shown during this load; a notice (missing
+    // scene geometry, which the stage does without) is not a box.
+    void ReportOnce(const std::wstring& text, bool notice = false);
 };

@@ -13,6 +13,7 @@
 #include "game/Objective.h"
 #include "game/ObjectiveGroup.h"
 #include "game/Placement.h"
+#include "game/PlayMode.h"
 #include "game/Stage.h"
 #include "game/StageFactories.h"
 
@@ -168,9 +169,11 @@ int zeGame::LoadStages() {
 int zeGame::LoadStage(const std::wstring& prefix) {
     auto* files = Zelta::File::zeFileManager::GetInstance();
     zeStageFactories& factories = GetStageFactories();
+    factories.m_Reported.clear();
     for (std::int32_t n = 0; files; ++n) {
         const std::wstring path = prefix + std::to_wstring(n) + L".lvl";
         if (!files->Exists(path)) break;
+        factories.m_LevelFile = path;
         std::vector<zeStage*> read;
         std::int32_t stageValue = 0, timeLimit = 0;
         bool noFinalPiece = false;
@@ -228,6 +231,8 @@ int zeGame::ResetStageObjectives() {
 int zeGame::ClearStages() {
     delete m_HelpArrow;
     m_HelpArrow = nullptr;
+    g_HUDRadar = nullptr;
+    m_RadarInstance = nullptr;
     for (zeObjectiveGroup* group : m_ObjectiveGroups) delete group;
     m_ObjectiveGroups.clear();
     ReleaseObjectiveInstances();

@@ -8,7 +8,9 @@ message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "zelta-headless exited with ${rc}")
 endif()
-foreach(expected "stages 3\n" "unlocked 1\n" "profile ${DOCUMENTS}/Holvik/QMX/Profile/")
+foreach(expected "stages 3\n" "  item Goal1 counted 0 hidden 0 instances 1\n"
+                 "  item Goal2 counted 1 hidden 0 instances 1\n" "unlocked 1\n"
+                 "profile ${DOCUMENTS}/Holvik/QMX/Profile/")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the dump: ${expected}")

@@ -321,6 +321,8 @@ TEST_F(StageLoader, TheHelpArrowStandsAboveTheOrigin) {
     int instancesDeleted = 0;
     std::vector<std::string> arrowCalls;
     zeGame::zeStageFactories& f = game->GetStageFactories();
+    // The Racing stage's goals would come first in the game's list.
+    f.CreateTrackGoal = nullptr;
     f.CreateArrow = [&](const std::wstring& name, std::int32_t kind, zeGame& g, const Level& level) {
         arrowCalls.push_back(Narrow(name) + " " + std::to_string(kind) + " level " + std::to_string(level.size()));
         auto* instance = new Instance(&instancesDeleted);

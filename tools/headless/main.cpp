@@ -4,8 +4,8 @@
 //   --mode NAME     Campaign, Racing, FreeRide or Editor (Campaign)
 //   --frames N      frames to run at 1/30 s each (1)
 //   --input KEYS    virtual-key codes (decimal, comma-separated) held down in every frame
-//   --dump          prints the stages, their items and placements, the unlocked stages and the
-//                   profile's path
+//   --dump          prints the stages, their objectives (name, counted and hidden flags, instance
+//                   count) and placements, the unlocked stages and the profile's path
 //   --shot FILE     saves the last frame as a PNG
 // Exits 0 only when no error message was reported.
 #include <algorithm>
@@ -108,7 +108,10 @@ void Dump(const zeGame& game) {
         if (!group) continue;
         std::printf("stage %zu items %zu placements %zu\n", s, group->m_Objectives.size(), group->m_Placements.size());
         for (const zeGame::zeObjective* objective : group->m_Objectives)
-            if (objective) std::printf("  item %s\n", sys::os::WideToUtf8(objective->m_Name).c_str());
+            if (objective)
+                std::printf("  item %s counted %d hidden %d instances %zu\n",
+                            sys::os::WideToUtf8(objective->m_Name).c_str(), objective->m_Counted, objective->m_Hidden,
+                            objective->m_Instances.size());
         for (const zeGame::zePlacement* placement : group->m_Placements)
             if (placement)
                 std::printf("  placement %g %g %g\n", placement->m_Position.x, placement->m_Position.y,
