@@ -97,6 +97,7 @@ void zeGame::ReleaseObjectiveInstances() {
         delete object;
     }
     m_ObjectiveInstances.clear();
+    m_ScorePopups.clear();
 }
 
 // The station openings are the game's own, whichever coaster lists them.

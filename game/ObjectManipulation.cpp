@@ -1,6 +1,8 @@
 // The per-frame handler of placed objects in the view. Whatever owns the mouse this frame (the
 // light tool, the builder's placing, a terrain brush) keeps it; a pending placement takes the
-// frame; moving the selection is not built yet.
+// frame; otherwise a drag moves, turns or sizes the selection.
+#include "engine/core/Zelta.h"
+#include "engine/framework/InputManager.h"
 #include "game/BuilderState.h"
 #include "game/EditorGlobals.h"
 #include "game/EditorServices.h"
@@ -16,9 +18,19 @@ int zeGame::UpdateObjectManipulation() {
         const std::int32_t mode = builder->GetBuilderState().m_Mode;
         if (mode == BuilderState::kPlace || mode == BuilderState::kPlaceThenEdit) return 1;
     }
-    if (tools && tools->TerrainBrush().m_Placement != 0) return 1;
+    Zelta::IZelta* root = Zelta::GetZelta();
+    const float ff = root ? root->GetFrameFactor() : 1.0f;
+    auto* input = Zelta::Input::zeInputManager::PeekInstance();
+    Zelta::zeVirtualPad* pad = input ? input->GetPadState(0) : nullptr;
+    // Every terrain tool keeps the mouse; the placement brush follows it.
+    if (const std::int32_t brush = tools ? tools->TerrainBrush().m_Placement : 0; brush != 0) {
+        if (brush == 2 && pad) UpdatePlacementBrush(*pad, ff);
+        return 1;
+    }
     if (!m_PendingObjects.empty() || !m_PendingItems.empty() || m_PendingCoaster != -1) return UpdatePendingPlacement();
-    // Nothing pending: the next placement starts from a fresh cursor.
-    m_PlaceCursor = Zelta::Vec2(-1.0f, -1.0f);
-    return 1;
+    if (!pad) {
+        m_PlaceCursor = Zelta::Vec2(-1.0f, -1.0f);
+        return 1;
+    }
+    return ManipulateSelection(*pad, ff);
 }

@@ -205,18 +205,21 @@ void zeGame::ManipulateCoaster(std::size_t index, float ff, bool& wholeCoaster, 
     // Nothing selected here: nothing to move, and no cursor rays to cast for it.
     if (coaster->m_MarkerState != 1 && coaster->m_SelectTrackPieceList.empty()) return;
 
-    if (m_PendingStartSet) {
-        if (turnPending) return;  // a move and a turn asked together: both are dropped
-    } else if (turnPending || m_TransformMode == 1 || m_TransformMode == 2 ||
-               (m_TransformMode == 0 && IsKeyDown(sys::input::VK_MENU))) {
-        return;  // turning and scaling nodes are not built yet: their frames move nothing
-    }
-
     const Zelta::Vec2 cursor = [] {
         const Zelta::zeVirtualPad* pad = PadZero();
         return pad ? Zelta::Vec2(pad->m_MouseX, pad->m_MouseY) : Zelta::Vec2(0.5f, 0.5f);
     }();
     const float dx = cursor.x - m_PieceCursor.x, dy = cursor.y - m_PieceCursor.y;
+    if (m_PendingStartSet) {
+        if (turnPending) return;  // a move and a turn asked together: both are dropped
+    } else if (turnPending || m_TransformMode == 1 || (m_TransformMode == 0 && IsKeyDown(sys::input::VK_MENU))) {
+        TurnCoasterNodes(*coaster, dy, ff, turnPending, wholeCoaster);
+        return;
+    } else if (m_TransformMode == 2) {
+        ScaleCoasterNodes(*coaster, dy, ff);
+        return;
+    }
+
     const MoveAxes axes = AxesOf(ActiveCamera());
     const bool shift = IsKeyDown(sys::input::VK_SHIFT);
     const bool ctrl = IsKeyDown(sys::input::VK_CONTROL), alt = IsKeyDown(sys::input::VK_MENU);

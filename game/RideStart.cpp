@@ -212,6 +212,7 @@ int zeGame::StopRide(int resetWorld) {
         if (Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager()) physics->SetPaused(1);
     ResetRideObjectives(m_ObjectiveGroups, m_World);
     g_PropAnimation.fill(1);
+    g_RideStartFlags.fill(0);
     if (resetWorld && m_WorldEvents) m_WorldEvents->Dispatch(Zelta::ZE_EVENT_RESTORE);
 
     for (const zeCoaster* coaster : m_CoasterList)

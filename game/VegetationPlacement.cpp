@@ -16,6 +16,7 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/Project.h"
 #include "engine/project/SceneItem.h"
+#include "engine/project/SceneNameLists.h"
 #include "engine/project/SceneRecord.h"
 #include "game/CurrentScene.h"
 #include "game/EditorServices.h"
@@ -59,6 +60,7 @@ std::int32_t FindOrLoadTreeDefinition(Zelta::SceneRecord& scene, const std::wstr
     tree->m_Name = file;
     scene.treeDefinitions.push_back(tree);
     if (staging) staging->clear();
+    Zelta::FillSceneNameLists(scene);
     return static_cast<std::int32_t>(scene.treeDefinitions.size()) - 1;
 }
 

@@ -45,6 +45,8 @@ public:
     Vec3 m_Scale{1, 1, 1};
     Vec3 m_Rotation{0, 0, 0};
     std::int32_t m_TerrainBinding = 0;
+    // Raised in the view: the object no longer follows the ground until it is lowered onto it.
+    std::uint8_t m_Lifted = 0;
     std::int32_t m_Value = 0;
     MeshDesc* m_MeshDesc = nullptr;  // not owned
     // Not owned: the entity the instance belongs to, the radar that shows it and the entities that

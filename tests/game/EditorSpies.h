@@ -102,12 +102,19 @@ public:
     void SelectShape(std::int32_t shape) override { m_Log->push_back("select shape " + std::to_string(shape)); }
     void ReinitBuilderDialog() override { m_Log->push_back("builder reinit"); }
     void ApplyObjectTransforms() override { m_Log->push_back("apply transforms"); }
+    // Keeps the state each transform was applied from.
+    int ApplyTransform(const BuilderState& previous) override {
+        m_Log->push_back("apply transform");
+        transformedFrom.push_back(previous);
+        return 1;
+    }
     void ResetBuilderObjects() override { m_Log->push_back("builder reset"); }
 
     BuilderState state;
     int releaseMeshResult = 0;
     int failItemRelease = -1;
     std::vector<Zelta::zeInstanceObjects*> releasedItems;
+    std::vector<BuilderState> transformedFrom;
 
 private:
     std::vector<std::string>* m_Log;

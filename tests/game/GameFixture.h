@@ -136,6 +136,10 @@ public:
     std::int32_t& ApplicationMode() { return g.m_ApplicationMode; }
     std::int32_t& StageCount() { return g.m_StageCount; }
     std::wstring& Theme() { return g.m_Theme; }
+    // Real-time track building.
+    std::uint8_t& RealtimeBuilding() { return g.m_RealtimeBuilding; }
+    std::uint8_t& RideCameraEase() { return g.m_RideCameraEase; }
+    zeIBuildIndicator*& BuildIndicator() { return g.m_BuildIndicator; }
     // View editing.
     Zelta::Vec2& PieceCursor() { return g.m_PieceCursor; }
     Zelta::Vec3& NodeTurn() { return g.m_NodeTurn; }
@@ -159,6 +163,8 @@ public:
     Zelta::Vec3& PendingScaleSum() { return g.m_PendingScaleSum; }
     void*& PendingLibraryData() { return g.m_PendingLibraryData; }
     Zelta::Vec2& PlaceCursor() { return g.m_PlaceCursor; }
+    Zelta::Vec2& ManipCursor() { return g.m_ManipCursor; }
+    Zelta::Vec2& SupportCursor() { return g.m_SupportCursor; }
     std::uint8_t& TurnLatch() { return g.m_TurnLatch; }
     std::int32_t& DragState() { return g.m_DragState; }
     std::uint8_t& SnapFound() { return g.m_SnapFound; }

@@ -16,6 +16,7 @@
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"
+#include "game/BuildIndicator.h"
 #include "game/Coaster.h"
 #include "game/ObjectiveGroup.h"
 #include "game/PlayMode.h"
@@ -90,6 +91,56 @@ TEST_F(PlayDuties, FinishTrackPieceGrowthCopiesTheLastCommittedSample) {
     inspect->CurrentCoaster() = -1;
     EXPECT_EQ(game->FinishTrackPieceGrowth(), 1);
     inspect->CurrentCoaster() = current;
+}
+
+// Switching real-time building finishes the current coaster's growing piece once per change, sets
+// the chase camera easing and tells the build indicator 0; a new game has no indicator, and then
+// the calls are skipped.
+TEST_F(PlayDuties, SwitchingRealtimeBuildingFinishesTheGrowingPiece) {
+    struct Indicator : zeIBuildIndicator {
+        int SetBuilding(std::int32_t value) override {
+            calls.push_back({0, value});
+            return 1;
+        }
+        int SetShown(std::int32_t value) override {
+            calls.push_back({1, value});
+            return 1;
+        }
+        std::vector<std::pair<int, std::int32_t>> calls;
+    } indicator;
+    EXPECT_EQ(inspect->BuildIndicator(), nullptr);
+    auto* grower = new zeGame::zeCoaster();
+    const Vec3 a(0, 20, 0), level(0, 0, 0);
+    Zelta::Spline::zeISpline* spline = Zelta::Spline::zeSplineManager::GetInstance()->CreateSpline(
+        L"Realtime Grower Spline", &level, &level, 0, nullptr);
+    grower->m_TrackPieceList.push_back(
+        new zeGame::zeTrackPiece(nullptr, nullptr, spline, MakeMarkers(L"Realtime Grower", a), {}, 2, 0, 0));
+    grower->m_GrowthStepCount = 40;
+    inspect->Coasters().push_back(grower);
+    const std::int32_t current = inspect->CurrentCoaster();
+    inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
+
+    EXPECT_EQ(game->SetRealtimeBuilding(1), 1);
+    EXPECT_EQ(inspect->RealtimeBuilding(), 1);
+    EXPECT_EQ(inspect->RideCameraEase(), 1);
+    EXPECT_EQ(grower->m_GrowthStepCount, 100);
+
+    inspect->RideCameraEase() = 0;
+    grower->m_GrowthStepCount = 40;
+    inspect->BuildIndicator() = &indicator;
+    game->SetRealtimeBuilding(1);
+    EXPECT_TRUE(indicator.calls.empty());
+    EXPECT_EQ(inspect->RideCameraEase(), 0);
+    EXPECT_EQ(grower->m_GrowthStepCount, 40);
+    game->SetRealtimeBuilding(0);
+    EXPECT_EQ(indicator.calls, (std::vector<std::pair<int, std::int32_t>>{{0, 0}, {1, 0}}));
+    EXPECT_EQ(inspect->RealtimeBuilding(), 0);
+    EXPECT_EQ(inspect->RideCameraEase(), 1);
+    EXPECT_EQ(grower->m_GrowthStepCount, 100);
+
+    inspect->BuildIndicator() = nullptr;
+    inspect->CurrentCoaster() = current;
+    game->DeleteCoaster(static_cast<std::int32_t>(inspect->Coasters().size()) - 1, 0);
 }
 
 // Two stereo passes put the eye on either side of the camera, the separation away, both looking at

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
@@ -47,6 +49,7 @@
 #include "game/TrackPreset.h"
 #include "tests/game/CountingMesh.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/ScriptedFrames.h"
 #include "tests/game/ServiceSpies.h"
 #include "tests/game/TrackLookFixture.h"
 #include "sys/input/ScriptedInput.h"
@@ -1175,6 +1178,131 @@ TEST_F(Supports, SupportEditingSwapsTheShownMarkers) {
         }
         inspect->ApplicationMode() = zeGame::kModeEditor;
     }
+}
+
+// In support editing the arrow of a selected support grows by a tenth a frame up to 0.5; once
+// deselected it shrinks to 0.1 and then leaves the shrinking list.
+TEST_F(Supports, SelectedArrowsGrowAndDeselectedOnesShrinkAway) {
+    AddCoaster(0, 2, 100.0f);
+    zeSupportPiece* support = BuildAt(0, Vec3(0, 100, 50));
+    ASSERT_NE(support, nullptr);
+    zeCoaster* coaster = inspect->Coasters().back();
+    inspect->EditingEnabled() = 1;
+    inspect->SupportEditing() = 1;
+    g_MouseOutsideView = 0;
+    Zelta::Zelta::GetInstance()->SetFrameFactor(1.0f);
+    Zelta::zeIInstance* arrow = support->m_Markers[zeGame::kMarkerArrow];
+    arrow->SetScale(0.01f, 0.01f, 0.01f);
+    game->SelectSupportPiece(support, 1);
+    for (const float x : {0.11f, 0.21f, 0.31f, 0.41f, 0.5f, 0.5f}) {
+        game->UpdateSupportManipulation();
+        EXPECT_NEAR(arrow->GetScale()->x, x, 1e-5f);
+        EXPECT_EQ(arrow->GetScale()->z, arrow->GetScale()->x);
+    }
+    EXPECT_EQ(support->m_Markers[zeGame::kMarkerNormal]->GetVisible(), 0);
+    EXPECT_EQ(support->m_Markers[zeGame::kMarkerSelected]->GetVisible(), 1);
+    EXPECT_EQ(support->m_Markers[zeGame::kMarkerLocked]->GetVisible(), 0);
+    EXPECT_EQ(arrow->GetVisible(), 1);
+
+    game->SelectSupportPiece(nullptr, 1);
+    ASSERT_EQ(coaster->m_UnselectSupportPieceList, std::vector<zeSupportPiece*>{support});
+    int frames = 0;
+    while (!coaster->m_UnselectSupportPieceList.empty() && frames < 10) {
+        game->UpdateSupportManipulation();
+        ++frames;
+        EXPECT_GE(arrow->GetScale()->x, 0.1f);
+    }
+    // Four or five steps of a tenth from 0.5, as the float steps round.
+    EXPECT_GE(frames, 4);
+    EXPECT_LE(frames, 5);
+    EXPECT_EQ(arrow->GetScale()->x, 0.1f);
+    EXPECT_EQ(support->m_Markers[zeGame::kMarkerNormal]->GetVisible(), 1);
+    EXPECT_EQ(support->m_Markers[zeGame::kMarkerSelected]->GetVisible(), 0);
+    EXPECT_TRUE(sink.messages.empty());
+    inspect->SupportEditing() = 0;
+}
+
+// A drag slides the selected supports of every coaster along the track by the cursor's motion
+// along their axis: along a flat track, up the view moves them, across it does not.
+TEST_F(Supports, DraggingSlidesTheSelectedSupportsAlongTheirAxis) {
+    AddCoaster(0, 2, 100.0f);
+    zeSupportPiece* a = BuildAt(0, Vec3(0, 100, 50));
+    AddCoaster(0, 2, 100.0f);
+    zeSupportPiece* b = BuildAt(0, Vec3(0, 100, 50));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    game->SelectSupportPiece(a, 1);
+    game->SelectSupportPiece(b, 0);
+    inspect->EditingEnabled() = 1;
+    inspect->SupportEditing() = 1;
+    g_MouseOutsideView = 0;
+    Zelta::Zelta::GetInstance()->SetFrameFactor(1.0f);
+    if (Zelta::zeICamera* camera = Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera()) {
+        Vec3 level(0, 0, 0);
+        camera->SetRotation(&level);
+    }
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    auto at = [](const zeSupportPiece* support) { return support->m_Markers[zeGame::kMarkerNormal]->GetPosition(); };
+    const Vec3 aAt = at(a), bAt = at(b);
+    {
+        viewtest::ScriptedFrames frames;
+        frames.Frame(0.5f, 0.5f, true);
+        game->UpdateSupportManipulation();
+        EXPECT_EQ(inspect->SupportCursor(), Zelta::Vec2(0.5f, 0.5f));
+        frames.Frame(0.6f, 0.5f, true);  // across the track
+        game->UpdateSupportManipulation();
+        EXPECT_NEAR(at(a).z, aAt.z, 1e-3f);
+        frames.Frame(0.6f, 0.49f, true);  // up: 30 × 1.4666667 / 30 along +z
+        game->UpdateSupportManipulation();
+        for (const auto& [support, from] : {std::pair{a, aAt}, std::pair{b, bAt}}) {
+            EXPECT_NEAR(at(support).z - from.z, 1.4666667f, 1e-3f);
+            EXPECT_NEAR(at(support).x, from.x, 1e-3f);
+            Zelta::zeIInstance* marker = support->m_Markers[zeGame::kMarkerNormal];
+            const Vec3 top = marker->GetPosition() - *marker->GetUp() * 4.2f;
+            EXPECT_NEAR(MeshData(support)->GetPosition().z, top.z, 1e-3f);
+            EXPECT_NEAR(MeshData(support)->GetPosition().y, top.y, 1e-3f);
+        }
+        frames.Frame(0.6f, 0.49f, false);
+        game->UpdateSupportManipulation();
+        EXPECT_EQ(inspect->SupportCursor(), Zelta::Vec2(-1.0f, -1.0f));
+    }
+    inspect->SupportEditing() = 0;
+}
+
+// W drives the support cursor forwards along the track and S backwards, S winning when both are
+// held; without support editing the keys do nothing here.
+TEST_F(Supports, WAndSDriveTheSupportCursor) {
+    zeCoaster* coaster = AddCoaster(0, 3, 100.0f, 150.0f);
+    inspect->EditingEnabled() = 1;
+    sys::input::ScriptedInput input;
+    sys::input::SetInputSource(&input);
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    Zelta::Zelta::GetInstance()->SetFrameFactor(1.0f);
+    const struct {
+        const char* what;
+        std::uint8_t supportEditing;
+        std::initializer_list<int> keys;
+        float step;  // 30 × 1.4666667 / 30 a frame
+    } cases[] = {
+        {"W", 1, {'W'}, 1.4666667f},
+        {"S", 1, {'S'}, -1.4666667f},
+        {"W and S", 1, {'W', 'S'}, -1.4666667f},
+        {"no key", 1, {}, 0.0f},
+        {"not editing supports", 0, {'W'}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        inspect->SupportEditing() = c.supportEditing;
+        input.SetKeys(c.keys);
+        const float before = coaster->m_SupportPlacementNode->GetPosition().z;
+        EXPECT_EQ(game->UpdateKeyboardDrive(), 1);
+        EXPECT_NEAR(coaster->m_SupportPlacementNode->GetPosition().z - before, c.step, 1e-3f);
+    }
+    inspect->SupportEditing() = 0;
+    Zelta::g_AppActive = 0;
+    sys::input::SetInputSource(nullptr);
 }
 
 }  // namespace
