@@ -5,9 +5,12 @@
 #include "editor/scenery/MeshBuilderDlg.h"
 #include "editor/scenery/MeshDlg.h"
 #include "editor/tools/AudioDlg.h"
+#include "editor/tools/EnvironmentDlg.h"
 #include "editor/tools/LightDlg.h"
-#include "editor/tools/ParticleEmitterDlg.h"
+#include "editor/tools/MaterialEditorDlg.h"
 #include "editor/tools/PaletteContents.h"
+#include "editor/tools/ParticleEmitterDlg.h"
+#include "editor/tools/TextureDlg.h"
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneTable.h"
 #include "game/EditorArguments.h"
@@ -99,5 +102,8 @@ CBaseDlg* CreateToolDialog(wxWindow* parent, wxWindowID id, std::string_view dia
     if (dialogClass == "CParticleDlg_Emitter") return new CParticleDlg_Emitter(parent, id);
     if (dialogClass == "CLightDlg") return new CLightDlg(parent, id);
     if (dialogClass == "CAudioDlg") return new CAudioDlg(parent, id);
+    if (dialogClass == "CTextureDlg") return new CTextureDlg(parent, id);
+    if (dialogClass == "CMaterialEditorDlg") return new CMaterialEditorDlg(parent, id);
+    if (dialogClass == "CEnvironmentDlg") return new CEnvironmentDlg(parent, id);
     return new CBaseDlg(parent, id);
 }

@@ -16,6 +16,7 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/static/StaticGroup.h"
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/mesh/static/StaticMeshData.h"
 #include "engine/physics/Physics.h"
@@ -293,12 +294,81 @@ void zeSceneryBuilder::RefreshPropertyValues() {
 }
 
 void zeSceneryBuilder::InitDialog() {
+    if (!Zelta::g_SceneTable) return;
     if (!m_Initialised) {
         m_Initialised = true;
         CreateShapeObjects();
         CreateImposterPreview();
+        m_SubObjectChecked = true;
+        if (m_bShown)
+            OnBuilderShown();
+        else
+            OnBuilderHidden();
     }
+    m_Refresh = ComputeBuilderRefresh(m_State, Scene(), m_SubObjectChecked);
+    m_SubObjectChecked = m_Refresh.subObjectChecked;
+    ShowCurrentList();
     if (m_Host) m_Host->InitDialog();
+}
+
+void zeSceneryBuilder::CallOnShow() {
+    if (m_Host) m_Host->OnShow();
+}
+
+void zeSceneryBuilder::OnBuilderShown() {
+    m_bShown = true;
+    if (Zelta::g_SceneTable) CallOnShow();
+}
+
+void zeSceneryBuilder::OnBuilderHidden() {
+    m_bShown = false;
+    if (!Zelta::g_SceneTable) return;
+    m_State.m_Mode = BuilderState::kWorld;
+    // Nothing waits at the cursor of a hidden builder.
+    ShowCurrentList();
+    CallOnShow();
+}
+
+void zeSceneryBuilder::SetBuilderButtonChecked(std::int32_t button, bool checked) {
+    if (button == 1023) m_SubObjectChecked = checked;
+}
+
+int zeSceneryBuilder::OnPropertyChanged(std::int32_t data, std::int32_t number, const std::wstring& text) {
+    if (!Zelta::g_SceneTable) return 0;
+    const BuilderState previous = m_State;
+    const BuilderGridValues::Apply apply = data <= builder_grid::kScaleV
+                                               ? BuilderGridValues::ChangeNumber(m_State, data, number)
+                                               : BuilderGridValues::ChangeText(m_State, data, text);
+    if (apply == BuilderGridValues::Apply::Transform) ApplyTransform(previous);
+    if (apply == BuilderGridValues::Apply::PartType) ApplyPartType();
+    // The limits may have changed what was typed: the grid shows what is stored.
+    if (apply != BuilderGridValues::Apply::Nothing) RefreshPropertyValues();
+    return 0;
+}
+
+void zeSceneryBuilder::OnSceneryListChanged(std::int32_t index) {
+    Zelta::SceneRecord* scene = Scene();
+    if (!scene) return;
+    const auto count = [scene] { return static_cast<std::int32_t>(scene->compoundMeshes.size()); };
+    if (index >= 0 && index == scene->currentCompoundMesh) return;
+    if (index >= 0 && index < count()) {
+        DeleteSelectedCompoundIfEmpty();
+        // The entry was counted in the list as it stood before an empty object left it.
+        scene->currentCompoundMesh = index < count() ? index : count() - 1;
+    } else {
+        AddSceneryObject(Zelta::g_SceneTable->current);
+    }
+    InitDialog();
+}
+
+bool zeSceneryBuilder::OnSceneryNameEdited(const std::wstring& name, std::wstring& stored) {
+    Zelta::SceneRecord* scene = Scene();
+    Zelta::CompoundMeshRecord* compound = scene ? CurrentCompound(*scene) : nullptr;
+    if (!compound) return false;
+    // The name field holds 50 characters with its terminator.
+    stored = name.substr(0, 49);
+    compound->m_Name = stored;
+    return true;
 }
 
 int zeSceneryBuilder::CreateShapeObjects() {
@@ -310,20 +380,43 @@ int zeSceneryBuilder::CreateShapeObjects() {
     m_State.m_ObjectLists.resize(kListCount);
     Zelta::zeIEventManager* world = WorldEvents();
     const Vec3 zero(0, 0, 0), one(1, 1, 1);
+    // The preview looks down at the shape from 30 degrees above.
+    const Vec3 direction(0.0f, -0.5f, 0.8660254f), up(0.0f, -0.8660254f, -0.5f);
     for (const ShapeFile& shape : kShapes) {
         Zelta::Mesh::zeIStaticMesh* mesh =
             meshes->CreateStaticMesh(shape.name, shape.file, kDefaultMaterial, nullptr, 0, nullptr);
         if (!mesh) continue;
+        // Drawn in the normal pass alone: no water reflection, refraction or shadow of a shape
+        // that waits at the cursor.
+        if (mesh->GetMeshGroupCount() > 0)
+            if (auto* group = dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(0))) {
+                group->SetReflection(0);
+                group->SetRefraction(0);
+                group->SetShadows(0);
+            }
         EditorInstanceRecord record;
         record.m_pMesh = mesh;
-        const std::wstring instanceName = std::wstring(shape.name) + L" Preview Instance";
-        record.m_pInstance = mesh->CreateInstance(instanceName, zero, one, zero, 0);
-        record.m_pInstance2 = mesh->CreateInstance(instanceName, zero, one, zero, 0);
-        record.m_Scale = m_State.m_Scale;
-        AddToWorld(record.m_pInstance2, world);
+        record.m_pInstance = mesh->CreateInstance(L"Square Preview Instance", zero, one, zero, 0);
+        record.m_pInstance2 = mesh->CreateInstance(L"Square Preview Instance", zero, one, zero, 0);
         SetColour(record.m_pInstance, kGrey);
         SetColour(record.m_pInstance2, kGrey);
+        if (record.m_pInstance) {
+            record.m_pInstance->SetDirection(direction.x, direction.y, direction.z);
+            record.m_pInstance->SetUp(up.x, up.y, up.z);
+        }
+        record.m_Position = m_State.m_Position;
+        record.m_Rotation = m_State.m_Rotation;
+        record.m_Scale = m_State.m_Scale;
+        record.m_TextureScale[0] = m_State.m_TextureScale[0];
+        record.m_TextureScale[1] = m_State.m_TextureScale[1];
         m_State.m_ObjectLists[static_cast<std::size_t>(shape.list)] = {record};
+    }
+    // The world instances register with the world together; one housekeeping pass makes it so.
+    if (world) {
+        for (const std::vector<EditorInstanceRecord>& list : m_State.m_ObjectLists)
+            for (const EditorInstanceRecord& record : list)
+                if (auto* process = dynamic_cast<Zelta::zeIProcess*>(record.m_pInstance2)) world->AddProcess(process);
+        Housekeep(world);
     }
     ShowCurrentList();
     return 1;
@@ -373,9 +466,11 @@ void zeSceneryBuilder::OnBuilderButton(std::int32_t button) {
             SelectShape(BuilderState::kClipboard);
             break;
         case kClipboardButton: SelectShape(BuilderState::kClipboard); break;
+        case 1023: OnBuilderButton(m_SubObjectChecked ? kEditPartsButton : kWorldButton); return;
         case kPlaceButton:
         case kPlaceThenEditButton:
         case kEditPartsButton: {
+            m_SubObjectChecked = true;
             if (button == kPlaceButton && currentEmpty()) m_State.m_CurrentList = BuilderState::kSquare;
             if (currentEmpty()) return;
             m_State.m_Mode = button == kPlaceButton           ? BuilderState::kPlace
@@ -383,10 +478,11 @@ void zeSceneryBuilder::OnBuilderButton(std::int32_t button) {
                                                               : BuilderState::kEditParts;
             LoadListIntoState(m_State.m_CurrentList);
             ShowCurrentList();
-            if (m_Host) m_Host->ModeStarted();
+            CallOnShow();
             break;
         }
         case kWorldButton:
+            m_SubObjectChecked = false;
             m_State.m_Mode = BuilderState::kWorld;
             ShowCurrentList();
             DeleteSelectedCompoundIfEmpty();

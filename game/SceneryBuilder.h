@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/BuilderRefresh.h"
 #include "game/BuilderState.h"
 #include "game/SceneryBuilderTools.h"
 #include "sys/os/ErrorSink.h"
@@ -47,16 +48,18 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        // Re-reads every control from the state (the dialog's InitDialog).
+        // Re-reads every control from GetRefresh() (the dialog's InitDialog).
         virtual void InitDialog() {}
-        // Writes the changed transform values into the property grid.
+        // Writes the state's grid values (BuilderGridValues::Numbers and the type texts) into the
+        // property grid.
         virtual void RefreshPropertyValues() {}
         // The preview picture: `width` x `height` A8R8G8B8 pixels, rows top-down.
         virtual void ShowPreview(const std::vector<std::uint32_t>& /*pixels*/, std::int32_t /*width*/,
                                  std::int32_t /*height*/) {}
         virtual void ShowPane() {}
-        // A building mode started (1 to 3): the game hears of it as of the pane's showing.
-        virtual void ModeStarted() {}
+        // The game's show callback, with {0, the state's mode}: the pane shown or hidden, or a
+        // building mode (1 to 3) started.
+        virtual void OnShow() {}
     };
 
     // Buttons of the builder dialog.
@@ -86,6 +89,8 @@ public:
     int ReleaseSceneItemObject(Zelta::zeInstanceObjects* objects) override;
     void AddSceneryObject(std::int32_t scene) override;
     void PressBuilderButton(std::int32_t button) override { OnBuilderButton(button); }
+    // Only the sub-object check (1023) has a state of its own.
+    void SetBuilderButtonChecked(std::int32_t button, bool checked) override;
     void SelectShape(std::int32_t shape) override;
     void DeleteSelectedCompoundIfEmpty() override;
     void ReinitBuilderDialog() override { InitDialog(); }
@@ -102,6 +107,25 @@ public:
     // The shape objects of lists 0 to 5, 7 and 8, one each; lists 6 and 9 start empty. Made once.
     int CreateShapeObjects();
     void OnBuilderButton(std::int32_t button);
+    // The pane shown (the game hears of it) or hidden (whole-object mode first).
+    void OnBuilderShown();
+    void OnBuilderHidden();
+    // The pane's show flag alone, when the pane itself tells the game.
+    void NoteShown(bool shown) { m_bShown = shown; }
+    bool IsShown() const { return m_bShown; }
+    // What the last refresh showed; the sub-object check as the user or a command left it.
+    const BuilderRefresh& GetRefresh() const { return m_Refresh; }
+    bool IsSubObjectChecked() const { return m_SubObjectChecked; }
+    // Grid item `data` changed to `number` (numeric items) or `text` (option items): the state
+    // takes it within its limits, the objects follow, and the grid shows what was stored.
+    // Returns 0.
+    int OnPropertyChanged(std::int32_t data, std::int32_t number, const std::wstring& text);
+    void RefreshPropertyValues();
+    // The scenery list's entry `index` chosen (the add entry at or past the names' count).
+    void OnSceneryListChanged(std::int32_t index);
+    // The list's edit field typed `name`: the selected object takes its first 49 characters,
+    // given back in `stored`. False, with nothing renamed, without a selected object.
+    bool OnSceneryNameEdited(const std::wstring& name, std::wstring& stored);
 
     // ---- Commit and the builder's objects ----
     int CommitObjects() override;
@@ -112,7 +136,7 @@ public:
     int SetObjectColour(float r, float g, float b, float a);
     int PickColor();
     // After the state changed from `previous` (value and reference alike).
-    int ApplyTransform(const BuilderState& previous);
+    int ApplyTransform(const BuilderState& previous) override;
     int ApplyPartType();
     int ReplaceSelectedPartModels();
     int CopySelectedParts();
@@ -137,7 +161,7 @@ public:
 
 private:
     Zelta::SceneRecord* Scene() const;
-    void RefreshPropertyValues();
+    void CallOnShow();
     void PushTransforms();
     void ReleaseClipboard();
     void LoadListIntoState(std::int32_t list);
@@ -152,6 +176,9 @@ private:
     bool m_Initialised = false;
     bool m_ShapesMade = false;
     bool m_SaveKeyDown = false;
+    bool m_bShown = false;
+    bool m_SubObjectChecked = false;
+    BuilderRefresh m_Refresh;
     std::int32_t m_ClipboardCounter = 0;  // names clipboard meshes uniquely
     // The preview's device objects, made once; null when they could not be made.
     sys::gfx::ITexture* m_PreviewTexture = nullptr;

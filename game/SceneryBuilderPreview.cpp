@@ -79,6 +79,8 @@ float zeSceneryBuilder::FitPreview(float& minY, float& maxY) {
     for (EditorInstanceRecord& r : m_State.m_ObjectLists[static_cast<std::size_t>(m_State.m_CurrentList)]) {
         Zelta::zeIInstance* instance = r.m_pInstance;
         if (!instance) continue;
+        // Fitted upright; the picture's own tilt is given when it is drawn.
+        instance->SetUp(0.0f, 1.0f, 0.0f);
         for (int i = 0; i < 32; ++i) {
             const float a = static_cast<float>(i) * 0.03125f * kTwoPi;
             instance->SetDirection(std::sin(a), 0.0f, std::cos(a));

@@ -45,6 +45,9 @@ public:
     virtual void ApplySelectedMaterial() {}
     // Puts the state's transform on the current list's objects.
     virtual void ApplyObjectTransforms() {}
+    // Puts the change from `previous` to the state (position, turn, size, tiling) on the selected
+    // parts of the compound meshes. Returns 1.
+    virtual int ApplyTransform(const BuilderState& /*previous*/) { return 1; }
     // Commits the current list's objects into the current compound mesh. Returns 1.
     virtual int CommitObjects() { return 1; }
     // Removes the selected parts of the current compound mesh (part editing). Returns 1.

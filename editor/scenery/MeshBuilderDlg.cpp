@@ -13,6 +13,7 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "game/CurrentScene.h"
+#include "game/EditorArguments.h"
 #include "game/SceneItemSelection.h"
 
 namespace {
@@ -43,16 +44,8 @@ constexpr int kButtonWidth = 20, kButtonHeight = 18;
 // font, which is larger here and would push the buttons out of the pane.
 wxPoint Pixels(int x, int y) { return wxPoint(x * 6 / 4, y * 13 / 8); }
 
-// The radio button of each object list; list 7 (the model file) has none.
-int RadioOfList(std::int32_t list) {
-    static constexpr int kRadios[] = {1034, 1015, 1016, 1017, 1020, 1021, 1022, -1, 1031, 1033};
-    return list >= 0 && list < 10 ? kRadios[list] : -1;
-}
-
-// A picture of the resources, or a plain face of the button's size when it has none.
-wxBitmap ButtonPicture(int id) {
-    wxBitmap bitmap = ResourcePictureBitmap(id);
-    if (bitmap.IsOk()) return bitmap;
+// A plain face of a button's size, for a picture the resources lack.
+wxBitmap PlainFace() {
     const wxPoint size = Pixels(kButtonWidth, kButtonHeight);
     wxBitmap face(size.x, size.y);
     wxMemoryDC dc(face);
@@ -90,9 +83,13 @@ public:
     void ShowPane() override {
         if (wxWindow* pane = m_Dialog.GetParent()) pane->Show();
     }
-    // The game hears of a started mode as of the pane's showing.
-    void ModeStarted() override {
-        if (auto* pane = dynamic_cast<CGamePane*>(m_Dialog.GetParent())) pane->PaneShown(true);
+    // The game's show callback, held by the pane.
+    void OnShow() override {
+        auto* pane = dynamic_cast<CGamePane*>(m_Dialog.GetParent());
+        if (!pane || pane->m_OnShow.IsEmpty() || !m_Dialog.m_Builder) return;
+        ShowRecord record;
+        record.mode = &m_Dialog.m_Builder->GetBuilderState().m_Mode;
+        pane->m_OnShow(reinterpret_cast<std::intptr_t>(&record));
     }
 
 private:
@@ -119,6 +116,17 @@ CMeshBuilderDlg::CMeshBuilderDlg(wxWindow* parent, wxWindowID id)
                 },
                 id);
     }
+    // The pane tells the game of its showing itself; the builder keeps the flag.
+    if (auto* pane = dynamic_cast<CGamePane*>(parent))
+        pane->m_OnShown = [this](bool shown) {
+            if (!m_Builder) return;
+            m_Builder->NoteShown(shown);
+            // A hidden builder builds nothing: whole objects, nothing left at the cursor.
+            if (!shown && Zelta::g_SceneTable && m_bFirstInit) {
+                m_Builder->GetBuilderState().m_Mode = BuilderState::kWorld;
+                m_Builder->InitDialog();
+            }
+        };
     // A dialog made from its template gets the initialisation message once, on creation.
     wxWindowBase::InitDialog();
 }
@@ -127,6 +135,7 @@ CMeshBuilderDlg::~CMeshBuilderDlg() { ReleaseBuilder(); }
 
 void CMeshBuilderDlg::ReleaseBuilder() {
     if (m_GridAdapter) m_GridAdapter->onChanged = nullptr;
+    if (auto* pane = dynamic_cast<CGamePane*>(GetParent())) pane->m_OnShown = nullptr;
     m_Builder.reset();
 }
 
@@ -158,11 +167,11 @@ void CMeshBuilderDlg::CreateControls() {
     m_PreviewButton->SetSize(m_PreviewButton->GetBestSize());
 
     for (const ButtonSpec& spec : kButtons) {
-        const wxBitmap normal = ButtonPicture(spec.normal);
-        const wxBitmap checked = spec.checked == spec.normal ? normal : ButtonPicture(spec.checked);
-        auto* button = new CImageButton(this, spec.id, normal, normal, checked);
+        // A plain face until the resources' pictures are given.
+        const wxBitmap face = PlainFace();
+        auto* button = new CImageButton(this, spec.id, face, face, face);
         button->SetPosition(at(spec.x, spec.y));
-        button->SetSize(button->GetBestSize());
+        InitImageButton(spec.normal, spec.normal, *button, spec.checked);
         button->Bind(wxEVT_BUTTON, &CMeshBuilderDlg::OnButton, this);
         m_Buttons.push_back(button);
     }
@@ -172,15 +181,8 @@ void CMeshBuilderDlg::CreateControls() {
     m_GridAdapter = std::make_unique<PropertyGridAdapter>(m_Grid);
     m_GridAdapter->Build(SceneryBuilderGrid::Items());
     m_GridAdapter->onChanged = [this](const PropertyGridAdapter::Change& change) {
-        if (!m_Builder || !Zelta::g_SceneTable || !change.item) return;
-        BuilderState& state = m_Builder->GetBuilderState();
-        const BuilderState previous = state;
-        const SceneryBuilderGrid::Apply apply =
-            change.item->kind == GridItemKind::Number
-                ? SceneryBuilderGrid::ChangeNumber(state, change.item->data, static_cast<std::int32_t>(change.number))
-                : SceneryBuilderGrid::ChangeText(state, change.item->data, change.text);
-        if (apply == SceneryBuilderGrid::Apply::Transform) m_Builder->ApplyTransform(previous);
-        if (apply == SceneryBuilderGrid::Apply::PartType) m_Builder->ApplyPartType();
+        if (!m_Builder || !change.item) return;
+        m_Builder->OnPropertyChanged(change.item->data, static_cast<std::int32_t>(change.number), change.text);
     };
     for (CImageButton* button : m_Buttons)
         if (button->GetId() == kSubObjectCheck || button->GetId() == zeSceneryBuilder::kSquareButton)
@@ -190,56 +192,39 @@ void CMeshBuilderDlg::CreateControls() {
 long CMeshBuilderDlg::InitDialog(std::uintptr_t wParam, std::intptr_t lParam) {
     CBaseDlg::InitDialog(wParam, lParam);
     if (!Zelta::g_SceneTable || !m_Builder) return 1;
-    const bool first = !m_bFirstInit;
-    if (first) {
+    if (!m_bFirstInit) {
         m_bFirstInit = 1;
         CreateControls();
+        // The builder's first run tells the game whether the pane starts shown.
+        if (auto* pane = dynamic_cast<CGamePane*>(GetParent())) m_Builder->NoteShown(pane->IsShown());
     }
     // The builder makes its objects and preview on its first run, then asks for the refresh.
     m_Builder->InitDialog();
-    // The game hears whether the pane starts shown; hidden, the builder starts out of its modes.
-    if (auto* pane = dynamic_cast<CGamePane*>(GetParent()); first && pane) pane->PaneShown(pane->IsShown());
     return 1;
 }
 
 void CMeshBuilderDlg::RefreshControls() {
-    Zelta::SceneRecord* scene = CurrentScene();
-    if (!m_bControlsMade || !scene || !m_Builder) return;
+    if (!m_bControlsMade || !m_Builder) return;
     DialogRefreshScope refreshing;
-    const BuilderState& state = m_Builder->GetBuilderState();
-
-    std::vector<std::wstring> names;
-    for (const Zelta::CompoundMeshRecord* compound : scene->compoundMeshes)
-        names.push_back(compound ? compound->m_Name : std::wstring());
-    const std::int32_t selected = scene->currentCompoundMesh;
-    const bool enabled = selected >= 0 && selected < static_cast<std::int32_t>(names.size());
+    const BuilderRefresh& r = m_Builder->GetRefresh();
+    const auto names = std::vector<std::wstring>(r.entries.begin(), r.entries.end() - 1);
     m_SceneryList->Enable();
-    m_SceneryList->SetEntries(names, enabled ? selected : -1);
-    if (!enabled) m_SceneryList->SetSelection(static_cast<int>(names.size()));
+    m_SceneryList->SetEntries(names, r.enabled ? r.selectedEntry : -1);
+    if (!r.enabled) m_SceneryList->SetSelection(r.selectedEntry);
 
-    for (CImageButton* button : m_Buttons) button->Enable(enabled);
-    m_Grid->Enable(enabled);
-    const bool placing = state.m_Mode == BuilderState::kPlace || state.m_Mode == BuilderState::kPlaceThenEdit;
-    m_Grid->Show(!placing);
-    m_PreviewButton->Show(placing);
+    for (CImageButton* button : m_Buttons) button->Enable(r.enabled);
+    m_Grid->Enable(r.enabled);
+    m_Grid->Show(!r.placing);
+    m_PreviewButton->Show(r.placing);
 
-    if (enabled) {
-        if (CImageButton* check = GetButton(kSubObjectCheck)) {
-            if (state.m_Mode == BuilderState::kWorld) check->SetChecked(false);
-            if (state.m_Mode == BuilderState::kPlace || state.m_Mode == BuilderState::kEditParts)
-                check->SetChecked(true);
-        }
-        const int radio = RadioOfList(state.m_CurrentList);
+    if (r.enabled) {
+        // The radio buttons are kept exclusive here; the check follows the builder.
         for (CImageButton* button : m_Buttons)
-            if (button->GetId() != kSubObjectCheck) button->SetChecked(button->GetId() == radio);
-        if (state.m_Mode == BuilderState::kEditParts && state.m_SelectedMesh != -1 && state.m_SelectedPart != -1) {
-            RefreshPropertyValues();
-        } else {
-            for (std::int32_t data = builder_grid::kPositionX; data <= builder_grid::kScaleV; ++data)
-                m_GridAdapter->SetNumber(data, 0);
-            m_GridAdapter->SetText(builder_grid::kObjectType, L"Default");
-            m_GridAdapter->SetText(builder_grid::kPartType, L"Frame");
-        }
+            button->SetChecked(button->GetId() == kSubObjectCheck ? r.subObjectChecked : button->GetId() == r.radio);
+        for (std::int32_t data = builder_grid::kPositionX; data <= builder_grid::kScaleV; ++data)
+            m_GridAdapter->SetNumber(data, r.numbers[static_cast<std::size_t>(data)]);
+        if (!r.objectType.empty()) m_GridAdapter->SetText(builder_grid::kObjectType, r.objectType);
+        if (!r.partType.empty()) m_GridAdapter->SetText(builder_grid::kPartType, r.partType);
     }
     Refresh();
 }
@@ -276,32 +261,20 @@ void CMeshBuilderDlg::OnButton(wxCommandEvent& event) {
 
 void CMeshBuilderDlg::OnBuilderButton(int id) {
     if (!Zelta::g_SceneTable || !m_Builder) return;
-    if (id == kSubObjectCheck) {
-        const CImageButton* check = GetButton(kSubObjectCheck);
-        id = check && check->IsChecked() ? zeSceneryBuilder::kEditPartsButton : zeSceneryBuilder::kWorldButton;
-    }
+    // The check has toggled already; the builder reads its new state.
+    if (id == kSubObjectCheck)
+        if (const CImageButton* check = GetButton(kSubObjectCheck))
+            m_Builder->SetBuilderButtonChecked(kSubObjectCheck, check->IsChecked());
     m_Builder->OnBuilderButton(id);
 }
 
 void CMeshBuilderDlg::OnSceneryListChanged(int index) {
-    Zelta::SceneRecord* scene = CurrentScene();
-    if (!scene || !m_Builder) return;
-    const auto count = [scene] { return static_cast<int>(scene->compoundMeshes.size()); };
-    if (index >= 0 && index == scene->currentCompoundMesh) return;
-    if (index >= 0 && index < count()) {
-        m_Builder->DeleteSelectedCompoundIfEmpty();
-        // The entry was counted in the list as it stood before an empty object left it.
-        scene->currentCompoundMesh = index < count() ? index : count() - 1;
-    } else {
-        m_Builder->AddSceneryObject(Zelta::g_SceneTable->current);
-    }
-    InitDialog(0, 0);
+    if (m_Builder) m_Builder->OnSceneryListChanged(index);
 }
 
 void CMeshBuilderDlg::OnSceneryNameEdited(int index, const std::wstring& name) {
     Zelta::SceneRecord* scene = CurrentScene();
-    if (!scene || index != scene->currentCompoundMesh || index < 0 ||
-        index >= static_cast<int>(scene->compoundMeshes.size()) || !scene->compoundMeshes[index])
-        return;
-    scene->compoundMeshes[static_cast<std::size_t>(index)]->m_Name = AddEntryList::RenameText(name);
+    std::wstring stored;
+    if (!scene || !m_Builder || index != scene->currentCompoundMesh) return;
+    m_Builder->OnSceneryNameEdited(name, stored);
 }

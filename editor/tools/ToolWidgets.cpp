@@ -4,6 +4,8 @@
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
+#include "editor/BaseDlg.h"
+
 CSwatch::CSwatch(wxWindow* parent, wxWindowID id, const wxSize& size)
     : wxPanel(parent, id, wxDefaultPosition, size, wxBORDER_SIMPLE) {
     SetStoredColour(0, 0, 0);
@@ -27,6 +29,19 @@ CImageButton::CImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& norm
 void CImageButton::SetChecked(bool checked) {
     m_Checked = checked;
     SetBitmapLabel(checked && m_Checked_.IsOk() ? m_Checked_ : m_Normal);
+}
+
+void CImageButton::SetImages(const wxBitmap& normal, const wxBitmap& hot, const wxBitmap& checked) {
+    if (normal.IsOk()) m_Normal = normal;
+    if (checked.IsOk()) m_Checked_ = checked;
+    if (hot.IsOk()) SetBitmapCurrent(hot);
+    if (checked.IsOk()) SetBitmapPressed(checked);
+    SetChecked(m_Checked);
+}
+
+void InitImageButton(int image, int hotImage, CImageButton& button, int checkedImage) {
+    button.SetImages(ResourcePictureBitmap(image), ResourcePictureBitmap(hotImage), ResourcePictureBitmap(checkedImage));
+    button.SetSize(button.GetBestSize());
 }
 
 CAddEntryCombo::CAddEntryCombo(wxWindow* parent, wxWindowID id, std::wstring addText)

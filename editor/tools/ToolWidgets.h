@@ -35,11 +35,17 @@ public:
     CImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& normal, const wxBitmap& hot, const wxBitmap& checked);
     void SetChecked(bool checked);
     bool IsChecked() const { return m_Checked; }
+    // New pictures; invalid ones are left as they were.
+    void SetImages(const wxBitmap& normal, const wxBitmap& hot, const wxBitmap& checked);
 
 private:
     wxBitmap m_Normal, m_Checked_;
     bool m_Checked = false;
 };
+
+// Gives `button` its pictures from the resources' PNG images (normal, under the pointer, checked)
+// and sizes it to them. An image the resources lack leaves the button's picture as it was.
+void InitImageButton(int image, int hotImage, CImageButton& button, int checkedImage);
 
 // A drop-down list of entries ending in its add item. Choosing the add item calls onAdd; choosing
 // an entry calls onSelect with its index; typing renames the selected entry (at most 49

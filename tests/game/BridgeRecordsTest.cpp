@@ -3,6 +3,7 @@
 // compound mesh record.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -267,6 +268,28 @@ TEST(BuilderRecords, ACopyHasItsOwnListsButNotTheFollower) {
     EXPECT_EQ(state.m_TrainFollower, follower);
     EXPECT_EQ(other.m_TrainFollower, nullptr);
     EXPECT_EQ(state.m_ObjectLists[BuilderState::kClipboard].size(), 1u);
+}
+
+// Destroying a copy frees its own lists only: the engine objects its records point to are their
+// managers', and the state copied from still points to them.
+TEST(BuilderRecords, DestroyingACopyLeavesTheEngineObjects) {
+    // Stand-ins never made with new: a delete of one would fail at once.
+    alignas(16) std::array<std::uint8_t, 64> mesh{}, instance{};
+    BuilderState state;
+    state.m_ObjectLists.resize(BuilderState::kListCount);
+    EditorInstanceRecord record;
+    record.m_pMesh = reinterpret_cast<Zelta::Mesh::zeIStaticMesh*>(mesh.data());
+    record.m_pInstance = record.m_pInstance2 = reinterpret_cast<Zelta::zeIInstance*>(instance.data());
+    state.m_ObjectLists[BuilderState::kCone].push_back(record);
+    {
+        BuilderState copy(state);
+        copy.m_ObjectLists[BuilderState::kCone].push_back(record);
+        BuilderState assigned;
+        assigned = copy;
+    }
+    ASSERT_EQ(state.m_ObjectLists[BuilderState::kCone].size(), 1u);
+    EXPECT_EQ(state.m_ObjectLists[BuilderState::kCone][0].m_pMesh, record.m_pMesh);
+    EXPECT_EQ(state.m_ObjectLists[BuilderState::kCone][0].m_pInstance2, record.m_pInstance2);
 }
 
 // The stored image is 188 bytes: name, the two counters and the bytes after them; the members

@@ -319,4 +319,95 @@ TEST_F(SceneryBuilderApp, TheGridsEditsReachTheBuilder) {
     EXPECT_TRUE(g_Sink.messages.empty());
 }
 
+// The cone button clicked starts placing the cone; the cylinder button, then a click into the
+// view, builds a cylinder into the selected scenery object, and the view read back shows it. The
+// heading typed into the grid is stored in radians and shown in degrees; the name typed into the
+// list renames the object keystroke by keystroke. Pictures of the pane outside and in placing.
+TEST_F(SceneryBuilderApp, ACylinderIsBuiltIntoTheObjectWhichIsRenamed) {
+    Zelta::g_Options.antialias = 0;
+    ShowPane();
+    ASSERT_GE(Scene()->currentCompoundMesh, 0) << "the earlier cases left a scenery object";
+    Zelta::CompoundMeshRecord* compound = Scene()->compoundMeshes[static_cast<std::size_t>(Scene()->currentCompoundMesh)];
+    ASSERT_FALSE(compound->m_Members.empty());
+    dialog->OnBuilderButton(zeSceneryBuilder::kWorldButton);
+    Settle(4);
+    EXPECT_TRUE(dialog->GetGrid()->IsShown());
+    SavePicture(dialog, "SceneryBuilderPaneWholeObjects.png");
+
+    Click(dialog->GetButton(1016));
+    EXPECT_EQ(State().m_Mode, BuilderState::kPlace);
+    EXPECT_EQ(State().m_CurrentList, BuilderState::kCone);
+    EXPECT_TRUE(dialog->GetPreviewButton()->IsShown());
+    EXPECT_FALSE(dialog->GetGrid()->IsShown());
+    EXPECT_TRUE(dialog->GetButton(1016)->IsChecked());
+    EXPECT_FALSE(dialog->GetButton(1034)->IsChecked()) << "one radio checked at a time";
+    Settle(10);
+    SavePicture(dialog, "SceneryBuilderPanePlacing.png");
+
+    Click(dialog->GetButton(1015));
+    ASSERT_EQ(State().m_CurrentList, BuilderState::kCylinder);
+    ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
+    const Vec3 spot(60.0f, 0.0f, -40.0f);
+    const Vec3 ground(spot.x, game->TerrainHeightAt(spot), spot.z);
+    LookAt(ground);
+    wxUIActionSimulator input;
+    const wxPoint centre = CentreOf(View());
+    const wxPoint aside = centre + wxPoint(-View()->GetClientSize().x / 3, View()->GetClientSize().y / 4);
+    input.MouseMove(aside);
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    Settle(8);
+    const wxImage before = SavePicture(View(), "SceneryBuilderCylinderBefore.png");
+    const std::size_t items = Scene()->items.size();
+    auto parts = [&] {
+        std::size_t n = 0;
+        for (const auto& member : compound->m_Members)
+            if (member.meshDescIndex >= 0 && member.meshDescIndex < static_cast<std::int32_t>(Scene()->meshDescs.size()))
+                n += static_cast<std::size_t>(Scene()->meshDescs[static_cast<std::size_t>(member.meshDescIndex)]->GetPartCount());
+        return n;
+    };
+    const std::size_t partsBefore = parts();
+    input.MouseMove(centre);
+    Settle(8);
+    input.MouseDown();
+    Settle(3);
+    input.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return Scene()->items.size() > items || parts() > partsBefore; }))
+        << "the click builds the cylinder";
+    EXPECT_EQ(parts(), partsBefore + 1) << "one part more in the scenery object";
+    bool cylinder = false;
+    for (const auto& member : compound->m_Members)
+        for (const auto& part : Scene()->meshDescs[static_cast<std::size_t>(member.meshDescIndex)]->m_PartList)
+            cylinder = cylinder || part->m_FilePath.find(L"Cylinder.x") != std::wstring::npos;
+    EXPECT_TRUE(cylinder) << "the new part is the cylinder's model";
+    input.MouseMove(aside);
+    Settle(10);
+    const wxImage after = SavePicture(View(), "SceneryBuilderCylinderBuilt.png");
+    ASSERT_TRUE(before.IsOk() && after.IsOk());
+    EXPECT_GT(ChangedAround(before, after, after.GetWidth() / 2, after.GetHeight() / 2, 12), 100)
+        << "the cylinder stands at the view's centre";
+
+    // The heading typed: 90 degrees stored in radians, value and reference; the grid shows 90.
+    dialog->OnBuilderButton(zeSceneryBuilder::kWorldButton);
+    wxPropertyGrid* grid = dialog->GetGrid();
+    wxPGProperty* heading = dialog->GetGridAdapter()->Find(builder_grid::kHeading);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(grid->ChangePropertyValue(heading, wxVariant(450L)));
+    EXPECT_FLOAT_EQ(State().m_Rotation.x, 6.2831855f);
+    EXPECT_FLOAT_EQ(State().m_RotationRef.x, 6.2831855f);
+    EXPECT_EQ(heading->GetValue().GetLong(), 360) << "the stored value is written back";
+    EXPECT_TRUE(grid->ChangePropertyValue(heading, wxVariant(90L)));
+    EXPECT_FLOAT_EQ(State().m_Rotation.x, 90 * 0.017453292f);
+
+    // The name typed into the list's field, keystroke by keystroke.
+    CAddEntryCombo* list = dialog->GetSceneryList();
+    const std::wstring name = compound->m_Name;
+    list->SetInsertionPointEnd();
+    list->WriteText("A");
+    EXPECT_EQ(compound->m_Name, name + L"A");
+    list->WriteText("b");
+    EXPECT_EQ(compound->m_Name, name + L"Ab");
+    EXPECT_EQ(list->GetString(static_cast<unsigned>(Scene()->currentCompoundMesh)), name + L"Ab");
+    EXPECT_TRUE(g_Sink.messages.empty());
+}
+
 }  // namespace
