@@ -13,6 +13,7 @@
 #include <wx/tglbtn.h>
 
 #include "editor/scenery/MeshPartsPresenter.h"
+#include "editor/scenery/PartSectionsView.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/MeshPart.h"
 #include "engine/project/PhysicsJoint.h"
@@ -156,18 +157,12 @@ CMeshDlg_Parts::CMeshDlg_Parts(wxWindow* parent, wxWindowID id) : CMeshPage(pare
     physics->Add(joint, 0, wxEXPAND | wxALL, 2);
     column->Add(physics, 0, wxEXPAND | wxALL, 4);
 
-    // Sections other tools fill.
+    // Particles, AI, Lights and Audio.
     wxStaticBoxSizer* particles = Section(page, 1381, L"---------- Particles ----------");
     m_EmitterR = new wxButton(particles->GetStaticBox(), 1103, L"R", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     particles->Add(m_EmitterR, 0, wxALL, 2);
     column->Add(particles, 0, wxEXPAND | wxALL, 4);
-    for (const auto& [sectionId, caption] : {std::pair{1179, L"---------- AI ----------"},
-                                            std::pair{1382, L"---------- Lights ----------"},
-                                            std::pair{1391, L"---------- Audio ----------"}}) {
-        wxStaticBoxSizer* section = Section(page, sectionId, caption);
-        section->AddSpacer(8);
-        column->Add(section, 0, wxEXPAND | wxALL, 4);
-    }
+    m_Sections = std::make_unique<PartSectionsView>(page, particles, column, [this] { InitDialog(0, 0); });
 
     // Part Type.
     rows = Rows();
@@ -243,6 +238,8 @@ CMeshDlg_Parts::CMeshDlg_Parts(wxWindow* parent, wxWindowID id) : CMeshPage(pare
     });
 }
 
+CMeshDlg_Parts::~CMeshDlg_Parts() = default;
+
 void CMeshDlg_Parts::FillPage() {
     if (!Zelta::g_SceneTable) return;
     DialogRefreshScope refreshing;
@@ -304,6 +301,8 @@ void CMeshDlg_Parts::FillPage() {
         m_Components[c].text->ChangeValue(state.components[c]);
     }
     m_Pick->SetValue(m_bPicking != 0);
+
+    m_Sections->Fill();
 
     m_PartType->Enable(on);
     std::vector<std::wstring> types;

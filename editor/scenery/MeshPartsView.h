@@ -5,6 +5,7 @@
 // user's input to the game's parts-page operations. Controls carry the page's control ids.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "editor/scenery/MeshDlg.h"
 
@@ -16,10 +17,12 @@ class wxStaticText;
 class wxTextCtrl;
 class wxToggleButton;
 class CAddEntryCombo;
+class PartSectionsView;
 
 class CMeshDlg_Parts : public CMeshPage {
 public:
     CMeshDlg_Parts(wxWindow* parent, wxWindowID id);
+    ~CMeshDlg_Parts() override;
 
     // 1 while joint-target picking is on.
     std::uint8_t m_bPicking = 0;
@@ -64,4 +67,9 @@ private:
     NumberField m_Weight, m_TerminalVelocity;
     wxChoice* m_AnimationSet;
     wxStaticText* m_BonesId;
+    // The Particles, AI, Lights and Audio sections.
+    std::unique_ptr<PartSectionsView> m_Sections;
+
+public:
+    PartSectionsView* Sections() const { return m_Sections.get(); }
 };

@@ -2,7 +2,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/colordlg.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/spinbutt.h>
@@ -13,6 +12,7 @@
 
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/SceneTable.h"
+#include "sys/os/ErrorSink.h"
 
 namespace {
 
@@ -264,10 +264,8 @@ void CParticleDlg_Emitter::OnList() {
 void CParticleDlg_Emitter::ChooseColour(int id) {
     CSwatch* swatch = GetSwatch(id);
     if (!swatch || !swatch->IsEnabled() || g_bRefreshingDialogs || !m_Presenter.Selected()) return;
-    wxColourDialog dialog(this);
-    if (dialog.ShowModal() == wxID_OK) {
-        const wxColour colour = dialog.GetColourData().GetColour();
-        m_Presenter.StoreColour(id, colour.Red(), colour.Green(), colour.Blue());
-    }
+    // Through the system colour request, which tests answer from a script.
+    if (const std::optional<sys::os::Colour> colour = sys::os::AskColour({0, 0, 0}))
+        m_Presenter.StoreColour(id, (*colour)[0], (*colour)[1], (*colour)[2]);
     ApplyColours(m_Presenter.Refresh());
 }

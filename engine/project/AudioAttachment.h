@@ -25,12 +25,13 @@ struct AudioAttachment {
     Vec3 m_Offset{0, 0, 0};             // 104
     float m_MinDistance = 10.0f;        // 116
     float m_MaxDistance = 100.0f;       // 120
-    std::int32_t m_IgnoreDistance = 0;  // 124
+    std::int32_t m_IgnoreDistance = 0;  // 124: the pane's "Priority"
     std::int32_t m_Looping = 0;         // 128
-    float m_Value132 = 0.0f;            // 132
-    std::int32_t m_PlayOnEvent = 0;     // 136: 0 plays when the part's particle spawns
-    std::int32_t m_Value140 = -1;       // 140
-    std::int32_t m_Value144 = 0;        // 144
+    float m_Time = 0.0f;                // 132: where in the animation state it starts
+    // 136: the trigger, 0 start-up (plays when the part's particle spawns), 1 AI, 2 animation
+    std::int32_t m_PlayOnEvent = 0;
+    std::int32_t m_AiProcess = -1;      // 140: index into the scene's AI processes
+    std::int32_t m_AnimationState = 0;  // 144: 0 … 115
     std::array<std::uint8_t, kReservedSize> m_Reserved148{};
 
     // False (and the entry unchanged) when fewer than 228 bytes are left.

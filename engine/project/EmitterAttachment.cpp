@@ -14,8 +14,8 @@ bool EmitterAttachment::Read(sys::os::BinaryReader& reader) {
     EmitterAttachment r;
     const bool ok =
         reader.ReadUtf16Field(kNameUnits, r.m_Name) &&
-        ReadI32s(reader, {&r.m_CollisionFilter, &r.m_Reserved104, &r.m_EmitterDescription, &r.m_OneShot,
-                          &r.m_Reserved116, &r.m_InputTrigger, &r.m_Reserved124, &r.m_StartMode, &r.m_Reserved132}) &&
+        ReadI32s(reader, {&r.m_CollisionFilter, &r.m_DamageLevel, &r.m_EmitterDescription, &r.m_OneShot,
+                          &r.m_AiDescription, &r.m_InputTrigger, &r.m_ControllerId, &r.m_StartMode, &r.m_StartEvent}) &&
         reader.ReadBytes(r.m_Reserved136.data(), r.m_Reserved136.size());
     if (!ok) return false;
     *this = r;
@@ -24,8 +24,8 @@ bool EmitterAttachment::Read(sys::os::BinaryReader& reader) {
 
 void EmitterAttachment::Write(sys::os::BinaryWriter& writer) const {
     writer.WriteUtf16Field(m_Name, kNameUnits);
-    WriteI32s(writer, {m_CollisionFilter, m_Reserved104, m_EmitterDescription, m_OneShot, m_Reserved116, m_InputTrigger,
-                       m_Reserved124, m_StartMode, m_Reserved132});
+    WriteI32s(writer, {m_CollisionFilter, m_DamageLevel, m_EmitterDescription, m_OneShot, m_AiDescription, m_InputTrigger,
+                       m_ControllerId, m_StartMode, m_StartEvent});
     writer.WriteBytes(m_Reserved136.data(), m_Reserved136.size());
 }
 

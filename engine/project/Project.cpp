@@ -12,6 +12,7 @@
 #include "engine/project/EnvironmentRecord.h"
 #include "engine/project/ParkFile.h"
 #include "engine/project/SceneRecord.h"
+#include "engine/project/SceneLightObjects.h"
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/project/WaterDescriptionRecord.h"
 #include "engine/proceduralgardens/TreeDesc.h"
@@ -58,6 +59,11 @@ zeProject::zeProject(const zeIParameters* descriptor) {
 }
 
 zeProject::~zeProject() { ReleaseScenes(); }
+
+int zeIProject::CreateLightObject(zeIWorld*, SceneRecord* scene, zeSceneLight* light, SPT::zeIQuadTree*) {
+    CreateSceneLightObject(scene, light);
+    return 1;
+}
 
 void zeProject::ReleaseScenes() {
     for (std::int32_t i = 0; i < kMaxScenes; ++i) {

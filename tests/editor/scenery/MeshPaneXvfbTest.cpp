@@ -6,6 +6,7 @@
 // cases run in order on the one editor.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <wx/aui/aui.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -35,6 +37,7 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/MeshPart.h"
 #include "engine/project/PhysicsJoint.h"
+#include "engine/project/RawRecord.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
@@ -391,6 +394,53 @@ TEST_F(MeshPaneApp, JointFieldsPickAndBonesData) {
     Frame()->RefreshToolDialogs();
     EXPECT_FALSE(sets->IsEnabled());
     EXPECT_EQ(sets->GetCount(), 0u);
+}
+
+
+// The parts page's AI list: a row ticked in the list links the current part to that process and rebuilds the description's objects with the scene's selection kept.
+TEST_F(MeshPaneApp, ATickInThePartsAiListLinksTheProcess) {
+    SelectOwner();
+    Zelta::SceneRecord& scene = Scene();
+    const std::size_t processes = scene.kindedItems.size();
+    for (const auto& [name, kind] : {std::pair{u"Patrol", 100}, std::pair{u"Spark", 103}}) {
+        auto* process = new Zelta::SceneKindedItem();
+        const std::u16string units(name);
+        std::memcpy(process->head.bytes.data(), units.data(), units.size() * 2);
+        std::memcpy(process->head.bytes.data() + Zelta::SceneKindedItem::kKindOffset, &kind, sizeof kind);
+        scene.kindedItems.push_back(process);
+    }
+    mesh->SelectTab(kPartsTab);
+    Pump(2);
+    parts->InitDialog(0, 0);
+    auto* ai = Control<wxListCtrl>(1630);
+    ASSERT_NE(ai, nullptr);
+    ASSERT_EQ(ai->GetItemCount(), static_cast<int>(processes + 2));
+    EXPECT_TRUE(ai->IsEnabled());
+    const long row = static_cast<long>(processes + 1);
+    EXPECT_EQ(ai->GetItemText(row), "Spark");
+    EXPECT_FALSE(ai->IsItemChecked(row));
+
+    // The list's own tick, which reports the change as a click on the box does; the current part
+    // takes the link.
+    Zelta::MeshPart& part = *Owner().m_PartList[static_cast<std::size_t>(Owner().m_SelectedPart)];
+    part.m_ValueList.clear();
+    const std::int32_t item = scene.selectedItem;
+    ai->CheckItem(row, true);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return part.m_ValueList.size() == 1; }))
+        << "the tick links the process";
+    EXPECT_EQ(part.m_ValueList[0], static_cast<std::uint32_t>(row));
+    EXPECT_TRUE(ai->IsItemChecked(row));
+    EXPECT_EQ(scene.GetCurrentMeshDesc(), s_Owner);
+    EXPECT_EQ(scene.selectedItem, item);
+    parts->InitDialog(0, 0);
+    EXPECT_TRUE(Control<wxListCtrl>(1630)->IsItemChecked(row)) << "shown after the refresh";
+
+    part.m_ValueList.clear();
+    for (std::size_t i = processes; i < scene.kindedItems.size(); ++i) delete scene.kindedItems[i];
+    scene.kindedItems.resize(processes);
+    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBTRACK, 0);
+    parts->InitDialog(0, 0);
+    EXPECT_TRUE(g_Sink.messages.empty());
 }
 
 }  // namespace

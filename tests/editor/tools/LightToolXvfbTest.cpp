@@ -28,6 +28,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/project/SceneLight.h"
+#include "engine/project/SceneLightObjects.h"
 #include "engine/project/SceneRecord.h"
 #include "game/CurrentScene.h"
 #include "game/Game.h"
@@ -143,6 +144,7 @@ TEST_F(LightToolApp, PlaceLightsAndAClickInTheViewAddsALight) {
     Settle(3);
 
     const std::size_t lights = scene->lights.size();
+    const int lightObjects = Zelta::SceneLightObjectCount(scene);
     wxWindow* view = Frame()->GetView();
     wxUIActionSimulator input;
     input.MouseMove(CentreOf(view));
@@ -155,6 +157,7 @@ TEST_F(LightToolApp, PlaceLightsAndAClickInTheViewAddsALight) {
     input.MouseUp();
     ASSERT_TRUE(PumpUntil([&] { return scene->lights.size() == lights + 1; })) << "the click adds a light";
     EXPECT_NEAR(scene->lights.back()->description.offset.x, ground.x, 3.0f);
+    EXPECT_EQ(Zelta::SceneLightObjectCount(scene), lightObjects + 1) << "the placed light has its engine light";
 
     Frame()->GetEditorTools()->RefreshLightDialog();
     Settle(2);

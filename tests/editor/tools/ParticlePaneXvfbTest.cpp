@@ -212,6 +212,45 @@ TEST_F(ParticlePaneApp, TheLightGroupsSwatchesFollowEmitLight) {
     EXPECT_EQ(ColourAt(off, dialog, endMax), wxColour(0xBF, 0xDB, 0xFF));
 }
 
+// A real click on a swatch asks for a colour (answered by the script): the record takes it and the
+// swatch paints it; a cancelled request keeps it. Typing into the list renames the description.
+TEST_F(ParticlePaneApp, ASwatchClickTakesTheChosenColourAndTypingRenames) {
+    ASSERT_NO_FATAL_FAILURE(ShowPane());
+    Zelta::EmitterDescriptionRecord& d = AddDescription();
+    ASSERT_EQ(d.m_EmitLight, 1);
+    CSwatch* startMin = dialog->GetSwatch(ids::kColourStartMin);
+    ASSERT_NE(startMin, nullptr);
+    ScrollTo(startMin);
+    const auto clickSwatch = [&] {
+        const wxSize size = startMin->GetClientSize();
+        ClickAt(startMin->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+    };
+    g_Sink.colourAnswers = {sys::os::Colour{0, 255, 0}};
+    clickSwatch();
+    ASSERT_EQ(g_Sink.colourRequests.size(), 1u) << "the click asked for a colour";
+    EXPECT_EQ(d.m_LightColourStartMin, Zelta::Vec3(0, 1, 0));
+    Raise();
+    const wxImage green = SavePicture(dialog, "ParticlePaneSwatchGreen.png");
+    EXPECT_EQ(ColourAt(green, dialog, startMin), wxColour(0, 255, 0));
+
+    g_Sink.colourAnswers = {std::nullopt};
+    clickSwatch();
+    EXPECT_EQ(g_Sink.colourRequests.size(), 2u);
+    EXPECT_EQ(d.m_LightColourStartMin, Zelta::Vec3(0, 1, 0)) << "a cancelled request keeps the colour";
+
+    wxComboBox* list = dialog->GetDescriptionList();
+    const int selected = list->GetSelection();
+    ASSERT_GE(selected, 0);
+    const std::wstring name = d.m_Name;
+    list->SetFocus();
+    list->SetInsertionPointEnd();
+    list->WriteText(L" Two");
+    Settle(2);
+    EXPECT_EQ(d.m_Name, name + L" Two");
+    EXPECT_EQ(list->GetString(static_cast<unsigned>(selected)).ToStdWstring(), name + L" Two");
+    EXPECT_TRUE(g_Sink.messages.empty());
+}
+
 // File, Load Properties: the loaded description is appended, selected and shown by the pane.
 TEST_F(ParticlePaneApp, AFileMenuLoadSelectsTheLoadedDescription) {
     Zelta::SceneRecord* scene = CurrentScene();

@@ -27,6 +27,8 @@
 #include "engine/project/ParkFile.h"
 #include "engine/project/Project.h"
 #include "engine/project/ProjectWorld.h"
+#include "engine/project/SceneLight.h"
+#include "engine/project/SceneLightObjects.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/water/WaterManager.h"
@@ -163,6 +165,57 @@ TEST_F(DefaultWorldRenderTest, APointLightBrightensTheGroundAtNight) {
     const int darkAgain = frameBrightness(false);
     EXPECT_GT(lit, dark + 500) << lit << " against " << dark;
     EXPECT_NEAR(darkAgain, dark, 100);
+}
+
+// A light placed into the scene's light list at night: the project makes its engine light, which
+// lights the ground round it through the light map and follows an edit of its record at the next
+// frame; closing the scene takes it away with the record.
+TEST_F(DefaultWorldRenderTest, APlacedSceneLightLightsTheGroundAtNight) {
+    SampleScene::DefaultSceneOptions options = Scene();
+    options.time = 2400;
+    Dress(options);
+    const std::vector<std::uint32_t> dark = Frame();
+    SceneRecord* scene = editorScene->GetSceneTable()->scenes[editorScene->GetSceneTable()->current];
+    ASSERT_NE(scene, nullptr);
+    auto* light = new zeSceneLight();
+    light->name = L"Light #0";
+    light->attenuation = 200.0f;
+    light->description.offset = {0.0f, 100.0f, -60.0f};
+    light->description.attenuation = {1.0f / 200.0f, 0.0f, 0.0f};
+    scene->lights.push_back(light);
+    EXPECT_EQ(editorScene->CreateLightObject(world, scene, light, nullptr), 1);
+    EXPECT_EQ(SceneLightObjectCount(scene), 1);
+    EXPECT_EQ(editorScene->CreateLightObject(world, scene, light, nullptr), 1);
+    EXPECT_EQ(SceneLightObjectCount(scene), 1) << "one engine light per record";
+
+    const std::vector<std::uint32_t> lit = Frame();
+    Save("PlacedLightNight.png");
+    // The pixel the light brightens most: well lit against the dark frame; the sky stays as it was.
+    std::size_t most = 0;
+    int gain = 0;
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+        const int g = Brightness(Channels(lit[i])) - Brightness(Channels(dark[i]));
+        if (g > gain) {
+            gain = g;
+            most = i;
+        }
+    }
+    EXPECT_GT(gain, 60) << "the ground under the light is lit";
+    EXPECT_GT(most / kSize, kSize / 4) << "below the horizon";
+    EXPECT_NEAR(Brightness(At(lit, 32, 1)), Brightness(At(dark, 32, 1)), 6) << "the sky is unlit";
+
+    // The record's colour, read live: red only. The red channel keeps the white light's gain, green
+    // loses it.
+    light->description.colour = {1.0f, 0.0f, 0.0f};
+    const std::vector<std::uint32_t> red = Frame();
+    const Rgb before = Channels(dark[most]), white = Channels(lit[most]), after = Channels(red[most]);
+    ASSERT_GT(white.g - before.g, 20);
+    EXPECT_NEAR(after.r, white.r, 3);
+    EXPECT_LT(after.g - before.g, 4);
+    EXPECT_LT(after.b - before.b, 4);
+
+    CloseScene();
+    EXPECT_EQ(SceneLightObjectCount(scene), 0);
 }
 
 TEST_F(DefaultWorldRenderTest, AfterDeleteWorldTheClearGreyAndTheGroundRemain) {

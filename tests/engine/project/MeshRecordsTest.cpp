@@ -207,7 +207,7 @@ TEST(MeshRecordsTest, NewAttachmentsHaveTheirCreatorsValues) {
     EXPECT_EQ(audio.m_Sound, -1);
     EXPECT_EQ(audio.m_MinDistance, 10.0f);
     EXPECT_EQ(audio.m_MaxDistance, 100.0f);
-    EXPECT_EQ(audio.m_Value140, -1);
+    EXPECT_EQ(audio.m_AiProcess, -1);
     const PhysicsJoint joint;
     EXPECT_EQ(joint.m_TargetItem, -1);
     EXPECT_EQ(joint.m_Axis, (Vec3{0, 0, 1}));
