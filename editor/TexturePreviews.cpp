@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "engine/project/EditorRecords.h"
+#include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
+#include "game/EditorGlobals.h"
 #include "sys/gfx/ImageIO.h"
+#include "sys/os/Path.h"
 
 TexturePreviews::TexturePreviews(std::filesystem::path dataRoot) : m_DataRoot(std::move(dataRoot)) {}
 
 TexturePreviews::~TexturePreviews() {
-    if (m_Installed) Zelta::g_TexturePreviewCallbacks = {};
+    if (!m_Installed) return;
+    Zelta::g_TexturePreviewCallbacks = {};
+    g_TextureAddedCallback = nullptr;
 }
 
 void TexturePreviews::Install() {
@@ -19,6 +24,11 @@ void TexturePreviews::Install() {
     g_TexturePreviewCallbacks.fromData =
         Zelta::zeCallback<const Zelta::EmbeddedTextureData*>::Make<&TexturePreviews::FromData>(this);
     g_TexturePreviewCallbacks.release = Zelta::zeCallback<void*>::Make<&TexturePreviews::Release>(this);
+    // A texture the game adds while the editor runs gets its preview at once, as a loaded one does.
+    g_TextureAddedCallback = [this](Zelta::SceneRecord& scene, std::int32_t index) {
+        if (index >= 0 && index < static_cast<std::int32_t>(scene.textures.size()))
+            FromFile(scene.textures[static_cast<std::size_t>(index)]);
+    };
     m_Installed = true;
 }
 
@@ -48,10 +58,8 @@ int TexturePreviews::FromFile(Zelta::SceneTexture* texture) {
     if (!texture) return 1;
     if (texture->m_Preview) Release(texture->m_Preview);
     texture->m_Preview = nullptr;
-    std::wstring name = texture->m_Path;
-    std::replace(name.begin(), name.end(), L'\\', L'/');
-    std::filesystem::path path(name);
-    if (path.is_relative()) path = m_DataRoot / path;
+    // Stored paths are lower-cased: the folders are found whatever their case.
+    const std::filesystem::path path = sys::os::ResolvePath(texture->m_Path, m_DataRoot);
     sys::gfx::Image image;
     if (!sys::gfx::ImageIO::LoadFile(path, image)) return 1;
     Store(*texture, image);

@@ -33,8 +33,9 @@ public:
     int FromData(const Zelta::EmbeddedTextureData* data);
     int Release(void* preview);
 
-    // Fills the project's texture-preview callbacks with this object (and empties them on
-    // destruction); `added` runs after each preview made (the library panes redraw).
+    // Fills the project's texture-preview callbacks and the game's texture-added callback with this
+    // object (and empties them on destruction); `added` runs after each preview made (the library
+    // panes redraw).
     void Install();
     std::function<void(Zelta::SceneTexture&)> added;
 

@@ -33,6 +33,7 @@
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/Project.h"
 #include "engine/project/SceneItemObjects.h"
+#include "engine/project/SceneNameLists.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
 #include "engine/project/ThemeScenery.h"
@@ -418,6 +419,7 @@ zeIWorld* zeProject::CreateWorld(const std::wstring& name, const std::wstring&) 
         world = root->CreateWorld(name);
         if (world) BuildDefaultWorld(world, scene, this);
     }
+    FillSceneNameLists(*scene);
     ApplyPendingHeights(this);
     return world;
 }

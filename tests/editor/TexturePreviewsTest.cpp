@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/project/EditorRecords.h"
+#include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
+#include "game/EditorGlobals.h"
 #include "sys/gfx/ImageIO.h"
 #include "tests/sys/os/TempDir.h"
 
@@ -63,6 +66,32 @@ TEST_F(TexturePreviewsTest, FilesAndEmbeddedBytesGiveA128PreviewAndTheImageSize)
     EXPECT_EQ(embedded.m_Height, 256);
     EXPECT_EQ(added, (std::vector<Zelta::SceneTexture*>{&texture, &embedded}));
     Zelta::g_TexturePreviewCallbacks.release(embedded.m_Preview);
+}
+
+// A texture the game adds gets its preview through the texture-added callback; its stored path is
+// lower-cased, and the folders are found whatever their case. The callback goes with the object.
+TEST_F(TexturePreviewsTest, AnAddedTextureGetsItsPreviewWhateverTheFoldersCase) {
+    const std::vector<std::uint8_t> png = Png(64, 32);
+    dir.Write("Textures/Props/Crate.png", std::string(png.begin(), png.end()));
+    Zelta::SceneRecord scene;
+    auto owned = std::make_unique<Zelta::SceneTexture>();
+    Zelta::SceneTexture* entry = owned.get();
+    entry->m_Path = L"textures\\props\\crate.png";
+    scene.textures.push_back(entry);
+    ASSERT_TRUE(g_TextureAddedCallback);
+    g_TextureAddedCallback(scene, 0);
+    g_TextureAddedCallback(scene, 1);  // outside the list: nothing
+    ASSERT_NE(PreviewOf(*entry), nullptr);
+    EXPECT_EQ(entry->m_Width, 64);
+    EXPECT_EQ(added, std::vector<Zelta::SceneTexture*>{entry});
+    Zelta::g_TexturePreviewCallbacks.release(entry->m_Preview);
+    entry->m_Preview = nullptr;
+    scene.textures.clear();
+    {
+        TexturePreviews other{dir.Path()};
+        other.Install();
+    }
+    EXPECT_FALSE(g_TextureAddedCallback);
 }
 
 TEST_F(TexturePreviewsTest, BadImagesGiveNoPreview) {

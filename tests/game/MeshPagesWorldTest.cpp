@@ -11,6 +11,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Instance.h"
 #include "engine/core/MathHelpers.h"
+#include "engine/proceduralgardens/TreeDesc.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
@@ -22,6 +23,7 @@
 #include "game/SceneRecordBuilders.h"
 #include "game/SceneryBuilder.h"
 #include "game/ShaderPresetTable.h"
+#include "game/Veg.h"
 #include "tests/game/EditorSpies.h"
 #include "tests/game/EditorWorldFixture.h"
 #include "tests/game/ServiceSpies.h"
@@ -82,6 +84,42 @@ void ExpectNear(const Vec3& a, const Vec3& b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-5) << what;
     EXPECT_NEAR(a.y, b.y, 1e-5) << what;
     EXPECT_NEAR(a.z, b.z, 1e-5) << what;
+}
+
+// The started park names the winds of its world after the six fixed entries, and a catalogue tree
+// brings its tree definition into the vegetation list: "Spline Mesh" and "Leaf Cluster" are
+// offered, and the trunk's vegetation entry is its tree. The park has no AI process: no AI list.
+TEST_F(MeshPagesWorld, TheParkNamesItsWindsAndACatalogueTreesVegetation) {
+    Zelta::SceneRecord& scene = *Scene();
+    const std::vector<std::wstring> winds = WindEntries(scene);
+    ASSERT_EQ(winds.size(), 9u);
+    EXPECT_EQ(std::vector<std::wstring>(winds.begin() + 6, winds.end()),
+              (std::vector<std::wstring>{L"Wind Grass", L"Wind Tree Turbulence", L"Wind Tree Bend"}));
+    EXPECT_TRUE(scene.aiProcessNames.empty());
+    EXPECT_FALSE(SourcePageEnables(Zelta::MeshDesc::kStaticMesh, 0, 0, 0, !scene.aiProcessNames.empty()).aiList);
+
+    std::intptr_t oak = -1;
+    const auto& vegs = inspect->VegList();
+    for (std::size_t i = 0; i < vegs.size(); ++i)
+        if (vegs[i] && vegs[i]->m_Name == L"Oak") oak = static_cast<std::intptr_t>(i);
+    ASSERT_GE(oak, 0) << "the sample vegetation catalogue";
+    const std::int32_t trunk = scene.GetMeshDescCount();
+    // Loaded only: its descriptions and tree definition come, nothing waits at the cursor.
+    ASSERT_EQ(game->PlaceVegetation(-1 - oak), 1);
+    ASSERT_GT(scene.GetMeshDescCount(), trunk);
+    ASSERT_FALSE(scene.treeDefinitions.empty());
+    ASSERT_EQ(scene.vegetationNames.size(), scene.treeDefinitions.size());
+    for (std::size_t t = 0; t < scene.treeDefinitions.size(); ++t)
+        EXPECT_EQ(scene.vegetationNames[t], scene.treeDefinitions[t]->m_Name);
+    const std::vector<std::wstring> kinds = SourceKindEntries(scene);
+    ASSERT_EQ(kinds.size(), 5u);
+    EXPECT_EQ(kinds[3], L"Spline Mesh");
+    EXPECT_EQ(kinds[4], L"Leaf Cluster");
+    const Zelta::MeshDesc& desc = *scene.meshDescs[static_cast<std::size_t>(trunk)];
+    ASSERT_GE(desc.m_TreeDefinition, 0);
+    EXPECT_EQ(scene.vegetationNames[static_cast<std::size_t>(desc.m_TreeDefinition)],
+              scene.treeDefinitions[static_cast<std::size_t>(desc.m_TreeDefinition)]->m_Name);
+    EXPECT_TRUE(SourcePageEnables(desc.m_Kind, desc.m_WindEnabled, 0, 0, false).vegetation);
 }
 
 // Toggling the grid releases the items' objects before the rebuild and builds each once after it:

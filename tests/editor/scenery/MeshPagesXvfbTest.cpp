@@ -1,20 +1,27 @@
 // The mesh pane's "General" and "Instances" pages on the real main frame in this process (Xvfb),
 // over one box in front of the camera: a real click on the up arrow of "Copies" stores one copy
 // more; a position typed into the Instances page moves the box out of the view's centre, read
-// back from the screen. Pictures of the view and the pages are kept.
+// back from the screen. The pages' "..." buttons import a mesh list and an instance file through
+// the file dialog seam, and the new texture's preview shows on the Render page. Pictures of the
+// view and the pages are kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <wx/aui/aui.h>
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -22,6 +29,8 @@
 #include "editor/ZeltaDesignerView.h"
 #include "editor/scenery/MeshDlg.h"
 #include "editor/scenery/MeshInstancesView.h"
+#include "editor/scenery/MeshRenderPresenter.h"
+#include "editor/scenery/MeshRenderView.h"
 #include "editor/scenery/MeshSourceView.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/core/Camera.h"
@@ -33,11 +42,16 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
+#include "engine/project/SceneTexture.h"
 #include "game/Game.h"
 #include "game/SceneRecordBuilders.h"
 #include "game/SceneryBuilderTools.h"
 #include "game/ShaderPresetTable.h"
+#include "sys/gfx/DdsCodec.h"
+#include "sys/gfx/Image.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/FileIO.h"
+#include "sys/os/StartFolder.h"
 #include "tests/editor/EditorAppHarness.h"
 
 namespace {
@@ -63,6 +77,27 @@ Vec3 CentreColour(const wxImage& image, int dx = 0, int half = 12) {
             sum.z += image.GetBlue(x, y);
         }
     return Vec3(sum.x / n, sum.y / n, sum.z / n);
+}
+
+// A 16 x 16 DDS of one colour (B, G, R, A).
+bool WriteSolidDds(const std::filesystem::path& path, std::array<std::uint8_t, 4> bgra) {
+    sys::gfx::Image image;
+    if (!image.Allocate(sys::gfx::ImageKind::Texture2D, sys::gfx::D3DFMT_A8R8G8B8, 16, 16, 1, 1)) return false;
+    auto& data = image.levels[0].data;
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = bgra[i % 4];
+    std::vector<std::uint8_t> bytes;
+    return sys::gfx::DdsCodec::Write(image, bytes) && sys::os::SaveFileAtomic(path, bytes);
+}
+
+// A real click at the centre of `window`.
+void ClickCentre(wxWindow* window) {
+    wxGetTopLevelParent(window)->Raise();
+    InProcessEditor::Pump(1);
+    const wxSize size = window->GetClientSize();
+    wxUIActionSimulator input;
+    input.MouseMove(window->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+    InProcessEditor::Pump();
+    input.MouseClick();
 }
 
 class MeshPagesApp : public ::testing::Test {
@@ -236,6 +271,95 @@ TEST_F(MeshPagesApp, ATypedPositionMovesTheBoxInTheView) {
     EXPECT_GT(std::max(left, right), 60.0f) << "on one side only";
     SavePage("MeshPagesInstances.png");
     EXPECT_TRUE(g_Sink.messages.empty());
+}
+
+// The General page's "..." brings a mesh list in through the file dialog seam: its object is placed
+// and selected, and its texture, new to the scene, gets a preview, which the Render page shows. The
+// Instances page's "..." then places a second object of that description from an instance file.
+TEST_F(MeshPagesApp, TheImportButtonsBringFilesInThroughTheSeam) {
+    const std::filesystem::path folder = InProcessEditor::Home() / "exports";
+    // A list names its models and textures by file; they are found in its folder's "Models" and
+    // "Textures".
+    for (const char* sub : {"Models", "Textures"}) std::filesystem::create_directories(folder / sub);
+    std::filesystem::copy_file(sys::os::StartFolder() / "Models" / "default.x", folder / "Models" / "crate.x",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(WriteSolidDds(folder / "Textures" / "crate_green.dds", {0, 255, 0, 255}));
+    // Behind the camera, out of the other tests' view.
+    const Vec3 at(std::round(s_Eye.x - s_Ahead.x * 300), std::round(s_Eye.y), std::round(s_Eye.z - s_Ahead.z * 300));
+    const auto text = [](float v) { return std::to_string(static_cast<int>(v)); };
+    std::ofstream(folder / "crates.ml") << "Crate crate.x crate_green.dds UNDEFINED " << text(at.x) << " "
+                                        << text(at.y) << " " << text(at.z) << " 0 0 0\n";
+    std::ofstream(folder / "more.mi") << text(at.x + 10) << " " << text(at.y) << " " << text(at.z)
+                                      << " 0 0 0 1 1 1\n";
+    Zelta::SceneRecord& scene = Scene();
+    const std::int32_t descs = scene.GetMeshDescCount(), items = scene.GetItemCount();
+    const auto textures = static_cast<std::int32_t>(scene.textures.size());
+
+    mesh->SelectTab(kGeneralTab);
+    Pump(2);
+    auto* general = dynamic_cast<CMeshDlg_Source*>(mesh->GetPage(kGeneralTab));
+    ASSERT_NE(general, nullptr);
+    auto* importList = dynamic_cast<wxButton*>(general->FindWindow(1858));
+    ASSERT_NE(importList, nullptr);
+    g_Sink.fileAnswers = {(folder / "crates.ml").wstring()};
+    ClickCentre(importList);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return scene.GetItemCount() == items + 1; }));
+    Pump(1);
+    ASSERT_EQ(g_Sink.fileRequests.size(), 1u);
+    EXPECT_EQ(g_Sink.fileRequests[0].title, L"Open Mesh List File");
+    ASSERT_EQ(scene.GetMeshDescCount(), descs + 1);
+    const Zelta::MeshDesc& crate = *scene.meshDescs.back();
+    EXPECT_EQ(crate.m_Name, L"Crate");
+    EXPECT_EQ(scene.GetCurrentMeshDesc(), descs);
+    EXPECT_EQ(general->DescriptionList()->GetSelection(), descs) << "the page shows the new description";
+    const Zelta::SceneItem& placed = *scene.items.back();
+    EXPECT_EQ(placed.m_Name, L"Crate #" + std::to_wstring(items));
+    EXPECT_NEAR(placed.m_Position.x, at.x, 1e-3);
+    EXPECT_NEAR(placed.m_Position.z, at.z, 1e-3);
+    ASSERT_NE(placed.m_Objects, nullptr);
+    EXPECT_NE(placed.m_Objects->m_Instance, nullptr);
+    const std::int32_t green = crate.m_RenderPasses[0]->m_Textures[0];
+    ASSERT_GE(green, textures) << "a texture new to the scene";
+    EXPECT_NE(scene.textures[static_cast<std::size_t>(green)]->m_Preview, nullptr)
+        << "made as it was added: " << scene.textures[static_cast<std::size_t>(green)]->m_Path;
+
+    mesh->SelectTab(kRenderTab);
+    Pump(2);
+    auto* render = dynamic_cast<CMeshDlg_Render*>(mesh->GetPage(kRenderTab));
+    ASSERT_NE(render, nullptr);
+    ASSERT_NE(render->GetPreview(0), nullptr);
+    wxGetTopLevelParent(mesh)->Raise();
+    Pump(1);
+    const wxImage page = editor_test::ReadWindow(render);
+    ASSERT_TRUE(page.IsOk());
+    std::filesystem::create_directories(OutputFolder());
+    EXPECT_TRUE(page.SaveFile((OutputFolder() / "MeshPagesImportedRender.png").string(), wxBITMAP_TYPE_PNG));
+    const wxPoint centre =
+        render->ScreenToClient(render->GetPreview(0)->ClientToScreen(wxPoint(kTexturePreviewSize / 2, kTexturePreviewSize / 2)));
+    ASSERT_TRUE(centre.x >= 0 && centre.y >= 0 && centre.x < page.GetWidth() && centre.y < page.GetHeight());
+    const int r = page.GetRed(centre.x, centre.y), g = page.GetGreen(centre.x, centre.y), b = page.GetBlue(centre.x, centre.y);
+    EXPECT_TRUE(r < 60 && g > 200 && b < 60) << r << " " << g << " " << b;
+
+    mesh->SelectTab(kInstancesTab);
+    Pump(2);
+    auto* instances = dynamic_cast<CMeshDlg_Instance*>(mesh->GetPage(kInstancesTab));
+    ASSERT_NE(instances, nullptr);
+    auto* importInstances = dynamic_cast<wxButton*>(instances->FindWindow(1835));
+    ASSERT_NE(importInstances, nullptr);
+    g_Sink.fileAnswers = {(folder / "more.mi").wstring()};
+    ClickCentre(importInstances);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return scene.GetItemCount() == items + 2; }));
+    Pump(1);
+    ASSERT_EQ(g_Sink.fileRequests.size(), 2u);
+    EXPECT_EQ(g_Sink.fileRequests[1].title, L"Open Instance File");
+    const Zelta::SceneItem& copy = *scene.items.back();
+    EXPECT_EQ(copy.m_MeshDescIndex, descs);
+    EXPECT_NEAR(copy.m_Position.x, at.x + 10, 1e-3);
+    ASSERT_NE(copy.m_Objects, nullptr);
+    EXPECT_NE(copy.m_Objects->m_Instance, nullptr);
+    EXPECT_EQ(instances->InstanceList()->GetCount(), 3u) << "two crates and \"<None Selected>\"";
+    EXPECT_TRUE(g_Sink.messages.empty());
+    EXPECT_TRUE(g_Sink.unscripted.empty());
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/light/LightManagerPlatform.h"
 #include "engine/material/TexturePlatform.h"
+#include "engine/proceduralgardens/TreeDesc.h"
 #include "engine/project/EditorRecords.h"
 #include "engine/project/EnvironmentRecord.h"
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/ProjectWorld.h"
+#include "engine/project/RawRecord.h"
 #include "engine/project/SceneTexture.h"
 #include "engine/quadtree/SPTManager.h"
 #include "engine/terrain/TerrainManager.h"
@@ -307,6 +309,46 @@ TEST_F(ProjectWorldTest, FirstCallBuildsTheDefaultWorldWithoutSky) {
     scene->environment->lightDirection[1] = -0.25f;
     events->Dispatch(ZE_EVENT_RENDER);
     EXPECT_FLOAT_EQ(RenderState::zeRenderStateManager::GetInstance()->GetLightDirection()->y, -0.25f);
+}
+
+// The project names what a scene holds for the mesh pane: its AI process descriptions (a name that
+// fills its whole field and one with a surrogate pair kept whole), its tree definitions and the
+// winds that stand in the world; a dressed world names its own scene's.
+TEST_F(ProjectWorldTest, TheWorldNamesTheScenesAIProcessesVegetationAndWinds) {
+    const auto addProcess = [](SceneRecord& s, const std::u16string& name, std::int32_t kind) {
+        auto* process = new SceneKindedItem();
+        std::uint8_t* bytes = process->head.bytes.data();
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            bytes[2 * i] = static_cast<std::uint8_t>(name[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<std::uint8_t>(name[i] >> 8);
+        }
+        for (std::size_t b = 0; b < 4; ++b)
+            bytes[SceneKindedItem::kKindOffset + b] = static_cast<std::uint8_t>(kind >> (8 * b));
+        s.kindedItems.push_back(process);
+    };
+    addProcess(*scene, u"Patrol", 100);
+    addProcess(*scene, u"Gu\u00E4rd \U0001F600", 105);
+    addProcess(*scene, std::u16string(SceneKindedItem::kKindOffset / 2, u'x'), 103);
+    for (const wchar_t* name : {L"Trees\\Palm.tre", L"Trees\\Oak.tre"}) {
+        auto* tree = new zeTreeDesc();
+        tree->m_Name = name;
+        scene->treeDefinitions.push_back(tree);
+    }
+    // Only the winds that stand are named.
+    winds.winds.erase(winds.winds.begin() + 1);
+
+    ASSERT_NE(Build(), nullptr);
+    EXPECT_EQ(scene->aiProcessNames,
+              (std::vector<std::wstring>{L"Patrol", L"Gu\u00E4rd \U0001F600", std::wstring(52, L'x')}));
+    EXPECT_EQ(scene->vegetationNames, (std::vector<std::wstring>{L"Trees\\Palm.tre", L"Trees\\Oak.tre"}));
+    EXPECT_EQ(scene->windNames,
+              (std::vector<std::wstring>{ProceduralGardens::kWindGrass, ProceduralGardens::kWindTreeBend}));
+
+    Dress();
+    const SceneRecord* dressed = second->GetFirstScene();
+    EXPECT_TRUE(dressed->aiProcessNames.empty());
+    EXPECT_TRUE(dressed->vegetationNames.empty());
+    EXPECT_EQ(dressed->windNames.size(), 2u);
 }
 
 TEST_F(ProjectWorldTest, SecondCallDressesTheWorldWithItsSky) {
