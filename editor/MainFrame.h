@@ -145,6 +145,12 @@ public:
     CProperties* GetPropertiesPane() const;
     // The Properties pane's car mesh lists from the current scene.
     void RefreshCarMeshLists() override;
+    // The texture, material editor and environment panes' part of a new scene.
+    void AddDefaultTexturesAndMaterials() override;
+    void ResetPreviewMaterials() override;
+    void SyncSkyTextures() override;
+    void LoadTextureThumbnails() override;
+    void ReleaseScenePreviews() override;
     void SetNodePosition(float x, float y, float z) override;
     // The node dialog's position display; its grid items come with the node dialog.
     NodePositionDisplay& GetNodePosition() { return m_NodePosition; }

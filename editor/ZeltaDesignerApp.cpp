@@ -20,6 +20,7 @@
 #include "editor/MainFrame.h"
 #include "editor/scenery/MeshBuilderDlg.h"
 #include "editor/scenery/MeshDlg.h"
+#include "editor/tools/MaterialEditorDlg.h"
 #include "editor/scenery/MeshPartsView.h"
 #include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
@@ -148,7 +149,12 @@ void CZeltaDesignerApp::ConfigureIdle() {
              if (!builder || !m_Frame->GetView() || !m_Frame->GetView()->GetViewContext().MakeCurrent()) return;
              builder->UpdatePreview();
          }},
-        {paneShown(L"Material Editor"), {}},
+        {paneShown(L"Material Editor"),
+         [this] {
+             auto* materials = m_Frame ? dynamic_cast<CMaterialEditorDlg*>(m_Frame->GetToolDialog(L"Material Editor")) : nullptr;
+             if (!materials || !m_Frame->GetView() || !m_Frame->GetView()->GetViewContext().MakeCurrent()) return;
+             materials->UpdatePreview();
+         }},
         {[] { return false; }, {}},
         {[this] { return m_Frame && m_Frame->IsPartPicking(); },
          [this] {

@@ -43,6 +43,9 @@ public:
     virtual void SyncSkyTextures() {}
     virtual void RebuildTerrain() {}
     virtual void LoadTextureThumbnails() {}
+    // The closing scene's world and materials are about to go: panes that keep engine objects of
+    // their own across scenes let go of them.
+    virtual void ReleaseScenePreviews() {}
 
     // Loading progress: begin and end take an ignored value; the percentage runs 0 to 100.
     virtual std::int32_t BeginProgress(std::int32_t unused) = 0;

@@ -246,6 +246,7 @@ void zeGame::InitGame() {
     NoteStep("game menu");
     LoadGameMenu(L"GameMenu", L"GameMenu/GameMenu.xml");
     NoteStep("stages");
+    g_RideStartFlags.fill(0);
     LoadStages();
     CreateRadar();
     LoadProfile(this);

@@ -83,6 +83,7 @@ class zeISoundInstance;
 struct LibraryFolder;
 class CEntity;
 class zeISceneryBuilderTools;
+class zeIBuildIndicator;
 struct BuilderState;
 struct LightToolState;
 
@@ -193,6 +194,9 @@ public:
     int StartInstructionsReplay();
     // Completes the growing last piece of the current coaster, so its 100 steps are final. Returns 1.
     int FinishTrackPieceGrowth();
+    // The play modes' switch of real-time track building: a change finishes the growing piece,
+    // sets the chase camera easing and tells the build indicator 0, when there is one. Returns 1.
+    int SetRealtimeBuilding(std::uint8_t building);
     // The orbit of the locked-target ride camera for a theme and park layout.
     static Zelta::Vec3 RideOrbitAngles(const std::wstring& theme, std::int32_t parkVariant);
 
@@ -248,6 +252,10 @@ public:
     class zeObjective;
     class zeTrack;
     class zeObjectiveInstance;
+    class zeObjectiveHUD;
+    class zeToken;
+    class zeArrow;
+    class zeGeneric;
     class zeObjectiveGroup;
     class zeClosestTrack;
     class zeStunt;
@@ -257,6 +265,10 @@ public:
     zeOptions& GetOptions() const { return *m_Options; }
     // The stages in load order (a group's index is its stage number); owned.
     std::vector<zeObjectiveGroup*>& GetObjectiveGroups() { return m_ObjectiveGroups; }
+    // Every objective instance the factories made (owned) and the score popups made for them (the
+    // instances own those; the list numbers their names).
+    std::vector<zeObjectiveInstance*>& GetObjectiveInstances() { return m_ObjectiveInstances; }
+    std::vector<zeObjectiveHUD*>& GetScorePopups() { return m_ScorePopups; }
     const std::vector<zeObjectiveGroup*>& GetObjectiveGroups() const { return m_ObjectiveGroups; }
     // The factories the stage loader builds level items with; made empty on first use.
     class zeStageFactories;
@@ -948,9 +960,19 @@ private:
     std::uint8_t m_MaterialFlags[3] = {1, 1, 1};
     std::vector<std::wstring> m_StationPartNames;
     std::vector<zeObjectiveInstance*> m_ObjectiveInstances;  // owned
+    std::vector<zeObjectiveHUD*> m_ScorePopups;              // not owned
 
     // Ride.
     float m_FollowDistance = 100.0f;
+    // Real-time track building of the play modes: the chase camera eases while the first is set;
+    // building is allowed while the permit is positive. The indicator is not owned and stays null
+    // until something gives one, so its calls are skipped.
+    std::uint8_t m_RideCameraEase = 0;
+    std::uint8_t m_RealtimeBuilding = 0;
+    std::uint8_t m_RealtimeBuildingStage = 0;
+    std::uint8_t m_CloseChase = 0;
+    float m_BuildPermit = 0.0f;
+    zeIBuildIndicator* m_BuildIndicator = nullptr;
     std::uint8_t m_ResultsShown = 0;
     std::int32_t m_RideTarget = -1;
     // The ride cameras in their fixed order; owned by the input manager.
@@ -1141,6 +1163,10 @@ private:
     // The camera's ground (terrain or water + 3, within 1 to 1000) + 3 and park limits.
     Zelta::Vec3 LimitCamera(Zelta::Vec3 p);
     void ManipulateCoaster(std::size_t index, float ff, bool& wholeCoaster, bool& reference, bool turnPending);
+    // Turning and scaling one coaster's selected nodes about its reference node; `dy` is the
+    // cursor's step since the previous frame.
+    void TurnCoasterNodes(zeCoaster& coaster, float dy, float ff, bool turnPending, bool& wholeCoaster);
+    void ScaleCoasterNodes(zeCoaster& coaster, float dy, float ff);
     void SetFocusFromSelection(const Zelta::Vec3& point, float distance);
     // The height limits of a moved node and, with `binding` 0, the terrain + 1 under it.
     Zelta::Vec3 LimitNode(Zelta::Vec3 p, std::int32_t binding, bool clampToTerrain);
@@ -1201,6 +1227,23 @@ private:
     void PlacePendingScale(const Zelta::zeVirtualPad& pad, float ff, float dx, float dy, std::int32_t usage);
     // Bolted pieces the user chose to keep bolted in this drag: a No holds until the button goes up.
     std::vector<zeTrackPiece*> m_BoltRefused;
+    // Moving, turning and sizing the selected scene items or builder parts: the previous frame's
+    // cursor ((-1, -1) between presses), and the bolted items refused in this drag.
+    Zelta::Vec2 m_ManipCursor{-1.0f, -1.0f};
+    std::vector<Zelta::SceneItem*> m_ItemBoltRefused;
+    int ManipulateSelection(const Zelta::zeVirtualPad& pad, float ff);
+    // The terrain pane's placement brush at the cursor; its unsnapped turn (yaw, pitch, roll).
+    int UpdatePlacementBrush(const Zelta::zeVirtualPad& pad, float ff);
+    Zelta::Vec3 m_BrushTurnSum{};
+    // A support drag: the previous frame's cursor, (-1, -1) while idle.
+    Zelta::Vec2 m_SupportCursor{-1.0f, -1.0f};
+    void AnimateSupportMarkers(zeCoaster& coaster, std::size_t index, float ff);
+    void DragSupports(zeCoaster& coaster, const Zelta::Vec2& cursor, float ff);
+    // Whether a bolted item may change this frame; asks at most once a frame.
+    bool MayChangeBoltedItem(Zelta::SceneItem& item, float amount, bool& answeredYes);
+    void TurnSelection(float ff, float dy, std::int32_t builderMode);
+    void ScaleSelection(float ff, float dy, std::int32_t builderMode);
+    void MoveSelection(float ff, const Zelta::Vec2& from, const Zelta::Vec2& to, std::int32_t builderMode);
     // Camera focus: the point a selection or move asks the camera to look at (y below -100000:
     // none), the point the editor camera orbits and its distance from it (5 to 2000). The C key's
     // toggle is the orbit mode.
@@ -1241,6 +1284,7 @@ private:
     zeObjective* m_HelpArrow = nullptr;                // owned; play modes only
     std::unique_ptr<zeStageFactories> m_StageFactories;
     Zelta::GUI::zeIMenu* m_GameMenu = nullptr;  // the GUI manager's
+    Zelta::zeIInstance* m_RadarInstance = nullptr;  // the radar's; Campaign only
     Zelta::zeIWorld* m_World = nullptr;
 };
 

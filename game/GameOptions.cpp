@@ -26,6 +26,7 @@
 #include "engine/quadtree/QuadTree.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineNode.h"
+#include "game/BuildIndicator.h"
 #include "game/Coaster.h"
 #include "game/Game.h"
 #include "game/Options.h"
@@ -186,5 +187,17 @@ int zeGame::InitEditorIndexLists() {
         m_TrackPaletteCodes.push_back(code);
     m_SupportPaletteKinds.push_back(0);
     for (std::int32_t kind = 4; kind <= 19; ++kind) m_SupportPaletteKinds.push_back(kind);
+    return 1;
+}
+
+int zeGame::SetRealtimeBuilding(std::uint8_t building) {
+    if (building == m_RealtimeBuilding) return 1;
+    FinishTrackPieceGrowth();
+    m_RealtimeBuilding = building;
+    m_RideCameraEase = 1;
+    if (m_BuildIndicator) {
+        m_BuildIndicator->SetBuilding(0);
+        m_BuildIndicator->SetShown(0);
+    }
     return 1;
 }

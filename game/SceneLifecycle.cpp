@@ -251,6 +251,9 @@ int zeGame::CloseScene() {
     m_PendingObjects.clear();
     m_PendingItems.clear();
     m_SelectionLock = 0;
+    // Last before the world and the materials go: the deletions above refresh the panes, which
+    // hand the scene's materials out again.
+    if (zeIEditorServices* editor = GetEditorServices()) editor->ReleaseScenePreviews();
     if (m_SceneProject) {
         m_SceneProject->DeleteWorld(L"World 1");
         if (projects)

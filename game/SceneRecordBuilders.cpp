@@ -164,7 +164,8 @@ std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, 
                          startsWith(L"paths/");
     entry->m_Custom = builtIn ? 0 : 1;
     scene->textures.push_back(entry);
-    return static_cast<std::int32_t>(scene->textures.size()) - 1;
+    scene->currentTexture = static_cast<std::int32_t>(scene->textures.size()) - 1;
+    return scene->currentTexture;
 }
 
 // The description owns its parts and passes, and each part the records of its lists and its

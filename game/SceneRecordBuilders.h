@@ -32,7 +32,7 @@ std::int32_t AddPartLight(std::int32_t sceneIndex, std::int32_t descIndex, std::
 std::int32_t AddPartAudio(std::int32_t sceneIndex, std::int32_t descIndex, std::int32_t partIndex);
 // A texture entry for `path`, lower-cased and stored relative to `dataRoot` when it lies under it;
 // custom unless it lies in the root's textures, system or paths folders. Returns the new entry's
-// index, or -1 when the scene does not exist.
+// index, which becomes the scene's current texture, or -1 when the scene does not exist.
 std::int32_t AddSceneTexture(const std::wstring& path, std::int32_t sceneIndex, const std::wstring& dataRoot);
 // The path such an entry stores for `path`: lower-cased, relative to `dataRoot` under it.
 std::wstring SceneTexturePath(const std::wstring& path, const std::wstring& dataRoot);

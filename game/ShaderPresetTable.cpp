@@ -67,3 +67,8 @@ int SetRenderPassMaterial(Zelta::MaterialDescriptionRecord& pass, std::int32_t i
     pass.m_PresetIndex = index;
     return 0;
 }
+
+int SetMaterialDialogValues(Zelta::MaterialDescriptionRecord& description, std::int32_t row,
+                            const ShaderPresetTable& presets) {
+    return SetRenderPassMaterial(description, row, presets, 0);
+}

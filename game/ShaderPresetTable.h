@@ -42,3 +42,7 @@ struct ShaderPresetTable {
 // nothing. Returns 0.
 int SetRenderPassMaterial(Zelta::MaterialDescriptionRecord& pass, std::int32_t index, const ShaderPresetTable& presets,
                           std::int32_t kindCode);
+// The material editor's form: row `row` of group 0 into a material description (shader values,
+// texture count and preset index; the textures are the caller's).
+int SetMaterialDialogValues(Zelta::MaterialDescriptionRecord& description, std::int32_t row,
+                            const ShaderPresetTable& presets);

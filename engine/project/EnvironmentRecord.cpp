@@ -15,7 +15,7 @@ bool EnvironmentRecord::Read(sys::os::BinaryReader& reader) {
         ok = ok && ReadF32s(reader, {&colour[0], &colour[1], &colour[2]});
     ok = ok && reader.ReadI32(read.fogEnabled) && ReadF32s(reader, {&read.fogStart, &read.fogEnd}) &&
          ReadF32s(reader, {&read.fogColour[0], &read.fogColour[1], &read.fogColour[2]}) &&
-         reader.ReadBytes(read.reserved276, sizeof read.reserved276) &&
+         ReadF32s(reader, {&read.horizonFogStart, &read.horizonFogEnd}) &&
          ReadF32s(reader, {&read.colour2[0], &read.colour2[1], &read.colour2[2], &read.value296}) &&
          reader.ReadI32(read.time) && reader.ReadBytes(read.reserved304, sizeof read.reserved304) &&
          reader.ReadI32(read.skyMode);
@@ -35,8 +35,7 @@ void EnvironmentRecord::Write(sys::os::BinaryWriter& writer) const {
     for (const float* colour : {lightDirection, lightColour, ambientColour})
         WriteF32s(writer, {colour[0], colour[1], colour[2]});
     writer.WriteI32(fogEnabled);
-    WriteF32s(writer, {fogStart, fogEnd, fogColour[0], fogColour[1], fogColour[2]});
-    writer.WriteBytes(reserved276, sizeof reserved276);
+    WriteF32s(writer, {fogStart, fogEnd, fogColour[0], fogColour[1], fogColour[2], horizonFogStart, horizonFogEnd});
     WriteF32s(writer, {colour2[0], colour2[1], colour2[2], value296});
     writer.WriteI32(time);
     writer.WriteBytes(reserved304, sizeof reserved304);

@@ -22,7 +22,8 @@ struct EnvironmentRecord {
     float fogStart;           // 256
     float fogEnd;             // 260
     float fogColour[3];       // 264
-    std::uint8_t reserved276[8];
+    float horizonFogStart;  // 276
+    float horizonFogEnd;    // 280
     float colour2[3];   // 284
     float value296;     // 296
     std::int32_t time;  // 300; the light map paints lights from 1800 on
@@ -48,6 +49,8 @@ static_assert(offsetof(EnvironmentRecord, fogEnabled) == 252);
 static_assert(offsetof(EnvironmentRecord, fogStart) == 256);
 static_assert(offsetof(EnvironmentRecord, fogEnd) == 260);
 static_assert(offsetof(EnvironmentRecord, fogColour) == 264);
+static_assert(offsetof(EnvironmentRecord, horizonFogStart) == 276);
+static_assert(offsetof(EnvironmentRecord, horizonFogEnd) == 280);
 static_assert(offsetof(EnvironmentRecord, colour2) == 284);
 static_assert(offsetof(EnvironmentRecord, value296) == 296);
 static_assert(offsetof(EnvironmentRecord, time) == 300);

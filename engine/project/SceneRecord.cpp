@@ -5,6 +5,7 @@
 #include "engine/project/EnvironmentRecord.h"
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/SceneLight.h"
+#include "engine/project/SceneLightObjects.h"
 #include "engine/project/SceneTexture.h"
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/project/WaterDescriptionRecord.h"
@@ -94,6 +95,8 @@ void ReleaseSceneRecord(SceneRecord* scene) {
     DeleteAll(scene->records284);
     DeleteAll(scene->materials);
     DeleteAll(scene->compoundMeshes);
+    // Their engine lights read the records.
+    ReleaseSceneLightObjects(scene);
     DeleteAll(scene->lights);
     delete scene->terrainSettings;
     delete scene;

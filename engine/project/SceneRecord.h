@@ -71,6 +71,8 @@ struct SceneRecord {
     std::vector<RawRecord<716>*> records716;
     std::vector<RawRecord<1808>*> records1808;
     std::vector<SceneTexture*> textures;
+    // The texture pane's current entry in `textures` (the last added), -1 none. Not stored.
+    std::int32_t currentTexture = -1;
     std::vector<MeshDesc*> meshDescs;
     std::vector<SceneItem*> items;
     std::vector<zeTreeDesc*> treeDefinitions;
@@ -85,6 +87,8 @@ struct SceneRecord {
     std::vector<RawRecord<284>*> records284;
     std::vector<MaterialDescriptionRecord*> materials;
     std::int32_t currentMaterial = -1;
+    // The object-map list the material editor's preview reset leaves unchosen, -1 none. Not stored.
+    std::int32_t currentObjectMapList = -1;
     std::vector<CompoundMeshRecord*> compoundMeshes;
     std::int32_t currentCompoundMesh = -1;  // the scenery builder's, -1 none
     std::vector<zeSceneLight*> lights;

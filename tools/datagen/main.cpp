@@ -19,6 +19,7 @@
 #include "sys/os/FileIO.h"
 #include "CoasterTrackData.h"
 #include "EngineTrackData.h"
+#include "MaterialData.h"
 #include "ParkData.h"
 #include "SoundData.h"
 #include "PlayData.h"
@@ -575,6 +576,7 @@ int main(int argc, char** argv) {
                                  return std::array<std::uint8_t, 4>{255, 255, 255, 255};
                              }));
     ok &= WriteTrackLookData(data, {MakeDdsArgb, WriteIfChanged});
+    ok &= WriteMaterialData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteEngineTrackData(data, WriteIfChanged);
     ok &= WriteSoundData(data, WriteIfChanged);
     ok &= WritePlayData(data, WriteIfChanged);

@@ -1,0 +1,33 @@
+#include "editor/tools/PreviewBitmaps.h"
+
+#include <wx/image.h>
+
+#include "editor/TexturePreviews.h"
+
+wxBitmap TexturePreviewBitmap(const void* handle, int size) {
+    const auto* preview = static_cast<const TexturePreview*>(handle);
+    if (!preview || preview->image.levels.empty()) return {};
+    const sys::gfx::Image& image = preview->image;
+    const int width = static_cast<int>(image.info.width), height = static_cast<int>(image.info.height);
+    const wxBitmap picture = RowsBitmap(image.levels[0].data, width, height, width * 4);
+    if (!picture.IsOk()) return {};
+    return wxBitmap(picture.ConvertToImage().Scale(size, size, wxIMAGE_QUALITY_BILINEAR));
+}
+
+wxBitmap RowsBitmap(std::span<const std::uint8_t> rows, int width, int height, int pitch) {
+    if (width <= 0 || height <= 0 || pitch < width * 4 ||
+        rows.size() < static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height - 1) +
+                          static_cast<std::size_t>(width) * 4)
+        return {};
+    wxImage picture(width, height);
+    unsigned char* rgb = picture.GetData();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        for (int x = 0; x < width; ++x, rgb += 3) {
+            rgb[0] = row[x * 4 + 2];
+            rgb[1] = row[x * 4 + 1];
+            rgb[2] = row[x * 4 + 0];
+        }
+    }
+    return wxBitmap(picture);
+}

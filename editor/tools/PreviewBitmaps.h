@@ -1,0 +1,13 @@
+#pragma once
+// Pictures the material and texture panes show: a scene texture's preview scaled to a square, and
+// rows of 32-bit pixels as a bitmap.
+#include <cstdint>
+#include <span>
+
+#include <wx/bitmap.h>
+
+// A scene texture's preview (the handle a SceneTexture keeps, B, G, R, A bytes) scaled to
+// size x size; an invalid bitmap without a picture.
+wxBitmap TexturePreviewBitmap(const void* handle, int size);
+// width x height pixels of B, G, R, A bytes, `pitch` bytes a row, the first row the top one.
+wxBitmap RowsBitmap(std::span<const std::uint8_t> rows, int width, int height, int pitch);
