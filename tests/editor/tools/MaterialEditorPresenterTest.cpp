@@ -301,6 +301,7 @@ TEST_F(MaterialEditor, PutToSelectedGathersEachDescriptionOnceInAscendingOrder) 
     // Without a selected description nothing happens.
     scene.SetCurrentMeshDesc(-1);
     d4.m_MaterialName = L"y";
+    for (Zelta::SceneItem* item : scene.items) delete item;
     scene.items.clear();
     tool.PutToSelected();
     EXPECT_EQ(engine.meshMaterials.size(), 2u);
