@@ -410,7 +410,14 @@ bool CMainFrame::CreateDockingPanes() {
     m_OptionsPane->SetDialog(m_OptionsDialog);
     add(m_OptionsPane, options.id, options.caption, options.side, options.placement, options.rect, 0,
         options.minWidth);
+    if (CMeshBuilderDlg* builder = GetBuilderDialog()) builder->m_OnHideLibraryPanes = [this] { HideLibraries(); };
     return true;
+}
+
+void CMainFrame::HideLibraries() {
+    for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
+        for (const zeEntityDialogDescription& entry : *list) m_Aui.GetPane(entry.pane).Hide();
+    m_Aui.Update();
 }
 
 void CMainFrame::CreateLibraryPanes() {
@@ -634,10 +641,12 @@ void CMainFrame::OnPaneClose(wxAuiManagerEvent& event) {
     // The scenery builder stops building when its pane goes, and takes the libraries with it.
     const wxAuiPaneInfo* info = event.GetPane();
     if (info && info->window && info->window == FindPaneByCaption(L"Scenery Builder")) {
-        GetBuilderState().m_Mode = BuilderState::kWorld;
-        for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
-            for (const zeEntityDialogDescription& entry : *list) m_Aui.GetPane(entry.pane).Hide();
-        m_Aui.Update();
+        if (CMeshBuilderDlg* dialog = GetBuilderDialog(); dialog && dialog->GetBuilder()) {
+            dialog->GetBuilder()->OnCloseButton();
+        } else {
+            GetBuilderState().m_Mode = BuilderState::kWorld;
+            HideLibraries();
+        }
     }
     if (info && info->IsShown())
         if (auto* game = dynamic_cast<CGamePane*>(info->window)) game->PaneShown(false);

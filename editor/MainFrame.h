@@ -205,6 +205,8 @@ private:
     void AddLibraryCustomDialogs(CEntity& pane, const LibraryFolder& custom);
     void PlacePanes();
     void HideAllPanes();
+    // The tree library and library panes hidden (the scenery builder pane's close button).
+    void HideLibraries();
     wxAuiPaneInfo& PaneInfo(wxWindow* window);
     wxRect MonitorRect() const;
     wxRect Resolve(const PaneRect& rect) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Element.h"
 #include "engine/core/EventBits.h"
@@ -329,6 +330,23 @@ void zeSceneryBuilder::OnBuilderHidden() {
     CallOnShow();
 }
 
+bool zeSceneryBuilder::OnPaneCommand(std::int32_t id) {
+    const bool ignored = std::find(std::begin(kIgnoredPaneCommands), std::end(kIgnoredPaneCommands), id) !=
+                         std::end(kIgnoredPaneCommands);
+    if (id != kPaneDelete && id != kEditCopy && !ignored) return false;
+    if (ignored || !Zelta::g_SceneTable) return true;
+    if (id == kPaneDelete)
+        DeleteCompoundMesh();
+    else
+        CopySelectedParts();
+    return true;
+}
+
+void zeSceneryBuilder::OnCloseButton() {
+    m_State.m_Mode = BuilderState::kWorld;
+    if (m_Host) m_Host->HideLibraryPanes();
+}
+
 void zeSceneryBuilder::SetBuilderButtonChecked(std::int32_t button, bool checked) {
     if (button == 1023) m_SubObjectChecked = checked;
 }
@@ -385,6 +403,13 @@ int zeSceneryBuilder::CreateShapeObjects() {
     for (const ShapeFile& shape : kShapes) {
         Zelta::Mesh::zeIStaticMesh* mesh =
             meshes->CreateStaticMesh(shape.name, shape.file, kDefaultMaterial, nullptr, 0, nullptr);
+        // A model that did not load (the mesh loader has said why) leaves its list empty, so that
+        // no mode starts with it.
+        const Zelta::Mesh::zeIStaticMeshData* data = MeshData0(mesh);
+        if (mesh && (!data || data->GetPartCount() < 1 || data->GetPartVertexCount(0) < 1)) {
+            meshes->DeleteStaticMesh(mesh, 0);
+            mesh = nullptr;
+        }
         if (!mesh) continue;
         // Drawn in the normal pass alone: no water reflection, refraction or shadow of a shape
         // that waits at the cursor.
@@ -423,11 +448,15 @@ int zeSceneryBuilder::CreateShapeObjects() {
 }
 
 void zeSceneryBuilder::ShowCurrentList() {
-    // Only the current list's objects wait at the cursor, and only while placing.
+    // Only the current list's objects, at the cursor and in the preview, show, and only while
+    // placing.
     const bool placing = m_State.m_Mode == BuilderState::kPlace || m_State.m_Mode == BuilderState::kPlaceThenEdit;
-    for (std::int32_t list = 0; list < static_cast<std::int32_t>(m_State.m_ObjectLists.size()); ++list)
+    for (std::int32_t list = 0; list < static_cast<std::int32_t>(m_State.m_ObjectLists.size()); ++list) {
+        const int visible = placing && list == m_State.m_CurrentList ? 1 : 0;
         for (EditorInstanceRecord& record : m_State.m_ObjectLists[static_cast<std::size_t>(list)])
-            if (record.m_pInstance2) record.m_pInstance2->SetVisible(placing && list == m_State.m_CurrentList ? 1 : 0);
+            for (Zelta::zeIInstance* instance : {record.m_pInstance, record.m_pInstance2})
+                if (instance) instance->SetVisible(visible);
+    }
 }
 
 void zeSceneryBuilder::LoadListIntoState(std::int32_t list) {
@@ -496,7 +525,7 @@ void zeSceneryBuilder::SelectShape(std::int32_t shape) {
     if (!InRange(shape, m_State.m_ObjectLists)) return;
     m_State.m_CurrentList = shape;
     if (m_State.m_Mode == BuilderState::kEditParts)
-        ReplaceSelectedPartModels();
+        FindObjectMesh();
     else if (shape == BuilderState::kFile)
         CreateFilePreview();
     LoadListIntoState(shape);
@@ -1088,6 +1117,12 @@ int zeSceneryBuilder::ReplaceSelectedPartModels() {
         }
         if (changed) RecreateMeshDescriptionObjects(root);
     }
+    return 1;
+}
+
+int zeSceneryBuilder::FindObjectMesh() {
+    ReplaceSelectedPartModels();
+    if (zeIEditorServices* editor = GetEditorServices()) editor->ReinitMeshDialog();
     return 1;
 }
 

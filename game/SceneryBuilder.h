@@ -60,6 +60,8 @@ public:
         // The game's show callback, with {0, the state's mode}: the pane shown or hidden, or a
         // building mode (1 to 3) started.
         virtual void OnShow() {}
+        // The application's library panes hidden (the pane's close button).
+        virtual void HideLibraryPanes() {}
     };
 
     // Buttons of the builder dialog.
@@ -68,6 +70,10 @@ public:
                                   kSphereButton = 1017, kTriangleButton = 1020, kTorusButton = 1021,
                                   kColourButton = 1022, kPlaceButton = 1035, kPlaceThenEditButton = 1036,
                                   kEditPartsButton = 1037, kWorldButton = 1038;
+    // Commands routed to the pane: its delete and Edit Copy; the other edit commands it takes
+    // and ignores.
+    static constexpr std::int32_t kPaneDelete = 22878, kEditCopy = 57634;
+    static constexpr std::int32_t kIgnoredPaneCommands[] = {57600, 57601, 57603, 57635, 57637};
     // The preview picture's size.
     static constexpr std::int32_t kPreviewWidth = 194, kPreviewHeight = 170;
     static constexpr float kDegreesPerRadian = 57.2957763671875f;
@@ -113,6 +119,11 @@ public:
     // The pane's show flag alone, when the pane itself tells the game.
     void NoteShown(bool shown) { m_bShown = shown; }
     bool IsShown() const { return m_bShown; }
+    // A command sent to the pane: true when the pane takes it (delete, copy, the ignored edit
+    // commands), which it runs only with a scene table.
+    bool OnPaneCommand(std::int32_t id);
+    // The pane's close button: whole-object mode, then the library panes go.
+    void OnCloseButton();
     // What the last refresh showed; the sub-object check as the user or a command left it.
     const BuilderRefresh& GetRefresh() const { return m_Refresh; }
     bool IsSubObjectChecked() const { return m_SubObjectChecked; }
@@ -139,6 +150,9 @@ public:
     int ApplyTransform(const BuilderState& previous) override;
     int ApplyPartType();
     int ReplaceSelectedPartModels();
+    // A shape chosen in sub-object mode: its model goes to the selected parts of the current
+    // object, and the mesh dialog re-reads the object's rebuilt mesh. Returns 1.
+    int FindObjectMesh();
     int CopySelectedParts();
     // Removes the selected parts of the current compound mesh's descriptions: all but one of a
     // description, a child description whole when one part is left, never the root's last part.
@@ -165,7 +179,7 @@ private:
     void PushTransforms();
     void ReleaseClipboard();
     void LoadListIntoState(std::int32_t list);
-    // Only the current list's world objects show, and only while placing.
+    // Only the current list's objects, preview and world, show, and only while placing.
     void ShowCurrentList();
     void ReleasePreviewResources();
     // Records whose colour followed the part forget it.

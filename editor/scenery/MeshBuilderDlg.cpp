@@ -14,7 +14,6 @@
 #include "engine/project/SceneTable.h"
 #include "game/CurrentScene.h"
 #include "game/EditorArguments.h"
-#include "game/SceneItemSelection.h"
 
 namespace {
 
@@ -92,6 +91,10 @@ public:
         pane->m_OnShow(reinterpret_cast<std::intptr_t>(&record));
     }
 
+    void HideLibraryPanes() override {
+        if (m_Dialog.m_OnHideLibraryPanes) m_Dialog.m_OnHideLibraryPanes();
+    }
+
 private:
     CMeshBuilderDlg& m_Dialog;
 };
@@ -99,22 +102,20 @@ private:
 CMeshBuilderDlg::CMeshBuilderDlg(wxWindow* parent, wxWindowID id)
     : CBaseDlg(parent, id), m_Host(std::make_unique<BuilderHost>(*this)) {
     m_Builder = std::make_unique<zeSceneryBuilder>(m_Host.get());
-    // The commands the shell routes to the pane: delete and copy; the other edit commands are
-    // taken there and do nothing.
+    // The commands the shell routes to the pane go to the builder: delete and copy run, the other
+    // edit commands are taken and do nothing.
     if (parent) {
-        parent->Bind(
-            wxEVT_MENU,
-            [](wxCommandEvent&) {
-                if (Zelta::g_SceneTable) DeleteCompoundMesh();
-            },
-            kPaneDelete);
-        for (int id : {kEditCopy, 57600, 57601, 57603, 57635, 57637})
+        const auto route = [this, parent](std::int32_t id) {
             parent->Bind(
                 wxEVT_MENU,
                 [this](wxCommandEvent& event) {
-                    if (event.GetId() == kEditCopy && Zelta::g_SceneTable && m_Builder) m_Builder->CopySelectedParts();
+                    if (m_Builder) m_Builder->OnPaneCommand(event.GetId());
                 },
                 id);
+        };
+        route(zeSceneryBuilder::kPaneDelete);
+        route(zeSceneryBuilder::kEditCopy);
+        for (const std::int32_t id : zeSceneryBuilder::kIgnoredPaneCommands) route(id);
     }
     // The pane tells the game of its showing itself; the builder keeps the flag.
     if (auto* pane = dynamic_cast<CGamePane*>(parent))

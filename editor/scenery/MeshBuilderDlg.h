@@ -6,6 +6,7 @@
 // on each InitDialog, and every click goes to the builder's own handlers.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
     // Control ids.
     static constexpr int kSceneryList = 1030, kSubObjectCheck = 1023;
     // Commands routed to the pane: its delete (the pane toolbar's first id) and Edit Copy.
-    static constexpr int kPaneDelete = 22878, kEditCopy = 57634;
+    static constexpr int kPaneDelete = zeSceneryBuilder::kPaneDelete, kEditCopy = zeSceneryBuilder::kEditCopy;
 
     CMeshBuilderDlg(wxWindow* parent, wxWindowID id);
     ~CMeshBuilderDlg() override;
@@ -46,6 +47,9 @@ public:
     void OnSceneryNameEdited(int index, const std::wstring& name);
     // One idle pass of the preview picture, while the pane is shown.
     void UpdatePreview();
+
+    // The frame's hiding of the library panes, for the pane's close button.
+    std::function<void()> m_OnHideLibraryPanes;
 
     CAddEntryCombo* GetSceneryList() const { return m_SceneryList; }
     wxBitmapButton* GetPreviewButton() const { return m_PreviewButton; }

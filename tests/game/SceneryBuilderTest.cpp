@@ -563,7 +563,9 @@ TEST_F(SceneryBuilderWorld, PartDeletionActsOncePerPress) {
 // (0, mid-height, -200); 64 calls make a turn; an empty list is black; what the picture borrowed
 // goes back; F7 writes "ImposterTest_0.dds" (194 x 170, A8R8G8B8).
 TEST_F(SceneryBuilderWorld, PreviewFitsTurnsAndRestores) {
-    State().m_CurrentList = BuilderState::kSquare;
+    // The picture is drawn while placing, when the current list's objects show.
+    builder->SelectShape(BuilderState::kSquare);
+    ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
     Zelta::zeIInstance* preview = List(BuilderState::kSquare)[0].m_pInstance;
     for (const auto& [scale, expected] :
          {std::pair{Vec3(7.0710678f, 4, 7.0710678f), 9.75f}, std::pair{Vec3(2, 10, 2), 13.0f}}) {

@@ -1,8 +1,9 @@
 // The scenery builder as its pane drives it: the refresh the dialog reflects, the grid's changes,
-// the buttons and modes, the scenery list and the game's show callback, with a recording stand-in
-// for the dialog.
+// the buttons and modes, the scenery list, the commands sent to the pane, its close button and the
+// game's show callback, with a recording stand-in for the dialog; and a shape whose model is missing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@
 #include "game/EditorServices.h"
 #include "game/Game.h"
 #include "game/SceneryBuilder.h"
+#include "sys/os/StartFolder.h"
+#include "sys/os/Text.h"
 #include "tests/game/EditorSpies.h"
 #include "tests/game/EditorWorldFixture.h"
 #include "tests/game/ServiceSpies.h"
@@ -118,10 +121,12 @@ public:
     void InitDialog() override { ++refreshes; }
     void RefreshPropertyValues() override { ++valueRefreshes; }
     void OnShow() override { shownModes.push_back(state ? state->m_Mode : -99); }
+    void HideLibraryPanes() override { ++libraryHides; }
 
     const BuilderState* state = nullptr;
     int refreshes = 0;
     int valueRefreshes = 0;
+    int libraryHides = 0;
     std::vector<std::int32_t> shownModes;
 };
 
@@ -155,7 +160,7 @@ protected:
         return *Scene()->compoundMeshes.back();
     }
     void ResetHost() {
-        host.refreshes = host.valueRefreshes = 0;
+        host.refreshes = host.valueRefreshes = host.libraryHides = 0;
         host.shownModes.clear();
     }
 
@@ -191,6 +196,7 @@ TEST_F(SceneryBuilderTools, TheFirstRunMakesThePreviewObjects) {
             EXPECT_EQ(instance->GetName(), L"Square Preview Instance");
             EXPECT_EQ(*instance->GetGroup(0)->GetElement(0)->GetColour(), Zelta::Vec4(0.5f, 0.5f, 0.5f, 1.0f));
         }
+        EXPECT_EQ(r.m_pInstance->GetVisible(), 0) << "nothing shows outside placing";
         EXPECT_EQ(r.m_pInstance2->GetVisible(), 0) << "nothing waits at the cursor outside placing";
         const Vec3 direction = *r.m_pInstance->GetDirection(), up = *r.m_pInstance->GetUp();
         EXPECT_NEAR(direction.y, -0.5f, 1e-4f);
@@ -370,9 +376,11 @@ TEST_F(SceneryBuilderTools, ModesFollowButtonsCommandsAndThePane) {
         if (row.shows > 0) {
             EXPECT_EQ(host.shownModes.back(), row.mode) << "the callback sees the new mode";
         }
+        // Only the current list's objects, preview and world alike, and only while placing.
         const bool placing = row.mode == 1 || row.mode == 2;
-        EXPECT_EQ(List(0)[0].m_pInstance2->GetVisible(), placing && row.list == 0 ? 1 : 0);
-        EXPECT_EQ(List(3)[0].m_pInstance2->GetVisible(), placing && row.list == 3 ? 1 : 0);
+        for (const std::int32_t list : {0, 3, 8})
+            for (Zelta::zeIInstance* instance : {List(list)[0].m_pInstance, List(list)[0].m_pInstance2})
+                EXPECT_EQ(instance->GetVisible(), placing && row.list == list ? 1 : 0) << "list " << list;
     }
 }
 
@@ -388,8 +396,12 @@ TEST_F(SceneryBuilderTools, SelectingAShapeLoadsItsFirstRecord) {
     cone.m_PartType = 7;
     builder->OnBuilderButton(1037);
     ASSERT_EQ(State().m_Mode, BuilderState::kEditParts);
+    ResetHost();
+    const int meshReinits = editor.meshReinitCount;
     builder->SelectShape(BuilderState::kCone);
+    EXPECT_EQ(editor.meshReinitCount, meshReinits + 1) << "the object's mesh opens in the mesh dialog";
     EXPECT_EQ(State().m_Mode, BuilderState::kPlace);
+    EXPECT_EQ(host.shownModes, std::vector<std::int32_t>{1}) << "then placing starts, and the game hears of it";
     EXPECT_EQ(State().m_Position, Vec3(1, 2, 3));
     EXPECT_EQ(State().m_PositionRef, Vec3(1, 2, 3));
     EXPECT_EQ(State().m_RotationRef, Vec3(0.25f, 0, 0));
@@ -401,6 +413,7 @@ TEST_F(SceneryBuilderTools, SelectingAShapeLoadsItsFirstRecord) {
 
     builder->SelectShape(BuilderState::kFile);
     EXPECT_EQ(sink.fileRequests.size(), 1u) << "the model file is asked for";
+    EXPECT_EQ(editor.meshReinitCount, meshReinits + 1) << "outside sub-object mode no mesh opens";
 }
 
 // Adding, choosing and renaming scenery objects through the list.
@@ -475,6 +488,122 @@ TEST_F(SceneryBuilderTools, CopyingNothingIsRefused) {
     EXPECT_EQ(State().m_CurrentList, BuilderState::kCone);
     EXPECT_EQ(host.refreshes, 0) << "no refresh after the refusal";
     EXPECT_TRUE(List(BuilderState::kClipboard).empty());
+}
+
+// Commands sent to the pane: delete removes the selected scenery object, Copy copies the
+// selected parts into the clipboard list, the other edit commands are taken and change nothing,
+// and the rest are not the pane's. Without a scene table they are taken and do nothing.
+TEST_F(SceneryBuilderTools, ThePaneTakesItsCommands) {
+    Zelta::CompoundMeshRecord& compound = NewCompound(L"Gate");
+    builder->OnBuilderButton(zeSceneryBuilder::kSquareButton);
+    ASSERT_EQ(builder->CommitObjects(), 1);
+    ASSERT_FALSE(compound.m_Members.empty());
+    const std::size_t compounds = Scene()->compoundMeshes.size();
+    sink.Clear();
+    ResetHost();
+
+    for (const std::int32_t id : {57600, 57601, 57603, 57635, 57637}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(builder->OnPaneCommand(id));
+        EXPECT_EQ(Scene()->compoundMeshes.size(), compounds);
+        EXPECT_TRUE(List(BuilderState::kClipboard).empty());
+        EXPECT_EQ(State().m_Mode, BuilderState::kPlace);
+    }
+    EXPECT_FALSE(builder->OnPaneCommand(57602)) << "not one of the pane's";
+    EXPECT_FALSE(builder->OnPaneCommand(1034));
+    EXPECT_EQ(host.refreshes, 0);
+    EXPECT_TRUE(host.shownModes.empty());
+
+    Zelta::SceneTable* table = Zelta::g_SceneTable;
+    Zelta::g_SceneTable = nullptr;
+    EXPECT_TRUE(builder->OnPaneCommand(zeSceneryBuilder::kEditCopy));
+    EXPECT_TRUE(builder->OnPaneCommand(zeSceneryBuilder::kPaneDelete));
+    Zelta::g_SceneTable = table;
+    EXPECT_EQ(Scene()->compoundMeshes.size(), compounds);
+    EXPECT_TRUE(List(BuilderState::kClipboard).empty());
+
+    EXPECT_TRUE(builder->OnPaneCommand(zeSceneryBuilder::kEditCopy));
+    EXPECT_FALSE(List(BuilderState::kClipboard).empty()) << "the committed square, selected, is copied";
+    EXPECT_EQ(Scene()->compoundMeshes.size(), compounds);
+
+    EXPECT_TRUE(builder->OnPaneCommand(zeSceneryBuilder::kPaneDelete));
+    EXPECT_EQ(Scene()->compoundMeshes.size(), compounds - 1);
+    for (const Zelta::CompoundMeshRecord* c : Scene()->compoundMeshes) EXPECT_NE(c->m_Name, L"Gate");
+    EXPECT_TRUE(sink.Texts().empty()) << sys::os::WideToUtf8(sink.Texts().front());
+}
+
+// The pane's close button: whole-object mode, then the library panes go; telling the game is the
+// pane's hiding, which follows.
+TEST_F(SceneryBuilderTools, TheCloseButtonEndsBuildingAndHidesTheLibraries) {
+    NewCompound();
+    builder->OnBuilderButton(zeSceneryBuilder::kConeButton);
+    ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
+    ResetHost();
+    builder->OnCloseButton();
+    EXPECT_EQ(State().m_Mode, BuilderState::kWorld);
+    EXPECT_EQ(host.libraryHides, 1);
+    EXPECT_TRUE(host.shownModes.empty());
+    builder->OnBuilderHidden();
+    EXPECT_EQ(host.shownModes, std::vector<std::int32_t>{0});
+    EXPECT_EQ(List(BuilderState::kCone)[0].m_pInstance2->GetVisible(), 0) << "nothing left at the cursor";
+}
+
+// A shape whose model file is missing: the mesh loader says so, its list stays empty and cannot
+// start a mode, and every other shape is made.
+class SceneryBuilderMissingModel : public gametest::EditorWorldTest {
+protected:
+    // A copy of the data folder's tree, made of links, without the cone's model.
+    static void LinkTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::filesystem::create_directories(to);
+        for (const auto& entry : std::filesystem::directory_iterator(from)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Cone.x") continue;
+            if (name == "Models" || name == "Primitives")
+                LinkTree(entry.path(), to / name);
+            else
+                std::filesystem::create_symlink(entry.path(), to / name);
+        }
+    }
+};
+
+TEST_F(SceneryBuilderMissingModel, TheOtherShapesAreMade) {
+    // Model paths are resolved from the start folder.
+    const std::filesystem::path start = sys::os::StartFolder();
+    const std::filesystem::path folder = documents->folder / "no-cone";
+    std::filesystem::remove_all(folder);
+    LinkTree(start, folder);
+    ASSERT_FALSE(std::filesystem::exists(folder / "Models" / "Primitives" / "Cone.x"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Models" / "Primitives" / "Box.x"));
+
+    RecordingHost host;
+    zeSceneryBuilder builder(&host);
+    host.state = &builder.GetBuilderState();
+    spies::EditorServicesSpy editor;
+    editor.builderTools = &builder;
+    spies::ScopedService<zeIEditorServices> service(&editor);
+    sys::os::SetStartFolder(folder);
+    sink.Clear();
+    builder.InitDialog();
+    sys::os::SetStartFolder(start);
+    std::filesystem::remove_all(folder);
+
+    const auto& lists = builder.GetBuilderState().m_ObjectLists;
+    EXPECT_TRUE(lists[BuilderState::kCone].empty());
+    for (const std::int32_t list : {0, 1, 3, 4, 5, 7, 8})
+        EXPECT_EQ(lists[static_cast<std::size_t>(list)].size(), 1u) << list;
+    ASSERT_FALSE(sink.Texts().empty()) << "the mesh loader's message";
+    EXPECT_NE(sink.Texts()[0].find(L"Cone.x"), std::wstring::npos) << sys::os::WideToUtf8(sink.Texts()[0]);
+
+    // Starting a mode on the empty list changes nothing.
+    builder.AddSceneryObject(0);
+    builder.GetBuilderState().m_CurrentList = BuilderState::kCone;
+    host.shownModes.clear();
+    for (const std::int32_t id : {zeSceneryBuilder::kPlaceThenEditButton, zeSceneryBuilder::kEditPartsButton}) {
+        builder.OnBuilderButton(id);
+        EXPECT_EQ(builder.GetBuilderState().m_Mode, BuilderState::kWorld) << id;
+        EXPECT_EQ(builder.GetBuilderState().m_CurrentList, BuilderState::kCone) << id;
+    }
+    EXPECT_TRUE(host.shownModes.empty());
 }
 
 }  // namespace

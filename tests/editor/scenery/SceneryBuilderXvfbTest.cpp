@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
+#include <wx/aui/framemanager.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
@@ -21,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include "editor/EditorTools.h"
+#include "editor/Entity.h"
 #include "editor/MainFrame.h"
 #include "editor/ZeltaDesignerView.h"
 #include "editor/scenery/MeshBuilderDlg.h"
@@ -408,6 +410,57 @@ TEST_F(SceneryBuilderApp, ACylinderIsBuiltIntoTheObjectWhichIsRenamed) {
     EXPECT_EQ(compound->m_Name, name + L"Ab");
     EXPECT_EQ(list->GetString(static_cast<unsigned>(Scene()->currentCompoundMesh)), name + L"Ab");
     EXPECT_TRUE(g_Sink.messages.empty());
+}
+
+// Commands sent to the pane: delete removes the selected scenery object, the edit commands it
+// ignores reach nothing else (New does not open a scene). Hiding the pane ends building and tells
+// the game; its close button also hides the library panes.
+TEST_F(SceneryBuilderApp, ThePaneTakesItsCommandsAndItsClosing) {
+    ShowPane();
+    const Zelta::SceneRecord* scene = Scene();
+    ASSERT_NE(scene, nullptr);
+    const std::size_t compounds = Scene()->compoundMeshes.size();
+    dialog->OnSceneryListChanged(static_cast<int>(compounds));  // "<Add Scenery>"
+    ASSERT_EQ(Scene()->compoundMeshes.size(), compounds + 1);
+    wxWindow* pane = Frame()->FindPaneByCaption(L"Scenery Builder");
+    for (const int id : {57600, 57601, 57603, 57635, 57637}) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        EXPECT_TRUE(pane->GetEventHandler()->ProcessEvent(command)) << id;
+    }
+    Settle(2);
+    EXPECT_EQ(Scene(), scene) << "no new scene";
+    EXPECT_EQ(Scene()->compoundMeshes.size(), compounds + 1);
+    wxCommandEvent remove(wxEVT_MENU, CMeshBuilderDlg::kPaneDelete);
+    EXPECT_TRUE(pane->GetEventHandler()->ProcessEvent(remove));
+    EXPECT_EQ(Scene()->compoundMeshes.size(), compounds);
+
+    // Hidden while placing: whole-object mode, and the game heard of it.
+    dialog->OnSceneryListChanged(static_cast<int>(compounds));
+    dialog->OnBuilderButton(zeSceneryBuilder::kConeButton);
+    ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
+    Frame()->GetEditorTools()->TerrainBrush().m_Placement = 2;
+    Frame()->ShowPane(pane, false);
+    Settle(2);
+    EXPECT_EQ(State().m_Mode, BuilderState::kWorld);
+    EXPECT_EQ(Frame()->GetEditorTools()->TerrainBrush().m_Placement, 0) << "the game heard of the hiding";
+
+    // The close button while placing, a library pane shown.
+    ShowPane();
+    wxWindow* library = Frame()->GetTreeLibraryPanes().front().pane;
+    Frame()->ShowPane(library, true);
+    Settle(2);
+    ASSERT_TRUE(Frame()->IsPaneShown(library));
+    dialog->OnBuilderButton(zeSceneryBuilder::kConeButton);
+    ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
+    wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+    close.SetManager(&Frame()->GetAuiManager());
+    close.SetPane(&Frame()->GetAuiManager().GetPane(pane));
+    Frame()->GetEventHandler()->ProcessEvent(close);
+    Settle(2);
+    EXPECT_EQ(State().m_Mode, BuilderState::kWorld);
+    EXPECT_FALSE(Frame()->IsPaneShown(library));
+    EXPECT_TRUE(g_Sink.messages.empty());
+    ShowPane();
 }
 
 }  // namespace
