@@ -62,7 +62,9 @@ void CMeshPage::ScrollPage(PageScroll code, std::int32_t thumb) {
 void CMeshPage::PlaceContent() {
     const wxSize client = GetClientSize();
     const int height = std::max(client.y, m_Content->GetBestSize().y);
-    m_Content->SetSize(0, -m_ScrollPosition * kScrollStep, client.x, height);
+    // Steps of 8 pixels, longer where the sections are too tall for the range to reach their end.
+    const int step = std::max(kScrollStep, (height - client.y + kScrollRange - 1) / kScrollRange);
+    m_Content->SetSize(0, -m_ScrollPosition * step, client.x, height);
     m_Content->Layout();
     SetScrollbar(wxVERTICAL, m_ScrollPosition, 1, kScrollRange + 1);
 }

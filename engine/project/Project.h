@@ -119,8 +119,9 @@ public:
                                               zeITerrain* terrain, std::int32_t value1, std::int32_t value2,
                                               zeIInstance* parent, MeshDesc* parentDesc, int childFlag) = 0;
     virtual std::vector<void*>* GetObjectList() = 0;
-    // A light just added to the scene's light list: a point light on the light map that reads the
-    // record live and goes when the scene's records are released. Returns 1.
+    // A light of the scene's light list (just added, or read with the park as the world is built):
+    // a point light on the light map that reads the record live and goes with the world or the
+    // scene's records. Returns 1.
     virtual int CreateLightObject(zeIWorld* world, SceneRecord* scene, zeSceneLight* light, SPT::zeIQuadTree* tree);
 };
 

@@ -33,6 +33,8 @@
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/Project.h"
 #include "engine/project/SceneItemObjects.h"
+#include "engine/project/SceneLight.h"
+#include "engine/project/SceneLightObjects.h"
 #include "engine/project/SceneNameLists.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
@@ -147,6 +149,12 @@ void PlaceItems(zeProject* project, zeIEventManager* events, SceneRecord* scene,
         project->PopulateThemeScenery(events, desc, item, scene, tree, item->m_Objects.get(), terrain, 0, 0, nullptr,
                                       nullptr, 0);
     }
+}
+
+// A park's lights as read: each gets its engine light as a light placed in the editor does.
+void PlaceLights(zeProject* project, zeIWorld* world, SceneRecord* scene, SPT::zeIQuadTree* tree) {
+    for (zeSceneLight* light : scene->lights)
+        if (light) project->CreateLightObject(world, scene, light, tree);
 }
 
 // Both variants end alike: the radar joins the world, and the queued additions take effect.
@@ -308,6 +316,7 @@ int BuildDefaultWorld(zeIWorld* world, SceneRecord* scene, zeProject* project) {
     PopulateAllScenery(project, world, scene);
     SetUpRadar(scene, project);
     PlaceItems(project, events, scene, tree, terrain);
+    PlaceLights(project, world, scene, tree);
 
     if (Water::zeIWaterManager* water = Water::GetWaterManager())
         water->CreateWater(Water::kSceneWaterName, scene->water, 0, events);
@@ -330,6 +339,7 @@ int DressExistingWorld(zeIWorld* world, SceneRecord* scene, zeProject* project) 
     PopulateAllScenery(project, world, scene);
     SetUpRadar(scene, project);
     PlaceItems(project, events, scene, tree, terrain);
+    PlaceLights(project, world, scene, tree);
 
     Water::zeIWaterManager* waters = Water::GetWaterManager();
     if (Water::zeIWater* water = waters ? waters->FindWater(Water::kSceneWaterName) : nullptr) {
@@ -435,6 +445,8 @@ zeIWorld* zeProject::DeleteWorld(const std::wstring& name) {
             if (item) ReleaseInstanceObjects(item->m_Objects.get(), 1, tree);
         ReleaseMeshDescriptionEntities(scene, GetObjectList());
         DeleteSceneSounds(scene);
+        // The records stay; a world built again gives them new engine lights.
+        ReleaseSceneLightObjects(scene);
     }
     zeIMeshManager* meshes = GetMeshManager();
     for (Mesh::zeIStaticMesh* mesh : m_WorldObjects) meshes->DeleteStaticMesh(mesh, 0);

@@ -2,8 +2,9 @@
 // front of the camera: tabs switched back keep their scroll, a scene change refreshes the shown
 // page only, the pane's delete by its id, a weight typed into "Weight", "<Add Part>" answered with
 // two files, and a joint's target picked in the view with the pointer: the nearer box is outlined
-// in the view read back, and a click binds it. Pictures of the view and the page are kept. The
-// cases run in order on the one editor.
+// in the view read back, and a click binds it; a click on an AI row's check box, and the part's
+// lights and sounds edited with the pointer and keys. Pictures of the view and the page are kept.
+// The cases run in order on the one editor.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +17,9 @@
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/renderer.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -26,6 +30,7 @@
 #include "editor/scenery/MeshDlg.h"
 #include "editor/scenery/MeshPartsView.h"
 #include "editor/tools/ToolPane.h"
+#include "editor/tools/ToolWidgets.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Element.h"
@@ -33,12 +38,14 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "engine/project/AudioAttachment.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/MeshPart.h"
 #include "engine/project/PhysicsJoint.h"
 #include "engine/project/RawRecord.h"
 #include "engine/project/SceneItem.h"
+#include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "game/EditorGlobals.h"
@@ -155,6 +162,44 @@ protected:
         page->ProcessWindowEvent(event);
     }
 
+    // Scrolls the page until `window` lies wholly on its visible part; false when no position does.
+    bool Reveal(wxWindow* window) const {
+        const wxRect page = wxRect(parts->GetScreenPosition(), parts->GetClientSize()).Intersect(wxGetDisplaySize());
+        for (int position = 0; position <= 100; ++position) {
+            ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, position);
+            Pump();
+            if (page.Contains(wxRect(window->GetScreenPosition(), window->GetSize()))) return true;
+        }
+        return false;
+    }
+    // The page's window over the main frame, then a pointer click at `screen`.
+    void ClickAt(const wxPoint& screen) const {
+        wxGetTopLevelParent(mesh)->Raise();
+        Pump(1);
+        wxUIActionSimulator input;
+        input.MouseMove(screen);
+        Pump(1);
+        input.MouseClick();
+        Pump(2);
+    }
+    // The check box of a list row on screen: the list draws it at the row's left, a margin in,
+    // centred on the row.
+    static wxPoint CheckBoxOf(wxListCtrl* list, long row) {
+        wxRect rect;
+        list->GetItemRect(row, rect, wxLIST_RECT_BOUNDS);
+        const wxSize box = wxRendererNative::Get().GetCheckBoxSize(list);
+        return list->ClientToScreen(wxPoint(rect.x + 5 + box.x / 2, rect.y + rect.height / 2));
+    }
+    // A list's entry chosen as the control reports it.
+    static void Choose(wxControlWithItems* list, wxEventType type, int at) {
+        list->SetSelection(at);
+        wxCommandEvent event(type, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(at);
+        list->ProcessWindowEvent(event);
+        Pump(1);
+    }
+
     zeGame* game = nullptr;
     CDockablePane* pane = nullptr;
     CMeshDlg* mesh = nullptr;
@@ -187,11 +232,16 @@ TEST_F(MeshPaneApp, TabsKeepTheirScrollAndOnlyTheShownPageRefreshes) {
     ScrollTo(parts, wxEVT_SCROLLWIN_LINEDOWN, 0);
     ScrollTo(parts, wxEVT_SCROLLWIN_THUMBTRACK, 300);
     EXPECT_EQ(parts->GetScrollPosition(), 100) << "held in 0..100";
+    Pump();
+    EXPECT_LE(parts->Content()->GetPosition().y + parts->Content()->GetSize().y, parts->GetClientSize().y)
+        << "the range's end reaches the end of the page's sections";
     ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 3);
     mesh->SelectTab(kGeneralTab);
     Pump();
     EXPECT_EQ(general->GetScrollPosition(), 20);
-    EXPECT_EQ(general->Content()->GetPosition().y, -160) << "8 pixels a step";
+    const int shift = general->Content()->GetPosition().y;
+    EXPECT_LE(shift, -160) << "at least 8 pixels a step";
+    EXPECT_EQ(shift % 20, 0) << "the same pixels each step";
     mesh->SelectTab(kPartsTab);
     Pump();
     EXPECT_EQ(parts->GetScrollPosition(), 3);
@@ -397,7 +447,9 @@ TEST_F(MeshPaneApp, JointFieldsPickAndBonesData) {
 }
 
 
-// The parts page's AI list: a row ticked in the list links the current part to that process and rebuilds the description's objects with the scene's selection kept.
+// The parts page's AI list: a pointer click on a row's check box links the current part to that
+// process and rebuilds the description's objects with the scene's selection kept; a second click
+// unlinks it.
 TEST_F(MeshPaneApp, ATickInThePartsAiListLinksTheProcess) {
     SelectOwner();
     Zelta::SceneRecord& scene = Scene();
@@ -420,14 +472,14 @@ TEST_F(MeshPaneApp, ATickInThePartsAiListLinksTheProcess) {
     EXPECT_EQ(ai->GetItemText(row), "Spark");
     EXPECT_FALSE(ai->IsItemChecked(row));
 
-    // The list's own tick, which reports the change as a click on the box does; the current part
-    // takes the link.
     Zelta::MeshPart& part = *Owner().m_PartList[static_cast<std::size_t>(Owner().m_SelectedPart)];
     part.m_ValueList.clear();
     const std::int32_t item = scene.selectedItem;
-    ai->CheckItem(row, true);
+    ai->EnsureVisible(row);
+    ASSERT_TRUE(Reveal(ai)) << "the list is on the page's visible part";
+    ClickAt(CheckBoxOf(ai, row));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return part.m_ValueList.size() == 1; }))
-        << "the tick links the process";
+        << "the click ticks the row and links the process";
     EXPECT_EQ(part.m_ValueList[0], static_cast<std::uint32_t>(row));
     EXPECT_TRUE(ai->IsItemChecked(row));
     EXPECT_EQ(scene.GetCurrentMeshDesc(), s_Owner);
@@ -435,10 +487,123 @@ TEST_F(MeshPaneApp, ATickInThePartsAiListLinksTheProcess) {
     parts->InitDialog(0, 0);
     EXPECT_TRUE(Control<wxListCtrl>(1630)->IsItemChecked(row)) << "shown after the refresh";
 
+    ClickAt(CheckBoxOf(ai, row));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return part.m_ValueList.empty(); })) << "a second click unlinks it";
+    EXPECT_FALSE(ai->IsItemChecked(row));
+
     part.m_ValueList.clear();
     for (std::size_t i = processes; i < scene.kindedItems.size(); ++i) delete scene.kindedItems[i];
     scene.kindedItems.resize(processes);
-    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBTRACK, 0);
+    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 0);
+    parts->InitDialog(0, 0);
+    EXPECT_TRUE(g_Sink.messages.empty());
+}
+
+// The Lights and Audio sections on the current part: "<Add Light Description>" adds "Light # 0"
+// with its defaults; a yaw of 400 typed with the keys stores 359.9 degrees; a click on the up arrow
+// of "Attenuation" gives 40.1 and its inverse. "<Add Audio>" adds "Audio # 0" on "Startup"; a click
+// on "Animation" resets its time and state and shows "Stand - Pause". Every change leaves the
+// description's items built.
+TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
+    SelectOwner();
+    mesh->SelectTab(kPartsTab);
+    Pump(2);
+    Zelta::MeshPart& part = *Owner().m_PartList[static_cast<std::size_t>(Owner().m_SelectedPart)];
+    ASSERT_TRUE(part.m_LightList.empty());
+    ASSERT_TRUE(part.m_AudioList.empty());
+    Zelta::SceneItem& owner = *Scene().items[static_cast<std::size_t>(s_OwnerItem)];
+    const auto built = [&] { return owner.m_Objects && owner.m_Objects->m_Instance; };
+
+    // A light.
+    auto* lights = Control<wxChoice>(1390);
+    ASSERT_NE(lights, nullptr);
+    ASSERT_EQ(lights->GetCount(), 1u);
+    EXPECT_EQ(lights->GetString(0), "<Add Light Description>");
+    Choose(lights, wxEVT_CHOICE, 0);
+    ASSERT_EQ(part.m_LightList.size(), 1u);
+    const Zelta::zeSceneLight& light = *part.m_LightList[0];
+    EXPECT_EQ(light.name, L"Light # 0");
+    EXPECT_EQ(lights->GetString(0), "Light # 0");
+    EXPECT_EQ(lights->GetSelection(), 0);
+    auto* yaw = Control<CUpDownField>(1846);
+    auto* attenuation = Control<CUpDownField>(1856);
+    ASSERT_TRUE(yaw && attenuation);
+    EXPECT_TRUE(yaw->IsEnabled());
+    EXPECT_EQ(yaw->GetText()->GetValue(), "0.0");
+    EXPECT_EQ(attenuation->GetText()->GetValue(), " 40.0");
+    EXPECT_TRUE(built());
+
+    ASSERT_TRUE(Reveal(yaw));
+    ClickAt(CentreOf(yaw->GetText()));
+    wxUIActionSimulator input;
+    input.Char(WXK_END);
+    for (int i = 0; i < 6; ++i) input.Char(WXK_BACK);
+    input.Text("400");
+    Pump(2);
+    EXPECT_EQ(yaw->GetText()->GetValue(), "400");
+    EXPECT_FLOAT_EQ(light.rotation[0], 359.9f * 3.14159265f / 180.0f);
+    EXPECT_TRUE(built());
+
+    ASSERT_TRUE(Reveal(attenuation));
+    wxSpinButton* spin = attenuation->GetSpin();
+    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
+    ClickAt(spin->ClientToScreen(wxPoint(spin->GetClientSize().x * 3 / 4, spin->GetClientSize().y / 2)));
+    EXPECT_EQ(attenuation->GetText()->GetValue(), " 40.1");
+    EXPECT_FLOAT_EQ(light.attenuation, 40.1f);
+    EXPECT_FLOAT_EQ(light.description.attenuation.x, 1.0f / 40.1f);
+    EXPECT_TRUE(built());
+
+    // A sound.
+    auto* sounds = Control<wxComboBox>(1392);
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_EQ(sounds->GetCount(), 1u);
+    Choose(sounds, wxEVT_COMBOBOX, 0);
+    ASSERT_EQ(part.m_AudioList.size(), 1u);
+    Zelta::AudioAttachment& sound = *part.m_AudioList[0];
+    EXPECT_EQ(sound.m_Name, L"Audio # 0");
+    EXPECT_EQ(sounds->GetString(0), "Audio # 0");
+    EXPECT_EQ(Control<CUpDownField>(1868)->GetText()->GetValue(), " 10.0");
+    EXPECT_EQ(Control<CUpDownField>(1871)->GetText()->GetValue(), "100.0");
+    auto* startup = Control<wxRadioButton>(1396);
+    auto* animation = Control<wxRadioButton>(1398);
+    auto* states = Control<wxChoice>(1218);
+    auto* time = Control<CUpDownField>(1193);
+    ASSERT_TRUE(startup && animation && states && time);
+    EXPECT_TRUE(startup->GetValue());
+    EXPECT_FALSE(states->IsEnabled());
+    EXPECT_FALSE(time->IsEnabled());
+    EXPECT_FALSE(Control<wxChoice>(1399)->IsEnabled()) << "the AI process is for the AI trigger";
+
+    sound.m_Time = 7.5f;
+    sound.m_AnimationState = 3;
+    parts->InitDialog(0, 0);
+    ASSERT_TRUE(Reveal(animation));
+    ClickAt(CentreOf(animation));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return sound.m_PlayOnEvent == 2; })) << "the click chooses it";
+    Pump(1);
+    EXPECT_EQ(sound.m_Time, 0.0f);
+    EXPECT_EQ(sound.m_AnimationState, 0);
+    EXPECT_TRUE(animation->GetValue());
+    EXPECT_TRUE(states->IsEnabled());
+    EXPECT_TRUE(time->IsEnabled());
+    EXPECT_EQ(states->GetStringSelection(), "Stand - Pause");
+    EXPECT_EQ(time->GetText()->GetValue(), "  0.0");
+    EXPECT_TRUE(built());
+    // The page's part on the screen, scrolled to its end: the Lights and Audio sections.
+    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 100);
+    Pump(2);
+    const wxImage pageImage = editor_test::ReadScreenArea(
+        wxRect(parts->GetScreenPosition(), parts->GetClientSize()).Intersect(wxGetDisplaySize()));
+    ASSERT_TRUE(pageImage.IsOk());
+    std::filesystem::create_directories(OutputFolder());
+    EXPECT_TRUE(pageImage.SaveFile((OutputFolder() / "MeshPanePartLightsAndSounds.png").string(), wxBITMAP_TYPE_PNG));
+
+    part.m_LightList.clear();
+    part.m_SelectedLight = -1;
+    part.m_AudioList.clear();
+    part.m_SelectedAudio = -1;
+    ASSERT_EQ(Frame()->GetSceneryBuilderTools()->RecreateMeshDescriptionObjects(s_Owner), 0);
+    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 0);
     parts->InitDialog(0, 0);
     EXPECT_TRUE(g_Sink.messages.empty());
 }

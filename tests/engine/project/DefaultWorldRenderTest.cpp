@@ -169,7 +169,8 @@ TEST_F(DefaultWorldRenderTest, APointLightBrightensTheGroundAtNight) {
 
 // A light placed into the scene's light list at night: the project makes its engine light, which
 // lights the ground round it through the light map and follows an edit of its record at the next
-// frame; closing the scene takes it away with the record.
+// frame; the park saved and opened again lights it as the world is built; closing the scene takes
+// its light away.
 TEST_F(DefaultWorldRenderTest, APlacedSceneLightLightsTheGroundAtNight) {
     SampleScene::DefaultSceneOptions options = Scene();
     options.time = 2400;
@@ -214,8 +215,32 @@ TEST_F(DefaultWorldRenderTest, APlacedSceneLightLightsTheGroundAtNight) {
     EXPECT_LT(after.g - before.g, 4);
     EXPECT_LT(after.b - before.b, 4);
 
+    // White again, saved and opened again: the park's light record gets its engine light as the
+    // world is built and lights the ground as before.
+    light->description.colour = {1.0f, 1.0f, 1.0f};
+    TempDir files;
+    const std::wstring path = (files.Path() / "Night.cvnprk").wstring();
+    ASSERT_EQ(editorScene->SavePark(path, 1), 1);
     CloseScene();
-    EXPECT_EQ(SceneLightObjectCount(scene), 0);
+    EXPECT_EQ(SceneLightObjectCount(scene), 0) << "the world's deletion takes its lights";
+    Project::zeDescProject record;
+    record.m_Name = L"Untitled";
+    record.m_FileName = path;
+    editorScene = std::make_unique<Project::zeProject>(&record);
+    if (g_PendingChunkFile) File::zeFileManager::GetInstance()->Close(g_PendingChunkFile);
+    g_PendingChunkFile = nullptr;
+    g_SceneTable = editorScene->GetSceneTable();
+    SceneRecord* opened = g_SceneTable->scenes[g_SceneTable->current];
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->lights.size(), 1u);
+    ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
+    EXPECT_EQ(SceneLightObjectCount(opened), 1);
+    const Rgb reopened = Channels(Frame()[most]);
+    EXPECT_GT(reopened.g - before.g, 20) << "the loaded light lights the ground";
+    EXPECT_NEAR(reopened.g, white.g, 3);
+
+    CloseScene();
+    EXPECT_EQ(SceneLightObjectCount(opened), 0);
 }
 
 TEST_F(DefaultWorldRenderTest, AfterDeleteWorldTheClearGreyAndTheGroundRemain) {
