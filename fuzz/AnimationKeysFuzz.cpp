@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     if (keys.size() * 24 > size) __builtin_trap();
     for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i].time != static_cast<std::int32_t>(i) * 30) __builtin_trap();
+        if (keys[i].m_Frame != static_cast<std::int32_t>(i) * 30) __builtin_trap();
     return 0;
 }

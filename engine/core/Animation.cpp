@@ -58,12 +58,12 @@ bool zeAnimation::ParseKeyFile(std::span<const std::uint8_t> bytes, std::vector<
         float v[6];
         for (float& f : v) reader.ReadF32(f);
         AnimationKeyRecord key;
-        key.position = {v[0], v[1], v[2]};
-        key.rotation = {v[3], v[4], v[5]};
-        key.scale = {1, 1, 1};
-        key.further = {1, 1, 1};
-        key.flags = 0;
-        key.time = static_cast<std::int32_t>(i) * kKeyFileTimeStep;
+        key.m_Position = {v[0], v[1], v[2]};
+        key.m_Rotation = {v[3], v[4], v[5]};
+        key.m_Scale = {1, 1, 1};
+        key.m_Reserved = {1, 1, 1};
+        key.m_Channels = 0;
+        key.m_Frame = static_cast<std::int32_t>(i) * kKeyFileTimeStep;
         keys.push_back(key);
     }
     return true;

@@ -13,14 +13,14 @@ namespace {
 constexpr float kTwoPi = 2.0f * sys::math::kPi;
 
 constexpr std::uint32_t kChannelFlags[zeAnimationInstance::kChannels] = {
-    AnimationKeyRecord::kPosition,       AnimationKeyRecord::kRotation,      AnimationKeyRecord::kScale,
-    AnimationKeyRecord::kAngularDamping, AnimationKeyRecord::kLinearDamping, AnimationKeyRecord::kTorque,
-    AnimationKeyRecord::kForce};
+    ZE_KEY_POSITION,       ZE_KEY_ROTATION,      ZE_KEY_SCALE,
+    ZE_KEY_TORQUE_DAMPING, ZE_KEY_FORCE_DAMPING, ZE_KEY_TORQUE,
+    ZE_KEY_FORCE};
 
 constexpr Vec3 AnimationKeyRecord::*kChannelFields[zeAnimationInstance::kChannels] = {
-    &AnimationKeyRecord::position,       &AnimationKeyRecord::rotation,      &AnimationKeyRecord::scale,
-    &AnimationKeyRecord::angularDamping, &AnimationKeyRecord::linearDamping, &AnimationKeyRecord::torque,
-    &AnimationKeyRecord::force};
+    &AnimationKeyRecord::m_Position,       &AnimationKeyRecord::m_Rotation,      &AnimationKeyRecord::m_Scale,
+    &AnimationKeyRecord::m_TorqueDamping, &AnimationKeyRecord::m_ForceDamping, &AnimationKeyRecord::m_Torque,
+    &AnimationKeyRecord::m_Force};
 constexpr int kRotationChannel = 1;
 
 bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
@@ -42,9 +42,9 @@ zeAnimationInstance::zeAnimationInstance(const std::wstring& name, zeINode* targ
     ResetKeyframes(false);
     if (m_Target && Count() >= 1) {
         const AnimationKeyRecord& first = Key(0);
-        m_Target->SetPosition(first.position.x, first.position.y, first.position.z);
+        m_Target->SetPosition(first.m_Position.x, first.m_Position.y, first.m_Position.z);
         Vec3 d, u;
-        AnglesToDirection(first.rotation, d, u);
+        AnglesToDirection(first.m_Rotation, d, u);
         m_Target->SetDirection(d.x, d.y, d.z);
         m_Target->SetUp(u.x, u.y, u.z);
     }
@@ -120,7 +120,7 @@ int zeAnimationInstance::Advance(bool force) {
     if (root->IsSimulationPaused() && !force) return 1;
     const float f = std::min(root->GetFrameFactor(), 1.0f);
     const int n = Count();
-    if (n < 2 || Key(1).time < 1) return 1;
+    if (n < 2 || Key(1).m_Frame < 1) return 1;
     // Keyframes taken away under a playing instance: start over rather than read past them.
     const auto outside = [n](int i) { return i < 0 || i >= n; };
     if (outside(m_Current) || outside(m_Next) || std::any_of(std::begin(m_Previous), std::end(m_Previous), outside) ||
@@ -130,23 +130,23 @@ int zeAnimationInstance::Advance(bool force) {
     if (!force) {
         if (!m_Reversed) {
             m_Time += f;
-            if (m_Time >= static_cast<float>(Key(m_Next).time) && m_Current < n - 2) {
+            if (m_Time >= static_cast<float>(Key(m_Next).m_Frame) && m_Current < n - 2) {
                 ++m_Current;
                 m_Next = m_Current + 1;
             }
             for (int c = 0; c < kChannels; ++c)
-                if (m_Time >= static_cast<float>(Key(m_NextPerChannel[c]).time) && m_NextPerChannel[c] < n - 1) {
+                if (m_Time >= static_cast<float>(Key(m_NextPerChannel[c]).m_Frame) && m_NextPerChannel[c] < n - 1) {
                     m_Previous[c] = m_NextPerChannel[c];
                     ++m_NextPerChannel[c];
                 }
         } else {
             m_Time -= f / m_ReverseDivisor;
-            if (m_Time < static_cast<float>(Key(m_Current).time) && m_Current > 0) {
+            if (m_Time < static_cast<float>(Key(m_Current).m_Frame) && m_Current > 0) {
                 --m_Current;
                 m_Next = m_Current + 1;
             }
             for (int c = 0; c < kChannels; ++c)
-                if (m_Time < static_cast<float>(Key(m_Previous[c]).time) && m_Previous[c] > 0) {
+                if (m_Time < static_cast<float>(Key(m_Previous[c]).m_Frame) && m_Previous[c] > 0) {
                     m_NextPerChannel[c] = m_Previous[c];
                     --m_Previous[c];
                 }
@@ -154,7 +154,7 @@ int zeAnimationInstance::Advance(bool force) {
     }
 
     if (m_PlayOnce && !force) {
-        const auto last = static_cast<float>(Key(n - 1).time);
+        const auto last = static_cast<float>(Key(n - 1).m_Frame);
         if (!m_Reversed && m_Time >= last) {
             m_Time = last;
             m_Playing = 0;
@@ -180,8 +180,8 @@ int zeAnimationInstance::Advance(bool force) {
 void zeAnimationInstance::Interpolate(AnimationKeyRecord& out, float time) const {
     const AnimationKeyRecord& current = Key(m_Current);
     for (int c = 0; c < kChannels; ++c) {
-        const float p = static_cast<float>(Key(m_Previous[c]).time);
-        const float q = static_cast<float>(Key(m_NextPerChannel[c]).time);
+        const float p = static_cast<float>(Key(m_Previous[c]).m_Frame);
+        const float q = static_cast<float>(Key(m_NextPerChannel[c]).m_Frame);
         const float factor = p == q ? 0.0f : std::min((time - p) / (q - p), 1.0f);
         const Vec3& from = current.*kChannelFields[c];
         Vec3 difference = Key(m_NextPerChannel[c]).*kChannelFields[c] - from;
@@ -196,47 +196,47 @@ void zeAnimationInstance::Interpolate(AnimationKeyRecord& out, float time) const
 
 void zeAnimationInstance::Drive(const AnimationKeyRecord& pose) {
     Vec3 d, u;
-    AnglesToDirection(pose.rotation, d, u);
+    AnglesToDirection(pose.m_Rotation, d, u);
     if (m_Target) {
-        m_Target->SetPosition(pose.position.x, pose.position.y, pose.position.z);
+        m_Target->SetPosition(pose.m_Position.x, pose.m_Position.y, pose.m_Position.z);
         m_Target->SetDirection(d.x, d.y, d.z);
         m_Target->SetUp(u.x, u.y, u.z);
-        m_Target->SetScale(pose.scale.x, pose.scale.y, pose.scale.z);
+        m_Target->SetScale(pose.m_Scale.x, pose.m_Scale.y, pose.m_Scale.z);
         if (auto* collection = dynamic_cast<zeICollection*>(m_Target)) {
             // Its place inside a parent collection follows too.
             Vec3 angles;
             DirectionToAngles(d, u, angles);
-            collection->SetMemberPosition(pose.position.x, pose.position.y, pose.position.z);
+            collection->SetMemberPosition(pose.m_Position.x, pose.m_Position.y, pose.m_Position.z);
             collection->SetMemberRotation(angles.x, angles.y, angles.z);
-            collection->SetMemberScale(pose.scale.x, pose.scale.y, pose.scale.z);
+            collection->SetMemberScale(pose.m_Scale.x, pose.m_Scale.y, pose.m_Scale.z);
         }
     }
     for (zeINode* node : m_Targets) {
         if (auto* body = dynamic_cast<zeIPhysics*>(node)) {
-            if (!IsZero(pose.force)) body->AddForce(pose.force.x, pose.force.y, pose.force.z);
-            if (!IsZero(pose.linearDamping)) {
-                const Vec3 force = DampingForce(body->GetMass(), body->GetLinearVelocity(), pose.linearDamping);
+            if (!IsZero(pose.m_Force)) body->AddForce(pose.m_Force.x, pose.m_Force.y, pose.m_Force.z);
+            if (!IsZero(pose.m_ForceDamping)) {
+                const Vec3 force = DampingForce(body->GetMass(), body->GetLinearVelocity(), pose.m_ForceDamping);
                 body->AddForce(force.x, force.y, force.z);
             }
-            if (!IsZero(pose.torque)) body->AddTorque(pose.torque.x, pose.torque.y, pose.torque.z);
-            if (!IsZero(pose.angularDamping)) {
+            if (!IsZero(pose.m_Torque)) body->AddTorque(pose.m_Torque.x, pose.m_Torque.y, pose.m_Torque.z);
+            if (!IsZero(pose.m_TorqueDamping)) {
                 const Vec3* w = body->GetAngularVelocity();
-                const Vec3 torque = DampingForce(body->GetMass(), w ? *w : Vec3{}, pose.angularDamping);
+                const Vec3 torque = DampingForce(body->GetMass(), w ? *w : Vec3{}, pose.m_TorqueDamping);
                 body->AddTorque(torque.x, torque.y, torque.z);
             }
         } else if (auto* element = dynamic_cast<zeIElement*>(node)) {
-            element->SetPivotOffset(pose.position.x, pose.position.y, pose.position.z);
-            element->SetPivotScale(pose.scale.x, pose.scale.y, pose.scale.z);
-            element->SetPivotRotation(pose.rotation.x, pose.rotation.y, pose.rotation.z);
+            element->SetPivotOffset(pose.m_Position.x, pose.m_Position.y, pose.m_Position.z);
+            element->SetPivotScale(pose.m_Scale.x, pose.m_Scale.y, pose.m_Scale.z);
+            element->SetPivotRotation(pose.m_Rotation.x, pose.m_Rotation.y, pose.m_Rotation.z);
         } else if (auto* instance = dynamic_cast<zeIInstance*>(node)) {
-            const Vec3 p = *instance->GetInitialPosition() + pose.position;
+            const Vec3 p = *instance->GetInitialPosition() + pose.m_Position;
             instance->SetPosition(p.x, p.y, p.z);
             Vec3 id, iu;
-            AnglesToDirection(*instance->GetInitialRotation() + pose.rotation, id, iu);
+            AnglesToDirection(*instance->GetInitialRotation() + pose.m_Rotation, id, iu);
             instance->SetDirection(id.x, id.y, id.z);
             instance->SetUp(iu.x, iu.y, iu.z);
             const Vec3& s0 = *instance->GetInitialScale();
-            instance->SetScale(s0.x * pose.scale.x, s0.y * pose.scale.y, s0.z * pose.scale.z);
+            instance->SetScale(s0.x * pose.m_Scale.x, s0.y * pose.m_Scale.y, s0.z * pose.m_Scale.z);
         }
     }
 }
@@ -247,14 +247,14 @@ int zeAnimationInstance::Evaluate(int) {
     m_Current = m_Next = 0;
     const int n = Count();
     if (n == 0) return 1;
-    for (int i = 0; i < n && static_cast<float>(Key(i).time) <= m_Time; ++i) m_Current = i;
+    for (int i = 0; i < n && static_cast<float>(Key(i).m_Frame) <= m_Time; ++i) m_Current = i;
     m_Next = std::min(m_Current + 1, n - 1);
     for (int c = 0; c < kChannels; ++c) {
         const std::uint32_t flag = kChannelFlags[c];
-        for (int i = 0; i < n && (Key(i).flags & flag) && static_cast<float>(Key(i).time) <= m_Time; ++i)
+        for (int i = 0; i < n && (Key(i).m_Channels & flag) && static_cast<float>(Key(i).m_Frame) <= m_Time; ++i)
             m_Previous[c] = i;
         for (int i = m_Previous[c] + 1; i < n; ++i)
-            if (Key(i).flags & flag) {
+            if (Key(i).m_Channels & flag) {
                 m_NextPerChannel[c] = i;
                 break;
             }
@@ -267,7 +267,7 @@ AnimationKeyRecord* zeAnimationInstance::SampleKeyframe(AnimationKeyRecord* out,
     if (!out) return nullptr;
     *out = AnimationKeyRecord{};
     // Times beyond the record's range (or not numbers) keep 0.
-    if (std::fabs(time) < 2147483520.0f) out->time = static_cast<std::int32_t>(time);
+    if (std::fabs(time) < 2147483520.0f) out->m_Frame = static_cast<std::int32_t>(time);
     const int n = Count();
     const auto inside = [n](int i) { return i >= 0 && i < n; };
     if (!inside(m_Current) || !std::all_of(std::begin(m_Previous), std::end(m_Previous), inside) ||

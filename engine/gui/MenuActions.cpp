@@ -225,7 +225,7 @@ int zeMenuProcess::OnPlayAnimation(zeMenuPlayAnimation* entity) {
     float last = 0;
     AnimationKeyRecord key;
     if (animation->GetKeyframeCount() > 0 && animation->GetKeyframe(&key, animation->GetKeyframeCount() - 1))
-        last = static_cast<float>(key.time);
+        last = static_cast<float>(key.m_Frame);
     const float time = instance->GetTime();
     if (entity->m_Forwards ? time >= last : time <= 0) return 1;
     instance->SetReversed(entity->m_Forwards ? 0 : 1);

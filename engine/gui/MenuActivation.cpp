@@ -277,8 +277,8 @@ int zeMenuProcess::zeMenuAnimation::Activate(zeMenuProcess*, zeIEventManager* hu
     // The file's keys carry no times: key i plays at i frames-per-key, moving, turning and scaling.
     std::vector<AnimationKeyRecord> keys = m_Keys;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys[i].time = static_cast<std::int32_t>(static_cast<float>(i) * m_FramesPerKey);
-        keys[i].flags |= AnimationKeyRecord::kPosition | AnimationKeyRecord::kRotation | AnimationKeyRecord::kScale;
+        keys[i].m_Frame = static_cast<std::int32_t>(static_cast<float>(i) * m_FramesPerKey);
+        keys[i].m_Channels |= ZE_KEY_POSITION | ZE_KEY_ROTATION | ZE_KEY_SCALE;
     }
     zeIAnimation* animation = ::Zelta::Zelta::GetInstance()->CreateAnimation(m_Name + L" Animation", keys, 0, nullptr);
     if (!animation) return 1;

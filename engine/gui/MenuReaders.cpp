@@ -545,19 +545,19 @@ int ReadAnimation(zeMenuProcess& c, const TiXmlElement* e, List& list) {
     for (const TiXmlElement* key = e->FirstChildElement("KeyFrame"); key; key = key->NextSiblingElement("KeyFrame")) {
         Attributes k(c, key);
         AnimationKeyRecord record_{};
-        k.Number("PositionX", record_.position.x);
-        k.Number("PositionY", record_.position.y);
-        k.Number("PositionZ", record_.position.z);
-        k.Number("EulerX", record_.rotation.x);
-        k.Number("EulerY", record_.rotation.y);
-        k.Number("EulerZ", record_.rotation.z);
-        k.Number("ScaleX", record_.scale.x);
-        k.Number("ScaleY", record_.scale.y);
-        k.Number("ScaleZ", record_.scale.z);
+        k.Number("PositionX", record_.m_Position.x);
+        k.Number("PositionY", record_.m_Position.y);
+        k.Number("PositionZ", record_.m_Position.z);
+        k.Number("EulerX", record_.m_Rotation.x);
+        k.Number("EulerY", record_.m_Rotation.y);
+        k.Number("EulerZ", record_.m_Rotation.z);
+        k.Number("ScaleX", record_.m_Scale.x);
+        k.Number("ScaleY", record_.m_Scale.y);
+        k.Number("ScaleZ", record_.m_Scale.z);
         // The increments are the words at offset 36 on.
-        k.Number("PositionInc", record_.further.x);
-        k.Number("EulerInc", record_.further.y);
-        k.Number("ScaleInc", record_.further.z);
+        k.Number("PositionInc", record_.m_Reserved.x);
+        k.Number("EulerInc", record_.m_Reserved.y);
+        k.Number("ScaleInc", record_.m_Reserved.z);
         record->m_Keys.push_back(record_);
     }
     list.push_back(std::move(record));

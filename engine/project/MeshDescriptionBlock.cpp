@@ -39,37 +39,39 @@ constexpr std::size_t kAttachmentEmitterOffset = 108;  // emitter attachment
 constexpr std::size_t kJointDescriptionOffset = 104;   // physics joint
 constexpr std::size_t kJointItemOffset = 112;          // physics joint
 
-// ---- Frames: forty 32-bit words, as the animation object keeps them ----
+// ---- Frames: 160 bytes, as the animation object keeps them ----
 
-bool ReadWords(sys::os::BinaryReader& r, std::uint32_t* words, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (!r.ReadU32(words[i])) return false;
-    return true;
-}
+bool ReadEase(sys::os::BinaryReader& r, std::int32_t (&ease)[2]) { return r.ReadI32(ease[0]) && r.ReadI32(ease[1]); }
 
 bool ReadFrame(sys::os::BinaryReader& r, AnimationKeyRecord& k) {
     bool ok = true;
-    for (Vec3* v : {&k.position, &k.rotation, &k.scale, &k.further, &k.angularDamping}) ok = ok && ReadVec3(r, *v);
-    ok = ok && ReadWords(r, k.unused16, 8) && ReadVec3(r, k.linearDamping) && ReadWords(r, k.unused27, 2) &&
-         ReadVec3(r, k.torque) && ReadWords(r, k.unused32, 2) && ReadVec3(r, k.force) && ReadWords(r, k.unused37, 2);
-    return ok && r.ReadI32(k.time) && r.ReadU32(k.flags);
+    for (Vec3* v : {&k.m_Position, &k.m_Rotation, &k.m_Scale, &k.m_Reserved, &k.m_TorqueDamping})
+        ok = ok && ReadVec3(r, *v);
+    for (auto* ease : {&k.m_TorqueDampingEase, &k.m_PositionEase, &k.m_RotationEase, &k.m_ScaleEase})
+        ok = ok && ReadEase(r, *ease);
+    ok = ok && ReadVec3(r, k.m_ForceDamping) && ReadEase(r, k.m_ForceDampingEase) && ReadVec3(r, k.m_Torque) &&
+         ReadEase(r, k.m_TorqueEase) && ReadVec3(r, k.m_Force) && ReadEase(r, k.m_ForceEase);
+    return ok && r.ReadI32(k.m_Frame) && r.ReadU32(k.m_Channels);
 }
 
-void WriteWords(sys::os::BinaryWriter& w, const std::uint32_t* words, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) w.WriteU32(words[i]);
+void WriteEase(sys::os::BinaryWriter& w, const std::int32_t (&ease)[2]) {
+    w.WriteI32(ease[0]);
+    w.WriteI32(ease[1]);
 }
 
 void WriteFrame(sys::os::BinaryWriter& w, const AnimationKeyRecord& k) {
-    for (const Vec3* v : {&k.position, &k.rotation, &k.scale, &k.further, &k.angularDamping}) WriteVec3(w, *v);
-    WriteWords(w, k.unused16, 8);
-    WriteVec3(w, k.linearDamping);
-    WriteWords(w, k.unused27, 2);
-    WriteVec3(w, k.torque);
-    WriteWords(w, k.unused32, 2);
-    WriteVec3(w, k.force);
-    WriteWords(w, k.unused37, 2);
-    w.WriteI32(k.time);
-    w.WriteU32(k.flags);
+    for (const Vec3* v : {&k.m_Position, &k.m_Rotation, &k.m_Scale, &k.m_Reserved, &k.m_TorqueDamping})
+        WriteVec3(w, *v);
+    for (const auto* ease : {&k.m_TorqueDampingEase, &k.m_PositionEase, &k.m_RotationEase, &k.m_ScaleEase})
+        WriteEase(w, *ease);
+    WriteVec3(w, k.m_ForceDamping);
+    WriteEase(w, k.m_ForceDampingEase);
+    WriteVec3(w, k.m_Torque);
+    WriteEase(w, k.m_TorqueEase);
+    WriteVec3(w, k.m_Force);
+    WriteEase(w, k.m_ForceEase);
+    w.WriteI32(k.m_Frame);
+    w.WriteU32(k.m_Channels);
 }
 
 // The frames and end value a block carries for a description or a part: its animation object's

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -26,10 +27,10 @@ constexpr std::uint32_t kAllChannels = 0x7F;
 
 AnimationKeyRecord Key(std::int32_t time, Vec3 position, Vec3 rotation = {}, std::uint32_t flags = kAllChannels) {
     AnimationKeyRecord key;
-    key.time = time;
-    key.position = position;
-    key.rotation = rotation;
-    key.flags = flags;
+    key.m_Frame = time;
+    key.m_Position = position;
+    key.m_Rotation = rotation;
+    key.m_Channels = flags;
     return key;
 }
 
@@ -101,8 +102,8 @@ TEST_F(AnimationTest, YawTakesTheShorterWayRound) {
     auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", nullptr, nullptr));
     AnimationKeyRecord sample;
     instance->SampleKeyframe(&sample, 15);
-    EXPECT_NEAR(sample.rotation.x, 360 * kDegrees, 1e-5f);
-    EXPECT_EQ(sample.time, 15);
+    EXPECT_NEAR(sample.m_Rotation.x, 360 * kDegrees, 1e-5f);
+    EXPECT_EQ(sample.m_Frame, 15);
 }
 
 TEST_F(AnimationTest, ReversedPlaybackStepsBackAndWrapsToTheLastPair) {
@@ -131,7 +132,7 @@ TEST_F(AnimationTest, EqualKeyTimesGiveTheCurrentValue) {
     auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", nullptr, nullptr));
     AnimationKeyRecord sample;
     instance->SampleKeyframe(&sample, 3);
-    EXPECT_EQ(sample.position, (Vec3{1, 2, 3}));
+    EXPECT_EQ(sample.m_Position, (Vec3{1, 2, 3}));
 }
 
 TEST_F(AnimationTest, PlayNeedsTimeLeftAndPausedSimulationHoldsThePose) {
@@ -158,9 +159,9 @@ TEST_F(AnimationTest, PlayNeedsTimeLeftAndPausedSimulationHoldsThePose) {
 TEST_F(AnimationTest, RigidBodiesReceiveForcesAndDamping) {
     AnimationKeyRecord a = Key(0, {}), b = Key(30, {});
     for (AnimationKeyRecord* k : {&a, &b}) {
-        k->linearDamping = {50, 50, 50};
-        k->angularDamping = {100, 0, 0};
-        k->force = {0, 3, 0};
+        k->m_ForceDamping = {50, 50, 50};
+        k->m_TorqueDamping = {100, 0, 0};
+        k->m_Force = {0, 3, 0};
     }
     zeIAnimation* animation = root->CreateAnimation(L"push", {a, b}, 0, nullptr);
     RecordingBody body;
@@ -174,9 +175,9 @@ TEST_F(AnimationTest, RigidBodiesReceiveForcesAndDamping) {
 }
 
 TEST_F(AnimationTest, EvaluateSeeksIndicesByChannelFlags) {
-    const std::uint32_t both = AnimationKeyRecord::kPosition | AnimationKeyRecord::kRotation;
+    const std::uint32_t both = ZE_KEY_POSITION | ZE_KEY_ROTATION;
     zeIAnimation* animation = root->CreateAnimation(
-        L"flags", {Key(0, {}, {}, both), Key(10, {}, {}, AnimationKeyRecord::kRotation), Key(20, {}, {}, both)}, 0,
+        L"flags", {Key(0, {}, {}, both), Key(10, {}, {}, ZE_KEY_ROTATION), Key(20, {}, {}, both)}, 0,
         nullptr);
     auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstance(L"i", nullptr, nullptr));
     instance->SetTime(15);
@@ -190,6 +191,37 @@ TEST_F(AnimationTest, EvaluateSeeksIndicesByChannelFlags) {
         EXPECT_EQ(instance->GetPreviousIndex(k.channel), k.previous);
         EXPECT_EQ(instance->GetNextIndex(k.channel), k.next);
     }
+}
+
+TEST(AnimationKeyRecordTest, ANewKeyIsZeroButItsScale) {
+    const AnimationKeyRecord key;
+    std::uint8_t bytes[sizeof key];
+    std::memcpy(bytes, &key, sizeof key);
+    const float one = 1.0f;
+    for (std::size_t i = 0; i < sizeof key; ++i) {
+        const bool scale = i >= 24 && i < 36;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bytes[i], scale ? reinterpret_cast<const std::uint8_t*>(&one)[i % 4] : 0);
+    }
+}
+
+// A key's values of channels it does not define are carried: a seek between keys leaves them out.
+TEST_F(AnimationTest, APositionAndScaleKeyLeavesItsCarriedRotationOut) {
+    AnimationKeyRecord first = Key(0, {}, {}, 0), second = Key(30, {30, 0, 0}, {1.5f, 0, 0}, 0x05);
+    second.m_Scale = {3, 3, 3};
+    zeIAnimation* animation = root->CreateAnimation(L"carried", {first, second}, 0, nullptr);
+    zeInstance placed(L"placed", {1, 1, 1}, {}, 1, {});
+    const Vec3 direction = *placed.GetDirection();
+    auto* instance = dynamic_cast<zeAnimationInstance*>(animation->CreateInstanceForList(L"i", {&placed}, nullptr));
+    instance->SetTime(15);
+    instance->Advance(true);
+    EXPECT_EQ(placed.GetPosition(), (Vec3{15, 0, 0}));
+    EXPECT_EQ(*placed.GetScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(*placed.GetDirection(), direction);
+    AnimationKeyRecord sample;
+    instance->SampleKeyframe(&sample, 15);
+    EXPECT_EQ(sample.m_Rotation, (Vec3{0, 0, 0}));
+    EXPECT_EQ(sample.m_Channels, 0u);
 }
 
 TEST_F(AnimationTest, ElementInstanceAndCollectionTargetsMove) {
@@ -274,12 +306,12 @@ TEST_F(KeyFileTest, TwoEntriesBecomeTwoKeyframesSpacedThirtyApart) {
     ASSERT_EQ(animation->GetKeyframeCount(), 2);
     AnimationKeyRecord key;
     ASSERT_NE(animation->GetKeyframe(&key, 1), nullptr);
-    EXPECT_EQ(key.position, (Vec3{10, 11, 12}));
-    EXPECT_EQ(key.rotation, (Vec3{13, 14, 15}));
-    EXPECT_EQ(key.scale, (Vec3{1, 1, 1}));
-    EXPECT_EQ(key.further, (Vec3{1, 1, 1}));
-    EXPECT_EQ(key.time, 30);
-    EXPECT_EQ(key.flags, 0u);
+    EXPECT_EQ(key.m_Position, (Vec3{10, 11, 12}));
+    EXPECT_EQ(key.m_Rotation, (Vec3{13, 14, 15}));
+    EXPECT_EQ(key.m_Scale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(key.m_Reserved, (Vec3{1, 1, 1}));
+    EXPECT_EQ(key.m_Frame, 30);
+    EXPECT_EQ(key.m_Channels, 0u);
     EXPECT_EQ(animation->GetKeyframe(&key, 2), nullptr);
 }
 

@@ -206,7 +206,7 @@ TEST_F(MenuActivationTest, RotatorsAndAnimationsInACollectionMoveIt) {
     zeMenuProcess::zeMenuRotator* spin = rotator.get();
     auto animation = std::make_unique<zeMenuProcess::zeMenuAnimation>(L"Slide");
     animation->m_Keys.resize(2);
-    animation->m_Keys[1].position = {10, 0, 0};
+    animation->m_Keys[1].m_Position = {10, 0, 0};
     collection->m_Children.push_back(std::move(rotator));
     collection->m_Children.push_back(std::move(animation));
     std::vector<zeINode*> list;
@@ -224,9 +224,9 @@ TEST_F(MenuActivationTest, RotatorsAndAnimationsInACollectionMoveIt) {
     // Key i at i frames-per-key, moving, turning and scaling.
     const std::vector<AnimationKeyRecord>& keys = *slide->GetKeyframes();
     ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0].time, 0);
-    EXPECT_EQ(keys[1].time, 5);
-    EXPECT_EQ(keys[1].flags, AnimationKeyRecord::kPosition | AnimationKeyRecord::kRotation | AnimationKeyRecord::kScale);
+    EXPECT_EQ(keys[0].m_Frame, 0);
+    EXPECT_EQ(keys[1].m_Frame, 5);
+    EXPECT_EQ(keys[1].m_Channels, ZE_KEY_POSITION | ZE_KEY_ROTATION | ZE_KEY_SCALE);
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -236,7 +236,7 @@ TEST_F(MenuActivationTest, AMenuAnimationRunsToItsLastKeyAndStops) {
     auto collection = std::make_unique<zeMenuProcess::zeMenuCollection>(L"Faults");
     auto animation = std::make_unique<zeMenuProcess::zeMenuAnimation>(L"Drop");
     animation->m_Keys.resize(2);
-    animation->m_Keys[1].position = {10, 0, 0};
+    animation->m_Keys[1].m_Position = {10, 0, 0};
     collection->m_Children.push_back(std::move(animation));
     Activate(*collection, &hub);
     zeICollection* moved = ::Zelta::Zelta::GetInstance()->FindCollection(L"Faults");

@@ -204,9 +204,9 @@ TEST_F(MenuReadersTest, ElementsBecomeTheirRecords) {
              auto* animation = As<P::zeMenuAnimation>(collection->m_Children[2]);
              EXPECT_EQ(animation->m_FramesPerKey, 5.0f);
              ASSERT_EQ(animation->m_Keys.size(), 1u);
-             EXPECT_EQ(animation->m_Keys[0].position.x, 2.0f);
-             EXPECT_EQ(animation->m_Keys[0].scale.x, 1.0f);
-             EXPECT_EQ(animation->m_Keys[0].scale.z, 1.0f);
+             EXPECT_EQ(animation->m_Keys[0].m_Position.x, 2.0f);
+             EXPECT_EQ(animation->m_Keys[0].m_Scale.x, 1.0f);
+             EXPECT_EQ(animation->m_Keys[0].m_Scale.z, 1.0f);
              auto* radio = As<P::zeMenuRadioButton>(list[1]);
              EXPECT_EQ(radio->m_Position.x, 640.0f);
              EXPECT_EQ(radio->m_Position.y, 512.0f);

@@ -53,12 +53,12 @@ zeMeshVertex Vertex(float x, float y, float z) {
 
 AnimationKeyRecord Frame(int i) {
     AnimationKeyRecord k;
-    k.position = {static_cast<float>(i), 2.0f * i, 0};
-    k.rotation = {0.1f * i, 0, 0};
-    k.unused16[3] = static_cast<std::uint32_t>(i);
-    k.force = {0, -1, 0};
-    k.time = 30 * i + 7;
-    k.flags = AnimationKeyRecord::kPosition | AnimationKeyRecord::kRotation;
+    k.m_Position = {static_cast<float>(i), 2.0f * i, 0};
+    k.m_Rotation = {0.1f * i, 0, 0};
+    k.m_PositionEase[1] = i;
+    k.m_Force = {0, -1, 0};
+    k.m_Frame = 30 * i + 7;
+    k.m_Channels = ZE_KEY_POSITION | ZE_KEY_ROTATION;
     return k;
 }
 
@@ -68,7 +68,7 @@ bool SameBytes(const std::vector<zeMeshVertex>& a, const std::vector<zeMeshVerte
 
 std::vector<std::int32_t> Times(const std::vector<AnimationKeyRecord>& keys) {
     std::vector<std::int32_t> times;
-    for (const AnimationKeyRecord& k : keys) times.push_back(k.time);
+    for (const AnimationKeyRecord& k : keys) times.push_back(k.m_Frame);
     return times;
 }
 
@@ -413,8 +413,8 @@ TEST_F(MeshDescriptionBlockTest, FramesComeFromTheAnimationObjectElseFromTheDesc
     ASSERT_EQ(ReadMeshDescription(again, reader, 2.0f), 1);
     const MeshDesc& back = *again.meshDescs[0];
     EXPECT_EQ(Times(back.m_Keyframes), (std::vector<std::int32_t>{217, 247, 277}));
-    EXPECT_EQ(back.m_Keyframes[1].position, (Vec3{8, 16, 0}));
-    EXPECT_EQ(back.m_Keyframes[2].unused16[3], 9u);
+    EXPECT_EQ(back.m_Keyframes[1].m_Position, (Vec3{8, 16, 0}));
+    EXPECT_EQ(back.m_Keyframes[2].m_PositionEase[1], 9);
     EXPECT_EQ(back.m_AnimationEnd, 90);
     EXPECT_EQ(back.m_Animation, nullptr);
     EXPECT_EQ(Times(back.m_PartList[0]->m_Keyframes), (std::vector<std::int32_t>{187}));

@@ -67,7 +67,7 @@ protected:
     }
     static std::vector<AnimationKeyRecord> Keys(int count) {
         std::vector<AnimationKeyRecord> keys(static_cast<std::size_t>(count));
-        for (int k = 0; k < count; ++k) keys[static_cast<std::size_t>(k)].time = 10 * k;
+        for (int k = 0; k < count; ++k) keys[static_cast<std::size_t>(k)].m_Frame = 10 * k;
         return keys;
     }
     static std::vector<zeINode*> Targets(zeIAnimation* animation) {
