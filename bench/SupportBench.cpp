@@ -2,7 +2,8 @@
 // 100-piece wood coaster (every piece re-shaped, its supports generated), beside the floor of
 // building as many set-20 primitives straight through the mesh manager at the same spots; and
 // one probed support in a park of 2000 pieces, beside a plain loop of the same line-box tests
-// over a flat array of boxes.
+// over a flat array of boxes; a drag of one selected support among 10 coasters of 200 supports
+// beside the same among one coaster of 20.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include "BenchEngine.h"
 #include "BenchGame.h"
 #include "engine/core/Instance.h"
+#include "engine/framework/InputManager.h"
+#include "engine/framework/InputManagerPlatform.h"
+#include "engine/framework/VirtualPad.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/primitive/CylinderDesc.h"
 #include "engine/mesh/primitive/Primitive.h"
@@ -24,6 +28,7 @@
 #include "engine/terrain/Terrain.h"
 #include "game/Coaster.h"
 #include "game/DescGame.h"
+#include "game/EditorGlobals.h"
 #include "game/Game.h"
 #include "game/Placement.h"
 #include "game/PlayMode.h"
@@ -43,6 +48,8 @@ public:
     std::int32_t& CurrentCoaster() { return g.m_CurrentCoaster; }
     Zelta::zeITerrain*& Terrain() { return g.m_Terrain; }
     const std::vector<zeGame::zeSupportPrimitiveDesc*>& Sets() { return g.m_SupportPrimitiveSets; }
+    std::uint8_t& EditingEnabled() { return g.m_EditingEnabled; }
+    std::uint8_t& SupportEditing() { return g.m_SupportEditing; }
 
 private:
     zeGame& g;
@@ -237,5 +244,69 @@ void BM_ProbedSupportInAParkFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProbedSupportInAParkFloor)->Unit(benchmark::kMicrosecond);
+
+
+// One selected support dragged back and forth along its track, a step a frame, among range(0)
+// coasters of range(1) supports each (the first one's middle support is the one selected).
+void DragOneSupport(benchmark::State& state) {
+    Park park;
+    const int coasters = static_cast<int>(state.range(0)), supports = static_cast<int>(state.range(1));
+    zeGame::zeCoaster* first = nullptr;
+    std::int32_t firstIndex = 0;
+    for (int c = 0; c < coasters; ++c) {
+        const float x = 40.0f * static_cast<float>(c);
+        zeGame::zeCoaster* coaster = park.AddCoaster(0, 100, x);
+        if (!first) {
+            first = coaster;
+            firstIndex = park.inspect->CurrentCoaster();
+        }
+        for (int i = 0; i < supports; ++i) {
+            zeGame::zePlacement placement;
+            placement.m_Position = Vec3(x, 120.0f, -1450.0f + 2900.0f * static_cast<float>(i) / supports);
+            park.game->BuildSupports(0, nullptr, L"Dragged " + std::to_wstring(i), 0, &placement, 0, -1, -1);
+        }
+        if (static_cast<int>(coaster->m_SupportPieceList.size()) != supports) {
+            state.SkipWithError("a support was not built");
+            return;
+        }
+    }
+    park.inspect->CurrentCoaster() = firstIndex;
+    zeGame::zeSupportPiece* selected = first->m_SupportPieceList[static_cast<std::size_t>(supports / 2)];
+    park.game->SelectSupportPiece(selected, 1);
+    park.inspect->EditingEnabled() = 1;
+    park.inspect->SupportEditing() = 1;
+    g_MouseOutsideView = 0;
+    auto* input = Zelta::Input::zeInputManager::GetInstance();
+    if (!input->IsInitialised()) input->Init();
+    Zelta::zeVirtualPad* pad = input->GetPadState(0);
+    if (!pad) {
+        state.SkipWithError("no pad");
+        return;
+    }
+    pad->m_MouseX = pad->m_MouseY = 0.5f;
+    pad->m_Buttons[19] = 1;
+    park.game->UpdateSupportManipulation();  // the press frame
+    // Measured on the support's follower: the park has no marker meshes here.
+    const float from = selected->m_Follower ? selected->m_Follower->GetDistance() : 0.0f;
+    pad->m_MouseY = 0.49f;
+    park.game->UpdateSupportManipulation();
+    if (!selected->m_Follower || selected->m_Follower->GetDistance() == from) {
+        state.SkipWithError("the support does not move");
+    } else {
+        int step = 0;
+        for (auto _ : state) {
+            pad->m_MouseY = (step++ & 1) ? 0.49f : 0.5f;
+            park.game->UpdateSupportManipulation();
+        }
+    }
+    park.inspect->SupportEditing() = 0;
+}
+
+void BM_DragOneSupport(benchmark::State& state) {
+    DragOneSupport(state);
+    // After the game, which lets go of its controllers first.
+    delete Zelta::Input::zeInputManager::PeekInstance();
+}
+BENCHMARK(BM_DragOneSupport)->Args({1, 20})->Args({10, 200})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/Instance.h"
 #include "engine/framework/InputManager.h"
 #include "engine/framework/InputManagerPlatform.h"
+#include "engine/project/InstanceObjects.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
@@ -38,6 +39,7 @@ public:
     std::uint8_t& EditingEnabled() { return g.m_EditingEnabled; }
     std::uint8_t& RectActive() { return g.m_RectActive; }
     std::uint8_t& SupportEditing() { return g.m_SupportEditing; }
+    std::int32_t& TransformMode() { return g.m_TransformMode; }
 
 private:
     zeGame& g;
@@ -205,5 +207,51 @@ void BM_DragOneNode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DragOneNode)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// One selected node of a coaster of range(0) pieces turned by the mouse, up and down a step a frame.
+void BM_TurnOneNode(benchmark::State& state) {
+    Park park(1, static_cast<int>(state.range(0)), 0);
+    zeGame::zeCoaster* coaster = park.inspect->Coasters()[0];
+    park.inspect->TransformMode() = 1;
+    park.game->SelectTrackPiece(coaster->m_TrackPieceList[coaster->m_TrackPieceList.size() / 2], 1, 1);
+    park.pad->m_Buttons[kLeft] = 1;
+    park.game->UpdatePieceManipulation();  // the press frame
+    int step = 0;
+    for (auto _ : state) {
+        park.pad->m_MouseY = (step++ & 1) ? 0.5f : 0.51f;
+        park.game->UpdatePieceManipulation();
+    }
+}
+BENCHMARK(BM_TurnOneNode)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// One selected item among range(0) placed items dragged back and forth, one step a frame.
+void BM_DragOneItem(benchmark::State& state) {
+    Park park(0, 0, static_cast<int>(state.range(0)));
+    std::vector<std::unique_ptr<Zelta::zeInstance>> instances;
+    for (std::size_t i = 0; i < park.scene->items.size(); ++i) {
+        instances.push_back(std::make_unique<Zelta::zeInstance>(L"Item " + std::to_wstring(i), Vec3(1, 1, 1),
+                                                                Vec3(0, 0, 0), 1, Vec3(10.0f * i, 20, 500)));
+        park.scene->items[i]->m_Objects->m_Instance = instances.back().get();
+    }
+    Zelta::g_SceneTable = &park.table;  // whatever table the start left current
+    Zelta::SceneItem* selected = park.scene->items[park.scene->items.size() / 2];
+    selected->m_Selected = 1;
+    const Vec3 from = selected->m_Objects->m_Instance->GetPosition();
+    park.pad->m_Buttons[kLeft] = 1;
+    park.game->UpdateObjectManipulation();  // the press frame
+    park.pad->m_MouseX = 0.51f;
+    park.game->UpdateObjectManipulation();
+    if (selected->m_Objects->m_Instance->GetPosition() == from) {
+        state.SkipWithError("the item does not move");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        park.pad->m_MouseX = (step++ & 1) ? 0.51f : 0.5f;
+        park.game->UpdateObjectManipulation();
+    }
+    for (Zelta::SceneItem* item : park.scene->items) item->m_Objects->m_Instance = nullptr;
+}
+BENCHMARK(BM_DragOneItem)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "editor/ZeltaDesignerView.h"
 #include "editor/scenery/MeshDlg.h"
 #include "editor/tools/LightDlg.h"
+#include "editor/tools/NodeDlg.h"
+#include "editor/tools/PathObjDlg.h"
+#include "editor/tools/PathPropDlg.h"
+#include "editor/tools/ToolKit.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
@@ -24,6 +28,13 @@
 namespace {
 
 CLightDlg* LightDialog(const CMainFrame& frame) { return dynamic_cast<CLightDlg*>(frame.GetToolDialog(L"Light")); }
+CNodeDlg* NodeDialogOf(const CMainFrame& frame) { return dynamic_cast<CNodeDlg*>(frame.GetToolDialog(L"Node")); }
+CPathPropDlg* PathPropertiesDialog(const CMainFrame& frame) {
+    return dynamic_cast<CPathPropDlg*>(frame.GetToolDialog(L"Path Properties"));
+}
+CPathObjDlg* PathObjectsDialog(const CMainFrame& frame) {
+    return dynamic_cast<CPathObjDlg*>(frame.GetToolDialog(L"Path Objects"));
+}
 
 }  // namespace
 
@@ -58,7 +69,13 @@ void CEditorTools::BindHolders(EditorCallbackHolders& h, ApplicationCallbacks* a
         h.supportPaneFocusEnabled = &support->m_bOnFocus;
     }
     if (CGamePane* node = pane(L"Node")) h.nodePaneCommand = &node->m_OnCommand;
-    h.nodeDialogCommand = &m_Dialogs.nodeCommand;
+    // The node and path dialogs show and edit the records kept here and in the frame.
+    if (CNodeDlg* node = NodeDialogOf(m_Frame)) {
+        node->SetValues(m_NodeDialog);
+        h.nodeDialogCommand = &node->m_OnCommand;
+    } else {
+        h.nodeDialogCommand = &m_Dialogs.nodeCommand;
+    }
     if (CGamePane* properties = pane(L"Properties")) h.propertyChanged = &properties->m_OnPropertyChanged;
     h.environmentChanged = &m_Dialogs.environmentChange;
     // The builder reports hiding too, after leaving its building mode; the light pane only its
@@ -69,7 +86,17 @@ void CEditorTools::BindHolders(EditorCallbackHolders& h, ApplicationCallbacks* a
         builder->m_ReportHiding = true;
     }
     h.pathPropertyChanged = &m_Dialogs.pathPropertyChange;
+    if (CPathPropDlg* properties = PathPropertiesDialog(m_Frame)) {
+        properties->SetSettings(*m_Frame.GetPathSettings());
+        h.pathPropertyChanged = &properties->m_OnChange;
+    }
     h.pathObjectChanged = &m_Dialogs.pathObjectChange;
+    if (CPathObjDlg* objects = PathObjectsDialog(m_Frame)) {
+        objects->Connect(*m_Frame.GetPathSettings(), m_PathDialogEnabled, m_PathObjectSelection);
+        objects->Presenter().hideLibraryPanes = [this] { m_Frame.ShowPathObjectPanes(false); };
+        objects->Presenter().showCategory = [this](std::int32_t category) { m_Frame.ShowPathObjectCategory(category); };
+        h.pathObjectChanged = &objects->m_OnChange;
+    }
     if (CLightDlg* light = LightDialog(m_Frame)) {
         h.lightPaneShown = &light->m_OnShow;
     } else if (CGamePane* lightPane = pane(L"Light")) {
@@ -111,6 +138,36 @@ Zelta::zePathSettings& CEditorTools::PathDialogSettings() { return *m_Frame.GetP
 void CEditorTools::RefreshPathDialog() { RefreshDialog(L"Path Library"); }
 void CEditorTools::RefreshPathPropertiesDialog() { RefreshDialog(L"Path Properties"); }
 void CEditorTools::RefreshPathObjectDialog() { RefreshDialog(L"Path Objects"); }
+
+void CEditorTools::SelectPathObjectPreset(std::int32_t toolKind, const std::wstring& name) {
+    if (CPathObjDlg* objects = PathObjectsDialog(m_Frame)) objects->SelectPreset(toolKind, name);
+}
+
+void CEditorTools::SetPathObjectName(const std::wstring& name) {
+    if (CPathObjDlg* objects = PathObjectsDialog(m_Frame)) objects->SetSelectedName(name);
+}
+
+bool CEditorTools::EnterPathWidth(const std::wstring& text) {
+    CPathPropDlg* properties = PathPropertiesDialog(m_Frame);
+    if (!properties) return zeIToolWindows::EnterPathWidth(text);
+    // Checked as the road edit checks a typed width: limited to 1 to 200, then the rebuild.
+    double width = 0;
+    if (!ParseField(text, width) || !Zelta::g_SceneTable) return false;
+    properties->Presenter().OnEditText(PathPropertiesPresenter::Part::Road, text);
+    properties->InitDialog(0, 0);
+    return true;
+}
+
+bool CEditorTools::DeleteSelectedPathObjectEntry() {
+    CPathObjDlg* objects = PathObjectsDialog(m_Frame);
+    if (!objects) return false;
+    objects->DeleteSelectedEntry();
+    return true;
+}
+
+void CEditorTools::SetNodePosition(float x, float y, float z) {
+    if (CNodeDlg* node = NodeDialogOf(m_Frame)) node->SetPropertyValues(x, y, z);
+}
 void CEditorTools::RefreshLightDialog() { RefreshDialog(L"Light"); }
 
 std::int32_t CEditorTools::GetLightToolMode() {

@@ -50,6 +50,14 @@ public:
     void RefreshPathDialog() override;
     void RefreshPathPropertiesDialog() override;
     void RefreshPathObjectDialog() override;
+    // The path objects and path properties dialogs, where the frame has them.
+    void SelectPathObjectPreset(std::int32_t toolKind, const std::wstring& name) override;
+    void SetPathObjectName(const std::wstring& name) override;
+    bool EnterPathWidth(const std::wstring& text) override;
+    // The path objects dialog's deletion of its selected entry; false without the dialog.
+    bool DeleteSelectedPathObjectEntry();
+    // The node dialog's position items.
+    void SetNodePosition(float x, float y, float z);
     // The Properties pane's page; the page asked for last while the frame has no such pane.
     std::int32_t GetPropertiesPage() override;
     // The Properties pane's block; this one while the frame has no such pane.

@@ -51,7 +51,20 @@ CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view 
         pane->Bind(wxEVT_TOOL, [](wxCommandEvent&) {}, kPaneCategorized, kPaneEvents);
         return pane;
     }
-    for (std::string_view game : {"CNode", "CMeshBuilder", "CLight"})
+    if (paneClass == "CNode") {
+        auto* pane = new CGamePane(parent, id);
+        pane->SetToolbar(new CPaneToolBar(pane, true, kNodeToolbarResource, kNodeToolbarHighColourBitmap));
+        // "Close": the all-zero node command, which toggles the current coaster's closed circuit.
+        pane->Bind(
+            wxEVT_TOOL,
+            [pane](wxCommandEvent&) {
+                const NodeCommandRecord close{};
+                pane->m_OnCommand(reinterpret_cast<std::intptr_t>(&close));
+            },
+            kNodeClose);
+        return pane;
+    }
+    for (std::string_view game : {"CMeshBuilder", "CLight"})
         if (paneClass == game) return new CGamePane(parent, id);
     auto* pane = new CDockablePane(parent, id);
     if (paneClass == "CParticle") {

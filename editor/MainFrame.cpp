@@ -749,7 +749,10 @@ void CMainFrame::ShowProperties(const Zelta::zeCoasterSettings* settings) {
 
 // Services the game calls that belong to dialogs still to come.
 
-void CMainFrame::SetNodePosition(float x, float y, float z) { m_NodePosition.SetPropertyValues(x, y, z); }
+void CMainFrame::SetNodePosition(float x, float y, float z) {
+    m_NodePosition.SetPropertyValues(x, y, z);
+    if (m_Tools) m_Tools->SetNodePosition(x, y, z);
+}
 
 zeIToolWindows* CMainFrame::GetToolWindows() { return m_Tools.get(); }
 
@@ -948,6 +951,7 @@ bool CMainFrame::IsPathObjectPaneVisible() { return IsPaneShown(FindPaneByCaptio
 // tool windows until the dialog holds it.
 void CMainFrame::DeleteSelectedPathObjectEntry() {
     if (!Zelta::g_SceneTable || !m_Tools) return;
+    if (m_Tools->DeleteSelectedPathObjectEntry()) return;
     std::int32_t& selected = m_Tools->PathObjectSelection();
     auto& entries = m_PathSettings.m_PathObjects;
     if (selected < 0 || selected >= static_cast<std::int32_t>(entries.size())) return;
@@ -956,6 +960,31 @@ void CMainFrame::DeleteSelectedPathObjectEntry() {
     const PathCommandRecord command{1, 0};  // path objects changed
     m_Tools->Dialogs().pathObjectChange(reinterpret_cast<std::intptr_t>(&command));
     m_Tools->RefreshPathObjectDialog();
+}
+
+void CMainFrame::ShowPathObjectPanes(bool show) {
+    if (show) return;
+    for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
+        for (const zeEntityDialogDescription& entry : *list) m_Aui.GetPane(entry.pane).Hide();
+    if (wxWindow* path = FindPaneByCaption(L"Path Library")) m_Aui.GetPane(path).Hide();
+    m_Aui.Update();
+}
+
+void CMainFrame::ShowPathObjectCategory(std::int32_t category) {
+    // By category: the vegetation (the first list's first pane), then four library panes.
+    static constexpr const wchar_t* kPanes[] = {nullptr, L"Path Objects Library", L"Light", L"Particles Library 1",
+                                                L"Build Set Library 1"};
+    for (std::int32_t i = 0; i < 5; ++i) {
+        wxWindow* pane = nullptr;
+        if (i == 0) {
+            if (!m_TreeLibraryPanes.empty()) pane = m_TreeLibraryPanes.front().pane;
+        } else {
+            for (const zeEntityDialogDescription& entry : m_LibraryPanes)
+                if (entry.name == kPanes[i]) pane = entry.pane;
+        }
+        if (pane) m_Aui.GetPane(pane).Show(i == category);
+    }
+    m_Aui.Update();
 }
 
 bool CMainFrame::IsBuilderPaneVisible() { return IsPaneShown(FindPaneByCaption(L"Scenery Builder")); }

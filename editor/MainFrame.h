@@ -149,6 +149,8 @@ public:
     void AddDefaultTexturesAndMaterials() override;
     void ResetPreviewMaterials() override;
     void SyncSkyTextures() override;
+    void SyncTerrainTextureSlots() override;
+    void RebuildTerrain() override;
     void LoadTextureThumbnails() override;
     void ReleaseScenePreviews() override;
     void SetNodePosition(float x, float y, float z) override;
@@ -171,6 +173,11 @@ public:
     void ShowPathTools() override;
     bool IsPathObjectPaneVisible() override;
     void DeleteSelectedPathObjectEntry() override;
+    // With 0 hides the library panes and the path palette (a path-object category's pane is then
+    // shown alone).
+    void ShowPathObjectPanes(bool show);
+    // Shows the library pane of a path-object category (0 to 4) and hides the other four.
+    void ShowPathObjectCategory(std::int32_t category);
     bool IsBuilderPaneVisible() override;
     void ShowSceneryBuilderTools() override;
     std::uint8_t FlipSelectionLock() override;

@@ -8,10 +8,17 @@
 #include "editor/tools/EnvironmentDlg.h"
 #include "editor/tools/LightDlg.h"
 #include "editor/tools/MaterialEditorDlg.h"
+#include "editor/tools/NodeDlg.h"
 #include "editor/tools/PaletteContents.h"
 #include "editor/tools/ParticleEmitterDlg.h"
+#include "editor/tools/PathObjDlg.h"
+#include "editor/tools/PathPropDlg.h"
+#include "editor/tools/TerrainPropDlg.h"
+#include "editor/tools/TerrainTextureDlg.h"
+#include "editor/tools/TerrainToolDlg.h"
 #include "editor/tools/TextureDlg.h"
 #include "editor/tools/ToolKit.h"
+#include "editor/tools/WaterDlg.h"
 #include "engine/project/SceneTable.h"
 #include "game/EditorArguments.h"
 
@@ -105,5 +112,12 @@ CBaseDlg* CreateToolDialog(wxWindow* parent, wxWindowID id, std::string_view dia
     if (dialogClass == "CTextureDlg") return new CTextureDlg(parent, id);
     if (dialogClass == "CMaterialEditorDlg") return new CMaterialEditorDlg(parent, id);
     if (dialogClass == "CEnvironmentDlg") return new CEnvironmentDlg(parent, id);
+    if (dialogClass == "CNodeDlg") return new CNodeDlg(parent, id);
+    if (dialogClass == "CPathPropDlg") return new CPathPropDlg(parent, id);
+    if (dialogClass == "CPathObjDlg") return new CPathObjDlg(parent, id);
+    if (dialogClass == "CWaterDlg") return new CWaterDlg(parent, id);
+    if (dialogClass == "CTerrainPropDlg") return new CTerrainPropDlg(parent, id);
+    if (dialogClass == "CTerrainToolDlg") return new CTerrainToolDlg(parent, id);
+    if (dialogClass == "CTerrainTexturePropertiesDlg") return new CTerrainTexturePropertiesDlg(parent, id);
     return new CBaseDlg(parent, id);
 }

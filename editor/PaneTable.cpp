@@ -117,7 +117,9 @@ const std::vector<ToolbarButton>& ToolbarButtons(std::int32_t resource) {
     // The tool panes' toolbar.
     static const std::vector<ToolbarButton> pane{
         {22878, L"Categorized"}, {22879, L"Alphabetic"}, {22880, L"Properties"}, {22881, L"Events"}};
+    static const std::vector<ToolbarButton> node{{32771, L"Close"}};
     static const std::vector<ToolbarButton> none;
     if (resource == 151) return pane;
+    if (resource == 353) return node;
     return resource == 458 ? advanced : none;
 }

@@ -28,6 +28,8 @@ public:
     std::int32_t m_MarkerState = 0;  // 0 not selected, 1 selected, 2 locked
     // "NodeNormal", "NodeSelected", "NodeLocked" and "NodeArrow" of the first node.
     std::array<Zelta::zeIInstance*, 4> m_StartMarkers{};
+    // The start node's level side vector.
+    Zelta::Vec3 m_Side{-1.0f, 0.0f, 0.0f};
     std::vector<zeTrackPiece*> m_TrackPieceList;  // in track order
     // The pieces' node markers for a click's tests; follows the piece list by itself.
     zeNodeMarkerIndex m_NodeMarkerIndex;

@@ -61,6 +61,7 @@ std::int32_t BuilderMode() {
 
 int zeGame::UpdateCoasterEditing() {
     if (m_EditingBlocked) return 1;
+    RunRideInput();
     if (!m_EditingEnabled) return 1;
     RunSpaceLatch();
     RunCameraNavigation();

@@ -256,6 +256,7 @@ public:
     class zeToken;
     class zeArrow;
     class zeGeneric;
+    class zeBreakout;
     class zeObjectiveGroup;
     class zeClosestTrack;
     class zeStunt;
@@ -973,6 +974,10 @@ private:
     std::uint8_t m_CloseChase = 0;
     float m_BuildPermit = 0.0f;
     zeIBuildIndicator* m_BuildIndicator = nullptr;
+    std::int32_t m_BuildState = 0;          // 0 none, 2 building, 3 dropping the glider, 4 the other way
+    float m_BuildBoost = 0.0f;              // 2.0 after a build button pressed where building is not allowed
+    std::uint8_t m_RideCameraSwitched = 0;  // a test ride switched the camera on a special piece
+    std::int32_t m_ViewToggle = 0;          // -1 or 0, flipped by pad buttons 8 and 9 in "Campaign"
     std::uint8_t m_ResultsShown = 0;
     std::int32_t m_RideTarget = -1;
     // The ride cameras in their fixed order; owned by the input manager.
@@ -1152,6 +1157,15 @@ private:
 
 
     // View editing. The view editors' steps, each in its own file.
+    // The ride's steps, first in the editing handler whatever the mode. Returns 1.
+    int RunRideInput();
+    void RunTestRideCameraSwitch();
+    void RunChaseCameraEase();
+    void RunRealtimeBuildState();
+    // A ride along the built track from the editor's ride command.
+    bool TestRiding() const;
+    // The current coaster's first train; null when none.
+    zeTrain* CurrentFirstTrain() const;
     void RunSpaceLatch();
     bool HasTrackSelection() const;
     void RunSelection();

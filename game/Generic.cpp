@@ -5,9 +5,13 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshData.h"
+#include "engine/mesh/MeshGroup.h"
 #include "engine/physics/PhysicsBox.h"
 #include "engine/physics/PhysicsCylinder.h"
 #include "engine/physics/PhysicsManager.h"
+#include "engine/physics/PhysicsMesh.h"
 #include "engine/quadtree/QuadTree.h"
 #include "game/PlayMode.h"
 
@@ -38,6 +42,24 @@ Zelta::zeIElement* FirstElement(Zelta::zeIInstance* instance) {
     Zelta::zeIGroup* group = instance ? instance->GetGroup(0) : nullptr;
     return group && group->GetElementCount() > 0 ? group->GetElement(0) : nullptr;
 }
+
+// The stored offset of the first part of the entity's first group, or null.
+const Vec3* FirstPartOffset(Zelta::zeIEntity* entity, Vec3& out) {
+    auto* mesh = dynamic_cast<Zelta::Mesh::zeIMesh*>(entity);
+    Zelta::Mesh::zeIMeshGroup* group = mesh && mesh->GetMeshGroupCount() > 0 ? mesh->GetMeshGroup(0) : nullptr;
+    Zelta::Mesh::zeIMeshData* data = group ? group->GetMeshData() : nullptr;
+    return data && data->GetPartCount() > 0 ? data->GetPartPosition(&out, 0) : nullptr;
+}
+
+// A mesh proxy's collision takes the placement's scale: the element's vertices scaled, given to
+// the body when both hold the same number.
+void RebuildScaledCollision(Zelta::zeIElement* element, Zelta::zeIPhysics* body, const Vec3& scale) {
+    auto* mesh = dynamic_cast<Zelta::zeIPhysicsMesh*>(body);
+    if (!element || !mesh || !element->GetVertexOutput() || element->GetVertexCount() != mesh->GetVertexCount())
+        return;
+    element->ScaleVertices(scale.x, scale.y, scale.z);
+    mesh->SetVertices(&element->GetVertexOutput()->x);
+}
 }  // namespace
 
 int zeGame::zeGeneric::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement* placement) {
@@ -47,6 +69,13 @@ int zeGame::zeGeneric::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement* 
             m_MainInstance->SetInitialScale(s.x, s.y, s.z);
         }
         zeObjectiveInstance::Reset(world, placement);
+        Vec3 offset;
+        if (placement)
+            if (Zelta::zeIElement* element = FirstElement(m_MainInstance))
+                if (FirstPartOffset(m_Entity, offset)) {
+                    const Vec3 e = Zelta::Vec3Modulate(offset, placement->m_Triple);
+                    element->SetInitialPosition(e.x, e.y, e.z);
+                }
     }
     if (placement) {
         const Vec3& s = placement->m_Triple;
@@ -92,6 +121,8 @@ int zeGame::zeGeneric::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement* 
                 } else if (kind == 1) {
                     if (auto* cylinder = dynamic_cast<Zelta::zeIPhysicsCylinder*>(body))
                         cylinder->SetSize(scale.x, scale.y);
+                } else {
+                    RebuildScaledCollision(FirstElement(proxy), body, s);
                 }
                 proxy->Reset(0);
             }

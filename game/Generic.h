@@ -30,7 +30,9 @@ public:
 
     // Earns the objective's points times the multiplier and plays the hit sound. Returns 1.
     int OnHit(Zelta::zeIPhysics* other) override;
-    // With a placement the bodies and proxies take its scale and the proxies its frame.
+    // With a placement the bodies and proxies take its scale and the proxies its frame; a physics
+    // prop's first element takes its model part's offset at that scale, and mesh proxies rebuild
+    // their collision from their vertices at that scale.
     int Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement* placement) override;
     // The proxies follow; a physics prop then shows or hides its main instance and bodies.
     int Show(bool hide) override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
@@ -41,12 +40,7 @@ Zelta::zeIRenderStateManager* States() { return Zelta::RenderState::zeRenderStat
 
 zeMaterialPreview::~zeMaterialPreview() { ReleaseTargets(); }
 
-void zeMaterialPreview::ReleaseTargets() {
-    sys::gfx::SafeRelease(m_Copy);
-    sys::gfx::SafeRelease(m_Depth);
-    sys::gfx::SafeRelease(m_Surface);
-    sys::gfx::SafeRelease(m_Texture);
-}
+void zeMaterialPreview::ReleaseTargets() { m_Target.Release(); }
 
 int zeMaterialPreview::Build(Zelta::zeIMaterial* material) {
     if (IsBuilt()) return 1;
@@ -76,6 +70,7 @@ int zeMaterialPreview::Build(Zelta::zeIMaterial* material) {
     record.m_pInstance2 = world;
     m_Preview.m_ObjectLists.push_back({record});
     m_Preview.m_CurrentList = 0;
+    m_FitValid = false;
     JoinWorld();
     CreateTargets();
     return 1;
@@ -127,16 +122,7 @@ int zeMaterialPreview::CreateTargets() {
     m_Pixels.assign(static_cast<std::size_t>(kSize) * kSize, 0xFF000000u);
     IDevice* device = Zelta::FrameDevice(Zelta::NoDeviceReport::Silent);
     if (!device) return 0;
-    ReleaseTargets();
-    if (FAILED(device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                     &m_Texture)) ||
-        FAILED(m_Texture->GetSurfaceLevel(0, &m_Surface)) ||
-        FAILED(device->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, true, &m_Depth))) {
-        ReleaseTargets();
-        return 0;
-    }
-    // Without the copy surface nothing is read back and the last picture stays.
-    device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &m_Copy);
+    if (!m_Target.Create(device, kSize, kSize)) return 0;
     if (Zelta::zeICameraManager* cameras = Cameras())
         m_Camera = cameras->CreateCamera(L"Imposter Camera", Vec3(0, 0, 0), Vec3(0, 0.0001f, 0), 1.0f, 1400.0f,
                                          1.0471976f, 1.3333334f, 0, nullptr);
@@ -144,6 +130,12 @@ int zeMaterialPreview::CreateTargets() {
 }
 
 float zeMaterialPreview::Fit(float& minY, float& maxY) {
+    // The 32 turns depend on the mesh alone: measured again only when it changes.
+    if (m_FitValid) {
+        minY = m_FitMinY;
+        maxY = m_FitMaxY;
+        return m_FitSize;
+    }
     float width = 0.0f, height = 0.0f;
     minY = 1000000.0f;
     maxY = -1000000.0f;
@@ -161,14 +153,18 @@ float zeMaterialPreview::Fit(float& minY, float& maxY) {
         }
         instance->SetDirection(0.0f, 0.0f, 1.0f);
     }
-    return std::max(height, 0.75f * width) * 1.05f;
+    m_FitSize = std::max(height, 0.75f * width) * 1.05f;
+    m_FitMinY = minY;
+    m_FitMaxY = maxY;
+    m_FitValid = true;
+    return m_FitSize;
 }
 
 int zeMaterialPreview::UpdatePreview(bool skipMeshPass) {
     using namespace sys::gfx;
     if (!CurrentScene()) return 1;
     // No target or depth surface (or no preview yet): no picture.
-    if (!IsBuilt() || !m_Surface || !m_Depth || !m_Camera) return 0;
+    if (!IsBuilt() || !m_Target.IsReady() || !m_Camera) return 0;
     if (m_Preview.m_CurrentList < 0 || m_Preview.m_CurrentList >= static_cast<std::int32_t>(m_Preview.m_ObjectLists.size()))
         return 0;
     Zelta::zeICameraManager* cameras = Cameras();
@@ -188,32 +184,15 @@ int zeMaterialPreview::UpdatePreview(bool skipMeshPass) {
     cameras->SetCurrentCamera(m_Camera);
     const Zelta::Vec4 light = *states->GetLightDirection();
     states->SetLightDirection(0.0f, -0.7071f, -0.7071f);
-    ISurface* previousTarget = nullptr;
-    ISurface* previousDepth = nullptr;
-    device->GetRenderTarget(0, &previousTarget);
-    device->GetDepthStencilSurface(&previousDepth);
-    Viewport previousViewport;
-    device->GetViewport(&previousViewport);
     std::uint32_t previousFog = 0;
     device->GetRenderState(D3DRS_FOGENABLE, &previousFog);
     const auto restore = [&] {
         root->SetPreviewPass(0);
-        device->SetRenderTarget(0, previousTarget);
-        device->SetDepthStencilSurface(previousDepth);
-        SafeRelease(previousTarget);
-        SafeRelease(previousDepth);
-        device->SetViewport(&previousViewport);
         device->SetRenderState(D3DRS_FOGENABLE, previousFog);
         states->SetLightDirection(light.x, light.y, light.z);
         cameras->SetCurrentCamera(previousCamera);
     };
-
-    device->SetRenderTarget(0, m_Surface);
-    device->SetDepthStencilSurface(m_Depth);
-    Viewport viewport;
-    viewport.Width = kSize;
-    viewport.Height = kSize;
-    device->SetViewport(&viewport);
+    const zeOffscreenScope target(device, m_Target);
     if (FAILED(device->SetRenderState(D3DRS_FOGENABLE, 0))) {
         restore();
         return E_FAIL;
@@ -235,23 +214,14 @@ int zeMaterialPreview::UpdatePreview(bool skipMeshPass) {
         states->Render();
         if (!skipMeshPass) meshes->Render(L"");
         device->EndScene();
-        LockedRect locked;
-        if (m_Copy && SUCCEEDED(device->GetRenderTargetData(m_Surface, m_Copy)) &&
-            SUCCEEDED(m_Copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            m_Pixels.resize(static_cast<std::size_t>(kSize) * kSize);
-            for (std::int32_t y = 0; y < kSize; ++y)
-                std::memcpy(m_Pixels.data() + static_cast<std::size_t>(y) * kSize,
-                            static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
-                            static_cast<std::size_t>(kSize) * 4);
-            m_Copy->UnlockRect();
-        }
+        m_Target.ReadRows(device, m_Pixels);
     }
     restore();
 
     // The capture number is never advanced: every capture overwrites the same file.
     if (m_SaveKeyDown || IsKeyDown(kCaptureKey))
         if (FAILED(TextureLoader::SaveSurfaceToFile(sys::os::WideToPath(L"ImposterTest_0.dds"), ImageFileFormat::Dds,
-                                                    m_Surface)))
+                                                    m_Target.GetSurface())))
             return 0;
     return 1;
 }

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "game/BuilderState.h"
+#include "game/OffscreenTarget.h"
 
 namespace Zelta {
 class zeIMaterial;
 class zeICamera;
 }  // namespace Zelta
-namespace sys::gfx {
-class ISurface;
-class ITexture;
-}  // namespace sys::gfx
 
 class zeMaterialPreview {
 public:
@@ -64,10 +61,9 @@ private:
 
     BuilderState m_Preview;
     Zelta::zeICamera* m_Camera = nullptr;
-    sys::gfx::ITexture* m_Texture = nullptr;
-    sys::gfx::ISurface* m_Surface = nullptr;
-    sys::gfx::ISurface* m_Depth = nullptr;
-    sys::gfx::ISurface* m_Copy = nullptr;
+    zeOffscreenTarget m_Target;
+    float m_FitSize = 0.0f, m_FitMinY = 0.0f, m_FitMaxY = 0.0f;
+    bool m_FitValid = false;
     std::vector<std::uint32_t> m_Pixels;
     float m_Turn = 0.0f;
     bool m_SaveKeyDown = false;

@@ -11,6 +11,7 @@
 #include "game/EditorBridge.h"
 #include "game/Game.h"
 #include "game/TrackPiece.h"
+#include "game/ViewEditingMath.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/math/Math.h"
 #include "sys/os/ErrorSink.h"
@@ -65,8 +66,9 @@ Vec3 TurnedPosition(Zelta::zeIInstance* marker, const NodeTurn& turn) {
     return Through(marker->GetPosition(), turn.frame->toLocal, turn.rotation, turn.frame->toWorld);
 }
 
-// Direction and up of the four markers; the position is the caller's, after its limits.
-void TurnMarkers(const std::array<Zelta::zeIInstance*, 4>& markers, const NodeTurn& turn) {
+// Direction and up of the four markers, and the node's side with them; the position is the
+// caller's, after its limits.
+void TurnMarkers(const std::array<Zelta::zeIInstance*, 4>& markers, const NodeTurn& turn, Vec3& side) {
     Zelta::zeIInstance* normal = markers[zeGame::kMarkerNormal];
     if (!normal) return;
     const Vec3 d0 = normal->GetDirection() ? *normal->GetDirection() : Vec3(0, 0, 1);
@@ -77,6 +79,7 @@ void TurnMarkers(const std::array<Zelta::zeIInstance*, 4>& markers, const NodeTu
         if (marker) marker->SetDirection(d.x, d.y, d.z);
     for (Zelta::zeIInstance* marker : markers)
         if (marker) marker->SetUp(u.x, u.y, u.z);
+    zeView::UpdateNodeSide(side, d, u);
 }
 
 Zelta::zeIInstance* ReferenceMarker(const zeGame::zeCoaster& coaster) {
@@ -125,14 +128,14 @@ void zeGame::TurnCoasterNodes(zeCoaster& coaster, float dy, float ff, bool turnP
         if (track.empty() || !track[0]) return;
         if (Zelta::zeIInstance* start = coaster.m_StartMarkers[kMarkerNormal]) {
             const Vec3 p = LimitNode(TurnedPosition(start, turn), track[0]->m_TerrainBinding, true);
-            TurnMarkers(coaster.m_StartMarkers, turn);
+            TurnMarkers(coaster.m_StartMarkers, turn, coaster.m_Side);
             for (Zelta::zeIInstance* marker : coaster.m_StartMarkers)
                 if (marker) marker->SetPosition(p.x, p.y, p.z);
         }
         for (zeTrackPiece* piece : track) {
             if (!piece || !piece->m_Markers[kMarkerNormal]) continue;
             const Vec3 p = LimitNode(TurnedPosition(piece->m_Markers[kMarkerNormal], turn), piece->m_TerrainBinding, true);
-            TurnMarkers(piece->m_Markers, turn);
+            TurnMarkers(piece->m_Markers, turn, piece->m_Side);
             PlaceNode(coaster, *piece, p, p, false);
         }
         return;
@@ -173,7 +176,7 @@ void zeGame::TurnCoasterNodes(zeCoaster& coaster, float dy, float ff, bool turnP
         zeTrackPiece* N = track[j];
         if (!N->m_Markers[kMarkerNormal]) continue;
         const Vec3 p = LimitNode(TurnedPosition(N->m_Markers[kMarkerNormal], turn), N->m_TerrainBinding, true);
-        TurnMarkers(N->m_Markers, turn);
+        TurnMarkers(N->m_Markers, turn, N->m_Side);
         PlaceNode(coaster, *N, p, p, true);
     }
 }

@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsManager.h"
 #include "engine/physics/PhysicsMesh.h"
 #include "game/Arrow.h"
+#include "game/Breakout.h"
 #include "game/Generic.h"
 #include "game/Objective.h"
 #include "game/ObjectiveFactories.h"
@@ -287,6 +288,19 @@ zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t st
     return objective;
 }
 
+zeGame::zeObjective* CreateBreakout(zeGame& game) {
+    StartManagers();
+    auto* wall = new zeGame::zeBreakout(FindReported(game, L"Wall"),
+                                        static_cast<std::int32_t>(game.GetObjectiveGroups().size()));
+    wall->Subscribe<&zeGame::zeBreakout::Update, zeGame::zeBreakout>(game.GetWorldEvents(),
+                                                                      game.GetGliderNode() ? 1u : 0u);
+    game.GetObjectiveInstances().push_back(wall);
+    auto* objective = new zeGame::zeObjective(L"Breakout", {wall}, 2000, 1000, 0);
+    objective->m_Counted = 1;
+    wall->m_Objective = objective;
+    return objective;
+}
+
 void PlaceArrowInstance(zeGame::zeObjectiveInstance& instance, const zeGame::zePlacement& placement,
                         Zelta::SPT::zeIQuadTree* world) {
     auto* arrow = dynamic_cast<zeGame::zeArrow*>(&instance);
@@ -301,4 +315,5 @@ zeGame::zeStageFactories::zeStageFactories()
       CreateArrow(::CreateArrow),
       CreateSimpleProp(::CreateSimpleProp),
       CreatePhysicsProp(::CreatePhysicsProp),
+      CreateBreakout(::CreateBreakout),
       PlaceArrow(PlaceArrowInstance) {}

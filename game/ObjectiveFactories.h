@@ -17,6 +17,9 @@ zeGame::zeObjective* CreateSimpleProp(zeGame& game, const std::wstring& name, st
                                       std::int32_t physics);
 zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t stage, zeGame& game,
                                        const zeGame::zeStageFactories::LevelList& level);
+// The breakable wall on the mesh "Wall" for the stage being loaded, updated while the game has
+// its vehicle node.
+zeGame::zeObjective* CreateBreakout(zeGame& game);
 // The arrow takes the placement and gets its instance in `world`.
 void PlaceArrowInstance(zeGame::zeObjectiveInstance& instance, const zeGame::zePlacement& placement,
                         Zelta::SPT::zeIQuadTree* world);

@@ -21,7 +21,8 @@ public:
                    std::int32_t soundIndex)
         : m_PopupInstance(popup), m_Events(events), m_Font(font), m_SoundIndex(soundIndex) {}
 
-    // Per frame while shown: up by 10 per frame factor; below -200 back to the start. Returns 1.
+    // Per frame while shown: up by 10 per frame factor; below -200 back to the start (reference
+    // screen units, scaled to the render size). Returns 1.
     virtual int Update(std::uint32_t value);
     // A shown popup stops moving and takes a new start near the middle; others stay. Returns 1.
     virtual int Reset();

@@ -108,15 +108,28 @@ void zeGame::zeObjectiveHUD::Activate() {
     m_Shown = 1;
 }
 
+namespace {
+// Popup positions are the font instance's, in back-buffer pixels; the popup's motion and start are
+// given on the 1280 x 1024 reference screen, so they scale with the render size like the instance
+// did when it was made.
+Vec3 ReferenceScale() {
+    Zelta::IZelta* root = Zelta::GetZelta();
+    const std::int32_t w = root ? root->GetWidth() : 0, h = root ? root->GetHeight() : 0;
+    if (w <= 0 || h <= 0) return {1.0f, 1.0f, 1.0f};
+    return {static_cast<float>(w) / 1280.0f, static_cast<float>(h) * 0.0009765625f, 1.0f};
+}
+}  // namespace
+
 int zeGame::zeObjectiveHUD::Update(std::uint32_t) {
     if (!m_PopupInstance) return 1;
     Zelta::IZelta* root = Zelta::GetZelta();
     const float f = root ? root->GetFrameFactor() : 1.0f;
+    const Vec3 scale = ReferenceScale();
     const Vec3 at = m_PopupInstance->GetPosition();
-    const float y = at.y - 10.0f * f;
+    const float y = at.y - 10.0f * f * scale.y;
     m_PopupInstance->SetPosition(at.x, y, at.z);
     if (m_SoundIndex >= 0) PlayGameSound(1);
-    if (y < -200.0f) Reset();
+    if (y < -200.0f * scale.y) Reset();
     return 1;
 }
 
@@ -125,8 +138,9 @@ int zeGame::zeObjectiveHUD::Reset() {
     if (m_Events && m_PopupInstance)
         if (auto* process = dynamic_cast<Zelta::zeIProcess*>(m_PopupInstance)) m_Events->ReleaseProcessEvents(process);
     m_Shown = 0;
-    m_X = static_cast<float>(640.0 + (sys::os::Rand() / 32767.0 * 0.999 * 200.0 - 100.0));
-    m_Y = 512.0f;
+    const Vec3 scale = ReferenceScale();
+    m_X = static_cast<float>(640.0 + (sys::os::Rand() / 32767.0 * 0.999 * 200.0 - 100.0)) * scale.x;
+    m_Y = 512.0f * scale.y;
     if (m_PopupInstance) m_PopupInstance->SetPosition(m_X, m_Y, 0.0f);
     return 1;
 }

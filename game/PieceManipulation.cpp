@@ -194,11 +194,18 @@ void zeGame::ManipulateCoaster(std::size_t index, float ff, bool& wholeCoaster, 
     zeCoaster* coaster = m_CoasterList[index];
     if (!coaster) return;
     // The reference node: the start node when it is selected, else the first selected piece's.
+    // Its side vector is brought up to date with it.
+    auto updateSide = [](Zelta::Vec3& side, Zelta::zeIInstance* marker) {
+        if (!marker || !marker->GetDirection() || !marker->GetUp()) return;
+        zeView::UpdateNodeSide(side, *marker->GetDirection(), *marker->GetUp());
+    };
     bool hasReference = coaster->m_MarkerState == 1;
+    if (hasReference) updateSide(coaster->m_Side, coaster->m_StartMarkers[kMarkerNormal]);
     if (!hasReference)
-        for (const zeTrackPiece* piece : coaster->m_TrackPieceList)
+        for (zeTrackPiece* piece : coaster->m_TrackPieceList)
             if (piece && piece->m_MarkerState == 1) {
                 hasReference = true;
+                updateSide(piece->m_Side, piece->m_Markers[kMarkerNormal]);
                 break;
             }
     if (hasReference) reference = true;

@@ -32,6 +32,7 @@
 #include "game/EditorServices.h"
 #include "game/Game.h"
 #include "game/LibraryRequest.h"
+#include "game/SceneTerrainScale.h"
 #include "game/SceneryBuilderTools.h"
 #include "game/LibraryFolder.h"
 #include "game/SceneItemSelection.h"
@@ -85,6 +86,23 @@ const std::vector<std::wstring>& zeGame::DefaultTerrainTextures() {
     return textures;
 }
 
+bool ScaleSceneTerrain(float groundScale, float heightScale) {
+    auto* terrains = Zelta::Terrain::GetTerrainManager();
+    Zelta::zeITerrain* terrain = terrains ? terrains->FindTerrain(L"Terrain") : nullptr;
+    Zelta::zeITerrainMeshData* data = terrain ? terrain->GetTerrainMeshData() : nullptr;
+    if (!data) return false;
+    data->SetScale(groundScale, heightScale / 255.0f, groundScale);
+    // The patches' boxes changed with the scale: each patch instance takes its patch's box and is
+    // filed again where that box now lies.
+    Zelta::SPT::zeIQuadTree* tree = Zelta::SPT::FindSceneQuadTree();
+    for (std::int32_t i = 0; i < terrain->GetInstanceCount(); ++i)
+        if (Zelta::zeIInstance* instance = terrain->GetInstance(i)) {
+            instance->SetBoundingBox(*data->GetPatchBounds(i));
+            if (tree) tree->InsertNode(instance);
+        }
+    return true;
+}
+
 int zeGame::NewScene(const std::wstring& file, std::int32_t resetTools) {
     using namespace Zelta;
     auto* projects = Project::GetProjectManager();
@@ -110,6 +128,12 @@ int zeGame::NewScene(const std::wstring& file, std::int32_t resetTools) {
     const bool defaultScene = file == kDefaultScene;
     SceneRecord* scene = g_SceneTable ? g_SceneTable->scenes[0] : nullptr;
     if (defaultScene && editor) editor->AddDefaultTexturesAndMaterials();
+    // The default ground's textures are known by these paths, so the terrain texture pane finds
+    // the ones it replaces.
+    if (defaultScene && scene && scene->mainBlock)
+        for (std::size_t i = 0; i < DefaultTerrainTextures().size(); ++i)
+            scene->SetMainBlockEntry(SceneRecord::kFirstTerrainTexture + static_cast<std::int32_t>(i),
+                                     DefaultTerrainTextures()[i]);
     if (defaultScene && scene && scene->environment) {
         EnvironmentRecord& environment = *scene->environment;
         environment.fogEnd = 15000.0f;
@@ -145,21 +169,7 @@ int zeGame::NewScene(const std::wstring& file, std::int32_t resetTools) {
     }
 
     if (defaultScene && scene && scene->terrainSettings) {
-        const float h = scene->terrainSettings->m_GroundScale;
-        const float v = scene->terrainSettings->m_HeightScale;
-        if (auto* terrains = Terrain::GetTerrainManager())
-            if (zeITerrain* terrain = terrains->FindTerrain(L"Terrain"))
-                if (zeITerrainMeshData* data = terrain->GetTerrainMeshData()) {
-                    data->SetScale(h, v / 255.0f, h);
-                    // The patches' boxes changed with the scale: each patch instance takes its
-                    // patch's box and is filed again where that box now lies.
-                    SPT::zeIQuadTree* tree = SPT::FindSceneQuadTree();
-                    for (std::int32_t i = 0; i < terrain->GetInstanceCount(); ++i)
-                        if (zeIInstance* instance = terrain->GetInstance(i)) {
-                            instance->SetBoundingBox(*data->GetPatchBounds(i));
-                            if (tree) tree->InsertNode(instance);
-                        }
-                }
+        ScaleSceneTerrain(scene->terrainSettings->m_GroundScale, scene->terrainSettings->m_HeightScale);
         if (editor) editor->RebuildTerrain();
         if (m_Water) m_Water->m_HeightLevel = 35.0f;
     }

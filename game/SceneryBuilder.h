@@ -11,6 +11,7 @@
 
 #include "game/BuilderRefresh.h"
 #include "game/BuilderState.h"
+#include "game/OffscreenTarget.h"
 #include "game/SceneryBuilderTools.h"
 #include "sys/os/ErrorSink.h"
 
@@ -25,10 +26,6 @@ namespace Project {
 class zeIProject;
 }
 }  // namespace Zelta
-namespace sys::gfx {
-class ISurface;
-class ITexture;
-}  // namespace sys::gfx
 
 // Makes `part` a copy of `source` (of description `sourceDesc`, part index `index`) whose geometry
 // levels are its own, in the part's own coordinates: a static-mesh description's mesh data holds
@@ -195,10 +192,7 @@ private:
     BuilderRefresh m_Refresh;
     std::int32_t m_ClipboardCounter = 0;  // names clipboard meshes uniquely
     // The preview's device objects, made once; null when they could not be made.
-    sys::gfx::ITexture* m_PreviewTexture = nullptr;
-    sys::gfx::ISurface* m_PreviewSurface = nullptr;
-    sys::gfx::ISurface* m_PreviewDepth = nullptr;
-    sys::gfx::ISurface* m_PreviewCopy = nullptr;
+    zeOffscreenTarget m_PreviewTarget;
     Zelta::zeICamera* m_PreviewCamera = nullptr;
     float m_PreviewStep = 0.0f;
     std::vector<std::uint32_t> m_PreviewPixels;

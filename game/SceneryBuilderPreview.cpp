@@ -2,7 +2,6 @@
 // an orthographic camera fitted to them, drawn into a render target of their own and read back.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
@@ -35,32 +34,14 @@ Zelta::zeIRenderStateManager* States() { return Zelta::RenderState::zeRenderStat
 
 }  // namespace
 
-void zeSceneryBuilder::ReleasePreviewResources() {
-    sys::gfx::SafeRelease(m_PreviewCopy);
-    sys::gfx::SafeRelease(m_PreviewDepth);
-    sys::gfx::SafeRelease(m_PreviewSurface);
-    sys::gfx::SafeRelease(m_PreviewTexture);
-}
+void zeSceneryBuilder::ReleasePreviewResources() { m_PreviewTarget.Release(); }
 
 int zeSceneryBuilder::CreateImposterPreview() {
     using namespace sys::gfx;
     m_PreviewPixels.assign(static_cast<std::size_t>(kPreviewWidth) * kPreviewHeight, 0xFF000000u);
     IDevice* device = Zelta::FrameDevice(Zelta::NoDeviceReport::EveryCall);
     if (!device) return 0;
-    ReleasePreviewResources();
-    if (FAILED(device->CreateTexture(kPreviewWidth, kPreviewHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                     D3DPOOL_DEFAULT, &m_PreviewTexture)) ||
-        FAILED(m_PreviewTexture->GetSurfaceLevel(0, &m_PreviewSurface))) {
-        ReleasePreviewResources();
-        return 0;
-    }
-    if (FAILED(device->CreateDepthStencilSurface(kPreviewWidth, kPreviewHeight, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0,
-                                                 true, &m_PreviewDepth))) {
-        ReleasePreviewResources();
-        return 0;
-    }
-    device->CreateOffscreenPlainSurface(kPreviewWidth, kPreviewHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                        &m_PreviewCopy);
+    if (!m_PreviewTarget.Create(device, kPreviewWidth, kPreviewHeight)) return 0;
     // Not the texture imposter's "Imposter Camera": that capture deletes its camera when done,
     // and a name the camera manager already knows gives back the same camera.
     if (Zelta::zeICameraManager* cameras = Cameras())
@@ -99,7 +80,7 @@ int zeSceneryBuilder::UpdatePreview() {
     using namespace sys::gfx;
     if (!CurrentScene()) return 1;
     // Without its target (not made, or no device then) the picture is never drawn.
-    if (!m_PreviewSurface || !m_PreviewDepth || !m_PreviewCamera) return 0;
+    if (!m_PreviewTarget.IsReady() || !m_PreviewCamera) return 0;
     Zelta::zeICameraManager* cameras = Cameras();
     Zelta::zeIRenderStateManager* states = States();
     Zelta::IZelta* root = Zelta::GetZelta();
@@ -118,12 +99,6 @@ int zeSceneryBuilder::UpdatePreview() {
     cameras->SetCurrentCamera(m_PreviewCamera);
     const Zelta::Vec4 light = *states->GetLightDirection();
     states->SetLightDirection(0.0f, -0.7071f, -0.7071f);
-    ISurface* previousTarget = nullptr;
-    ISurface* previousDepth = nullptr;
-    device->GetRenderTarget(0, &previousTarget);
-    device->GetDepthStencilSurface(&previousDepth);
-    Viewport previousViewport;
-    device->GetViewport(&previousViewport);
     std::uint32_t previousFog = 0;
     device->GetRenderState(D3DRS_FOGENABLE, &previousFog);
     const Zelta::Mat4 view = *m_PreviewCamera->GetViewMatrix();
@@ -132,22 +107,12 @@ int zeSceneryBuilder::UpdatePreview() {
         root->SetPreviewPass(0);
         m_PreviewCamera->SetViewMatrix(view);
         m_PreviewCamera->SetProjectionMatrix(projection);
-        device->SetRenderTarget(0, previousTarget);
-        device->SetDepthStencilSurface(previousDepth);
-        SafeRelease(previousTarget);
-        SafeRelease(previousDepth);
-        device->SetViewport(&previousViewport);
         device->SetRenderState(D3DRS_FOGENABLE, previousFog);
         states->SetLightDirection(light.x, light.y, light.z);
         cameras->SetCurrentCamera(previousCamera);
     };
 
-    device->SetRenderTarget(0, m_PreviewSurface);
-    device->SetDepthStencilSurface(m_PreviewDepth);
-    Viewport viewport;
-    viewport.Width = kPreviewWidth;
-    viewport.Height = kPreviewHeight;
-    device->SetViewport(&viewport);
+    const zeOffscreenScope target(device, m_PreviewTarget);
     if (FAILED(device->SetRenderState(D3DRS_FOGENABLE, 0))) {
         restore();
         return E_FAIL;
@@ -177,25 +142,14 @@ int zeSceneryBuilder::UpdatePreview() {
         states->Render();
         meshes->Render(L"");
         device->EndScene();
-        LockedRect locked;
-        if (m_PreviewCopy && SUCCEEDED(device->GetRenderTargetData(m_PreviewSurface, m_PreviewCopy)) &&
-            SUCCEEDED(m_PreviewCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            m_PreviewPixels.resize(static_cast<std::size_t>(kPreviewWidth) * kPreviewHeight);
-            for (std::int32_t y = 0; y < kPreviewHeight; ++y) {
-                const auto* row =
-                    static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
-                std::memcpy(m_PreviewPixels.data() + static_cast<std::size_t>(y) * kPreviewWidth, row,
-                            static_cast<std::size_t>(kPreviewWidth) * 4);
-            }
-            m_PreviewCopy->UnlockRect();
-        }
+        m_PreviewTarget.ReadRows(device, m_PreviewPixels);
     }
     restore();
     if (m_Host) m_Host->ShowPreview(m_PreviewPixels, kPreviewWidth, kPreviewHeight);
 
     if (m_SaveKeyDown || IsKeyDown(kSaveKey))
         if (FAILED(TextureLoader::SaveSurfaceToFile(sys::os::WideToPath(L"ImposterTest_0.dds"), ImageFileFormat::Dds,
-                                                    m_PreviewSurface)))
+                                                    m_PreviewTarget.GetSurface())))
             return 0;
     return 1;
 }

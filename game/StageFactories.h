@@ -17,8 +17,8 @@ class zeIQuadTree;
 
 class zeGame::zeStageFactories {
 public:
-    // The objective factories (track goal, token, arrow, simple and physics props) and the
-    // arrow's placement are filled in; the ride entries stay empty.
+    // The objective factories (track goal, token, arrow, simple and physics props, breakable
+    // wall) and the arrow's placement are filled in; the ride entries stay empty.
     zeStageFactories();
 
     using LevelList = std::vector<zeObjective*>;
@@ -39,6 +39,9 @@ public:
     std::function<zeObjective*(zeGame&, const std::wstring&, std::int32_t, std::int32_t)> CreateSimpleProp;
     // (item name, stage number, game, level list): every named prop no other entry takes.
     std::function<zeObjective*(const std::wstring&, std::int32_t, zeGame&, const LevelList&)> CreatePhysicsProp;
+    // (game): the breakable wall of the stage being loaded; the loader drops "Breakout" items, so
+    // no level file reaches it.
+    std::function<zeObjective*(zeGame&)> CreateBreakout;
     RideFactory CreateFerrisRide;
     RideFactory CreateSpaceShuttle;
     RideFactory CreateBiplane;

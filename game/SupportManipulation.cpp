@@ -142,7 +142,9 @@ void zeGame::DragSupports(zeCoaster& coaster, const Vec2& cursor, float ff) {
         support->m_Follower->SetSpeed(amount);
         support->m_Follower->Update(0);
     }
-    for (zeSupportPiece* support : coaster.m_SupportPieceList) {
+    // Only the supports the drag moved are rebuilt: a frame's cost stays with the selection, not
+    // with every support of the park.
+    for (zeSupportPiece* support : coaster.m_SelectSupportPieceList) {
         if (!support || (support->m_MarkerState != 1 && support->m_MarkerState != 2)) continue;
         Zelta::zeIInstance* marker = support->m_Markers[kMarkerNormal];
         if (!marker || !marker->GetDirection() || !marker->GetUp()) continue;

@@ -54,6 +54,7 @@ void zeGame::zeTrackPiece::TakeOver(const zeTrackPiece& old) {
     m_KeepHeight = old.m_KeepHeight;
     m_TerrainBinding = old.m_TerrainBinding;
     m_StartPoint = old.m_StartPoint;
+    m_Side = old.m_Side;
     m_Direction = old.m_Direction;
     m_Up = old.m_Up;
     m_AttachmentValues = old.m_AttachmentValues;

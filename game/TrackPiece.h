@@ -76,6 +76,7 @@ public:
     std::int32_t m_KeepHeight = 0;
     std::int32_t m_TerrainBinding = 2;  // 0 none, 1 clear, 2 clear and raise
     Zelta::Vec3 m_StartPoint{};
+    Zelta::Vec3 m_Side{-1.0f, 0.0f, 0.0f};  // the node's level side vector
     // The node's direction and up as the node dialog last read them from the normal marker.
     Zelta::Vec3 m_Direction{};
     Zelta::Vec3 m_Up{};

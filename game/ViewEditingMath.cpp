@@ -10,6 +10,17 @@ constexpr float kRayLength = 10000.0f;
 constexpr float kHalfField = 0.5235987901687622f;  // 30 degrees
 }  // namespace
 
+void UpdateNodeSide(Zelta::Vec3& side, const Zelta::Vec3& direction, const Zelta::Vec3& up) {
+    if (std::fabs(direction.y) > 0.998f) return;
+    constexpr float kQuarter = 1.5707963705062866f;
+    Zelta::Mat4 turn;
+    Zelta::MatrixRotationAxis(turn, Zelta::Vec3(0, 1, 0), up.y >= 0.0f ? -kQuarter : kQuarter);
+    Zelta::Vec3 level(direction.x, 0.0f, direction.z);
+    Zelta::Vec3TransformNormal(level, turn);
+    Zelta::Vec3Normalize(level, level);
+    side = level;
+}
+
 zeCursorRay CursorRay(const Zelta::Vec3& eye, const Zelta::Vec3& forward, const Zelta::Vec3& up, float aspect,
                       float cursorX, float cursorY) {
     const float nx = 2.0f * cursorX - 1.0f;

@@ -29,6 +29,11 @@ const wchar_t* PathSurfaceName(std::int32_t code);
 // The height limits of a node moved in the view: water + 3 when the scene has water, then 1 to 500.
 float LimitNodeHeight(float y, bool water, float waterHeight);
 
+// The level side vector of a node facing `direction` with `up`: the direction's level part turned a
+// quarter about world Y, to the node's left when upright and its right upside down, unit length.
+// A node facing within 0.998 of straight up or down keeps `side`.
+void UpdateNodeSide(Zelta::Vec3& side, const Zelta::Vec3& direction, const Zelta::Vec3& up);
+
 // Limits the travel of the focus distance a selection sets.
 inline constexpr float kFocusDistanceCap = 2000.0f;
 

@@ -82,3 +82,8 @@ bool EngineEnvironment::ReloadTexture(const std::wstring& oldName, const std::ws
     texture->SetName(path);
     return true;
 }
+
+void EngineEnvironment::LoadSkyPreview(std::int32_t slot, const std::wstring& path,
+                                       std::span<const std::uint8_t> data) {
+    m_Previews.Load(slot, path, data);
+}

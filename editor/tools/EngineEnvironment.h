@@ -3,6 +3,7 @@
 // render-state manager, the game's open project, the mesh manager's sky meshes and the material
 // manager's sky textures.
 #include "editor/tools/EnvironmentEngine.h"
+#include "game/SkyPreviews.h"
 
 class EngineEnvironment final : public EnvironmentEngine {
 public:
@@ -18,4 +19,10 @@ public:
     void SetMeshVisible(const std::wstring& name, bool visible) override;
     bool ReloadTexture(const std::wstring& oldName, const std::wstring& path,
                        std::span<const std::uint8_t> data) override;
+    void LoadSkyPreview(std::int32_t slot, const std::wstring& path, std::span<const std::uint8_t> data) override;
+
+    const zeSkyPreviews& Previews() const { return m_Previews; }
+
+private:
+    zeSkyPreviews m_Previews;
 };

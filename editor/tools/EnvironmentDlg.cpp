@@ -7,10 +7,12 @@
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "editor/tools/PreviewBitmaps.h"
 #include "editor/tools/ToolKit.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/EditorRecords.h"
@@ -67,6 +69,9 @@ void CEnvironmentDlg::CreateControls() {
     new wxStaticBox(this, 1447, L"---------- Fog ----------", wxPoint(4, 282), wxSize(248, 256));
     new wxStaticBox(this, 1453, L"Ground", wxPoint(8, 322), wxSize(240, 104));
     new wxStaticBox(this, 1458, L"Horizon", wxPoint(8, 430), wxSize(240, 104));
+    new wxStaticBox(this, kSkyPreviewFrame, wxEmptyString, wxPoint(4, 542), wxSize(248, 236));
+    m_SkyPicture = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxPoint(14, 547 + 5),
+                                      wxSize(zeSkyPreviews::kSize, zeSkyPreviews::kSize));
     for (const auto& edit : kEdits) {
         const std::size_t i = static_cast<std::size_t>(edit.field);
         const bool light = edit.group == 0;
@@ -159,6 +164,11 @@ void CEnvironmentDlg::ShowView() {
         m_Side->SetSelection(view.sideSelection);
     m_Side->Enable(view.sideEnabled);
     m_Path->SetLabel(view.path);
+    const std::vector<std::uint32_t>& rows = m_Engine.Previews().GetRows(m_Presenter.CurrentSlot());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(rows.data());
+    m_SkyPicture->SetBitmap(rows.empty() ? wxNullBitmap
+                                         : RowsBitmap({bytes, rows.size() * 4}, zeSkyPreviews::kSize,
+                                                      zeSkyPreviews::kSize, zeSkyPreviews::kSize * 4));
     for (std::size_t i = 0; i < 3; ++i) m_Fields[i]->GetText()->ChangeValue(view.light[i]);
     m_Night->SetValue(view.night);
     m_Fog->SetValue(view.fogChecked);

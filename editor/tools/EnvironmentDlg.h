@@ -14,12 +14,13 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
+class wxStaticBitmap;
 class wxStaticText;
 
 class CEnvironmentDlg : public CBaseDlg {
 public:
     static constexpr int kSkyBox = 2077, kHemisphere = 2078, kPath = 1993, kChooseFile = 1994, kSide = 2079,
-                         kNight = 2075, kFogEnabled = 1452;
+                         kNight = 2075, kFogEnabled = 1452, kSkyPreviewFrame = 2084;
     // The edits in EnvironmentPresenter::Field order.
     static constexpr std::array<int, 7> kFields{1983, 1985, 1987, 1487, 1449, 1489, 1455};
     // The swatches in EnvironmentPresenter::Swatch order.
@@ -34,6 +35,7 @@ public:
     EnvironmentPresenter& Presenter() { return m_Presenter; }
     wxRadioButton* GetHemisphere() const { return m_Hemisphere; }
     wxChoice* GetSide() const { return m_Side; }
+    wxStaticBitmap* GetSkyPicture() const { return m_SkyPicture; }
 
 private:
     void CreateControls();
@@ -51,4 +53,5 @@ private:
     std::array<CSwatch*, 4> m_Swatches{};
     wxCheckBox* m_Night = nullptr;
     wxCheckBox* m_Fog = nullptr;
+    wxStaticBitmap* m_SkyPicture = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the environment pane asks of the engine and of the open project, behind one interface so
 // that its presenter runs on a recording fake: the sun, the render state's light and fog, the
-// project's environment setters, the sky meshes' visibility and the sky textures.
+// project's environment setters, the sky meshes' visibility, the sky textures and their pictures.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,4 +32,7 @@ public:
     // empty) and takes `path` as its name. False when there is no texture of that name.
     virtual bool ReloadTexture(const std::wstring& oldName, const std::wstring& path,
                                std::span<const std::uint8_t> data) = 0;
+    // The slot's picture drawn again from `path` (or from `data` when it is not empty); a file
+    // that cannot be read leaves the slot without one.
+    virtual void LoadSkyPreview(std::int32_t slot, const std::wstring& path, std::span<const std::uint8_t> data) = 0;
 };

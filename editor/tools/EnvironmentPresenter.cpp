@@ -77,8 +77,10 @@ int EnvironmentPresenter::InitDialog() {
     if (!record) return 1;
     if (!m_Loaded) {
         m_Loaded = true;
-        for (std::int32_t slot = 0; slot < kSlotCount; ++slot)
+        for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
             m_Remembered[static_cast<std::size_t>(slot)] = SlotPath(*record, slot);
+            m_Engine.LoadSkyPreview(slot, SlotPath(*record, slot), {});
+        }
     }
     DialogRefreshScope refreshing;
     m_View = {};
@@ -141,12 +143,7 @@ void EnvironmentPresenter::OnChooseFile() {
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);
     if (!chosen) return;
-    std::wstring path = *chosen;
-    std::wstring root = sys::os::PathToWide(sys::os::StartFolder());
-    while (!root.empty() && (root.back() == L'/' || root.back() == L'\\')) root.pop_back();
-    if (!root.empty() && path.size() > root.size() &&
-        sys::os::AsciiLower(path.substr(0, root.size())) == sys::os::AsciiLower(root))
-        path.erase(0, root.size() + 1);
+    const std::wstring path = StartFolderRelative(*chosen);
     if (path.size() > EnvironmentRecord::kSlotUnits - 1) {
         sys::os::ShowError(kPathTooLong, L"Zelta Error");
         return;
@@ -160,6 +157,7 @@ void EnvironmentPresenter::ReplaceSkyTexture(const std::wstring& path) {
     if (!m_Engine.ReloadTexture(SlotPath(*record, m_CurrentSlot), path, {})) return;
     m_Remembered[static_cast<std::size_t>(m_CurrentSlot)] = path;
     SetSlotPath(*record, m_CurrentSlot, path);
+    m_Engine.LoadSkyPreview(m_CurrentSlot, path, {});
     Changed();
 }
 
@@ -247,6 +245,7 @@ void EnvironmentPresenter::ReloadSkyTexture(std::int32_t slot) {
     const std::wstring path = SlotPath(*record, slot);
     if (!m_Engine.ReloadTexture(m_Remembered[static_cast<std::size_t>(slot)], path, {})) return;
     m_Remembered[static_cast<std::size_t>(slot)] = path;
+    m_Engine.LoadSkyPreview(slot, path, {});
 }
 
 void EnvironmentPresenter::SyncSkyTextures() {
@@ -274,6 +273,7 @@ int EnvironmentPresenter::LoadSkyTexturesFromData(const Zelta::EnvironmentLoad* 
         // Stops at the first slot whose texture is not there: the ones before stay reloaded.
         if (!m_Engine.ReloadTexture(oldName, path, data)) return 1;
         m_Remembered[static_cast<std::size_t>(slot)] = path;
+        m_Engine.LoadSkyPreview(slot, path, data);
     }
     Changed();
     return 1;

@@ -2,7 +2,8 @@
 // The environment pane without a window: the current scene's sky geometry and texture files, the
 // sun's direction, light colours, day or night and the two fog layers. Every change goes into the
 // scene's environment record and at once to the engine (the sun, the render state) and to the open
-// project's environment; a new sky file reloads the slot's engine texture in place.
+// project's environment; a new sky file reloads the slot's engine texture in place and redraws its
+// picture.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -7,9 +7,19 @@
 wxBitmap TexturePreviewBitmap(const void* handle, int size) {
     const auto* preview = static_cast<const TexturePreview*>(handle);
     if (!preview || preview->image.levels.empty()) return {};
-    const sys::gfx::Image& image = preview->image;
-    const int width = static_cast<int>(image.info.width), height = static_cast<int>(image.info.height);
-    const wxBitmap picture = RowsBitmap(image.levels[0].data, width, height, width * 4);
+    return ImagePreviewBitmap(preview->image, size);
+}
+
+wxBitmap ImagePreviewBitmap(const sys::gfx::Image& image, int size) {
+    if (image.levels.empty()) return {};
+    sys::gfx::Image converted;
+    const sys::gfx::Image* bgra = &image;
+    if (image.format != sys::gfx::D3DFMT_A8R8G8B8 && image.format != sys::gfx::D3DFMT_X8R8G8B8) {
+        if (!image.ConvertTo(sys::gfx::D3DFMT_A8R8G8B8, converted) || converted.levels.empty()) return {};
+        bgra = &converted;
+    }
+    const int width = static_cast<int>(bgra->levels[0].width), height = static_cast<int>(bgra->levels[0].height);
+    const wxBitmap picture = RowsBitmap(bgra->levels[0].data, width, height, width * 4);
     if (!picture.IsOk()) return {};
     return wxBitmap(picture.ConvertToImage().Scale(size, size, wxIMAGE_QUALITY_BILINEAR));
 }

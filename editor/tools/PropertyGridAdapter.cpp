@@ -1,5 +1,7 @@
 #include "editor/tools/PropertyGridAdapter.h"
 
+#include <set>
+
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -13,7 +15,7 @@ namespace {
 // the owner limits it instead and the grid then shows what was stored.
 class SpinNumberProperty : public wxIntProperty {
 public:
-    SpinNumberProperty(const wxString& label, long value) : wxIntProperty(label, wxPG_LABEL, value) {}
+    SpinNumberProperty(const wxString& label, const wxString& name, long value) : wxIntProperty(label, name, value) {}
     bool ValidateValue(wxVariant&, wxPGValidationInfo&) const override { return true; }
     // Typed text is read by the item's own rules: not a number is refused, a number is held to 32
     // bits. True only for a new value.
@@ -53,23 +55,28 @@ void PropertyGridAdapter::Build(const std::vector<GridItemSpec>& items) {
     m_Items = items;
     wxPGProperty* category = nullptr;
     std::wstring categoryName;
+    std::set<std::wstring> names;
     for (GridItemSpec& item : m_Items) {
         wxPGProperty* property = nullptr;
+        // Names are the labels; a label a group repeats ("Enabled" of the accelerator and of the
+        // brake) is named with its category too, as the grid takes each name once.
+        const std::wstring name = names.insert(item.name).second ? item.name : item.category + L" " + item.name;
+        names.insert(name);
         switch (item.kind) {
         case GridItemKind::Number: {
-            property = new SpinNumberProperty(item.name, 0);
+            property = new SpinNumberProperty(item.name, name, 0);
             break;
         }
         case GridItemKind::Options: {
             wxPGChoices choices = ChoicesOf(item.options);
             if (item.freeText)
-                property = new wxEditEnumProperty(item.name, wxPG_LABEL, choices, wxString());
+                property = new wxEditEnumProperty(item.name, name, choices, wxString());
             else
-                property = new wxEnumProperty(item.name, wxPG_LABEL, choices, 0);
+                property = new wxEnumProperty(item.name, name, choices, 0);
             break;
         }
-        case GridItemKind::Colour: property = new wxColourProperty(item.name, wxPG_LABEL, wxColour(210, 192, 254)); break;
-        case GridItemKind::Check: property = new wxBoolProperty(item.name, wxPG_LABEL, false); break;
+        case GridItemKind::Colour: property = new wxColourProperty(item.name, name, wxColour(210, 192, 254)); break;
+        case GridItemKind::Check: property = new wxBoolProperty(item.name, name, false); break;
         }
         property->SetHelpString(item.description);
         property->SetClientData(&item);

@@ -32,17 +32,21 @@ void FixTerrainExtent(Zelta::TerrainSettingsRecord& brush, const std::optional<T
     brush.m_BaseScale = brush.m_Scale;
 }
 
+void TakeSavedExtent(Zelta::TerrainSettingsRecord& brush, const Zelta::TerrainSettingsRecord& saved) {
+    brush.m_Position = saved.m_Position;
+    brush.m_CursorPoint = saved.m_CursorPoint;
+    brush.m_PreviewRotation = saved.m_PreviewRotation;
+    brush.m_Reserved44 = saved.m_Reserved44;
+    brush.m_Scale = saved.m_Scale;
+    brush.m_BaseScale = saved.m_BaseScale;
+}
+
 void ApplyTerrainPaletteChoice(Zelta::TerrainSettingsRecord& brush, const Zelta::TerrainSettingsRecord& saved,
                                const TerrainPaletteSeams& seams) {
     if (brush.m_Placement == 1) {
         FixTerrainExtent(brush, seams.terrain ? seams.terrain() : std::nullopt);
     } else {
-        brush.m_Position = saved.m_Position;
-        brush.m_CursorPoint = saved.m_CursorPoint;
-        brush.m_PreviewRotation = saved.m_PreviewRotation;
-        brush.m_Reserved44 = saved.m_Reserved44;
-        brush.m_Scale = saved.m_Scale;
-        brush.m_BaseScale = saved.m_BaseScale;
+        TakeSavedExtent(brush, saved);
     }
     if (seams.setBrush) seams.setBrush(brush);
     if (seams.formingHook) seams.formingHook();

@@ -21,6 +21,9 @@ std::optional<TerrainExtent> SceneTerrainExtent();
 // the brush keeps its extent.
 void FixTerrainExtent(Zelta::TerrainSettingsRecord& brush, const std::optional<TerrainExtent>& terrain);
 
+// Offsets 16 to 87 (centre, cursor point, reserved reals, scale, base scale) from `saved`.
+void TakeSavedExtent(Zelta::TerrainSettingsRecord& brush, const Zelta::TerrainSettingsRecord& saved);
+
 struct TerrainPaletteSeams {
     std::function<std::optional<TerrainExtent>()> terrain = SceneTerrainExtent;
     // The terrain manager's SetBrush: all 136 bytes.

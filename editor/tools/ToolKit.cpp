@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "sys/os/Path.h"
+#include "sys/os/StartFolder.h"
+#include "sys/os/Text.h"
+
 std::uint8_t g_bRefreshingDialogs = 0;
 
 namespace {
@@ -73,3 +77,13 @@ std::vector<std::wstring> AddEntryList::Texts(const std::vector<std::wstring>& n
 std::wstring AddEntryList::RenameText(const std::wstring& typed) { return typed.substr(0, kMaxEntryName); }
 
 int BackgroundPhase(int scrollRows) { return (scrollRows * 8) % 128; }
+
+std::wstring StartFolderRelative(const std::wstring& chosen) {
+    std::wstring path = chosen;
+    std::wstring root = sys::os::PathToWide(sys::os::StartFolder());
+    while (!root.empty() && (root.back() == L'/' || root.back() == L'\\')) root.pop_back();
+    if (!root.empty() && path.size() > root.size() &&
+        sys::os::AsciiLower(path.substr(0, root.size())) == sys::os::AsciiLower(root))
+        path.erase(0, root.size() + 1);
+    return path;
+}

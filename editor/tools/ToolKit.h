@@ -32,6 +32,9 @@ std::wstring FormatField(const char* format, double value);
 // A number typed into a field, read in the C locale; false for text that is not one number.
 bool ParseField(const std::wstring& text, double& value);
 
+// A chosen file's path as the scene stores it: under the start folder, relative to it.
+std::wstring StartFolderRelative(const std::wstring& path);
+
 // A swatch of a colour stored as floats 0 to 1: each channel x 255, truncated, held to 0..255.
 struct SwatchColour {
     std::uint8_t red = 0, green = 0, blue = 0;

@@ -21,14 +21,14 @@ wxBitmap ButtonImage(const wxBitmap& strip, int n) {
 
 }  // namespace
 
-CPaneToolBar::CPaneToolBar(wxWindow* parent, bool enabled)
-    : wxToolBar(parent, kPaneToolbarResource, wxDefaultPosition, wxSize(-1, kPaneToolbarHeight),
+CPaneToolBar::CPaneToolBar(wxWindow* parent, bool enabled, int resource, int highColourBitmap)
+    : wxToolBar(parent, resource, wxDefaultPosition, wxSize(-1, kPaneToolbarHeight),
                 wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER) {
-    wxBitmap strip = ResourcePictureBitmap(kPaneToolbarHighColourBitmap);
-    if (!strip.IsOk()) strip = ResourcePictureBitmap(kPaneToolbarResource);
+    wxBitmap strip = ResourcePictureBitmap(highColourBitmap);
+    if (!strip.IsOk()) strip = ResourcePictureBitmap(resource);
     SetToolBitmapSize(wxSize(16, 16));
     int n = 0;
-    for (const ToolbarButton& button : ToolbarButtons(kPaneToolbarResource)) {
+    for (const ToolbarButton& button : ToolbarButtons(resource)) {
         const bool check = button.command == kPaneCategorized || button.command == kPaneAlphabetic;
         AddTool(button.command, button.text, ButtonImage(strip, n++), button.text, check ? wxITEM_CHECK : wxITEM_NORMAL);
         EnableTool(button.command, enabled);

@@ -21,10 +21,18 @@ inline constexpr int kPaneToolbarResource = 151;
 inline constexpr int kPaneToolbarHighColourBitmap = 196;
 inline constexpr int kPaneToolbarHeight = 20;
 
+// The node pane's toolbar: one button, "Close" (the closed-circuit toggle), from resource 353
+// (bitmap 357 when the application's high-colour flag is set).
+inline constexpr int kNodeToolbarResource = 353;
+inline constexpr int kNodeToolbarHighColourBitmap = 357;
+inline constexpr int kNodeClose = 32771;
+
 class CPaneToolBar : public wxToolBar {
 public:
-    // enabled: the pane answers the buttons; otherwise they show disabled.
-    CPaneToolBar(wxWindow* parent, bool enabled);
+    // enabled: the pane answers the buttons; otherwise they show disabled. resource: the toolbar
+    // whose buttons it holds, with its high-colour bitmap.
+    CPaneToolBar(wxWindow* parent, bool enabled, int resource = kPaneToolbarResource,
+                 int highColourBitmap = kPaneToolbarHighColourBitmap);
 };
 
 // Sends the toolbar command `id` to the pane as its button would; false when the pane has no

@@ -44,8 +44,10 @@ void OwnerTurn(Mat4& out, const Vec3& direction, const Vec3& up) {
     const std::uint32_t key[6] = {std::bit_cast<std::uint32_t>(direction.x), std::bit_cast<std::uint32_t>(direction.y),
                                   std::bit_cast<std::uint32_t>(direction.z), std::bit_cast<std::uint32_t>(up.x),
                                   std::bit_cast<std::uint32_t>(up.y),        std::bit_cast<std::uint32_t>(up.z)};
-    std::uint32_t hash = 0;
-    for (std::uint32_t part : key) hash = (hash ^ part) * 0x9E3779B1u;
+    // Each part mixed on its own and then folded, so that the multiplications run side by side.
+    const std::uint32_t hash = ((key[0] * 0x9E3779B1u) ^ (key[1] * 0x85EBCA77u) ^ (key[2] * 0xC2B2AE3Du) ^
+                                (key[3] * 0x27D4EB2Fu) ^ (key[4] * 0x165667B1u) ^ (key[5] * 0xD3A2646Cu)) *
+                               0x9E3779B1u;
     Set& set = sets[hash >> 26];
     static_assert(sizeof set.ways[0].matrix == sizeof out.m);
     for (std::uint8_t way = 0; way < 2; ++way) {

@@ -73,6 +73,8 @@ public:
     virtual int SetVertexArray(const void* source, int count, int stride) = 0;
     // z-up copies (x, z, y) of the source positions; null before SetVertexArray.
     virtual Vec3* GetVertexOutput() = 0;
+    // How many positions the copy holds; 0 before SetVertexArray.
+    virtual int GetVertexCount() const = 0;
     virtual int TransformVertices() = 0;
     virtual int ScaleVertices(float sx, float sy, float sz) = 0;
     virtual Vec3* GetPivotOffset() = 0;
@@ -221,7 +223,7 @@ public:
     Vec3* GetValueS() { return &m_ValueS; }
     int SetValueS(float x, float y, float z) { return Store(m_ValueS, {x, y, z}); }
     int GetMode() const { return m_Mode; }
-    int GetVertexCount() const { return m_VertexCount; }
+    int GetVertexCount() const override { return m_VertexCount; }
 
 private:
     struct OwnerFrame {

@@ -123,8 +123,15 @@ Mat4* zeInstance::GetWorldMatrix() {
 }
 
 int zeInstance::UpdateTransform() {
-    Vec3 p = m_Position, d = m_Direction, u = m_Up, s = m_Scale;
+    // Without a parent the frame is handed down as it stands, not copied: its fields were often
+    // written just before, a float at a time, and a wider copy would wait on those stores.
+    Vec3 worldP, worldD, worldU, worldS;
+    const Vec3* frame[4] = {&m_Position, &m_Direction, &m_Up, &m_Scale};
     if (m_Parent) {
+        Vec3& p = worldP;
+        Vec3& d = worldD;
+        Vec3& u = worldU;
+        Vec3& s = worldS;
         const Mat4 world = FrameMatrix(m_Position, m_Direction, m_Up, m_Scale) * *m_Parent->GetWorldMatrix();
         p = TransformedPoint({0, 0, 0}, world);
         d = Normalized(TransformedPoint({0, 0, 1}, world) - p);
@@ -134,12 +141,17 @@ int zeInstance::UpdateTransform() {
         sys::math::MatrixDecompose(&s, &rotation, &translation, world);
         m_WorldMatrix = world;
         m_WorldMatrixStale = false;
+        frame[0] = &p;
+        frame[1] = &d;
+        frame[2] = &u;
+        frame[3] = &s;
     } else {
         m_WorldFrame = {m_Position, m_Direction, m_Up, m_Scale};
         m_WorldMatrixStale = true;
     }
     for (auto& group : m_Groups)
-        for (int i = 0; i < group->GetElementCount(); ++i) group->GetElement(i)->UpdateTransform(p, d, u, s, 1, 1);
+        for (int i = 0; i < group->GetElementCount(); ++i)
+            group->GetElement(i)->UpdateTransform(*frame[0], *frame[1], *frame[2], *frame[3], 1, 1);
     UpdateBoundingBox();
     for (zeIInstance* child : m_Children) child->UpdateTransform();
     return 1;

@@ -213,10 +213,12 @@ namespace {
 bool AllFinite(const Mat4& m, const BoundingBox& box) {
     using Bits = std::int32_t __attribute__((vector_size(16)));
     constexpr Bits kExponent{0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000};
-    Bits rows[4], corners[2] = {};
+    using Lanes = float __attribute__((vector_size(16)));
+    Bits rows[4];
     std::memcpy(rows, m.m, sizeof rows);
-    static_assert(sizeof(BoundingBox) == 6 * sizeof(float));
-    std::memcpy(corners, &box, sizeof box);
+    // Gathered lane by lane: a 16-byte copy through memory would wait on the stores before it.
+    const Bits corners[2] = {(Bits)Lanes{box.min.x, box.min.y, box.min.z, box.max.x},
+                             (Bits)Lanes{box.max.y, box.max.z, box.max.y, box.max.z}};
     const Bits special = ((rows[0] & kExponent) == kExponent) | ((rows[1] & kExponent) == kExponent) |
                          ((rows[2] & kExponent) == kExponent) | ((rows[3] & kExponent) == kExponent) |
                          ((corners[0] & kExponent) == kExponent) | ((corners[1] & kExponent) == kExponent);

@@ -1,5 +1,6 @@
 #include "engine/material/Material.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/DescMaterial.h"
@@ -207,7 +208,8 @@ int zeMaterial::SetPixelShader(const std::wstring& name) {
 }
 
 int zeMaterial::SetTexture(zeITexture* texture, std::int32_t stage) {
-    if (!texture || stage < 0 || stage >= GetTextureStageCount()) return 0;
+    if (!texture || stage < 0) return 0;
+    if (stage >= GetTextureStageCount()) return AddTexture(texture, stage);
     TextureEntries& entries = m_TextureEntries[static_cast<size_t>(stage)];
     const std::int32_t renderPosition = PositionOf(entries.render);
     if (renderPosition < 0 || PositionOf(entries.shadow) < 0) return 0;
@@ -218,6 +220,23 @@ int zeMaterial::SetTexture(zeITexture* texture, std::int32_t stage) {
     UnregisterEvent(entries.shadow, 1);
     entries.shadow = Bind(texture, ZE_EVENT_RENDER_SHADOW_MAP, shadowPosition);
     Dispatch(ZE_EVENT_HOUSEKEEPING);
+    return 1;
+}
+
+int zeMaterial::AddTexture(zeITexture* texture, std::int32_t stage) {
+    // Stages take their textures in the order they are bound, so only the next free one of the
+    // first four can be bound; an animated material keeps its frames' textures.
+    if (stage != GetTextureStageCount() || stage >= kGrownStages || !m_Frames.empty()) return 0;
+    // After the last texture's pair (or the shaders), as construction would have bound it.
+    const std::int32_t anchor = m_TextureEntries.empty()
+                                    ? std::max(PositionOf(m_VertexShaderEntry), PositionOf(m_PixelShaderEntry))
+                                    : PositionOf(m_TextureEntries.back().shadow);
+    TextureEntries entries;
+    entries.render = Bind(texture, ZE_EVENT_RENDER, anchor + 1);
+    Dispatch(ZE_EVENT_HOUSEKEEPING);
+    entries.shadow = Bind(texture, ZE_EVENT_RENDER_SHADOW_MAP, anchor + 2);
+    Dispatch(ZE_EVENT_HOUSEKEEPING);
+    m_TextureEntries.push_back(entries);
     return 1;
 }
 

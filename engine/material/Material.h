@@ -47,7 +47,8 @@ public:
     virtual int SetZEnable(std::uint32_t value) = 0;
     virtual std::uint32_t GetZEnable() = 0;
     // Replace the vertex shader, pixel shader or stage texture binding in its place; 0 (and no
-    // change) when the material has no such binding or the name names no shader.
+    // change) when the material has no such binding or the name names no shader. A texture for
+    // the next unbound stage of the first four is bound after the others.
     virtual int SetVertexShader(const std::wstring& name) = 0;
     virtual int SetPixelShader(const std::wstring& name) = 0;
     virtual int SetTexture(zeITexture* texture, std::int32_t stage) = 0;
@@ -148,6 +149,9 @@ private:
         return out;
     }
     int BuildFromDescription(const zeDescMaterial& descriptor);
+    // Binds the next stage's texture after the bound ones.
+    int AddTexture(zeITexture* texture, std::int32_t stage);
+    static constexpr std::int32_t kGrownStages = 4;
     // Fills a frame from a description: shaders or a fragment, then the textures.
     void ResolveDescription(const zeMaterialDescription& description, zeAnimation& frame);
     zeIEventEntry* Bind(zeIShader* shader, std::int32_t position = -1);

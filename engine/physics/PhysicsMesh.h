@@ -12,6 +12,8 @@ public:
     // New positions for the same number of vertices (packed triples in the simulation's z-up
     // order, as the element's z-up copy holds them); the triangles stay. 0 when refused.
     virtual int SetVertices(const float*) { return 1; }
+    // The number of vertices SetVertices takes.
+    virtual std::int32_t GetVertexCount() const { return 0; }
 };
 
 namespace Physics {
@@ -25,7 +27,7 @@ public:
     static bool IsValidMesh(const float* vertices, std::int32_t vertexCount, const std::uint16_t* indices,
                             std::int32_t indexCount);
 
-    std::int32_t GetVertexCount() const { return static_cast<std::int32_t>(m_Vertices.size() / 3); }
+    std::int32_t GetVertexCount() const override { return static_cast<std::int32_t>(m_Vertices.size() / 3); }
     std::int32_t GetIndexCount() const { return static_cast<std::int32_t>(m_Indices.size()); }
     const std::vector<float>& GetVertices() const { return m_Vertices; }
     // Per triangle the first, third and second index of the caller's triple.

@@ -54,14 +54,8 @@ BoundingBox Widened(BoundingBox box) {
     return box;
 }
 
-// Whether a box may meet the segment whose end points' box, widened by rounding's reach, is
-// `reach`: a box that fails lies clear of the segment by more than the exact tests can err. A
-// NaN box passes on to them.
-bool MayMeet(const BoundingBox& box, const BoundingBox& reach) {
-    return !(box.min.x > reach.max.x) && !(box.max.x < reach.min.x) && !(box.min.y > reach.max.y) &&
-           !(box.max.y < reach.min.y) && !(box.min.z > reach.max.z) && !(box.max.z < reach.min.z);
-}
-
+// The box of the segment's end points, widened by rounding's reach: a box wholly beyond one of
+// its sides lies clear of the segment by more than the exact tests can err.
 BoundingBox SegmentReach(const Vec3& start, const Vec3& end) {
     const float largest = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z), std::fabs(end.x),
                                     std::fabs(end.y), std::fabs(end.z)});
@@ -244,7 +238,7 @@ void zeQuadTree::Unlist(Filing& filing, zeINode* node) {
         return;
     }
     cell.objects.erase(cell.objects.begin() + static_cast<std::ptrdiff_t>(at));
-    cell.slots.erase(cell.slots.begin() + static_cast<std::ptrdiff_t>(at));
+    cell.slots.Erase(at);
 }
 
 void zeQuadTree::Refile(Filing& filing, zeINode* node, zeQuadCell* cell) {
@@ -253,7 +247,7 @@ void zeQuadTree::Refile(Filing& filing, zeINode* node, zeQuadCell* cell) {
     filing.cell = cell;
     filing.hint = cell->objects.size();
     cell->objects.push_back(node);
-    cell->slots.emplace_back();
+    cell->slots.Append();
 }
 
 void zeQuadTree::ReadSlot(Filing& filing, zeINode* node) {
@@ -264,14 +258,13 @@ void zeQuadTree::ReadSlot(Filing& filing, zeINode* node) {
     }
     const size_t at = Locate(filing, node);
     if (at == filing.cell->slots.size()) return;
-    zeQuadSlot& slot = filing.cell->slots[at];
     zeInstance* instance = filing.watched;
     if (!instance) {
-        slot = {};
+        filing.cell->slots.Set(at, {});
         return;
     }
-    slot.box = *instance->GetBoundingBox();
-    slot.state = instance->GetEnabled() ? zeQuadSlot::kTest : zeQuadSlot::kSkip;
+    filing.cell->slots.Set(
+        at, {*instance->GetBoundingBox(), instance->GetEnabled() ? zeQuadSlot::kTest : zeQuadSlot::kSkip});
     instance->ClearChangeNote();
 }
 
@@ -299,7 +292,7 @@ void zeQuadTree::OnNodeGone(zeINode* node) {
     filing.watched = nullptr;
     filing.gone = true;
     const size_t at = Locate(filing, node);
-    if (at < filing.cell->slots.size()) filing.cell->slots[at].state = zeQuadSlot::kSkip;
+    if (at < filing.cell->slots.size()) filing.cell->slots.SetState(at, zeQuadSlot::kSkip);
 }
 
 int zeQuadTree::InsertNode(zeINode* node) {
@@ -312,7 +305,7 @@ int zeQuadTree::InsertNode(zeINode* node) {
         filing.hint = cell->objects.size();
         filing.watched = WatchNode(this, node);
         cell->objects.push_back(node);
-        cell->slots.emplace_back();
+        cell->slots.Append();
     } else
         Refile(filing, node, cell);
     ReadSlot(filing, node);
@@ -455,16 +448,17 @@ void zeQuadTree::TestObjects(const zeQuadCell& cell, const Vec3& start, const Ve
         if (!pickBox) {
             // Most of a large cell lies clear of the segment: passed over on the flat copies
             // alone, in a run that calls nothing, so that the list cannot change during it.
-            const zeQuadSlot* slots = cell.slots.data();
-            const size_t count = cell.slots.size();
-            while (i < count && slots[i].state == zeQuadSlot::kTest && !MayMeet(slots[i].box, reach)) ++i;
-            if (i == count) break;
+            i = cell.slots.NextMayMeet(i, reach);
+            if (i == cell.slots.size()) break;
         }
-        const zeQuadSlot& slot = cell.slots[i];
+        const zeQuadSlot::State state = cell.slots.GetState(i);
+        BoundingBox slotBox;
         const BoundingBox* box;
-        if (slot.state == zeQuadSlot::kTest) {
-            box = &slot.box;  // in ray mode the run above stopped at it: it may meet the segment
-        } else if (slot.state == zeQuadSlot::kSkip)
+        if (state == zeQuadSlot::kTest) {
+            // In ray mode the run above stopped at it: it may meet the segment.
+            slotBox = cell.slots.GetBox(i);
+            box = &slotBox;
+        } else if (state == zeQuadSlot::kSkip)
             continue;
         else {
             zeINode* node = cell.objects[i];

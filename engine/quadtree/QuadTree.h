@@ -11,6 +11,7 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/core/NodeWatcher.h"
 #include "engine/core/Process.h"
+#include "engine/quadtree/QuadSlots.h"
 
 namespace Zelta {
 class zeICamera;
@@ -49,22 +50,10 @@ public:
     virtual void SetFlag(bool flag) = 0;
 };
 
-// What a ray walk reads of a filed object without touching it. Instances tell the tree when
-// their box or enabled flag changes; other objects are read at every walk.
-struct zeQuadSlot {
-    enum State : std::uint8_t {
-        kReadNode,  // not watched: the walk asks the object
-        kTest,      // enabled, `box` as it stands
-        kSkip,      // disabled, or destroyed while filed
-    };
-    BoundingBox box{};
-    State state = kReadNode;
-};
-
 // One square of the tree; every cell spans the tree's whole height.
 struct zeQuadCell {
     std::vector<zeINode*> objects;  // not owned, in insertion order
-    std::vector<zeQuadSlot> slots;  // one beside each object
+    zeQuadSlots slots;              // one beside each object
     // Null in leaves; the quadrants (-x, -z), (+x, -z), (-x, +z), (+x, +z).
     zeQuadCell* children[4] = {};
     std::int32_t culled = 0;  // outside the view at the last cull

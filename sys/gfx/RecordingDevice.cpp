@@ -58,6 +58,14 @@ HRESULT RecordingDevice::OnPresent(SwapChainObject&, IWindowTarget*) {
     return S_OK;
 }
 
+HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
+    if (refuseFogOff && state == D3DRS_FOGENABLE && value == 0) {
+        OnCall("SetRenderState");
+        return D3DERR_INVALIDCALL;
+    }
+    return DeviceBase::SetRenderState(state, value);
+}
+
 HRESULT RecordingDevice::Reset(PresentParameters* parameters) {
     if (FAILED(failNextReset)) {
         OnCall("Reset");

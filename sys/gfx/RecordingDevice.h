@@ -39,8 +39,11 @@ public:
     bool snapshotConstants = false;
     // A failure here is what the next Reset answers (once), after recording the call.
     HRESULT failNextReset = S_OK;
+    // While set, switching fog off is refused (after recording the call) and changes nothing.
+    bool refuseFogOff = false;
 
     HRESULT Reset(PresentParameters* parameters) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override;
 
     void ClearLog() {
         calls.clear();

@@ -44,6 +44,7 @@ public:
     std::vector<zeGame::zeCoaster*>& Coasters() { return g.m_CoasterList; }
     std::vector<zeGame::zeObjectiveInstance*>& ObjectiveInstances() { return g.m_ObjectiveInstances; }
     zeGame::zeObjective*& HelpArrow() { return g.m_HelpArrow; }
+    Zelta::zeINode*& GliderNode() { return g.m_GliderNode; }
     std::array<zeGame::zeTrackPiece*, 8>& StationOpenings() { return g.m_StationOpenings; }
     zeGame::zeTrackPiece*& RideCameraRig() { return g.m_RideCameraRig; }
     // The park's set-up for the mode.
@@ -140,6 +141,13 @@ public:
     std::uint8_t& RealtimeBuilding() { return g.m_RealtimeBuilding; }
     std::uint8_t& RideCameraEase() { return g.m_RideCameraEase; }
     zeIBuildIndicator*& BuildIndicator() { return g.m_BuildIndicator; }
+    std::uint8_t& RealtimeBuildingStage() { return g.m_RealtimeBuildingStage; }
+    std::uint8_t& CloseChase() { return g.m_CloseChase; }
+    float& BuildPermit() { return g.m_BuildPermit; }
+    std::int32_t& BuildState() { return g.m_BuildState; }
+    float& BuildBoost() { return g.m_BuildBoost; }
+    std::uint8_t& RideCameraSwitched() { return g.m_RideCameraSwitched; }
+    std::int32_t& ViewToggle() { return g.m_ViewToggle; }
     // View editing.
     Zelta::Vec2& PieceCursor() { return g.m_PieceCursor; }
     Zelta::Vec3& NodeTurn() { return g.m_NodeTurn; }

@@ -214,6 +214,59 @@ TEST_F(NodeTurning, ASelectedStartNodeTurnsTheWholeCoaster) {
     }
 }
 
+// The side of every turned node follows its direction: level, unit, square to the direction and
+// on the side of D x U, whether the node turns about its up, its side or its direction, alone or
+// with the whole coaster.
+TEST_F(NodeTurning, TurnedNodesTakeTheirSideAlong) {
+    const struct {
+        const char* what;
+        std::initializer_list<int> keys;
+        bool startSelected;
+    } cases[] = {
+        {"about the up axis", {}, false},
+        {"about the side", {vk::VK_SHIFT}, false},
+        {"about the direction", {vk::VK_MENU}, false},
+        {"the whole coaster", {}, true},
+    };
+    auto expectSide = [](const Vec3& side, Zelta::zeIInstance* marker) {
+        const Vec3 d = *marker->GetDirection(), u = *marker->GetUp();
+        Vec3 cross;
+        Zelta::Vec3Cross(cross, d, u);
+        EXPECT_NEAR(side.y, 0.0f, 1e-6f);
+        EXPECT_NEAR(side.x * side.x + side.z * side.z, 1.0f, 1e-5f);
+        EXPECT_NEAR(side.x * d.x + side.z * d.z, 0.0f, 1e-5f);
+        EXPECT_GT(side.x * cross.x + side.z * cross.z, 0.0f);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetRide();
+        for (zeTrackPiece* piece : ride->m_TrackPieceList) piece->m_Side = Vec3(-1, 0, 0);
+        ride->m_Side = Vec3(-1, 0, 0);
+        inspect->TransformMode() = 1;
+        if (c.startSelected) {
+            ride->m_MarkerState = 1;
+        } else {
+            game->SelectTrackPiece(Piece(0), 1, 1);
+            game->SelectTrackPiece(Piece(1), 0, 1);
+        }
+        Drag(-0.05f, c.keys);
+        Run(0.45f, false);
+        for (std::size_t i : {std::size_t{0}, std::size_t{1}}) {
+            SCOPED_TRACE(i);
+            expectSide(Piece(i)->m_Side, Piece(i)->m_Markers[zeGame::kMarkerNormal]);
+        }
+        if (c.startSelected) expectSide(ride->m_Side, ride->m_StartMarkers[zeGame::kMarkerNormal]);
+    }
+    // Turned about the up axis by 0.2 the side of the turned node turns with it.
+    ResetRide();
+    inspect->TransformMode() = 1;
+    game->SelectTrackPiece(Piece(0), 1, 1);
+    game->SelectTrackPiece(Piece(1), 0, 1);
+    Drag(-0.05f);
+    Run(0.45f, false);
+    ExpectNear(Piece(1)->m_Side, Vec3(std::sin(0.2f), 0, std::cos(0.2f)), 1e-4f);
+}
+
 // Scaling moves the selected nodes along the reference node's axes and scales their handles; the
 // reference node keeps its place; a selected start node scales nothing.
 TEST_F(NodeTurning, ScalingAlongTheReferenceAxes) {

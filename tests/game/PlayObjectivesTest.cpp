@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/SoundElement.h"
+#include "engine/audio/SoundInstance.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Element.h"
@@ -24,9 +30,13 @@
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/mesh/static/StaticMeshFile.h"
 #include "engine/physics/PhysicsBox.h"
+#include "engine/physics/PhysicsMesh.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/MeshPart.h"
 #include "engine/physics/PhysicsManagerPlatform.h"
 #include "engine/physics/PhysicsPlatform.h"
 #include "game/Arrow.h"
+#include "game/Breakout.h"
 #include "game/Game.h"
 #include "game/Generic.h"
 #include "game/Objective.h"
@@ -43,8 +53,12 @@
 #include "sys/math/Math.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Random.h"
+#include "sys/sound/OpenAlDevice.h"
+#include "sys/sound/SoundDevice.h"
+#include "tests/engine/audio/AudioFixture.h"
 #include "tests/engine/gui/GUIFixture.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/ServiceSpies.h"
 
 namespace {
 
@@ -71,7 +85,6 @@ protected:
         Zelta::GetMeshManager()->Init();
         physics = Zelta::Physics::zePhysicsManager::GetInstance();
         physics->Init();
-        Zelta::Mesh::zeStaticMeshFile cube;
         for (int i = 0; i < 8; ++i) {
             Zelta::Mesh::zeMeshVertex v;
             v.position = {(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
@@ -134,6 +147,18 @@ protected:
         return out;
     }
 
+    // The nodes `tree` holds after the calls it saw: insertions less removals.
+    static std::multiset<Zelta::zeINode*> Held(const spies::QuadTreeSpy& tree) {
+        std::multiset<Zelta::zeINode*> held(tree.inserted.begin(), tree.inserted.end());
+        for (Zelta::zeINode* node : tree.removed) {
+            auto at = held.find(node);
+            EXPECT_NE(at, held.end()) << "removed without being held";
+            if (at != held.end()) held.erase(at);
+        }
+        return held;
+    }
+
+    Zelta::Mesh::zeStaticMeshFile cube;
     sys::os::RecordingErrorSink sink;
     Zelta::zeEventManager events;
     Zelta::Physics::zePhysicsManager* physics = nullptr;
@@ -324,6 +349,70 @@ TEST_F(PlayObjectives, ResetScoreCountersZeroesTheRideAndSetsTheMultiplier) {
     EXPECT_EQ(g_PointsMultiplier, 1.0f);
 }
 
+// The game's sounds on the loopback device: a moving track-goal popup asks for the level-up sound
+// (entry 1) on every frame, a token group's popup never; a token hit asks for the hit (entry 3).
+TEST_F(PlayObjectives, ATrackGoalPopupSoundsWhileMovingATokenPopupNever) {
+    const std::vector<std::wstring> files = {L"Common\\Audio\\03_instructions.wav", L"Common\\Audio\\levelup.wav",
+                                             L"Common\\Audio\\Explosion\\explosion_small.wav",
+                                             L"Common\\Audio\\Explosion\\SMLEXPL1.wav"};
+    for (const std::wstring& file : files) {
+        std::string relative(file.begin(), file.end());
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        Write(relative, Zelta::testing::MakeWave({}));
+    }
+    auto previousOpener = sys::sound::SetDeviceOpener(
+        [] { return std::unique_ptr<sys::sound::ISoundDevice>(sys::sound::OpenAlDevice::OpenLoopback(44100)); });
+    Zelta::Audio::zeAudioManager::GetInstance()->Init();
+    // The sounds stay off the world's hub, whose frames would hand their requests on.
+    zeGameInspector(*game).WorldEvents() = nullptr;
+    g_GameSounds.clear();
+    for (const std::wstring& file : files) ASSERT_EQ(game->AddGameSound(file), 1);
+    zeGameInspector(*game).WorldEvents() = &events;
+    ASSERT_EQ(g_GameSounds.size(), 4u);
+    auto requested = [](std::size_t entry) { return GameSoundElement(g_GameSounds[entry])->GetPlayRequest(); };
+    auto clear = [] {
+        for (Zelta::Audio::zeISoundInstance* sound : g_GameSounds) GameSoundElement(sound)->SetPlayRequest(0);
+    };
+
+    Mesh(L"TokenGem");
+    std::unique_ptr<zeGame::zeObjective> goalObjective(CreateTrackGoal(*game, L"Goal", 5, 0, 0));
+    std::unique_ptr<zeGame::zeObjective> tokenObjective(CreateToken(L"Gems", {}, *game, 0, 0));
+    auto* goal = dynamic_cast<zeGame::zeTrack*>(goalObjective->m_Instances.front());
+    auto* group = dynamic_cast<zeGame::zeToken*>(tokenObjective->m_Instances.front());
+    ASSERT_TRUE(goal && goal->m_Popup && group && group->m_Popup);
+    Zelta::zeIPhysicsBox* train = Box(L"Train", 1);
+    train->SetCategoryBits(1);
+    train->SetKinematic(1);
+
+    EXPECT_EQ(group->OnHit(train), 1);
+    EXPECT_EQ(requested(3), 1);
+    EXPECT_EQ(requested(1), 0);
+    EXPECT_EQ(group->m_Popup->m_Shown, 1);
+    EXPECT_EQ(goal->Complete(), 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        clear();
+        const float goalY = goal->m_Popup->m_PopupInstance->GetPosition().y;
+        const float tokenY = group->m_Popup->m_PopupInstance->GetPosition().y;
+        Tick();
+        EXPECT_LT(goal->m_Popup->m_PopupInstance->GetPosition().y, goalY);
+        EXPECT_LT(group->m_Popup->m_PopupInstance->GetPosition().y, tokenY);
+        EXPECT_EQ(requested(1), 1);
+        clear();
+        group->m_Popup->Update(0);
+        EXPECT_EQ(requested(1), 0);
+    }
+    // A popup at rest asks for nothing.
+    goal->m_Popup->Reset();
+    clear();
+    Tick();
+    EXPECT_EQ(requested(1), 0);
+
+    g_GameSounds.clear();
+    Zelta::Audio::zeAudioManager::GetInstance()->Shutdown();
+    sys::sound::SetDeviceOpener(std::move(previousOpener));
+}
+
 // ---- Goals and props ----
 
 TEST_F(PlayObjectives, ATrackGoalScoresOnceAndRadarGoalsNever) {
@@ -463,6 +552,113 @@ TEST_F(PlayObjectives, APhysicsPropScalesItsBodiesAndProxyOffsets) {
     auto* proxyBody = dynamic_cast<Zelta::zeIPhysicsBox*>(prop->m_Proxies.bodies.at(0));
     ASSERT_NE(proxyBody, nullptr);
     ExpectNear(proxyBody->GetSize(), {2, 1, 1});
+}
+
+// The first element of the prop takes its model part's offset at the placement's scale, and a
+// mesh proxy's collision is rebuilt from its element's vertices at that scale.
+TEST_F(PlayObjectives, APhysicsPropScalesItsPartOffsetAndRebuildsItsMeshCollision) {
+    Zelta::MeshDesc description;
+    description.AddPart().m_Offset = {1, 2, 3};
+    Zelta::Mesh::zeIStaticMesh* mesh = Zelta::GetMeshManager()->CreateStaticMesh(L"Cart", L"Models\\Cube.stm",
+                                                                                 L"Cube Material", &description, 0,
+                                                                                 nullptr);
+    ASSERT_NE(mesh, nullptr);
+    zeIInstance* main = mesh->CreateInstance(L"Cart #0", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0);
+    zeIInstance* proxy = Mesh(L"CartMeshCollision01", 1)->GetInstance(0);
+    Zelta::zeIElement* element = proxy->GetGroup(0)->GetElement(0);
+    element->SetVertexArray(cube.vertices.data(), static_cast<int>(cube.vertices.size()),
+                            sizeof(Zelta::Mesh::zeMeshVertex));
+    Zelta::zeIPhysicsMesh* body =
+        physics->CreateMesh(L"CartMeshCollision01 #0 PhysicsMesh 0 0", &element->GetVertexOutput()->x,
+                            static_cast<std::int32_t>(cube.vertices.size()), cube.indices.data(),
+                            static_cast<std::int32_t>(cube.indices.size()), 1.0f, 0, element, 0, nullptr);
+    ASSERT_NE(body, nullptr);
+    std::unique_ptr<zeGame::zeObjective> objective(CreatePhysicsProp(L"Cart", 1, *game, {}));
+    ASSERT_NE(objective, nullptr);
+    auto* prop = dynamic_cast<zeGame::zeGeneric*>(objective->m_Instances.front());
+    ASSERT_NE(prop, nullptr);
+    ASSERT_EQ(prop->m_Proxies.meshes.size(), 1u);
+
+    zeGame::zePlacement placement;
+    placement.m_Triple = {2, 1, 3};
+    prop->Reset(nullptr, &placement);
+    ExpectNear(*main->GetGroup(0)->GetElement(0)->GetInitialPosition(), {2, 2, 9});
+    const std::vector<float>& vertices = dynamic_cast<Zelta::Physics::zePhysicsMesh*>(body)->GetVertices();
+    ASSERT_EQ(vertices.size(), 3 * cube.vertices.size());
+    for (std::size_t i = 0; i < cube.vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Vec3& p = cube.vertices[i].position;
+        // The simulation's axes: y and z exchanged.
+        ExpectNear({vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]}, {p.x * 2, p.z * 3, p.y});
+    }
+    // Without a placement nothing is rescaled.
+    prop->Reset(nullptr, nullptr);
+    EXPECT_NEAR(vertices[0], cube.vertices[0].position.x * 2, 1e-6f);
+}
+
+// No level file reaches the wall's factory; the stage record it is made for is the one being
+// loaded. A hit only sounds: the wall is done in its frame once none of its pieces shows, and only
+// while the game had its vehicle when the wall was made.
+TEST_F(PlayObjectives, TheBreakableWallFallsOnceNoPieceShows) {
+    Zelta::Mesh::zeIStaticMesh* wallMesh = Mesh(L"Wall");
+    Zelta::zeIPhysicsBox* train = Box(L"Train", 1);
+    train->SetCategoryBits(1);
+    train->SetKinematic(1);
+    Zelta::zeINode* vehicle = root->CreateNode(L"Glider");
+    struct Case {
+        const char* name;
+        Zelta::zeINode* vehicle;
+        bool falls;
+    } cases[] = {{"with the vehicle", vehicle, true}, {"without", nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_CompletedObjectives = 0;
+        g_PointsMultiplier = 2.0f;
+        zeGameInspector(*game).GliderNode() = c.vehicle;
+        game->GetObjectiveGroups().push_back(new zeGame::zeObjectiveGroup({}, {}, {0, 0, 0}, {0, 0, 0, 0, 0}));
+        std::unique_ptr<zeGame::zeObjective> objective(game->GetStageFactories().CreateBreakout(*game));
+        ASSERT_NE(objective, nullptr);
+        auto* wall = dynamic_cast<zeGame::zeBreakout*>(objective->m_Instances.front());
+        ASSERT_NE(wall, nullptr);
+        EXPECT_EQ(Instances().back(), wall);
+        EXPECT_EQ(wall->m_Objective, objective.get());
+        EXPECT_EQ(wall->m_WallEntity, static_cast<Zelta::zeIEntity*>(wallMesh));
+        EXPECT_EQ(wall->m_Level, static_cast<std::int32_t>(game->GetObjectiveGroups().size()));
+        EXPECT_EQ(objective->m_Name, L"Breakout");
+        EXPECT_EQ(objective->m_Points, 2000);
+        EXPECT_EQ(objective->m_Hidden, 1);
+        EXPECT_EQ(objective->m_Counted, 1);
+        for (int i = 0; i < 2; ++i)
+            wall->m_Walls.push_back(wallMesh->CreateInstance(L"Wall", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0));
+
+        EXPECT_EQ(wall->OnHit(train), 1);
+        EXPECT_EQ(wall->OnHit(nullptr), 0);
+        EXPECT_EQ(wall->m_Done, 0);
+        EXPECT_EQ(g_CompletedObjectives, 0);
+        wall->m_Walls[0]->SetVisible(0);
+        Tick();
+        EXPECT_EQ(wall->m_Done, 0);
+        wall->m_Walls[1]->SetVisible(0);
+        Tick();
+        Tick();
+        EXPECT_EQ(wall->m_Done, c.falls);
+        EXPECT_EQ(objective->m_Done, c.falls);
+        EXPECT_EQ(g_CompletedObjectives, c.falls ? 1 : 0);
+        EXPECT_EQ(wall->m_Points, c.falls ? 4000.0f : 0.0f);
+        EXPECT_EQ(wall->OnHit(train), c.falls ? 0 : 1);
+
+        spies::QuadTreeSpy tree;
+        EXPECT_EQ(wall->Reset(&tree, nullptr), 1);
+        EXPECT_EQ(wall->m_Done, 0);
+        EXPECT_EQ(wall->m_Points, 0.0f);
+        for (zeIInstance* piece : wall->m_Walls) EXPECT_EQ(piece->GetVisible(), 1);
+        EXPECT_EQ(tree.refiled, (std::vector<Zelta::zeINode*>{wall->m_Walls[0], wall->m_Walls[1]}));
+        EXPECT_EQ(wall->DeleteInstances(&tree), 1);
+        EXPECT_EQ(tree.removed.size(), 2u);
+        EXPECT_TRUE(wall->m_Walls.empty());
+        EXPECT_EQ(wallMesh->GetInstanceCount(), 0);
+    }
+    zeGameInspector(*game).GliderNode() = nullptr;
 }
 
 // ---- Factories ----
@@ -679,6 +875,93 @@ TEST_F(PlayObjectives, OnlyTheCampaignMakesTheRadarAndAnExistingOneIsKept) {
     EXPECT_EQ(g_HUDRadar, radar);
     EXPECT_EQ(radar->GetInstanceCount(), 1);
     EXPECT_EQ(game->UpdatePlayInstances(), 1);
+}
+
+// Racing has no radar to drive: the radar instance's update runs in the other modes only.
+TEST_F(PlayObjectives, TheRadarIsDrivenInEveryModeButRacing) {
+    game->CreateRadar();
+    ASSERT_NE(g_HUDRadar, nullptr);
+    zeIInstance* instance = g_HUDRadar->FindInstance(L"Radar Instance");
+    ASSERT_NE(instance, nullptr);
+    struct Counter : Zelta::zeProcess {
+        int OnUpdate(std::uint32_t) { return ++calls, 1; }
+        int calls = 0;
+    } counter;
+    Zelta::zeIEventManager* hub = instance->GetEventManager();
+    hub->RegisterEvent(Zelta::ZE_EVENT_UPDATE, Zelta::zeDelegate::Make<&Counter::OnUpdate>(&counter), &counter, 0,
+                       Zelta::kUnlimitedLifetime, 0.0f, -1, true);
+    hub->Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
+    struct Case {
+        std::int32_t mode;
+        int calls;
+    } cases[] = {{zeGame::kModeCampaign, 1}, {zeGame::kModeRacing, 0}, {zeGame::kModeFreeRide, 1},
+                 {zeGame::kModeEditor, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        zeGameInspector(*game).ApplicationMode() = c.mode;
+        counter.calls = 0;
+        EXPECT_EQ(game->UpdatePlayInstances(), 1);
+        EXPECT_EQ(counter.calls, c.calls);
+    }
+    counter.ReleaseEventEntries();
+}
+
+// The instances of goals and props enter the scene's quad tree when they are built and leave it
+// when they are taken back; a reset only re-files them.
+TEST_F(PlayObjectives, BuiltInstancesEnterTheQuadTreeAndTakenBackOnesLeaveIt) {
+    Zelta::Mesh::zeIStaticMesh* gem = Mesh(L"TokenGem");
+    Zelta::Mesh::zeIStaticMesh* glow = Mesh(L"TokenGemGlow");
+    Zelta::Mesh::zeIStaticMesh* arrowMesh = Mesh(L"ArrowObjective");
+    Zelta::Mesh::zeIStaticMesh* crate = Mesh(L"Crate");
+    zeGame::zeToken tokens(nullptr, gem, 0, 3, glow);
+    zeGame::zeArrow marker(arrowMesh, 11, game.get());
+    zeGame::zeArrow blocker(arrowMesh, 12, game.get());
+    zeGame::zeArrow idle(arrowMesh, 6, game.get());
+    zeGame::zeGeneric prop(nullptr, {}, {}, {}, {}, crate, 7, 1, {});
+    struct Case {
+        const char* name;
+        std::function<void(Zelta::SPT::zeIQuadTree*)> build;
+        std::function<std::vector<zeIInstance*>()> instances;
+        std::function<void(Zelta::SPT::zeIQuadTree*)> reset, takeBack;
+        Zelta::Mesh::zeIStaticMesh* mesh;
+    } cases[] = {
+        {"token group", [&](auto* w) { BuildTokenPattern(tokens, w); },
+         [&] {
+             std::vector<zeIInstance*> all = tokens.m_Tokens;
+             all.insert(all.end(), tokens.m_Glows.begin(), tokens.m_Glows.end());
+             return all;
+         },
+         [&](auto* w) { tokens.Reset(w, nullptr); }, [&](auto* w) { tokens.DeleteInstances(w); }, gem},
+        {"marker arrow", [&](auto* w) { marker.CreateInstance(w); }, [&] { return marker.m_Arrows; },
+         [&](auto* w) { marker.Reset(w, nullptr); }, [&](auto* w) { marker.DeleteInstances(w); }, arrowMesh},
+        {"support blocker", [&](auto* w) { blocker.CreateInstance(w); }, [&] { return blocker.m_Arrows; },
+         [&](auto* w) { blocker.Reset(w, nullptr); }, [&](auto* w) { blocker.DeleteInstances(w); }, arrowMesh},
+        {"arrow of another kind", [&](auto* w) { idle.CreateInstance(w); }, [&] { return idle.m_Arrows; },
+         [&](auto* w) { idle.Reset(w, nullptr); }, [&](auto* w) { idle.DeleteInstances(w); }, arrowMesh},
+        // The stage placement files a simple prop's pieces itself.
+        {"simple prop",
+         [&](auto* w) {
+             prop.m_PlacedInstances.push_back(crate->CreateInstance(L"Generic", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0));
+             w->InsertNode(prop.m_PlacedInstances.back());
+         },
+         [&] { return prop.m_PlacedInstances; }, [&](auto* w) { prop.Reset(w, nullptr); },
+         [&](auto* w) { prop.DeleteInstances(w); }, crate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spies::QuadTreeSpy tree;
+        c.build(&tree);
+        const std::vector<zeIInstance*> built = c.instances();
+        EXPECT_EQ(Held(tree), std::multiset<Zelta::zeINode*>(built.begin(), built.end()));
+        EXPECT_EQ(built.empty(), std::string(c.name) == "arrow of another kind");
+        c.reset(&tree);
+        EXPECT_EQ(Held(tree), std::multiset<Zelta::zeINode*>(built.begin(), built.end()));
+        c.takeBack(&tree);
+        EXPECT_TRUE(Held(tree).empty());
+        EXPECT_TRUE(c.instances().empty());
+        EXPECT_EQ(c.mesh->GetInstanceCount(), 0);
+    }
+    g_SupportBlockers.clear();
 }
 
 // ---- Lifetime ----

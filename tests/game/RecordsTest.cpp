@@ -126,6 +126,7 @@ TEST(GameRecordsTest, ARebuiltPieceTakesOverTheOldPiecesState) {
     old.m_TerrainBinding = 0;
     old.m_AttachmentValues = {1, 2, 3};
     old.m_Bolted = 1;
+    old.m_Side = {0, 0, 1};
     old.m_Loft.m_LoftDescs.push_back(nullptr);
 
     zeGame::zeTrackPiece rebuilt(nullptr, nullptr, nullptr, {}, {}, 4, 1, 0);
@@ -145,6 +146,7 @@ TEST(GameRecordsTest, ARebuiltPieceTakesOverTheOldPiecesState) {
     EXPECT_EQ(rebuilt.m_TerrainBinding, 0);
     EXPECT_EQ(rebuilt.m_AttachmentValues, (Zelta::Vec3{1, 2, 3}));
     EXPECT_EQ(rebuilt.m_Bolted, 1);
+    EXPECT_EQ(rebuilt.m_Side, (Zelta::Vec3{0, 0, 1}));
     // The loft is the new piece's own.
     EXPECT_TRUE(rebuilt.m_Loft.m_LoftDescs.empty());
 }

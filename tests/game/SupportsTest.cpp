@@ -1270,6 +1270,54 @@ TEST_F(Supports, DraggingSlidesTheSelectedSupportsAlongTheirAxis) {
     inspect->SupportEditing() = 0;
 }
 
+// Only the cursor's motion along the supports' axis slides them: with the camera looking across
+// the track, an upright support follows an up drag and ignores a drag across the view; a flat one
+// the other way round.
+TEST_F(Supports, ADragMovesSupportsOnlyAlongTheirAxis) {
+    AddCoaster(0, 2, 100.0f);
+    zeSupportPiece* support = BuildAt(0, Vec3(0, 100, 50));
+    ASSERT_NE(support, nullptr);
+    game->SelectSupportPiece(support, 1);
+    inspect->EditingEnabled() = 1;
+    inspect->SupportEditing() = 1;
+    g_MouseOutsideView = 0;
+    Zelta::Zelta::GetInstance()->SetFrameFactor(1.0f);
+    Zelta::zeICamera* camera = Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    Vec3 acrossTheTrack(1.5707964f, 0, 0);  // looking along +x
+    camera->SetRotation(&acrossTheTrack);
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    Zelta::zeIInstance* marker = support->m_Markers[zeGame::kMarkerNormal];
+    const struct {
+        const char* what;
+        bool upright;
+        float dx, dy;
+        float along;  // the support's travel along the track (+z)
+    } cases[] = {
+        {"upright, dragged up", true, 0.0f, -0.01f, 1.4666667f},
+        {"upright, dragged across", true, 0.1f, 0.0f, 0.0f},
+        {"flat, dragged up", false, 0.0f, -0.01f, 0.0f},
+        {"flat, dragged across", false, 0.01f, 0.0f, -1.4666667f},
+    };
+    viewtest::ScriptedFrames frames;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto frame = [&](float x, float y, bool left) {
+            // The track turns the marker back each frame; the axis is read before it does.
+            if (c.upright) marker->SetDirection(0, 1, 0);
+            frames.Frame(x, y, left);
+            game->UpdateSupportManipulation();
+        };
+        frame(0.5f, 0.5f, true);
+        const Vec3 from = marker->GetPosition();
+        frame(0.5f + c.dx, 0.5f + c.dy, true);
+        EXPECT_NEAR(marker->GetPosition().z - from.z, c.along, 1e-3f);
+        frame(0.5f + c.dx, 0.5f + c.dy, false);
+    }
+    inspect->SupportEditing() = 0;
+}
+
 // W drives the support cursor forwards along the track and S backwards, S winning when both are
 // held; without support editing the keys do nothing here.
 TEST_F(Supports, WAndSDriveTheSupportCursor) {
@@ -1301,6 +1349,36 @@ TEST_F(Supports, WAndSDriveTheSupportCursor) {
         EXPECT_NEAR(coaster->m_SupportPlacementNode->GetPosition().z - before, c.step, 1e-3f);
     }
     inspect->SupportEditing() = 0;
+    Zelta::g_AppActive = 0;
+    sys::input::SetInputSource(nullptr);
+}
+
+// Driving aims the orbit at the support cursor from the camera, but never farther than 2000: a
+// camera 5000 away leaves the distance at 2000, one 300 away takes it as it is.
+TEST_F(Supports, TheDriveCapsTheOrbitDistanceAt2000) {
+    zeCoaster* coaster = AddCoaster(0, 3, 100.0f, 150.0f);
+    inspect->EditingEnabled() = 1;
+    inspect->SupportEditing() = 1;
+    sys::input::ScriptedInput input;
+    sys::input::SetInputSource(&input);
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    Zelta::zeICamera* camera = Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    input.SetKeys({'W'});
+    for (const float away : {5000.0f, 300.0f}) {
+        SCOPED_TRACE(away);
+        EXPECT_EQ(game->UpdateKeyboardDrive(), 1);  // the cursor settles, then the camera is placed from it
+        const Vec3 node = coaster->m_SupportPlacementNode->GetPosition();
+        camera->SetPosition(node.x, node.y, node.z - away);
+        EXPECT_EQ(game->UpdateKeyboardDrive(), 1);
+        const Vec3 moved = coaster->m_SupportPlacementNode->GetPosition();
+        const float expected = std::min(away + (moved.z - node.z), 2000.0f);
+        EXPECT_NEAR(inspect->CameraDistance(), expected, 1e-2f);
+        EXPECT_EQ(inspect->CameraMode(), 3);
+    }
+    inspect->SupportEditing() = 0;
+    inspect->CameraMode() = inspect->SavedCameraMode() = -1;
     Zelta::g_AppActive = 0;
     sys::input::SetInputSource(nullptr);
 }

@@ -99,3 +99,31 @@ TEST(ViewEditingMath, NodeHeightLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node's side is its direction's level part turned a quarter about world Y: D x U for an upright
+// node, the other way when upside down; near-vertical directions keep the side they had.
+TEST(ViewEditingMath, NodeSideIsTheLevelDirectionTurnedAQuarter) {
+    const struct {
+        const char* what;
+        Vec3 direction, up, side;
+    } cases[] = {
+        {"facing +z, upright", {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
+        {"facing +x, upright", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"facing +x, upside down", {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+        {"climbing: only the level part counts", {0.6f, 0.8f, 0}, {-0.8f, 0.6f, 0}, {0, 0, 1}},
+        {"not unit", {3, 0, 4}, {0, 1, 0}, {-0.8f, 0, 0.6f}},
+        {"straight up keeps the old side", {0, 0.999f, 0.0447f}, {0, -0.0447f, 0.999f}, {7, 8, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vec3 side(7, 8, 9);
+        zeView::UpdateNodeSide(side, c.direction, c.up);
+        EXPECT_NEAR(side.x, c.side.x, 1e-6f);
+        EXPECT_NEAR(side.y, c.side.y, 1e-6f);
+        EXPECT_NEAR(side.z, c.side.z, 1e-6f);
+    }
+}
+
+}  // namespace

@@ -374,6 +374,9 @@ int main(int argc, char** argv) {
     ok &= WriteIfChanged(data / "Models" / "Bones" / "Guest.bnm", MakeBonesMesh());
     ok &= WriteIfChanged(data / "Models" / "Bones" / "GuestSway.ban", MakeBonesAnimation());
     ok &= WriteIfChanged(data / "Models" / "Static" / "Crate.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
+    // The play mode's arrows: a tall marker post and a block to knock over.
+    ok &= WriteIfChanged(data / "Models" / "Static" / "ArrowObjective.stm", MakeStaticMeshBox(0.5f, 2.0f, 0.5f));
+    ok &= WriteIfChanged(data / "Models" / "Static" / "DestructibleObjective.stm", MakeStaticMeshBox(1.0f, 1.0f, 1.0f));
     // The game's support blocker: a box one unit on each side, scaled to what it blocks.
     ok &= WriteIfChanged(data / "Models" / "BoxUnit.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
 

@@ -101,6 +101,11 @@ SceneRecord* AppendGameLevelScene(Project::zeProject& project) {
     }
     SetSun(*scene);
     NoRadar(*scene);
+    for (const PropModel& prop : kGameLevelProps) {
+        MeshDesc& desc = AddTowerDescription(*scene, -1, false, {}, {}, 0.0f);
+        desc.m_Name = prop.name;
+        desc.m_PartList[0]->m_FilePath = prop.model;
+    }
     return scene;
 }
 

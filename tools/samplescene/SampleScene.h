@@ -26,6 +26,21 @@ inline constexpr const wchar_t* kTowerName = L"Tower";
 // The tower's texture: the sky's bottom, a grey unlike the ground's greens and the sky's blues.
 inline constexpr const wchar_t* kTowerTexture = L"Textures\\Skies\\bottom.tga";
 
+// The static meshes of the game level that the sample stages' objectives look up by name: the
+// arrows' and one per simple prop the level files name.
+struct PropModel {
+    const wchar_t* name;
+    const wchar_t* model;
+};
+inline constexpr PropModel kGameLevelProps[] = {
+    {L"ArrowObjective", L"Models\\Static\\ArrowObjective.stm"},
+    {L"DestructibleObjective", L"Models\\Static\\DestructibleObjective.stm"},
+    {L"Crate", L"Models\\Static\\Crate.stm"},
+    {L"Crate2", L"Models\\Static\\Crate.stm"},
+    {L"Barrel1", L"Models\\Static\\Crate.stm"},
+    {L"Pyramid1", L"Models\\Static\\Crate.stm"},
+};
+
 // The fountain (the tower's model carrying the emitter), its particle mesh (the same model) and
 // its emitter description.
 inline constexpr const wchar_t* kFountainName = L"Fountain";
@@ -68,7 +83,8 @@ struct DefaultSceneOptions {
 };
 
 // The game level: the ground of the data folder (height map, its two further images and the
-// twelve ground textures), a sun, no items and no radar. Null when the table is full.
+// twelve ground textures), a sun, no items and no radar, and the meshes its stages' props and
+// arrows are made from (kGameLevelProps). Null when the table is full.
 SceneRecord* AppendGameLevelScene(Project::zeProject& project);
 
 // A scene of the editor: the sky box and dome textures, the tower (a static mesh with a point

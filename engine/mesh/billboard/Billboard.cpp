@@ -18,6 +18,7 @@
 #include "engine/mesh/billboard/BillboardMeshDataPlatform.h"
 #include "engine/mesh/billboard/DescBillboard.h"
 #include "engine/mesh/FarPlaneScope.h"
+#include "engine/mesh/MaterialEntries.h"
 #include "engine/mesh/MeshBuild.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/project/MeshDesc.h"
@@ -83,6 +84,16 @@ void zeBillboard::Construct(const zeIParameters* parameters) {
     hub->Dispatch(ZE_EVENT_HOUSEKEEPING);
     // A group whose mesh data could not be made is kept (it holds null) but never drawn.
     m_Complete = data != nullptr;
+}
+
+int zeBillboard::SetMaterial(zeIMaterial* material, std::uint8_t replace) {
+    if (!material || m_Groups.empty()) return 0;
+    if (IsPending()) Dispatch(ZE_EVENT_HOUSEKEEPING);
+    // Construction bound the material first, so a missing old pair leaves the new one first too.
+    SwapMaterialEntries(*this, m_Groups[0]->GetMaterial(), material, replace != 0, 0);
+    m_Groups[0]->SetMaterial(material);
+    m_MaterialName = material->GetName();
+    return 1;
 }
 
 zeBillboard::~zeBillboard() {

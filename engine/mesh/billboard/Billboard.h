@@ -22,7 +22,12 @@ class zeIEventEntry;
 
 namespace Zelta::Mesh {
 
-class zeIBillboard : public zeIMesh {};
+class zeIBillboard : public zeIMesh {
+public:
+    // The group takes `material` in the old one's place; `replace` unbinds the old one. 0 (and no
+    // change) without a material or a group.
+    virtual int SetMaterial(zeIMaterial* material, std::uint8_t replace) = 0;
+};
 
 class zeBillboard : public zeIBillboard, public zeProcess, public zeEventManager {
 public:
@@ -50,6 +55,7 @@ public:
     int IntersectRay(zeIInstance*) override { return 1; }
 
     int RegisterEvents(zeIEventManager*) override { return 1; }
+    int SetMaterial(zeIMaterial* material, std::uint8_t replace) override;
 
     int AttachEvents(zeIEventManager* manager, std::uint32_t group);
     // Draws the queued instances of one group (the last handler of the own normal pass).

@@ -36,6 +36,7 @@ public:
           m_Refraction(refract) {}
 
     zeIMaterial* GetMaterial() override { return m_Material; }
+    void SetMaterial(zeIMaterial* material) { m_Material = material; }
     zeIMeshData* GetMeshData() override;
     zeIBillboardMeshData* GetBillboardMeshData() { return m_MeshData; }
     MeshDesc* GetMeshDescription() { return m_MeshDescription; }

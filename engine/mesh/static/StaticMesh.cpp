@@ -16,6 +16,7 @@
 #include "engine/light/LightManager.h"
 #include "engine/light/LightMap.h"
 #include "engine/material/Material.h"
+#include "engine/mesh/MaterialEntries.h"
 #include "engine/mesh/MeshPassConstants.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Shader.h"
@@ -454,27 +455,7 @@ int zeStaticMesh::IntersectRay(zeIInstance* instance) {
 int zeStaticMesh::SetMaterial(zeIMaterial* material, std::uint8_t replace) {
     // A name that finds no material leaves the mesh as it is.
     if (!material || m_Groups.empty()) return 1;
-    // The first part's material handlers: found by their process rather than by a fixed slot,
-    // which would shift when a shadow shader is missing.
-    auto* oldProcess = dynamic_cast<zeIProcess*>(m_Groups[0]->GetMaterial());
-    const auto& active = GetActiveEntries();
-    std::int32_t position = 2;
-    std::vector<zeIEventEntry*> old;
-    for (std::size_t i = 0; i < active.size() && old.size() < 2; ++i)
-        if (active[i]->GetProcess() == oldProcess) {
-            if (old.empty()) position = static_cast<std::int32_t>(i);
-            old.push_back(active[i]);
-        }
-    if (replace)
-        for (zeIEventEntry* entry : old) UnregisterEvent(entry, 1);
-    auto* process = dynamic_cast<zeIProcess*>(material);
-    if (auto* concrete = dynamic_cast<Material::zeMaterial*>(material)) {
-        RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&Material::zeMaterial::OnRender>(concrete), process, 0,
-                      kUnlimited, 0.0f, position, true);
-        RegisterEvent(ZE_EVENT_RENDER_SHADOW_MAP, zeDelegate::Make<&Material::zeMaterial::OnShadowMap>(concrete),
-                      process, 0, kUnlimited, 0.0f, position + 1, true);
-    }
-    Dispatch(ZE_EVENT_HOUSEKEEPING);
+    SwapMaterialEntries(*this, m_Groups[0]->GetMaterial(), material, replace != 0, 2);
     m_Groups[0]->SetMaterial(material);
     return 1;
 }

@@ -56,6 +56,16 @@ public:
         if (std::find(missing.begin(), missing.end(), oldName) != missing.end()) return false;
         return true;
     }
+    void LoadSkyPreview(std::int32_t slot, const std::wstring& path, std::span<const std::uint8_t> data) override {
+        previews.push_back({slot, path, data.size()});
+    }
+    struct Preview {
+        std::int32_t slot;
+        std::wstring path;
+        std::size_t bytes;
+        bool operator==(const Preview&) const = default;
+    };
+    std::vector<Preview> previews;
     struct Reload {
         std::wstring oldName, path;
         std::size_t bytes;
@@ -229,8 +239,16 @@ TEST_F(Environment, ColoursComeFromTheColourDialog) {
 
 TEST_F(Environment, ANewFileReloadsTheSlotsTextureInPlace) {
     tool.InitDialog();
+    // The first refresh with a scene draws every slot's picture, once.
+    ASSERT_EQ(engine.previews.size(), 7u);
+    EXPECT_EQ(engine.previews[1], (EnvironmentSpy::Preview{1, L"Skies\\Back.dds", 0}));
+    EXPECT_EQ(engine.previews[6], (EnvironmentSpy::Preview{6, L"Skies\\Dome.dds", 0}));
+    tool.InitDialog();
+    EXPECT_EQ(engine.previews.size(), 7u);
     tool.OnSideChoice(1);
     tool.ReplaceSkyTexture(L"Skies\\Night Back.dds");
+    ASSERT_EQ(engine.previews.size(), 8u);
+    EXPECT_EQ(engine.previews[7], (EnvironmentSpy::Preview{1, L"Skies\\Night Back.dds", 0}));
     ASSERT_EQ(engine.reloads.size(), 1u);
     EXPECT_EQ(engine.reloads[0], (EnvironmentSpy::Reload{L"Skies\\Back.dds", L"Skies\\Night Back.dds", 0}));
     EXPECT_EQ(EnvironmentPresenter::SlotPath(record, 1), L"Skies\\Night Back.dds");
@@ -240,6 +258,7 @@ TEST_F(Environment, ANewFileReloadsTheSlotsTextureInPlace) {
     engine.missing.push_back(L"Skies\\Night Back.dds");
     tool.ReplaceSkyTexture(L"Skies\\Other.dds");
     EXPECT_EQ(EnvironmentPresenter::SlotPath(record, 1), L"Skies\\Night Back.dds");
+    EXPECT_EQ(engine.previews.size(), 8u);
     // A chosen file over 255 characters is refused with a message.
     sink.fileAnswers.push_back(L"/elsewhere/" + std::wstring(300, L'a') + L".dds");
     tool.OnChooseFile();
@@ -252,7 +271,9 @@ TEST_F(Environment, AnOpenedSceneReloadsOnlyTheSlotsWhoseFileChanged) {
     tool.InitDialog();
     EnvironmentPresenter::SetSlotPath(record, 1, L"Skies\\Sunset Back.dds");
     EnvironmentPresenter::SetSlotPath(record, 4, L"SKIES\\TOP.DDS");  // same file, other case
+    engine.previews.clear();
     tool.SyncSkyTextures();
+    EXPECT_EQ(engine.previews, (std::vector<EnvironmentSpy::Preview>{{1, L"Skies\\Sunset Back.dds", 0}}));
     ASSERT_EQ(engine.reloads.size(), 1u);
     EXPECT_EQ(engine.reloads[0], (EnvironmentSpy::Reload{L"Skies\\Back.dds", L"Skies\\Sunset Back.dds", 0}));
     EXPECT_EQ(tool.RememberedPath(1), L"Skies\\Sunset Back.dds");
@@ -270,7 +291,11 @@ TEST_F(Environment, EmbeddedSkyImagesReloadTheirSlotsInOrderUntilATextureIsMissi
     const wchar_t* old[8] = {L"Old Dome", L"", L"Old F", L"Old B", L"Old R", L"Old L", L"Old T", L"Old Bt"};
     for (int i = 0; i < 8; ++i) load.slotNames[static_cast<std::size_t>(i)] = old[i];
     engine.missing.push_back(L"Old L");
+    engine.previews.clear();
     EXPECT_EQ(tool.LoadSkyTexturesFromData(&load), 1);
+    // Pictures from the embedded bytes, for the slots reloaded.
+    ASSERT_EQ(engine.previews.size(), 3u);
+    EXPECT_EQ(engine.previews[2], (EnvironmentSpy::Preview{2, L"Skies\\Right.dds", 12}));
     ASSERT_EQ(engine.reloads.size(), 4u);
     EXPECT_EQ(engine.reloads[0], (EnvironmentSpy::Reload{L"Old F", L"Skies\\Front.dds", 10}));
     EXPECT_EQ(engine.reloads[2], (EnvironmentSpy::Reload{L"Old R", L"Skies\\Right.dds", 12}));

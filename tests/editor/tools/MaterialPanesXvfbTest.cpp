@@ -140,6 +140,18 @@ TEST_F(MaterialPanesApp, ThreeScriptedTextureFilesAreListed) {
     EXPECT_EQ(list->GetString(static_cast<unsigned>(before + 3)), L"<Add Texture>");
     EXPECT_EQ(list->GetSelection(), static_cast<int>(before + 2));
     EXPECT_TRUE(dialog->GetThumbnail()->IsShown());
+    // The last file's thumbnail, read from the screen: its middle is the picture, not the pane.
+    Settle(2);
+    const wxImage picture = editor_test::ReadWindow(dialog);
+    ASSERT_TRUE(picture.IsOk());
+    const wxPoint middle = dialog->GetThumbnail()->GetPosition() + wxPoint(110, 110);
+    ASSERT_LT(middle.y, picture.GetHeight());
+    ASSERT_LT(middle.x, picture.GetWidth());
+    const wxColour pane = dialog->GetBackgroundColour();
+    EXPECT_NE(wxColour(picture.GetRed(middle.x, middle.y), picture.GetGreen(middle.x, middle.y),
+                       picture.GetBlue(middle.x, middle.y)),
+              wxColour(pane.Red(), pane.Green(), pane.Blue()));
+    Save(dialog, "TexturePane.png");
     // Every tool dialog was refreshed: the material editor's texture lists hold them too.
     auto* materials = dynamic_cast<CMaterialEditorDlg*>(Frame()->GetToolDialog(L"Material Editor"));
     ASSERT_NE(materials, nullptr);
@@ -197,6 +209,13 @@ TEST_F(MaterialPanesApp, HemisphereClickedDisablesTheSideList) {
     Settle(3);
     EXPECT_FALSE(dialog->GetSide()->IsEnabled());
     EXPECT_EQ(dialog->Presenter().CurrentSlot(), EnvironmentPresenter::kHemisphereSlot);
+    // The hemisphere's sky file, drawn once at 220 x 220 when the pane first met the scene.
+    const wxBitmap sky = dialog->GetSkyPicture()->GetBitmap();
+    ASSERT_TRUE(sky.IsOk());
+    EXPECT_EQ(sky.GetWidth(), 220);
+    EXPECT_EQ(sky.GetHeight(), 220);
+    const wxImage skyImage = sky.ConvertToImage();
+    EXPECT_GT(skyImage.GetBlue(110, 110), 0) << "the sky file's picture, not an empty one";
     Save(dialog, "EnvironmentPane.png");
     dialog->Presenter().OnSkyBox();
     dialog->InitDialog(0, 0);

@@ -215,9 +215,13 @@ TEST_F(MenuTest, QueuedPageDeletionsGoWithTheirMenu) {
                             L"A.xml");
         menu->Update();
         ASSERT_EQ(gui->GetCurrentMenu(), menu);
-        if (c.menuFromQueue) EXPECT_EQ(gui->DestroyMenu(menu, 1), 1);
+        if (c.menuFromQueue) {
+            EXPECT_EQ(gui->DestroyMenu(menu, 1), 1);
+        }
         EXPECT_EQ(menu->DestroyPage(Page(menu, L"B.xml"), 1), 1);
-        if (!c.menuFromQueue) EXPECT_EQ(gui->DestroyMenu(menu, 0), 1);
+        if (!c.menuFromQueue) {
+            EXPECT_EQ(gui->DestroyMenu(menu, 0), 1);
+        }
         root->ProcessDeleteQueue();
         EXPECT_EQ(root->GetDeleteQueueSize(), 0u);
         EXPECT_EQ(gui->GetCurrentMenu(), nullptr);

@@ -155,6 +155,46 @@ TEST_F(MaterialTest, StatesAndColourApplyAtTheNextDispatch) {
     EXPECT_EQ(colour.y, 0.5f);
 }
 
+TEST_F(MaterialTest, TheNextFreeStageOfTheFirstFourIsBoundAfterTheOthers) {
+    zeIMaterial* material = manager->CreateMaterial(L"M", zeMaterialDescription(L"A.dds", L"V.vsh", L"P.psh"), 0, 0, 0,
+                                                    nullptr);
+    for (const wchar_t* name : {L"B.dds", L"C.dds", L"D.dds"})
+        manager->CreateTextureFromFile(name, name, -1, nullptr, 0, 0, nullptr);
+    // A stage past the next free one would be bound to the wrong stage: refused.
+    EXPECT_EQ(material->SetTexture(Texture(L"C.dds"), 2), 0);
+    for (std::int32_t stage = 1; stage < 4; ++stage)
+        EXPECT_EQ(material->SetTexture(Texture(L"B.dds"), stage), 1) << stage;
+    EXPECT_EQ(material->SetTexture(Texture(L"C.dds"), 2), 1) << "now bound: replaced in place";
+    EXPECT_EQ(material->SetTexture(Texture(L"D.dds"), 4), 0);
+    EXPECT_EQ(dynamic_cast<zeMaterial*>(material)->GetTextureStageCount(), 4);
+
+    zeIProcess* self = dynamic_cast<zeIProcess*>(material);
+    std::vector<Binding> expected = {
+        {ZE_EVENT_RENDER, Process(manager->FindShader(L"V.vsh"))},
+        {ZE_EVENT_RENDER, Process(manager->FindShader(L"P.psh"))},
+    };
+    for (const wchar_t* name : {L"A.dds", L"B.dds", L"C.dds", L"B.dds"}) {
+        expected.push_back({ZE_EVENT_RENDER, Process(Texture(name))});
+        expected.push_back({ZE_EVENT_RENDER_SHADOW_MAP, Process(Texture(name))});
+    }
+    expected.push_back({ZE_EVENT_RENDER, self});
+    expected.push_back({ZE_EVENT_RENDER_SHADOW_MAP, self});
+    EXPECT_EQ(Layout(material), expected);
+
+    zeEventManager& drawer = Drawer(material);
+    drawer.Dispatch(ZE_EVENT_RENDER);
+    EXPECT_EQ(manager->GetTextureStageCounter(), 4);
+    const wchar_t* names[] = {L"A.dds", L"B.dds", L"C.dds", L"B.dds"};
+    for (std::uint32_t stage = 0; stage < 4; ++stage)
+        EXPECT_EQ(Bound(stage), dynamic_cast<zeTexturePlatform*>(Texture(names[stage]))->GetTexture2D()) << stage;
+
+    // Without any texture the first one goes after the shaders.
+    zeIMaterial* bare = manager->CreateMaterial(L"Bare", zeMaterialDescription(L"", L"V.vsh", L"P.psh"), 0, 0, 0, nullptr);
+    EXPECT_EQ(bare->SetTexture(Texture(L"D.dds"), 0), 1);
+    EXPECT_EQ(Layout(bare)[2], (Binding{ZE_EVENT_RENDER, Process(Texture(L"D.dds"))}));
+    EXPECT_EQ(Layout(bare)[3], (Binding{ZE_EVENT_RENDER_SHADOW_MAP, Process(Texture(L"D.dds"))}));
+}
+
 TEST_F(MaterialTest, BindingsAreReplacedInTheirPlace) {
     zeMaterialDescription d(L"A.dds", L"V.vsh", L"P.psh");
     d.m_Textures = {L"B.dds"};
@@ -176,7 +216,7 @@ TEST_F(MaterialTest, BindingsAreReplacedInTheirPlace) {
 
     // Unknown names, stages beyond the bound textures and null textures change nothing.
     EXPECT_EQ(material->SetVertexShader(L"No Such Shader"), 0);
-    EXPECT_EQ(material->SetTexture(Texture(L"D.dds"), 2), 0);
+    EXPECT_EQ(material->SetTexture(Texture(L"D.dds"), 3), 0);
     EXPECT_EQ(material->SetTexture(Texture(L"D.dds"), -1), 0);
     EXPECT_EQ(material->SetTexture(nullptr, 0), 0);
     EXPECT_EQ(Layout(material), expected);

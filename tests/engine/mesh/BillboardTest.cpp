@@ -609,6 +609,46 @@ TEST_F(BillboardTest, TheMaterialChoosesTheNormalTypePass) {
     }
 }
 
+TEST_F(BillboardTest, AnotherMaterialTakesTheOldOnesPlaceOrJoinsIt) {
+    zeIMaterial* bark = GetMaterialManager()->CreateMaterial(L"Bark", zeMaterialDescription{}, 0, 0, 0, nullptr);
+    ASSERT_NE(bark, nullptr);
+    zeBillboard* billboard = Make(L"Swap");
+    const auto processes = [&] {
+        std::vector<zeIProcess*> out;
+        for (zeEventEntry* entry : billboard->GetActiveEntries()) out.push_back(entry->GetProcess());
+        return out;
+    };
+    auto* leafProcess = dynamic_cast<zeIProcess*>(material);
+    auto* barkProcess = dynamic_cast<zeIProcess*>(bark);
+    billboard->Dispatch(ZE_EVENT_HOUSEKEEPING);
+    std::vector<zeIProcess*> expected = processes();
+    ASSERT_GE(expected.size(), 2u);
+    ASSERT_EQ(expected[0], leafProcess);
+    ASSERT_EQ(expected[1], leafProcess);
+
+    EXPECT_EQ(billboard->SetMaterial(bark, 1), 1);
+    expected[0] = expected[1] = barkProcess;
+    EXPECT_EQ(processes(), expected);
+    EXPECT_EQ(billboard->GetMeshGroup(0)->GetMaterial(), bark);
+
+    // Kept: both pairs, the new one first.
+    EXPECT_EQ(billboard->SetMaterial(material, 0), 1);
+    expected.insert(expected.begin(), {leafProcess, leafProcess});
+    EXPECT_EQ(processes(), expected);
+
+    EXPECT_EQ(billboard->SetMaterial(nullptr, 1), 0);
+    EXPECT_EQ(billboard->GetMeshGroup(0)->GetMaterial(), material);
+    EXPECT_EQ(Make(L"No Group", nullptr, L"No Such Material")->SetMaterial(bark, 1), 0);
+
+    // The pass follows the group's material.
+    billboard->SetMaterial(bark, 1);
+    bark->SetDestBlend(2);
+    zeIInstance* a = billboard->CreateInstance(L"A", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    a->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+    EXPECT_EQ(static_cast<zeEventEntry*>(billboard->GetPassEntry(0))->GetMask(), ZE_EVENT_RENDER_NO_DEPTH);
+    billboard->OnRenderPass(0);
+}
+
 TEST_F(BillboardTest, AnyQuadWithinTheDrawDistanceQueuesTheInstance) {
     ::Zelta::Zelta::GetInstance()->Initialise();
     auto* cameras = Camera::zeCameraManager::GetInstance();

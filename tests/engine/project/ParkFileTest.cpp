@@ -693,7 +693,8 @@ TEST_F(ParkFileTest, SampleFilesOpen) {
         std::size_t descriptions;
         std::size_t items;
         bool ground;
-    } cases[] = {{"Tropical/BaseEmpty.ttl", 0, 0, true},
+    } cases[] = {// The meshes of the stages' props and arrows.
+                 {"Tropical/BaseEmpty.ttl", 6, 0, true},
                  {"Tropical/Base.ttl", 1, 0, false},
                  // The towers and the fountain with its drop.
                  {"Tropical/Default.ttl", 3, 3, false},

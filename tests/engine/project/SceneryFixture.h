@@ -152,6 +152,8 @@ public:
             m_MeshDescription = billboard->m_MeshDescription;
         }
     }
+    int SetMaterial(zeIMaterial*, std::uint8_t) override { return 1; }
+
     std::wstring m_Material;
     MeshDesc* m_MeshDescription = nullptr;
 };
