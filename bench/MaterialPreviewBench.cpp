@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MaterialDescription.h"
@@ -29,22 +30,6 @@
 #include "sys/gfx/GLDevice.h"
 #include "sys/gfx/Surface.h"
 #include "sys/os/StartFolder.h"
-
-namespace {
-std::size_t g_Allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC pairs these frees with the replaced new's callers and warns of a mismatch; the pair matches.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -148,11 +133,11 @@ void BM_PreviewTickAgainstWorldFrame(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         world.Frame();
         frame += Seconds(start);
-        const std::size_t before = g_Allocations;
+        const std::size_t before = AllocationCount();
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(world.preview->UpdatePreview(false));
         tick += Seconds(start);
-        allocations += g_Allocations - before;
+        allocations += AllocationCount() - before;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["tick_ms"] = 1000.0 * tick / n;

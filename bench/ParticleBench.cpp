@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/ai/AIManager.h"
 #include "engine/ai/FollowPath.h"
 #include "engine/core/Element.h"
@@ -29,22 +30,6 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/quadtree/QuadTree.h"
 #include "engine/quadtree/SPTManager.h"
-
-namespace {
-std::atomic<std::size_t> g_Allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC pairs these frees with the replaced new's callers and warns of a mismatch; the pair matches.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -208,9 +193,9 @@ void BM_ParticleFrame(benchmark::State& state) {
     Scene scene;
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = g_Allocations.load();
+        const std::size_t before = AllocationCount();
         for (auto* e : scene.emitters) e->Update(1.0f / 30);
-        allocations += g_Allocations.load() - before;
+        allocations += AllocationCount() - before;
     }
     state.counters["particles"] = kEmitters * kParticles;
     state.counters["allocations_per_frame"] =
@@ -248,9 +233,9 @@ void BM_ParticleFramePicking(benchmark::State& state) {
     world.Dispatch(ZE_EVENT_HOUSEKEEPING);
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = g_Allocations.load();
+        const std::size_t before = AllocationCount();
         for (auto* e : emitters) e->Update(1.0f / 30);
-        allocations += g_Allocations.load() - before;
+        allocations += AllocationCount() - before;
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
@@ -328,9 +313,9 @@ void BM_PathSearch(benchmark::State& state) {
     std::size_t allocations = 0;
     int answer = 0;
     for (auto _ : state) {
-        const std::size_t before = g_Allocations.load();
+        const std::size_t before = AllocationCount();
         answer = ai->FindRoute(*entity, start, goal, 1);
-        allocations += g_Allocations.load() - before;
+        allocations += AllocationCount() - before;
     }
     state.counters["answer"] = answer;
     state.counters["allocations"] = static_cast<double>(allocations);

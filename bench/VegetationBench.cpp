@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "BenchEngine.h"
 #include "engine/proceduralgardens/BranchDescNode.h"
 #include "engine/proceduralgardens/BranchGrowth.h"
@@ -23,18 +24,6 @@
 #include "engine/proceduralgardens/VegetationSettings.h"
 #include "engine/proceduralgardens/Wind.h"
 #include "engine/proceduralgardens/WindInstance.h"
-
-namespace {
-std::atomic<std::size_t> g_Allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -158,9 +147,9 @@ void BM_PlaceAndSampleForest(benchmark::State& state) {
     Forest forest;
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = g_Allocations.load(std::memory_order_relaxed);
+        const std::size_t before = AllocationCount();
         for (auto& tree : forest.trees) tree->PlaceNodes(0, 0);
-        allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+        allocations += AllocationCount() - before;
     }
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["bytes"] = static_cast<double>(forest.bytes);
@@ -251,12 +240,12 @@ void BM_WindFrameForest(benchmark::State& state) {
     WindyForest forest;
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = g_Allocations.load(std::memory_order_relaxed);
+        const std::size_t before = AllocationCount();
         for (std::size_t t = 0; t < forest.bark.size(); ++t) {
             forest.bark[t]->UpdateWind();
             forest.leaves[t]->UpdateWind();
         }
-        allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+        allocations += AllocationCount() - before;
     }
     state.counters["levels"] = static_cast<double>(forest.bark.size());
     state.counters["allocations"] = static_cast<double>(allocations);

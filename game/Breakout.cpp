@@ -28,14 +28,8 @@ int zeGame::zeBreakout::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement*
         wall->Reset(0);
         if (world) world->VerifyNodePlacement(wall);
     }
-    for (Zelta::zeIPhysics* body : m_PhysicsBodies) {
-        if (!body) continue;
-        body->SetForce(0, 0, 0);
-        body->SetAngularVelocity(0, 0, 0);
-        body->SetLinearVelocity(0, 0, 0);
-        body->Update(0);
-        body->SetPhysicsEnabled(1);
-    }
+    for (Zelta::zeIPhysics* body : m_PhysicsBodies)
+        if (body) RestBody(body);
     m_Points = 0.0f;
     m_Done = 0;
     if (g_HUDRadar && m_Objective && m_Objective->m_Counted && !m_Objective->m_Instances.empty() &&

@@ -139,13 +139,7 @@ int zeGame::zeGeneric::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement* 
             for (Zelta::zeIInstance* proxy : *list)
                 if (proxy) world->VerifyNodePlacement(proxy);
     for (Zelta::zeIPhysicsBox* body : m_PlacedBodies)
-        if (body) {
-            body->SetForce(0, 0, 0);
-            body->SetAngularVelocity(0, 0, 0);
-            body->SetLinearVelocity(0, 0, 0);
-            body->Update(0);
-            body->SetPhysicsEnabled(1);
-        }
+        if (body) RestBody(body);
     m_Points = 0.0f;
     m_Done = 0;
     return 1;

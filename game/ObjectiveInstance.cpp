@@ -32,6 +32,14 @@ void zeGame::zeObjectiveInstance::SubscribeDelegate(Zelta::zeIEventManager* even
                                            Zelta::kUnlimitedLifetime, 0.0f, -1, true);
 }
 
+void zeGame::zeObjectiveInstance::RestBody(Zelta::zeIPhysics* body) {
+    body->SetForce(0, 0, 0);
+    body->SetAngularVelocity(0, 0, 0);
+    body->SetLinearVelocity(0, 0, 0);
+    body->Update(0);
+    body->SetPhysicsEnabled(1);
+}
+
 std::int32_t zeGame::zeObjectiveInstance::ScoredPoints() const {
     const std::int32_t points = m_Objective ? m_Objective->m_Points : 0;
     return points * static_cast<std::int32_t>(g_PointsMultiplier);

@@ -57,6 +57,8 @@ public:
 protected:
     // The objective's points times the score multiplier.
     std::int32_t ScoredPoints() const;
+    // A body back at rest, its state written out and its simulation on, for a reset.
+    static void RestBody(Zelta::zeIPhysics* body);
 
 private:
     void SubscribeDelegate(Zelta::zeIEventManager* events, const Zelta::zeDelegate& delegate, std::uint32_t userValue);
