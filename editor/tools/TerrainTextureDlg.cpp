@@ -3,6 +3,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 
 #include "editor/tools/PreviewBitmaps.h"
@@ -21,9 +22,14 @@ wxRadioButton* CTerrainTexturePropertiesDlg::GetSlotRadio(std::int32_t slot) con
 
 void CTerrainTexturePropertiesDlg::CreateControls() {
     if (m_Preview) return;
-    m_Preview = new wxBitmapButton(this, kPreview, wxBitmap(kPreviewSize, kPreviewSize), wxPoint(0, 0),
+    m_Body = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    m_Body->SetScrollRate(0, 10);
+    auto* dialogSizer = new wxBoxSizer(wxVERTICAL);
+    dialogSizer->Add(m_Body, 1, wxEXPAND);
+    SetSizer(dialogSizer);
+    m_Preview = new wxBitmapButton(m_Body, kPreview, wxBitmap(kPreviewSize, kPreviewSize), wxPoint(0, 0),
                                    wxSize(kPreviewSize, kPreviewSize));
-    m_Load = new wxButton(this, kLoad, L"Load New Texture", wxPoint(24, kPreviewSize + 8), wxSize(156, -1));
+    m_Load = new wxButton(m_Body, kLoad, L"Load New Texture", wxPoint(24, kPreviewSize + 8), wxSize(156, -1));
     // One slot a row: the captions are wider than half the pane.
     constexpr int kRow = 18;
     const struct {
@@ -39,9 +45,9 @@ void CTerrainTexturePropertiesDlg::CreateControls() {
     std::size_t index = 0;
     for (const auto& group : kGroups) {
         const int height = 18 + group.slots * kRow;
-        new wxStaticBox(this, wxID_ANY, group.title, wxPoint(2, y), wxSize(196, height));
+        new wxStaticBox(m_Body, wxID_ANY, group.title, wxPoint(2, y), wxSize(196, height));
         for (int i = 0; i < group.slots; ++i, ++index) {
-            m_Radios[index] = new wxRadioButton(this, kSlotRadios[index], kTexts[index], wxPoint(10, y + 16 + i * kRow),
+            m_Radios[index] = new wxRadioButton(m_Body, kSlotRadios[index], kTexts[index], wxPoint(10, y + 16 + i * kRow),
                                                 wxDefaultSize, index == 0 ? wxRB_GROUP : 0);
             const std::int32_t slot = TerrainTexturesPresenter::kFirstSelectable + static_cast<std::int32_t>(index);
             m_Radios[index]->Bind(wxEVT_RADIOBUTTON, [this, slot](wxCommandEvent&) {
@@ -51,7 +57,9 @@ void CTerrainTexturePropertiesDlg::CreateControls() {
         }
         y += height + 2;
     }
-    new wxStaticBox(this, wxID_ANY, L"Textures", wxPoint(0, top), wxSize(200, y - top));
+    new wxStaticBox(m_Body, wxID_ANY, L"Textures", wxPoint(0, top), wxSize(200, y - top));
+    m_Body->SetVirtualSize(200, y + 4);
+    Layout();
     m_Load->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_Presenter.OnLoadNewTexture();
         ShowView();

@@ -3,6 +3,8 @@
 // slot radio buttons in their groups. Thin over TerrainTexturesPresenter.
 #include <array>
 
+#include <wx/scrolwin.h>
+
 #include "editor/BaseDlg.h"
 #include "editor/tools/EngineTerrainTools.h"
 #include "editor/tools/TerrainTexturesPresenter.h"
@@ -36,6 +38,7 @@ private:
 
     EngineTerrainTools m_Engine;
     TerrainTexturesPresenter m_Presenter{m_Engine};
+    wxScrolledWindow* m_Body = nullptr;  // the pane is shorter than its slots
     wxBitmapButton* m_Preview = nullptr;
     wxButton* m_Load = nullptr;
     std::array<wxRadioButton*, 12> m_Radios{};
