@@ -23,8 +23,9 @@ namespace Zelta::SampleScene {
 
 namespace {
 
-// The sun: high in the south-west, warm white, with a cool ambient.
-constexpr Vec3 kSunDirection{0.36f, 0.8f, -0.48f};
+// The sun: high in the south-west, warm white, with a cool ambient. The record holds the way its
+// light travels, down from the sun.
+constexpr Vec3 kSunDirection{-0.36f, -0.8f, 0.48f};
 constexpr Vec3 kSunColour{1.0f, 0.95f, 0.85f};
 constexpr Vec3 kAmbientColour{0.35f, 0.35f, 0.4f};
 // From this time of day on the scene is lit by a dim moon and the light map's lamps.

@@ -42,8 +42,6 @@ protected:
 
 TEST_F(EnvironmentWorld, ARedDiffuseMakesTheNextFrameRedderOnTheGround) {
     tool.InitDialog();
-    // The default world's sun points up (y 0.8) and lights no ground: it is turned down first.
-    tool.OnFieldText(EnvironmentPresenter::Field::LightY, L"-0.80");
     const std::array<std::uint64_t, 3> before = GroundProbe();
     ASSERT_GT(before[0] + before[1] + before[2], 0u) << "the ground is drawn";
     sink.colourAnswers.push_back(sys::os::Colour{255, 0, 0});

@@ -291,17 +291,18 @@ TEST_F(DefaultWorldRenderTest, CustomSceneryLoadedWithItemsShowsWhereItsItemStan
 // the pixels that showed grass grow greener.
 TEST_F(DefaultWorldRenderTest, AnEnvironmentFileOfAnotherLightColourRelightsTheGround) {
     TempDir files;
-    const std::wstring path = (files.Path() / "green.cvnenv").wstring();
+    const std::wstring path = (files.Path() / "dim.cvnenv").wstring();
     auto source = MakeProject(L"Source");
     ASSERT_NE(SampleScene::AppendDefaultScene(*source, Scene()), nullptr);
-    source->SetLightColour({0.2f, 5.0f, 0.2f});
+    source->SetLightColour({0.1f, 0.1f, 0.1f});
     ASSERT_EQ(source->SaveEnvironmentFile(path), 0);
 
     Dress(Scene());
     const std::vector<std::uint32_t> before = Frame();
     ASSERT_EQ(editorScene->LoadEnvironmentFile(path, world), 1);
     const std::vector<std::uint32_t> after = Frame();
-    Save("DefaultWorldGreenLight.png");
+    Save("DefaultWorldDimLight.png");
+    // The sunlit grass, green before, is left to the ambient light.
     int grass = 0, greenBefore = 0, greenAfter = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
         const Rgb was = Channels(before[i]);
@@ -311,7 +312,7 @@ TEST_F(DefaultWorldRenderTest, AnEnvironmentFileOfAnotherLightColourRelightsTheG
         greenAfter += Channels(after[i]).g;
     }
     ASSERT_GT(grass, 200);
-    EXPECT_GT(greenAfter, greenBefore + 15 * grass)
+    EXPECT_LT(greenAfter, greenBefore - 15 * grass)
         << greenBefore / grass << " before, " << greenAfter / grass << " after, over " << grass << " pixels";
 }
 
