@@ -1,6 +1,7 @@
 #include "editor/GamePane.h"
 
 #include <wx/event.h>
+#include <wx/sizer.h>
 
 #include "editor/Properties.h"
 #include "editor/scenery/MeshDlg.h"
@@ -73,6 +74,8 @@ CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view 
         pane->Bind(wxEVT_TOOL, [](wxCommandEvent&) {}, kPaneCategorized, kPaneEvents);
         return pane;
     }
+    // The pivot pane keeps a toolbar's band free at its top, with no toolbar in it.
+    if (paneClass == "CPivot") pane->GetSizer()->AddSpacer(20);
     // The other palettes show the toolbar with no handler: disabled.
     if (paneClass == "CStation" || paneClass == "CTrain" || paneClass == "CRide" || paneClass == "CAudio")
         pane->SetToolbar(new CPaneToolBar(pane, false));

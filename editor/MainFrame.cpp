@@ -37,6 +37,8 @@
 #include "editor/ToolsPalette.h"
 #include "editor/WxDisplays.h"
 #include "editor/ZeltaDesignerView.h"
+#include "editor/tools/LibraryPageDlg.h"
+#include "editor/tools/LibraryToolDlg.h"
 #include "editor/tools/TerrainPaletteStep.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/framework/D3DApp.h"
@@ -809,7 +811,13 @@ void CMainFrame::SetLibraryFiles(CEntity* pane, std::vector<Zelta::zeTrainFile>*
 void CMainFrame::RefreshToolDialogs() {
     ToolDialogRefresh refresh;
     for (const PaneRecord& pane : m_Panes)
-        if (CBaseDlg* dialog = pane.dialog) refresh.SetToolDialog(pane.spec.caption, [dialog] { dialog->InitDialog(0, 0); });
+        if (CBaseDlg* dialog = pane.dialog) {
+            refresh.SetToolDialog(pane.spec.caption, [dialog] { dialog->InitDialog(0, 0); });
+            // The library panes' pages refresh right after their dialogs.
+            if (auto* library = dynamic_cast<CLibraryToolDlg*>(dialog))
+                refresh.SetToolDialog(std::wstring(pane.spec.caption) + L" page",
+                                      [page = library->LibraryPage()] { page->OnInitDialog(); });
+        }
     for (const auto* list : {&m_TreeLibraryPanes, &m_LibraryPanes})
         for (const zeEntityDialogDescription& entry : *list)
             refresh.AddLibraryPane([pane = entry.pane] { pane->RefreshDialogs(); });

@@ -4,8 +4,10 @@
 
 #include "editor/scenery/MeshBuilderDlg.h"
 #include "editor/scenery/MeshDlg.h"
+#include "editor/tools/AnimationDlg.h"
 #include "editor/tools/AudioDlg.h"
 #include "editor/tools/EnvironmentDlg.h"
+#include "editor/tools/JointDlg.h"
 #include "editor/tools/LightDlg.h"
 #include "editor/tools/MaterialEditorDlg.h"
 #include "editor/tools/NodeDlg.h"
@@ -13,6 +15,7 @@
 #include "editor/tools/ParticleEmitterDlg.h"
 #include "editor/tools/PathObjDlg.h"
 #include "editor/tools/PathPropDlg.h"
+#include "editor/tools/PivotDlg.h"
 #include "editor/tools/TerrainPropDlg.h"
 #include "editor/tools/TerrainTextureDlg.h"
 #include "editor/tools/TerrainToolDlg.h"
@@ -119,5 +122,8 @@ CBaseDlg* CreateToolDialog(wxWindow* parent, wxWindowID id, std::string_view dia
     if (dialogClass == "CTerrainPropDlg") return new CTerrainPropDlg(parent, id);
     if (dialogClass == "CTerrainToolDlg") return new CTerrainToolDlg(parent, id);
     if (dialogClass == "CTerrainTexturePropertiesDlg") return new CTerrainTexturePropertiesDlg(parent, id);
+    if (dialogClass == "CAnimationDlg") return new CAnimationDlg(parent, id);
+    if (dialogClass == "CJointDlg") return new CJointDlg(parent, id);
+    if (dialogClass == "CPivotDlg") return new CPivotDlg(parent, id);
     return new CBaseDlg(parent, id);
 }

@@ -19,6 +19,8 @@ public:
 
     // The page must be a child of this control; it is shut at first. Returns its index.
     int InsertPage(wxWindow* page, int position = -1);
+    // A tool dialog's one page, at the end under "Properties". Returns its index.
+    int InsertPropertiesPage(wxWindow* page) { return InsertPage(page); }
     // Ignored for an index outside the pages.
     void ExpandPage(int index, bool open);
     void ExpandAllPages(bool open);

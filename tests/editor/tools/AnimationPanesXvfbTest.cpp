@@ -1,0 +1,179 @@
+// The animation, joint and pivot panes on the real main frame in this process (Xvfb): the roll-up
+// and its "Properties" page after the start-up scene, values changed in the grid as a user does,
+// the library page's tiled background read back from the screen at two scroll positions, the
+// joint page following its dialog's scroll, and the pivot fields keeping what is typed. The cases
+// run in order on the one editor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <wx/image.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "editor/MainFrame.h"
+#include "editor/RollupCtrl.h"
+#include "editor/tools/AnimationDlg.h"
+#include "editor/tools/AnimationPropertiesDlg.h"
+#include "editor/tools/JointDlg.h"
+#include "editor/tools/LibraryPageDlg.h"
+#include "editor/tools/PivotDlg.h"
+#include "editor/tools/PropertyGridAdapter.h"
+#include "editor/tools/ToolWidgets.h"
+#include "sys/os/ErrorSink.h"
+#include "tests/editor/EditorAppHarness.h"
+
+namespace {
+
+using editor_test::InProcessEditor;
+using editor_test::OutputFolder;
+using P = AnimationPropertiesPresenter;
+
+sys::os::RecordingErrorSink g_Sink;
+
+void Pump(int frames = 0) { InProcessEditor::Pump(frames); }
+CMainFrame* Frame() { return InProcessEditor::Frame(); }
+
+void ShowPaneOnScreen(const wchar_t* caption, wxWindow* inner) {
+    Frame()->ShowPane(Frame()->FindPaneByCaption(caption), true);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return inner->IsShownOnScreen() && inner->GetClientSize().y > 60; }));
+    Frame()->FindPaneByCaption(caption)->Raise();
+    for (int i = 0; i < 5; ++i) {
+        Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The background pixel the page should show at (x, y) for its phase.
+wxColour Expected(const wxImage& background, int x, int y, int phase) {
+    const int w = background.GetWidth(), h = background.GetHeight();
+    const int bx = x % w, by = (y + phase) % h;
+    return {background.GetRed(bx, by), background.GetGreen(bx, by), background.GetBlue(bx, by)};
+}
+
+// How many probes read the tiled picture shifted by `phase` (within a small tolerance).
+int MatchingProbes(const wxImage& shot, const wxImage& background, int phase) {
+    int matching = 0;
+    for (const auto& [x, y] : {std::pair{3, 5}, {40, 17}, {90, 33}, {11, 71}, {60, 101}, {130, 47}}) {
+        if (x >= shot.GetWidth() || y >= shot.GetHeight()) continue;
+        const wxColour want = Expected(background, x, y, phase);
+        if (std::abs(shot.GetRed(x, y) - want.Red()) <= 8 && std::abs(shot.GetGreen(x, y) - want.Green()) <= 8 &&
+            std::abs(shot.GetBlue(x, y) - want.Blue()) <= 8)
+            ++matching;
+    }
+    return matching;
+}
+
+class AnimationPanesApp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_animation_panes", g_Sink)); }
+    static void TearDownTestSuite() { InProcessEditor::Stop(); }
+    void SetUp() override {
+        if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
+        g_Sink.Clear();
+    }
+};
+
+TEST_F(AnimationPanesApp, TheRollupAndItsPropertiesPageComeWithTheScene) {
+    auto* animation = dynamic_cast<CAnimationDlg*>(Frame()->GetToolDialog(L"Animation Library"));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(animation->IsSetUp()) << "the start-up scene's refresh made the roll-up";
+    ASSERT_NE(animation->Rollup(), nullptr);
+    EXPECT_EQ(animation->Rollup()->GetCaptionButton(0)->GetLabel(), L"Properties");
+    CAnimationPropertiesDlg* page = animation->PropertiesPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Grid(), nullptr);
+    EXPECT_EQ(page->Grid()->GetNumber(P::kAngleMin), -5729);
+    EXPECT_EQ(page->Grid()->GetNumber(P::kAngleMax), 5729);
+    EXPECT_EQ(page->Grid()->GetNumber(P::kStartDuration), 60);
+
+    // A second refresh makes nothing new.
+    Frame()->RefreshToolDialogs();
+    EXPECT_EQ(animation->Rollup()->Layout().Pages().size(), 1u);
+}
+
+TEST_F(AnimationPanesApp, GridChangesAreHeldToTheirRangeAndShownAsStored) {
+    auto* animation = dynamic_cast<CAnimationDlg*>(Frame()->GetToolDialog(L"Animation Library"));
+    ASSERT_NE(animation, nullptr);
+    CAnimationPropertiesDlg* page = animation->PropertiesPage();
+    ASSERT_TRUE(page && page->Grid());
+    wxPropertyGrid* grid = page->Grid()->Grid();
+    const struct {
+        std::int32_t item;
+        long typed, shown;
+        float stored;
+    } cases[] = {{P::kStopBounciness, 50, 50, 5000.0f},
+                 {P::kStartDelay, 0, 1, 1.0f},
+                 {P::kForceMaxX, 5000, 1000, 1000.0f},
+                 {P::kAngleMin, -200, -180, -180.0f / 57.2957763671875f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_TRUE(grid->ChangePropertyValue(page->Grid()->Find(c.item), wxVariant(c.typed)));
+        Pump();
+        EXPECT_FLOAT_EQ(page->Presenter().Stored()[c.item], c.stored);
+        EXPECT_EQ(page->Grid()->GetNumber(c.item), c.shown);
+    }
+}
+
+TEST_F(AnimationPanesApp, TheLibraryPageTilesItsBackgroundWithTheScroll) {
+    auto* animation = dynamic_cast<CAnimationDlg*>(Frame()->GetToolDialog(L"Animation Library"));
+    ASSERT_NE(animation, nullptr);
+    CLibraryPageDlg* library = animation->LibraryPage();
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Animation Library", library));
+    ASSERT_TRUE(library->HasBackground());
+    const wxImage background = library->GetBackgroundPicture().ConvertToImage();
+    ASSERT_TRUE(background.IsOk());
+
+    const wxImage still = editor_test::ReadWindow(library);
+    std::filesystem::create_directories(OutputFolder());
+    EXPECT_TRUE(still.SaveFile((OutputFolder() / "AnimationLibraryPane.png").string(), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(library->GetBackgroundPhase(), 0);
+    EXPECT_GE(MatchingProbes(still, background, 0), 5);
+
+    library->ScrollThumbnails(ScrollCode::ThumbPosition, 20);
+    library->Refresh();
+    for (int i = 0; i < 5; ++i) {
+        Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(library->GetBackgroundPhase(), 32);
+    const wxImage scrolled = editor_test::ReadWindow(library);
+    EXPECT_GE(MatchingProbes(scrolled, background, 32), 5);
+    library->ScrollThumbnails(ScrollCode::Top, 0);
+    Frame()->ShowPane(Frame()->FindPaneByCaption(L"Animation Library"), false);
+}
+
+TEST_F(AnimationPanesApp, TheJointPageMovesEightPixelsPerScrollStep) {
+    auto* joint = dynamic_cast<CJointDlg*>(Frame()->GetToolDialog(L"Joint Library"));
+    ASSERT_NE(joint, nullptr);
+    EXPECT_TRUE(joint->IsSetUp());
+    const wxSize size = joint->LibraryPage()->GetSize();
+    EXPECT_EQ(joint->LibraryPage()->GetPosition(), wxPoint(7, 20));
+    joint->FollowScroll(3);
+    EXPECT_EQ(joint->LibraryPage()->GetPosition(), wxPoint(7, -4));
+    EXPECT_EQ(joint->LibraryPage()->GetSize(), size);
+    joint->FollowScroll(0);
+    EXPECT_EQ(joint->LibraryPage()->GetPosition(), wxPoint(7, 20));
+}
+
+TEST_F(AnimationPanesApp, PivotFieldsKeepWhatIsTyped) {
+    auto* pivot = dynamic_cast<CPivotDlg*>(Frame()->GetToolDialog(L"Modify Pivot Point"));
+    ASSERT_NE(pivot, nullptr);
+    EXPECT_TRUE(pivot->IsSetUp());
+    EXPECT_EQ(pivot->GetPosition().y, 20) << "the pane's band above the dialog";
+    pivot->Field(0)->GetText()->SetValue(L"12.5");
+    pivot->Field(2)->GetText()->SetValue(L"abc");
+    pivot->Field(1)->Step(-1);
+    const wxString y = pivot->Field(1)->GetText()->GetValue();
+    Frame()->RefreshToolDialogs();
+    Pump();
+    EXPECT_EQ(pivot->Field(0)->GetText()->GetValue(), L"12.5");
+    EXPECT_EQ(pivot->Field(1)->GetText()->GetValue(), y);
+    EXPECT_EQ(pivot->Field(2)->GetText()->GetValue(), L"abc");
+    EXPECT_TRUE(g_Sink.messages.empty());
+}
+
+}  // namespace
