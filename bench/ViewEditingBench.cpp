@@ -19,6 +19,8 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
+#include "engine/quadtree/QuadTree.h"
+#include "engine/quadtree/SPTManager.h"
 #include "engine/spline/SplineManager.h"
 #include "game/Coaster.h"
 #include "game/DescGame.h"
@@ -233,6 +235,10 @@ void BM_DragOneItem(benchmark::State& state) {
                                                                 Vec3(0, 0, 0), 1, Vec3(10.0f * i, 20, 500)));
         park.scene->items[i]->m_Objects->m_Instance = instances.back().get();
     }
+    // Filed as placed items are, so that a move refiles them.
+    Zelta::SPT::zeIQuadTree* tree = Zelta::SPT::FindSceneQuadTree();
+    if (tree)
+        for (const auto& instance : instances) tree->InsertNode(instance.get());
     Zelta::g_SceneTable = &park.table;  // whatever table the start left current
     Zelta::SceneItem* selected = park.scene->items[park.scene->items.size() / 2];
     selected->m_Selected = 1;
@@ -250,6 +256,8 @@ void BM_DragOneItem(benchmark::State& state) {
         park.pad->m_MouseX = (step++ & 1) ? 0.51f : 0.5f;
         park.game->UpdateObjectManipulation();
     }
+    if (tree)
+        for (const auto& instance : instances) tree->RemoveNode(instance.get());
     for (Zelta::SceneItem* item : park.scene->items) item->m_Objects->m_Instance = nullptr;
 }
 BENCHMARK(BM_DragOneItem)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
