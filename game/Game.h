@@ -256,7 +256,21 @@ public:
     class zeToken;
     class zeArrow;
     class zeGeneric;
+    class zeGenericArray;
+    class zeDino;
+    class zeSeamonster;
+    class zeFerrisWheel;
+    class zeWindmill;
+    class zeCarousel;
+    class zeCondor;
     class zeBreakout;
+    class zeFerris;
+    class zeBiplane;
+    class zeSpaceShuttle;
+    class zeDarkRide;
+    class zeDayNightDay;
+    class zeDayNightNight;
+    class zeCastle;
     class zeObjectiveGroup;
     class zeClosestTrack;
     class zeStunt;
@@ -623,6 +637,8 @@ public:
     Zelta::zeIInstance* GetDefaultTerrainInstance() const { return m_DefaultTerrainInstance; }
     std::size_t GetCoasterCount() const { return m_CoasterList.size(); }
     const std::vector<zeCoaster*>& GetCoasters() const { return m_CoasterList; }
+    // -1 while no coaster is current.
+    std::int32_t GetCurrentCoasterIndex() const { return m_CurrentCoaster; }
     std::int32_t GetPendingCoaster() const { return m_PendingCoaster; }
     const std::vector<Zelta::SceneItem*>& GetPendingItems() const { return m_PendingItems; }
     std::int32_t GetPendingLibraryKind() const { return m_PendingLibraryKind; }

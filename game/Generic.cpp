@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsMesh.h"
 #include "engine/quadtree/QuadTree.h"
 #include "game/PlayMode.h"
+#include "game/RidePropParts.h"
 
 using Zelta::Vec3;
 
@@ -38,18 +39,7 @@ int zeGame::zeGeneric::OnHit(Zelta::zeIPhysics* other) {
 }
 
 namespace {
-Zelta::zeIElement* FirstElement(Zelta::zeIInstance* instance) {
-    Zelta::zeIGroup* group = instance ? instance->GetGroup(0) : nullptr;
-    return group && group->GetElementCount() > 0 ? group->GetElement(0) : nullptr;
-}
-
-// The stored offset of the first part of the entity's first group, or null.
-const Vec3* FirstPartOffset(Zelta::zeIEntity* entity, Vec3& out) {
-    auto* mesh = dynamic_cast<Zelta::Mesh::zeIMesh*>(entity);
-    Zelta::Mesh::zeIMeshGroup* group = mesh && mesh->GetMeshGroupCount() > 0 ? mesh->GetMeshGroup(0) : nullptr;
-    Zelta::Mesh::zeIMeshData* data = group ? group->GetMeshData() : nullptr;
-    return data && data->GetPartCount() > 0 ? data->GetPartPosition(&out, 0) : nullptr;
-}
+Zelta::zeIElement* FirstElement(Zelta::zeIInstance* instance) { return PartElement(instance); }
 
 // A mesh proxy's collision takes the placement's scale: the element's vertices scaled, given to
 // the body when both hold the same number.
@@ -62,6 +52,63 @@ void RebuildScaledCollision(Zelta::zeIElement* element, Zelta::zeIPhysics* body,
 }
 }  // namespace
 
+void PlaceFirstPartOffset(Zelta::zeIEntity* entity, Zelta::zeIInstance* instance, const Vec3& scale) {
+    Vec3 offset;
+    if (Zelta::zeIElement* element = FirstElement(instance))
+        if (FirstPartOffset(entity, offset)) {
+            const Vec3 e = Zelta::Vec3Modulate(offset, scale);
+            element->SetInitialPosition(e.x, e.y, e.z);
+        }
+}
+
+void ScalePropCollision(const zeGame::zePlacement& placement, std::vector<Zelta::zeIPhysicsBox*>& boxes,
+                        std::vector<Zelta::zeIPhysicsCylinder*>& cylinders, const std::vector<Vec3>& sizes,
+                        zeGame::zeGeneric::Proxies& proxies) {
+    const Vec3& s = placement.m_Triple;
+    std::size_t k = 0;
+    for (Zelta::zeIPhysicsBox* box : boxes) {
+        const Vec3 base = k < sizes.size() ? sizes[k] : Vec3{1, 1, 1};
+        ++k;
+        if (box) box->SetSize(base.x * s.x, base.y * s.y, base.z * s.z);
+    }
+    for (Zelta::zeIPhysicsCylinder* cylinder : cylinders) {
+        const Vec3 base = k < sizes.size() ? sizes[k] : Vec3{1, 1, 1};
+        ++k;
+        if (cylinder) cylinder->SetSize(base.x * s.x, base.y * s.y);
+    }
+    // Proxies in body order: boxes, cylinders, meshes.
+    std::size_t i = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto& list = kind == 0 ? proxies.boxes : kind == 1 ? proxies.cylinders : proxies.meshes;
+        for (Zelta::zeIInstance* proxy : list) {
+            const std::size_t at = i++;
+            if (!proxy || at >= proxies.positions.size() || at >= proxies.rotations.size() ||
+                at >= proxies.scales.size() || at >= proxies.elementPositions.size())
+                continue;
+            Vec3 position, angles;
+            PlacePropPart(placement, proxies.rotations[at], proxies.positions[at], position, angles);
+            const Vec3 scale = Zelta::Vec3Modulate(proxies.scales[at], s);
+            proxy->SetInitialPosition(position.x, position.y, position.z);
+            proxy->SetInitialRotation(angles.x, angles.y, angles.z);
+            proxy->SetInitialScale(scale.x, scale.y, scale.z);
+            if (Zelta::zeIElement* element = FirstElement(proxy)) {
+                const Vec3 e = Zelta::Vec3Modulate(proxies.elementPositions[at], s);
+                element->SetInitialPosition(e.x, e.y, e.z);
+            }
+            Zelta::zeIPhysics* body = at < proxies.bodies.size() ? proxies.bodies[at] : nullptr;
+            if (kind == 0) {
+                if (auto* box = dynamic_cast<Zelta::zeIPhysicsBox*>(body)) box->SetSize(scale.x, scale.y, scale.z);
+            } else if (kind == 1) {
+                if (auto* cylinder = dynamic_cast<Zelta::zeIPhysicsCylinder*>(body))
+                    cylinder->SetSize(scale.x, scale.y);
+            } else {
+                RebuildScaledCollision(FirstElement(proxy), body, s);
+            }
+            proxy->Reset(0);
+        }
+    }
+}
+
 int zeGame::zeGeneric::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement* placement) {
     if (m_Shape == -1) {
         if (placement && m_MainInstance) {
@@ -69,13 +116,7 @@ int zeGame::zeGeneric::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement* 
             m_MainInstance->SetInitialScale(s.x, s.y, s.z);
         }
         zeObjectiveInstance::Reset(world, placement);
-        Vec3 offset;
-        if (placement)
-            if (Zelta::zeIElement* element = FirstElement(m_MainInstance))
-                if (FirstPartOffset(m_Entity, offset)) {
-                    const Vec3 e = Zelta::Vec3Modulate(offset, placement->m_Triple);
-                    element->SetInitialPosition(e.x, e.y, e.z);
-                }
+        if (placement) PlaceFirstPartOffset(m_Entity, m_MainInstance, placement->m_Triple);
     }
     if (placement) {
         const Vec3& s = placement->m_Triple;
@@ -85,48 +126,7 @@ int zeGame::zeGeneric::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacement* 
                 instance->SetInitialRotation(r.x, r.y, r.z);
                 instance->SetInitialScale(s.x, s.y, s.z);
             }
-        std::size_t k = 0;
-        for (Zelta::zeIPhysicsBox* box : m_Boxes) {
-            const Vec3 base = k < m_Sizes.size() ? m_Sizes[k] : Vec3{1, 1, 1};
-            ++k;
-            if (box) box->SetSize(base.x * s.x, base.y * s.y, base.z * s.z);
-        }
-        for (Zelta::zeIPhysicsCylinder* cylinder : m_Cylinders) {
-            const Vec3 base = k < m_Sizes.size() ? m_Sizes[k] : Vec3{1, 1, 1};
-            ++k;
-            if (cylinder) cylinder->SetSize(base.x * s.x, base.y * s.y);
-        }
-        // Proxies in body order: boxes, cylinders, meshes.
-        std::size_t i = 0;
-        for (int kind = 0; kind < 3; ++kind) {
-            const auto& list = kind == 0 ? m_Proxies.boxes : kind == 1 ? m_Proxies.cylinders : m_Proxies.meshes;
-            for (Zelta::zeIInstance* proxy : list) {
-                const std::size_t at = i++;
-                if (!proxy || at >= m_Proxies.positions.size() || at >= m_Proxies.rotations.size() ||
-                    at >= m_Proxies.scales.size() || at >= m_Proxies.elementPositions.size())
-                    continue;
-                Vec3 position, angles;
-                PlacePropPart(*placement, m_Proxies.rotations[at], m_Proxies.positions[at], position, angles);
-                const Vec3 scale = Zelta::Vec3Modulate(m_Proxies.scales[at], s);
-                proxy->SetInitialPosition(position.x, position.y, position.z);
-                proxy->SetInitialRotation(angles.x, angles.y, angles.z);
-                proxy->SetInitialScale(scale.x, scale.y, scale.z);
-                if (Zelta::zeIElement* element = FirstElement(proxy)) {
-                    const Vec3 e = Zelta::Vec3Modulate(m_Proxies.elementPositions[at], s);
-                    element->SetInitialPosition(e.x, e.y, e.z);
-                }
-                Zelta::zeIPhysics* body = at < m_Proxies.bodies.size() ? m_Proxies.bodies[at] : nullptr;
-                if (kind == 0) {
-                    if (auto* box = dynamic_cast<Zelta::zeIPhysicsBox*>(body)) box->SetSize(scale.x, scale.y, scale.z);
-                } else if (kind == 1) {
-                    if (auto* cylinder = dynamic_cast<Zelta::zeIPhysicsCylinder*>(body))
-                        cylinder->SetSize(scale.x, scale.y);
-                } else {
-                    RebuildScaledCollision(FirstElement(proxy), body, s);
-                }
-                proxy->Reset(0);
-            }
-        }
+        ScalePropCollision(*placement, m_Boxes, m_Cylinders, m_Sizes, m_Proxies);
     }
     for (Zelta::zeIInstance* instance : m_PlacedInstances)
         if (instance) {

@@ -51,3 +51,12 @@ public:
     std::int32_t m_Physics;
     Proxies m_Proxies;
 };
+
+// The instance's first element takes the offset of the first part of the entity's model at
+// `scale` (nothing when either is missing).
+void PlaceFirstPartOffset(Zelta::zeIEntity* entity, Zelta::zeIInstance* instance, const Zelta::Vec3& scale);
+// Boxes and cylinders sized from their stored sizes at the placement's scale; each proxy placed
+// in the placement's frame at its stored offset and turn, sized, and reset.
+void ScalePropCollision(const zeGame::zePlacement& placement, std::vector<Zelta::zeIPhysicsBox*>& boxes,
+                        std::vector<Zelta::zeIPhysicsCylinder*>& cylinders, const std::vector<Zelta::Vec3>& sizes,
+                        zeGame::zeGeneric::Proxies& proxies);

@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsCylinder.h"
 #include "engine/physics/PhysicsManager.h"
 #include "engine/physics/PhysicsMesh.h"
+#include "game/ArrayRideFactories.h"
 #include "game/Arrow.h"
 #include "game/Breakout.h"
 #include "game/Generic.h"
@@ -24,6 +25,7 @@
 #include "game/ObjectiveFactories.h"
 #include "game/ObjectiveHUD.h"
 #include "game/PlayMode.h"
+#include "game/RideFactories.h"
 #include "game/StageFactories.h"
 #include "game/Token.h"
 #include "game/Track.h"
@@ -79,15 +81,14 @@ zeGame::zeObjective* Finish(zeGame::zeObjectiveInstance* instance, zeGame::zeObj
     return objective;
 }
 
-// The number of objectives so far in the level file named `name`.
+}  // namespace
+
 std::int32_t CountNamed(const LevelList& level, const std::wstring& name) {
     std::int32_t count = 0;
     for (const zeGame::zeObjective* objective : level)
         if (objective && objective->m_Name == name) ++count;
     return count;
 }
-
-}  // namespace
 
 void zeGame::zeStageFactories::ReportOnce(const std::wstring& text, bool notice) {
     if (!m_Reported.insert(text).second) return;
@@ -182,29 +183,11 @@ bool Equal(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.
 
 }  // namespace
 
-zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t stage, zeGame& game,
-                                       const LevelList& level) {
-    StartManagers();
-    zeGame::zeStageFactories& factories = game.GetStageFactories();
-    const std::int32_t count = CountNamed(level, name);
-    Zelta::Mesh::zeIStaticMesh* mesh = FindMesh(name);
-    Zelta::zeIInstance* main = mesh && count < mesh->GetInstanceCount() ? mesh->GetInstance(count) : nullptr;
-    if (!main) {
-        factories.ReportOnce(L"Unable to find mesh \"" + name + L"\" of level file \"" + factories.m_LevelFile + L"\"", true);
-        return nullptr;
-    }
-    for (zeGame::zeObjectiveInstance* instance : game.GetObjectiveInstances())
-        if (instance && instance->m_MainInstance == main) {
-            auto* objective = new zeGame::zeObjective(name, {instance}, 500, 1000, stage);
-            instance->m_Objective = objective;
-            return objective;
-        }
-
+void CollectPropBodies(Zelta::zeIInstance* main, std::vector<Zelta::zeIPhysics*>& bodies,
+                       std::vector<Zelta::zeIPhysicsBox*>& boxes, std::vector<Zelta::zeIPhysicsCylinder*>& cylinders,
+                       std::vector<Vec3>& sizes) {
     Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager();
-    std::vector<Zelta::zeIPhysics*> bodies;
-    std::vector<Zelta::zeIPhysicsBox*> boxes;
-    std::vector<Zelta::zeIPhysicsCylinder*> cylinders;
-    std::vector<Vec3> sizes;
+    if (!main) return;
     Zelta::zeIGroup* group = main->GetGroup(0);
     const int elements = group ? group->GetElementCount() : 0;
     for (int i = 0; i < elements && physics; ++i) {
@@ -214,7 +197,8 @@ zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t st
             sizes.push_back(box->GetSize());
             Claim(box, bodies);
         }
-        if (Zelta::zeIPhysicsCylinder* cylinder = physics->FindCylinder(main->GetName() + L" PhysicsCylinder 0 " + index)) {
+        if (Zelta::zeIPhysicsCylinder* cylinder =
+                physics->FindCylinder(main->GetName() + L" PhysicsCylinder 0 " + index)) {
             cylinders.push_back(cylinder);
             float radius = 0.0f, length = 0.0f;
             cylinder->GetSize(&radius, &length);
@@ -222,10 +206,13 @@ zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t st
             Claim(cylinder, bodies);
         }
     }
-    main->SetVisible(0);
+}
 
-    zeGame::zeGeneric::Proxies proxies;
-    const std::int32_t total = mesh->GetInstanceCount();
+void CollectPropProxies(zeGame::zeStageFactories& factories, const std::wstring& name, std::int32_t total,
+                        std::int32_t count, std::vector<Zelta::zeIPhysics*>& bodies,
+                        zeGame::zeGeneric::Proxies& proxies) {
+    Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager();
+    if (total <= 0) return;
     struct ProxyMesh {
         Zelta::Mesh::zeIStaticMesh* mesh;
         int kind;  // 0 box, 1 cylinder, 2 mesh
@@ -249,8 +236,8 @@ zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t st
                 static const wchar_t* const kBodies[] = {L" PhysicsBox 0 0", L" PhysicsCylinder 0 0",
                                                          L" PhysicsMesh 0 0"};
                 const std::wstring bodyName = h->GetName() + kBodies[kind];
-                Zelta::zeIPhysics* body = !physics          ? nullptr
-                                          : kind == 0       ? static_cast<Zelta::zeIPhysics*>(physics->FindBox(bodyName))
+                Zelta::zeIPhysics* body = !physics    ? nullptr
+                                          : kind == 0 ? static_cast<Zelta::zeIPhysics*>(physics->FindBox(bodyName))
                                           : kind == 1 ? static_cast<Zelta::zeIPhysics*>(physics->FindCylinder(bodyName))
                                                       : static_cast<Zelta::zeIPhysics*>(physics->FindMesh(bodyName));
                 proxies.bodies.push_back(body);
@@ -261,8 +248,8 @@ zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t st
                 proxies.positions.push_back(h->GetPosition());
                 Zelta::zeIGroup* g = h->GetGroup(0);
                 Zelta::zeIElement* element = g && g->GetElementCount() > 0 ? g->GetElement(0) : nullptr;
-                proxies.elementPositions.push_back(element && element->GetInitialPosition() ? *element->GetInitialPosition()
-                                                                                             : Vec3{});
+                proxies.elementPositions.push_back(
+                    element && element->GetInitialPosition() ? *element->GetInitialPosition() : Vec3{});
                 h->SetInitialPosition(0, 0, 0);
                 if (element) element->SetInitialPosition(0, 0, 0);
                 Vec3 angles{};
@@ -278,6 +265,35 @@ zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t st
                 h->Reset(0);
             }
         }
+}
+
+zeGame::zeObjective* CreatePhysicsProp(const std::wstring& name, std::int32_t stage, zeGame& game,
+                                       const LevelList& level) {
+    StartManagers();
+    zeGame::zeStageFactories& factories = game.GetStageFactories();
+    const std::int32_t count = CountNamed(level, name);
+    Zelta::Mesh::zeIStaticMesh* mesh = FindMesh(name);
+    Zelta::zeIInstance* main = mesh && count < mesh->GetInstanceCount() ? mesh->GetInstance(count) : nullptr;
+    if (!main) {
+        factories.ReportOnce(L"Unable to find mesh \"" + name + L"\" of level file \"" + factories.m_LevelFile + L"\"",
+                             true);
+        return nullptr;
+    }
+    for (zeGame::zeObjectiveInstance* instance : game.GetObjectiveInstances())
+        if (instance && instance->m_MainInstance == main) {
+            auto* objective = new zeGame::zeObjective(name, {instance}, 500, 1000, stage);
+            instance->m_Objective = objective;
+            return objective;
+        }
+
+    std::vector<Zelta::zeIPhysics*> bodies;
+    std::vector<Zelta::zeIPhysicsBox*> boxes;
+    std::vector<Zelta::zeIPhysicsCylinder*> cylinders;
+    std::vector<Vec3> sizes;
+    CollectPropBodies(main, bodies, boxes, cylinders, sizes);
+    main->SetVisible(0);
+    zeGame::zeGeneric::Proxies proxies;
+    CollectPropProxies(factories, name, mesh->GetInstanceCount(), count, bodies, proxies);
     for (Zelta::zeIPhysics* body : bodies) body->SetPhysicsEnabled(0);
 
     auto* prop = new zeGame::zeGeneric(main, bodies, std::move(boxes), std::move(cylinders), std::move(sizes), mesh, -1,
@@ -316,4 +332,16 @@ zeGame::zeStageFactories::zeStageFactories()
       CreateSimpleProp(::CreateSimpleProp),
       CreatePhysicsProp(::CreatePhysicsProp),
       CreateBreakout(::CreateBreakout),
+      CreateFerrisRide(::CreateFerrisRide),
+      CreateSpaceShuttle(::CreateSpaceShuttle),
+      CreateBiplane(::CreateBiplane),
+      CreateDayRide(::CreateDayRide),
+      CreateNightRide(::CreateNightRide),
+      CreateCastle(::CreateCastle),
+      CreateDino(::CreateDino),
+      CreateFerrisWheel2(::CreateFerrisWheel2),
+      CreateCondor(::CreateCondor),
+      CreateCarousel(::CreateCarousel),
+      CreateWindmill(::CreateWindmill),
+      CreateSeamonster(::CreateSeamonster),
       PlaceArrow(PlaceArrowInstance) {}

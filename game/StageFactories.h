@@ -18,7 +18,7 @@ class zeIQuadTree;
 class zeGame::zeStageFactories {
 public:
     // The objective factories (track goal, token, arrow, simple and physics props, breakable
-    // wall) and the arrow's placement are filled in; the ride entries stay empty.
+    // wall), the rides and the arrow's placement are filled in.
     zeStageFactories();
 
     using LevelList = std::vector<zeObjective*>;
@@ -47,6 +47,9 @@ public:
     RideFactory CreateBiplane;
     DayNightFactory CreateDayRide;
     DayNightFactory CreateNightRide;
+    // (stage number, game): the castle; the loader drops "TropicalCastle" items, so no level file
+    // reaches it.
+    DayNightFactory CreateCastle;
     ArrayFactory CreateDino;
     ArrayFactory CreateFerrisWheel2;
     ArrayFactory CreateCondor;
