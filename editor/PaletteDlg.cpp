@@ -15,6 +15,7 @@
 #include "editor/tools/ParticleEmitterDlg.h"
 #include "editor/tools/PathObjDlg.h"
 #include "editor/tools/PathPropDlg.h"
+#include "editor/tools/MotionDlg.h"
 #include "editor/tools/PivotDlg.h"
 #include "editor/tools/TerrainPropDlg.h"
 #include "editor/tools/TerrainTextureDlg.h"
@@ -125,5 +126,6 @@ CBaseDlg* CreateToolDialog(wxWindow* parent, wxWindowID id, std::string_view dia
     if (dialogClass == "CAnimationDlg") return new CAnimationDlg(parent, id);
     if (dialogClass == "CJointDlg") return new CJointDlg(parent, id);
     if (dialogClass == "CPivotDlg") return new CPivotDlg(parent, id);
+    if (dialogClass == "CMotionDlg") return new CMotionDlg(parent, id);
     return new CBaseDlg(parent, id);
 }

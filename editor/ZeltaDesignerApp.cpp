@@ -21,6 +21,7 @@
 #include "editor/scenery/MeshBuilderDlg.h"
 #include "editor/scenery/MeshDlg.h"
 #include "editor/tools/MaterialEditorDlg.h"
+#include "editor/tools/MotionDlg.h"
 #include "editor/scenery/MeshPartsView.h"
 #include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
@@ -99,6 +100,8 @@ bool CZeltaDesignerApp::OnInit() {
     m_TexturePreviews = std::make_unique<TexturePreviews>(sys::os::StartFolder());
     m_TexturePreviews->Install();
     m_Lifecycle = std::make_unique<EditorLifecycle>(*m_Frame, Zelta::Framework::ProgramManagers());
+    // Before the start-up scene's refresh, so that its first refresh reads the builder.
+    ConfigureMotion();
     if (!m_Lifecycle->StartUp()) {
         m_Lifecycle->ShutDown();
         m_Frame = nullptr;
@@ -155,11 +158,51 @@ void CZeltaDesignerApp::ConfigureIdle() {
              if (!materials || !m_Frame->GetView() || !m_Frame->GetView()->GetViewContext().MakeCurrent()) return;
              materials->UpdatePreview();
          }},
-        {[] { return false; }, {}},
+        {[this] {
+             const CMotionDlg* motion = MotionDialog();
+             return motion && motion->IsPlaying();
+         },
+         [this] {
+             if (CMotionDlg* motion = MotionDialog()) motion->UpdateKeyControls();
+         }},
         {[this] { return m_Frame && m_Frame->IsPartPicking(); },
          [this] {
              if (CMeshDlg* mesh = m_Frame ? m_Frame->GetMeshDialog() : nullptr) mesh->GetPartsPage()->UpdatePicking();
          }},
+    };
+}
+
+CMotionDlg* CZeltaDesignerApp::MotionDialog() const {
+    return m_Frame ? dynamic_cast<CMotionDlg*>(m_Frame->GetToolDialog(L"Animation Editor")) : nullptr;
+}
+
+void CZeltaDesignerApp::ConfigureMotion() {
+    m_Idle.hooks.motionReset = [this] {
+        if (CMotionDlg* motion = MotionDialog()) motion->MotionReset();
+    };
+    CMotionDlg* motion = MotionDialog();
+    if (!motion) return;
+    motion->builderState = [this]() -> const BuilderState* { return m_Frame ? &m_Frame->GetBuilderState() : nullptr; };
+    EngineMotion& engine = motion->Engine();
+    // Through the physics command, so that its check and the engine's one switch agree.
+    engine.onTogglePhysics = [this] {
+        if (m_AppCommands) m_AppCommands->TogglePhysics();
+    };
+    engine.onShowPivot = [this](bool shown) {
+        if (m_Frame) m_Frame->ShowPane(m_Frame->FindPaneByCaption(L"Modify Pivot Point"), shown);
+    };
+    engine.onSubObject = [this](bool on) {
+        zeISceneryBuilderTools* tools = m_Frame ? m_Frame->GetSceneryBuilderTools() : nullptr;
+        if (!tools || !Zelta::g_SceneTable) return;
+        if (on) {
+            tools->PressBuilderButton(zeSceneryBuilder::kEditPartsButton);
+            return;
+        }
+        tools->SetBuilderButtonChecked(CMeshBuilderDlg::kSubObjectCheck, false);
+        tools->GetBuilderState().m_Mode = BuilderState::kWorld;
+        // The current compound mesh's own member list decides, not the builder's shape list.
+        tools->DeleteSelectedCompoundIfEmpty();
+        tools->ReinitBuilderDialog();
     };
 }
 

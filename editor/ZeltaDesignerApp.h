@@ -16,6 +16,7 @@
 #include "editor/SmallDialogs.h"
 
 class CMainFrame;
+class CMotionDlg;
 class CZeltaDesignerDoc;
 class EditorLifecycle;
 class AppCommands;
@@ -72,6 +73,9 @@ private:
     void OnIdle(wxIdleEvent& event);
     void ConfigureIdle();
     void ConfigureFileCommands();
+    // The motion pane's ties to the frame: physics command, pivot pane, scenery builder, idle hooks.
+    void ConfigureMotion();
+    CMotionDlg* MotionDialog() const;
 
     EditorRunOptions m_Options;
     std::unique_ptr<MessageBoxSink> m_MessageSink;

@@ -440,8 +440,11 @@ public:
                  std::vector<zeAnimatedPart*>& animated, std::vector<zeAnimatedPart*>& wheels,
                  std::vector<zeAnimatedPart*>& safetyBars, const zeTrainPiece* previous, std::int32_t carIndex,
                  float& distance);
-    // The collision callback of the train parts' boxes. Returns 1.
-    int OnPhysicsCollision(Zelta::zeIPhysics* other);
+    // The collision callback of the train parts' boxes, run inside the physics step: a prop's
+    // collision shape explodes the prop, anything else solid crashes the train; null crashes it.
+    // It hides nodes, fires emitters, plays sounds and sets the crash state, but makes or destroys
+    // no body, since the step is still walking them. Returns 1.
+    int OnTrainCollision(Zelta::zeIPhysics* other);
     // The coasters a ride takes: every one, or only the current one while g_CurrentCoasterOnly; a
     // view of the coaster list, valid until the list changes.
     std::span<zeCoaster* const> RiddenCoasters() const;
@@ -807,8 +810,15 @@ public:
     int InitTrainingTexts();
     int PlaceStageItems();
     int AddGameSound(const std::wstring& file);
+    // While the track grows: the glider kept on the ground (sliding at most 5.0 s of free flight),
+    // a steep dive into it and leaving the play area crash the train. Returns 1.
     int CheckCrash();
-    int UpdateTrackLinking();
+    // The play modes' guidance by the help arrow, link targets and the tokens, and the stunt-gem
+    // prompt; in every mode the link bridge hides when nothing is in range. Returns 1.
+    int UpdatePlayObjectives();
+    // The link-target choice and link test of the frame, and the bridge hidden when nothing is in
+    // range. Returns 1.
+    int UpdateLinkTargets();
     int UpdateRealtimeTrackBuilding();
     int UpdatePlayCamera();
     // The play mode's per-frame event on its objective instances.
@@ -1002,6 +1012,28 @@ private:
     Zelta::zeINode* m_GliderNode = nullptr;             // the engine root's
     std::int32_t m_ParkVariant = 0;  // 0 to 3, the default park's layout
     float m_SkimTime = 0.0f;         // seconds the gliding car has skimmed the ground
+    // Tokens, guidance and collisions of the play modes. The current objective of the stage (-1
+    // before the first); the long stunt-gem prompt still due; the gathering reach of a token; the
+    // seconds the glider slid on the ground in free flight; the game sound of the next explosion,
+    // 2 and 3 by turns.
+    std::int32_t m_CurrentObjective = -1;
+    std::uint8_t m_FirstStuntGemPrompt = 1;
+    float m_TokenRadius = 30.0f;
+    float m_GroundTime = 0.0f;
+    std::int32_t m_ExplosionSound = 2;
+    // The stage played (g_CurrentStage clamped into the list); null without stages.
+    zeObjectiveGroup* CurrentStageGroup() const;
+    void UpdateGuidance(zeObjectiveGroup& stage);
+    void UpdateTokens(zeObjectiveGroup& stage);
+    // The prompt of the gem-training stage; skipped without its page, picture or font.
+    void ShowStuntGemPrompt();
+    // One train's reaction to a contact (null: a crash).
+    void TrainContact(zeTrain& train, Zelta::zeIPhysics* other);
+    // Marks the current stage's objectives of that name destroyed; how many there were.
+    std::int32_t DestroyArrowObjectives(std::wstring_view arrowName);
+    // Fires an emitter that is not running, with points, the explosion sound and its count; false
+    // when absent or already running.
+    bool TriggerPropExplosion(Zelta::Particle::zeIParticleEmitter* emitter);
     float m_RideTime = 0.0f;         // seconds of the current ride
     float m_TopSpeed = 0.0f;
     float m_RideSpeed = 0.0f;

@@ -137,7 +137,7 @@ void zeGame::RunFrameActivities() {
         {"frame/crash", &zeGame::CheckCrash},
         {"frame/object manipulation", &zeGame::UpdateObjectManipulation},
         {"frame/piece manipulation", &zeGame::UpdatePieceManipulation},
-        {"frame/track linking", &zeGame::UpdateTrackLinking},
+        {"frame/play objectives", &zeGame::UpdatePlayObjectives},
         {"frame/realtime track building", &zeGame::UpdateRealtimeTrackBuilding},
         {"frame/support manipulation", &zeGame::UpdateSupportManipulation},
         {"frame/keyboard drive", &zeGame::UpdateKeyboardDrive},

@@ -20,6 +20,7 @@ std::int32_t g_RidePoints = 0;
 std::int32_t g_TrackCounter = 0;
 float g_PointsMultiplier = 1.0f;
 std::int32_t g_CompletedObjectives = 0;
+std::int32_t g_Explosions = 0;
 Zelta::GUI::zeIRadar* g_HUDRadar = nullptr;
 std::array<std::uint8_t, 9> g_RideStartFlags{};
 std::array<std::uint8_t, 9> g_PropAnimation{1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -28,6 +29,7 @@ int ResetScoreCounters() {
     g_RidePoints = 0;
     g_TrackCounter = 0;
     g_CompletedObjectives = 0;
+    g_Explosions = 0;
     g_PointsMultiplier = 1.0f;
     return 1;
 }
@@ -64,7 +66,5 @@ int ShowRideObjectives(const std::vector<zeGame::zeObjectiveGroup*>& groups) {
 
 int zeGame::CreateStaticShadowMap() { return 1; }
 int zeGame::PlaceStageItems() { return 1; }
-int zeGame::CheckCrash() { return 1; }
-int zeGame::UpdateTrackLinking() { return 1; }
 int zeGame::UpdateRealtimeTrackBuilding() { return 1; }
 int zeGame::UpdatePlayCamera() { return 1; }

@@ -45,6 +45,8 @@ extern std::int32_t g_TrackCounter;
 extern float g_PointsMultiplier;
 // Objectives and hits completed in the ride.
 extern std::int32_t g_CompletedObjectives;
+// Props the train exploded in the ride.
+extern std::int32_t g_Explosions;
 int ResetScoreCounters();
 // The HUD radar the Campaign mode makes; null elsewhere. The GUI manager's.
 namespace Zelta::GUI {

@@ -727,7 +727,7 @@ void zeGame::TakeOffAtTrackEnd(zeCoaster& coaster, zeTrain& train, std::int32_t 
         m_TrackPresets[static_cast<std::size_t>(ramp->m_Kind)] &&
         m_TrackPresets[static_cast<std::size_t>(ramp->m_Kind)]->m_Value == 1)
         m_GliderController->SetStraight(true);
-    UpdateTrackLinking();
+    UpdatePlayObjectives();
 }
 
 void zeGame::KeepGliderOffTheGround(std::int32_t& state, float dt) {

@@ -208,6 +208,9 @@ int zeGame::StopRide(int resetWorld) {
     m_FollowTrain = 0;
     g_CurrentCoasterOnly = 0;
     m_SkimTime = 0.0f;
+    m_GroundTime = 0.0f;
+    m_CurrentObjective = -1;
+    m_FirstStuntGemPrompt = 1;
     if (!m_PhysicsKeepsRunning)
         if (Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager()) physics->SetPaused(1);
     ResetRideObjectives(m_ObjectiveGroups, m_World);

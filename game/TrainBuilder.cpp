@@ -73,8 +73,6 @@ void CollectParts(std::vector<zeGame::zeTrainPiece>& car, Zelta::MeshDesc* desc,
 
 }  // namespace
 
-int zeGame::OnPhysicsCollision(Zelta::zeIPhysics* /*other*/) { return 1; }
-
 int zeGame::BuildTrain(const std::vector<Zelta::MeshDesc*>& models) {
     if (m_CurrentCoaster < 0 || m_CurrentCoaster >= static_cast<std::int32_t>(m_CoasterList.size()) ||
         !m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)])
@@ -262,7 +260,7 @@ int zeGame::BuildCar(std::vector<zeTrainPart*>& parts, const std::vector<zeTrain
             safetyBars.push_back(new zeAnimatedPart(element, body, rate, trainPart, kind, settings.m_SafetyRotation));
 
         if (body) {
-            body->SetCollisionCallback(Zelta::zeCallback<Zelta::zeIPhysics*>::Make<&zeGame::OnPhysicsCollision>(this));
+            body->SetCollisionCallback(Zelta::zeCallback<Zelta::zeIPhysics*>::Make<&zeGame::OnTrainCollision>(this));
             body->SetCategoryBits(1);
             body->SetCollideBits(2);
             body->SetKinematic(1);

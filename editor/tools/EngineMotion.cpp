@@ -13,6 +13,7 @@
 #include "engine/project/ElementObject.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
+#include "engine/project/MeshPart.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
@@ -125,5 +126,23 @@ void EngineMotion::SetSubObjectMode(bool on) {
 }
 
 std::vector<Zelta::zeIAnimationInstance*> EngineMotion::ProjectInstances() {
-    return projectInstances ? projectInstances() : std::vector<Zelta::zeIAnimationInstance*>{};
+    if (projectInstances) return projectInstances();
+    // The instances the project made for the scene's description and part animations, and any
+    // the pane added to them since.
+    std::vector<Zelta::zeIAnimationInstance*> instances;
+    Zelta::SceneRecord* scene = CurrentScene();
+    if (!scene) return instances;
+    auto take = [&instances](Zelta::zeIAnimation* animation) {
+        if (!animation) return;
+        for (int i = 0; i < animation->GetInstanceCount(); ++i)
+            if (auto* instance = dynamic_cast<Zelta::zeIAnimationInstance*>(animation->GetInstance(i)))
+                instances.push_back(instance);
+    };
+    for (Zelta::MeshDesc* desc : scene->meshDescs) {
+        if (!desc) continue;
+        take(desc->m_Animation);
+        for (const auto& part : desc->m_PartList)
+            if (part) take(part->m_Animation);
+    }
+    return instances;
 }

@@ -26,5 +26,6 @@ public:
     std::function<void()> onTogglePhysics;
     std::function<void(bool)> onShowPivot;
     std::function<void(bool)> onSubObject;
+    // Unset: the instances of the current scene's description and part animations.
     std::function<std::vector<Zelta::zeIAnimationInstance*>()> projectInstances;
 };

@@ -57,6 +57,8 @@ class MotionPresenter {
 public:
     // engine and builder: not owned; the builder state is read on every call.
     MotionPresenter(MotionEngine* engine, const BuilderState* builder) : m_Engine(engine), m_Builder(builder) {}
+    // The builder whose state is read from now on (the frame's may change with its dialog).
+    void SetBuilder(const BuilderState* builder) { m_Builder = builder; }
 
     enum : std::int32_t {
         kToStart = 1040,

@@ -59,9 +59,14 @@ void PropertyGridAdapter::Build(const std::vector<GridItemSpec>& items) {
     for (GridItemSpec& item : m_Items) {
         wxPGProperty* property = nullptr;
         // Names are the labels; a label a group repeats ("Enabled" of the accelerator and of the
-        // brake) is named with its category too, as the grid takes each name once.
-        const std::wstring name = names.insert(item.name).second ? item.name : item.category + L" " + item.name;
-        names.insert(name);
+        // brake) is named with its category too, and numbered when the category repeats it as
+        // well (the two "Ease From" flags of a group), as the grid takes each name once.
+        std::wstring name = item.name;
+        if (!names.insert(name).second) {
+            const std::wstring stem = item.category + L" " + item.name;
+            name = stem;
+            for (int n = 2; !names.insert(name).second; ++n) name = stem + L" " + std::to_wstring(n);
+        }
         switch (item.kind) {
         case GridItemKind::Number: {
             property = new SpinNumberProperty(item.name, name, 0);

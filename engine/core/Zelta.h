@@ -56,7 +56,8 @@ public:
     // The applied pause state; SetPaused takes effect at the next Update.
     virtual int IsPaused() const = 0;
     virtual int SetPaused(int paused) = 0;
-    // Whether the editor's physics simulation is on (1 at start).
+    // Whether the editor's physics simulation is on (1 at start): the simulation pause's other
+    // side, one stored state.
     virtual int IsPhysicsEnabled() const = 0;
     virtual int SetPhysicsEnabled(int enabled) = 0;
     virtual std::int32_t GetWidth() const = 0;
@@ -234,11 +235,10 @@ public:
     int SetPendingAction(const std::wstring& pageName, const zePageAction& action) override;
     int IsPaused() const override { return m_AppliedPause; }
     int SetPaused(int paused) override;
-    int IsPhysicsEnabled() const override { return m_PhysicsEnabled; }
-    int SetPhysicsEnabled(int enabled) override {
-        m_PhysicsEnabled = enabled ? 1 : 0;
-        return 1;
-    }
+    // One switch: physics runs exactly while the simulation is not paused, so playback and the
+    // physics command never disagree.
+    int IsPhysicsEnabled() const override { return m_SimulationPaused ? 0 : 1; }
+    int SetPhysicsEnabled(int enabled) override { return SetSimulationPaused(enabled ? 0 : 1); }
     std::int32_t GetWidth() const override { return m_Width; }
     void SetWidth(std::int32_t width) override { m_Width = width; }
     std::int32_t GetHeight() const override { return m_Height; }
@@ -427,7 +427,6 @@ private:
     // Frame cycle and clock.
     int m_RequestedPause = 0;
     int m_AppliedPause = 0;
-    int m_PhysicsEnabled = 1;
     zeIStopWatch* m_SystemStopWatch = nullptr;
     float* m_TimePointer = nullptr;  // the system stop watch's latest elapsed time
     float m_LastFrameStart = 0.0f;

@@ -188,6 +188,10 @@ public:
     float& SkimTime() { return g.m_SkimTime; }
     float& RideTime() { return g.m_RideTime; }
     std::uint8_t& Gliding() { return g.m_Gliding; }
+    std::int32_t& CurrentObjective() { return g.m_CurrentObjective; }
+    std::uint8_t& FirstStuntGemPrompt() { return g.m_FirstStuntGemPrompt; }
+    float& GroundTime() { return g.m_GroundTime; }
+    std::int32_t& ExplosionSound() { return g.m_ExplosionSound; }
     float& FollowDistance() { return g.m_FollowDistance; }
     float& StageTime() { return g.m_StageTime; }
 

@@ -203,7 +203,7 @@ TEST_F(GameFrame, ARunningFrameRunsItsActivitiesInOrder) {
                                                "frame/crash",
                                                "frame/object manipulation",
                                                "frame/piece manipulation",
-                                               "frame/track linking",
+                                               "frame/play objectives",
                                                "frame/realtime track building",
                                                "frame/support manipulation",
                                                "frame/keyboard drive",

@@ -25,6 +25,7 @@
 #include "game/Objective.h"
 #include "game/PlayMode.h"
 #include "game/Station.h"
+#include "engine/terrain/Terrain.h"
 #include "game/TrackPiece.h"
 #include "tests/game/TrainFixture.h"
 
@@ -37,6 +38,21 @@ using zeTrackPiece = zeGame::zeTrackPiece;
 
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 constexpr float kGravityPerFrame = 0.035748888f * 30.0f;  // ft/s gained per frame falling
+
+// Ground at 0, far under the clearance height, so that the building phase's own ground check
+// leaves the glider to the clearance.
+class LowGround : public Zelta::zeITerrain {
+public:
+    int GetHeightAt(float* h, float* slope, float, float, Vec3*) override {
+        if (h) *h = 0.0f;
+        if (slope) *slope = 0.0f;
+        return 1;
+    }
+    Zelta::zePickResult* Pick(Zelta::zePickResult* result, const Zelta::zePickRay&) override {
+        *result = {};
+        return result;
+    }
+};
 
 class RideFrame : public traintest::TrainTest {
 protected:
@@ -442,6 +458,8 @@ TEST_F(RideFrame, GliderDiveOrSkim) {
         {L"Kids", 30, -0.8f, true, 30},     {L"Kids", 30, -0.3f, false, 40},     {L"Tropical", 70, -0.9f, false, 70},
     };
     const std::wstring theme = inspect->Theme();
+    LowGround ground;
+    inspect->Terrain() = &ground;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y * 10 + c.dive);
         inspect->Theme() = c.theme;
@@ -462,6 +480,7 @@ TEST_F(RideFrame, GliderDiveOrSkim) {
         game->StopRide(0);
     }
     inspect->Theme() = theme;
+    inspect->Terrain() = nullptr;
 }
 
 // With the glider's straight flag the glider may skim at the clearance for 5.0 s (150 frames),
@@ -474,6 +493,8 @@ TEST_F(RideFrame, SkimmingWithTheStraightFlagCrashesAfterFiveSeconds) {
     input->Init();
     game->CreateGliderController();
     ASSERT_NE(inspect->GliderController(), nullptr);
+    LowGround ground;
+    inspect->Terrain() = &ground;
     for (const bool flag : {true, false}) {
         SCOPED_TRACE(flag);
         game->StartRide();
@@ -503,6 +524,7 @@ TEST_F(RideFrame, SkimmingWithTheStraightFlagCrashesAfterFiveSeconds) {
     }
     // The controller goes with the input manager; the game must not keep it.
     inspect->GliderController() = nullptr;
+    inspect->Terrain() = nullptr;
     input->Shutdown();
 }
 

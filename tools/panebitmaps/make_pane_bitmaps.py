@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the node, path properties and path objects panes' button pictures into resources/bitmaps.
+"""Draws the node, path properties, path objects and motion panes' button pictures into resources/bitmaps.
 
 Run from the repository's root: python3 tools/panebitmaps/make_pane_bitmaps.py
 Each picture is a plain symbol on a light face; the hot and checked variants are the same symbol on
@@ -135,6 +135,36 @@ def category(c, kind):
         c.rect(9, h - 18, w - 9, h - 11, (176, 150, 120))
 
 
+def triangle(c, x0, x1, cy, half, colour):
+    """A filled triangle pointing right (x1 > x0) or left, its base at x0."""
+    n = abs(x1 - x0)
+    for i in range(n + 1):
+        x = x0 + (i if x1 > x0 else -i)
+        r = half * (1 - i / n)
+        c.line(x, cy - r, x, cy + r, colour)
+
+
+def transport(c, kind):
+    w, h = c.w, c.h
+    cy = h // 2
+    if kind == 0:  # to the start: a bar and a left arrow
+        c.rect(6, cy - 6, 8, cy + 7, INK)
+        triangle(c, w - 7, 9, cy, 6, INK)
+    elif kind == 1:  # to the end: a right arrow and a bar
+        triangle(c, 6, w - 9, cy, 6, INK)
+        c.rect(w - 8, cy - 6, w - 6, cy + 7, INK)
+    elif kind == 2:  # one step forward: a small right arrow
+        triangle(c, w // 2 - 4, w // 2 + 4, cy, 5, INK)
+    elif kind == 3:  # play: a green right arrow
+        triangle(c, w // 2 - 5, w // 2 + 6, cy, 7, GREEN)
+    elif kind == 4:  # one step back: a small left arrow
+        triangle(c, w // 2 + 4, w // 2 - 4, cy, 5, INK)
+    elif kind == 5:  # a key: a diamond
+        for i in range(6):
+            c.line(w // 2 - i, cy - 5 + i, w // 2 + i, cy - 5 + i, YELLOW)
+            c.line(w // 2 - i, cy + 5 - i, w // 2 + i, cy + 5 - i, YELLOW)
+
+
 def make(size, draw, kind, variant):
     c = Canvas(size[0], size[1], HOT if variant == "hot" else FACE)
     draw(c, kind)
@@ -168,6 +198,12 @@ def main():
         (485, "PathObjBuildSets", node, category, 4, "normal"),
         (486, "PathObjBuildSetsHot", node, category, 4, "hot"),
     ]
+    # Motion buttons, normal then hot: start, end, forward, play, back and the inert key button.
+    motion = (24, 20)
+    for first, name, kind in [(415, "MotionStart", 0), (417, "MotionEnd", 1), (419, "MotionForward", 2),
+                              (421, "MotionPlay", 3), (423, "MotionBack", 4), (425, "MotionKey", 5)]:
+        pictures.append((first, name, motion, transport, kind, "normal"))
+        pictures.append((first + 1, name + "Hot", motion, transport, kind, "hot"))
     for ident, name, size, draw, kind, variant in pictures:
         make(size, draw, kind, variant).png(os.path.join(OUT, name + ".png"))
         print("Bitmaps %d %s bitmaps/%s.png" % (ident, name, name))

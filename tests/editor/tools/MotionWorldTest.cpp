@@ -1,8 +1,11 @@
 // The motion pane on the started editor game (EGL): its dummy in the world "World 1", and a
-// whole-object "Position" key edited in the grid and played, which moves the placed item.
+// whole-object "Position" key edited in the grid and played, which moves the placed item (also in
+// the drawn frame, written as MotionWorldPlayed.png).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "editor/tools/EngineMotion.h"
 #include "editor/tools/MotionPresenter.h"
@@ -16,7 +19,9 @@
 #include "engine/project/SceneRecord.h"
 #include "game/BuilderState.h"
 #include "game/EditorGlobals.h"
+#include "sys/gfx/TextureLoader.h"
 #include "tests/game/EditorWorldFixture.h"
+#include "tests/game/ProbeFrame.h"
 
 namespace {
 
@@ -30,6 +35,17 @@ protected:
             root->SetSimulationPaused(root->IsSimulationPaused() ? 0 : 1);
         };
         Zelta::GetZelta()->SetFrameFactor(1.0f);
+    }
+    // The mean column of the lit pixels of a frame of `instance` alone; -1 when nothing is lit.
+    double LitColumn(Zelta::zeIInstance* instance) {
+        const std::vector<std::uint32_t> pixels = probe::DrawInstances(device, {instance});
+        double sum = 0.0, count = 0.0;
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            if ((pixels[i] & 0xFFFFFF) != 0) {
+                sum += static_cast<double>(i % kSize);
+                count += 1.0;
+            }
+        return count > 0 ? sum / count : -1.0;
     }
     EngineMotion engine;
     BuilderState builder;
@@ -75,6 +91,13 @@ TEST_F(MotionWorld, APositionKeyEditedInTheGridMovesThePlacedItemWhenPlayed) {
     auto* instance = dynamic_cast<Zelta::zeINode*>(item.m_Objects->m_Instance);
     ASSERT_NE(instance, nullptr);
     const float x = instance->GetPosition().x;
+    const Zelta::Vec3 at = instance->GetPosition();
+    Zelta::Mat4 view, projection, viewProjection;
+    probe::LookAt({at.x + 7.5f, at.y + 8.0f, at.z - 30.0f}, {at.x + 7.5f, at.y, at.z}, {0, 1, 0}, 1.0f, view,
+                  projection);
+    sys::math::MatrixMultiply(&viewProjection, view, projection);
+    const double before = LitColumn(item.m_Objects->m_Instance);
+    ASSERT_GE(before, 0.0) << "the item is in the probe's view";
 
     tool.InitDialog();
     tool.OnEditKillFocus(MotionPresenter::kFrameBox, L"31");
@@ -92,6 +115,25 @@ TEST_F(MotionWorld, APositionKeyEditedInTheGridMovesThePlacedItemWhenPlayed) {
     EXPECT_FLOAT_EQ(tool.m_Instances[0]->GetTime(), 15.0f);
     EXPECT_NEAR(instance->GetPosition().x, static_cast<float>(static_cast<std::int32_t>(x)) + 15.0f, 1.0f);
     tool.OnMotionButton(MotionPresenter::kPlay);
+
+    // The frame: the item's lit pixels moved right by what 15 units project to.
+    const double after = LitColumn(item.m_Objects->m_Instance);
+    namespace fs = std::filesystem;
+    fs::path outputs = (previousCurrent.empty() ? fs::current_path() : previousCurrent) / "test_outputs";
+    if (const char* folder = std::getenv("ZELTA_TEST_OUTPUT_DIR")) outputs = folder;
+    fs::create_directories(outputs);
+    sys::gfx::ISurface* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, sys::gfx::D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+    EXPECT_EQ(sys::gfx::TextureLoader::SaveSurfaceToFile(outputs / "MotionWorldPlayed.png",
+                                                         sys::gfx::ImageFileFormat::Png, back),
+              S_OK);
+    back->Release();
+    Zelta::Vec3 from, to;
+    sys::math::Vec3TransformCoord(&from, at, viewProjection);
+    sys::math::Vec3TransformCoord(&to, {at.x + 15.0f, at.y, at.z}, viewProjection);
+    const double shift = (to.x - from.x) * 0.5 * kSize;
+    ASSERT_GT(shift, 10.0);
+    EXPECT_NEAR(after - before, shift, 0.35 * shift);
 }
 
 }  // namespace

@@ -208,5 +208,24 @@ TEST_F(RootSettingsTest, SwitchesAreStoredAsGiven) {
     EXPECT_EQ(root->IsStereoDriver(), 0);
 }
 
+// Physics and the simulation pause are one switch, whichever side sets it.
+TEST_F(RootSettingsTest, PhysicsEnabledIsTheSimulationUnpaused) {
+    const struct {
+        bool viaPhysics;
+        int value;
+        int enabled;
+        std::uint8_t paused;
+    } cases[] = {{true, 0, 0, 1}, {true, 1, 1, 0}, {true, 7, 1, 0}, {false, 1, 0, 1}, {false, 0, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.viaPhysics ? "SetPhysicsEnabled " : "SetSimulationPaused ") << c.value);
+        if (c.viaPhysics)
+            EXPECT_EQ(root->SetPhysicsEnabled(c.value), 1);
+        else
+            root->SetSimulationPaused(static_cast<std::uint8_t>(c.value));
+        EXPECT_EQ(root->IsPhysicsEnabled(), c.enabled);
+        EXPECT_EQ(root->IsSimulationPaused(), c.paused);
+    }
+}
+
 }  // namespace
 }  // namespace Zelta::testing
