@@ -1,13 +1,12 @@
 #pragma once
-// The result of a closest-track query.
-#include <array>
+// One link candidate of a frame: an unfinished track goal near the glider.
 #include <cstdint>
 
 #include "game/Game.h"
 
 class zeGame::zeClosestTrack {
 public:
-    virtual ~zeClosestTrack() = default;
-
-    std::array<std::int32_t, 3> m_Values{};
+    float m_Distance = 0.0f;
+    zeTrack* m_Track = nullptr;     // not owned
+    std::int32_t m_Objective = -1;  // the track's objective's index in the stage
 };

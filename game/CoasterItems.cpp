@@ -150,19 +150,19 @@ std::int32_t zeGame::PlaceCoasterItem(std::intptr_t argument) {
     }
 
     // The hidden buffer piece is made once per game and stays in no coaster's list.
-    if (!m_RideCameraRig) {
+    if (!m_LinkBridge) {
         auto& pieces = coaster->m_TrackPieceList;
         const std::size_t before = pieces.size();
         zePlacement origin;
         origin.m_Triple = {1, 1, 1};
         AddTrackPiece(L"Track Piece Buffer", 1, 3, 0, &origin, 0, 0, nullptr);
         if (pieces.size() > before && pieces.back()) {
-            m_RideCameraRig = pieces.back();
-            if (m_RideCameraRig->m_MeshInstance) m_RideCameraRig->m_MeshInstance->SetVisible(0);
+            m_LinkBridge = pieces.back();
+            if (m_LinkBridge->m_MeshInstance) m_LinkBridge->m_MeshInstance->SetVisible(0);
             // Out of every list, nothing would hide its node markers again.
-            for (Zelta::zeIInstance* marker : m_RideCameraRig->m_Markers)
+            for (Zelta::zeIInstance* marker : m_LinkBridge->m_Markers)
                 if (marker) marker->SetVisible(0);
-            for (zeTrackPieceEntity* entity : m_RideCameraRig->m_Entities)
+            for (zeTrackPieceEntity* entity : m_LinkBridge->m_Entities)
                 if (entity)
                     for (Zelta::zeINode* node : entity->m_List1)
                         if (node) node->SetVisible(0);

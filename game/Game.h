@@ -73,6 +73,7 @@ class zeIParticleEmitter;
 namespace Spline {
 class zeISpline;
 class zeIFollowSpline;
+class zeSplineStep;
 }  // namespace Spline
 namespace Audio {
 class zeISoundInstance;
@@ -818,8 +819,19 @@ public:
     int UpdatePlayObjectives();
     // The link-target choice and link test of the frame, and the bridge hidden when nothing is in
     // range. Returns 1.
+    // The building phase's frame: the glider's path becomes the last piece's samples, a full
+    // piece rolls over into a new one, supports follow every 30 units. Returns 1.
+    int UpdateTrackGrowth();
+    // Shows the bridge from the glider to the track's first piece while in range and, on the
+    // link button (or m_LinkRequested), joins the track to the current coaster. 1 in range, 0
+    // out of range.
+    int TryLinkTrack(zeTrack* track, zeTrackPiece* firstPiece);
+    // The frame's link step: the current objective's track or the chosen candidate, and the
+    // bridge hidden when nothing is in range. 1 when a track was in range this frame, else 0.
     int UpdateLinkTargets();
-    int UpdateRealtimeTrackBuilding();
+    // The support kind for a track sample, given the sample two steps before it.
+    std::int32_t ChooseSupportKind(const Zelta::Spline::zeSplineStep& sample,
+                                   const Zelta::Spline::zeSplineStep& earlier);
     int UpdatePlayCamera();
     // The play mode's per-frame event on its objective instances.
     int UpdatePlayInstances();
@@ -943,8 +955,26 @@ private:
     std::uint8_t m_RideFrozen = 1;
     std::uint8_t m_Gliding = 0;
     float m_GlideStart[6] = {};  // two copies of the glider's start position
-    // The play modes' hidden buffer piece, in no coaster's list; owned.
-    zeTrackPiece* m_RideCameraRig = nullptr;
+    // The play modes' link preview (the hidden buffer piece), in no coaster's list; owned.
+    zeTrackPiece* m_LinkBridge = nullptr;
+    // Real-time linking: a link asked for without the button, the chosen entry of the frame's
+    // candidates (-1: the current objective's track), the ride camera asked onto the train and
+    // the piece whose linking closes the circuit.
+    std::uint8_t m_LinkRequested = 0;
+    std::int32_t m_LinkCandidate = -1;
+    std::uint8_t m_CameraToTrain = 0;
+    zeTrackPiece* m_FinalPiece = nullptr;
+    // Real-time growth: the glider where the last sample was committed and where the last
+    // support was considered.
+    Zelta::Vec3 m_LastSamplePosition{};
+    Zelta::Vec3 m_LastSupportPosition{};
+    // Link range: 150, 75 in free flight, 100 on Racing stage 8.
+    float LinkRange() const;
+    // Racing stage 8 builds no support within 100 of its five marks.
+    bool SupportRefusedOnRacingStage8(const Zelta::Vec3& at) const;
+    bool InFreeFlight() const;
+    // Hides a piece's main instance and every entity of its groups.
+    static void HidePiece(zeTrackPiece& piece);
     std::vector<zeSupportGroup*> m_SupportGroups;    // owned
     std::vector<zeSupportConfig*> m_SupportConfigs;  // owned
     std::uint8_t m_FollowTrain = 0;

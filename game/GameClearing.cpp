@@ -104,8 +104,8 @@ void zeGame::ReleaseObjectiveInstances() {
 int zeGame::DeleteStageObjectsAndPieces() {
     ReleaseObjectiveInstances();
 
-    delete m_RideCameraRig;
-    m_RideCameraRig = nullptr;
+    delete m_LinkBridge;
+    m_LinkBridge = nullptr;
 
     const auto isOpening = [this](const zeTrackPiece* piece) {
         return std::find(m_StationOpenings.begin(), m_StationOpenings.end(), piece) != m_StationOpenings.end();

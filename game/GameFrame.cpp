@@ -138,7 +138,7 @@ void zeGame::RunFrameActivities() {
         {"frame/object manipulation", &zeGame::UpdateObjectManipulation},
         {"frame/piece manipulation", &zeGame::UpdatePieceManipulation},
         {"frame/play objectives", &zeGame::UpdatePlayObjectives},
-        {"frame/realtime track building", &zeGame::UpdateRealtimeTrackBuilding},
+        {"frame/track growth", &zeGame::UpdateTrackGrowth},
         {"frame/support manipulation", &zeGame::UpdateSupportManipulation},
         {"frame/keyboard drive", &zeGame::UpdateKeyboardDrive},
         {"frame/ride", &zeGame::UpdateRide},

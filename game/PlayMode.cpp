@@ -66,5 +66,4 @@ int ShowRideObjectives(const std::vector<zeGame::zeObjectiveGroup*>& groups) {
 
 int zeGame::CreateStaticShadowMap() { return 1; }
 int zeGame::PlaceStageItems() { return 1; }
-int zeGame::UpdateRealtimeTrackBuilding() { return 1; }
 int zeGame::UpdatePlayCamera() { return 1; }

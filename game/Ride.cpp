@@ -90,8 +90,8 @@ int zeGame::AttachRideCameras() {
     Zelta::zeINode* editorTarget = nullptr;
     if (m_CurrentCoaster < 0) {
         // Nothing to ride: the rig is followed when there is one; otherwise the cameras stay.
-        if (!m_RideCameraRig || !m_RideCameraRig->m_MeshInstance) return 1;
-        follow = editorTarget = m_RideCameraRig->m_MeshInstance;
+        if (!m_LinkBridge || !m_LinkBridge->m_MeshInstance) return 1;
+        follow = editorTarget = m_LinkBridge->m_MeshInstance;
     } else {
         const zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
         const zeTrain* train = coaster && !coaster->m_TrainList.empty() ? coaster->m_TrainList.front() : nullptr;

@@ -717,6 +717,8 @@ void zeGame::TakeOffAtTrackEnd(zeCoaster& coaster, zeTrain& train, std::int32_t 
         m_GlideStart[copy * 3 + 2] = position.z;
     }
     coaster.m_GrowthStepCount = 100;
+    // Growth measures its samples and supports from the take-off point.
+    m_LastSamplePosition = m_LastSupportPosition = position;
     follow->SetSpeed(0.0f);
     const std::int32_t launch = wrapped ? lastSegment : segment;
     const zeTrackPiece* ramp = launch >= 0 && launch < static_cast<std::int32_t>(pieces.size())

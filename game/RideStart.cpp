@@ -235,8 +235,9 @@ int zeGame::StopRide(int resetWorld) {
     ShowRideObjectives(m_ObjectiveGroups);
 
     m_Gliding = 0;
-    if (m_RideCameraRig && m_RideCameraRig->m_MeshInstance && m_RideCameraRig->m_MeshInstance->GetVisible())
-        m_RideCameraRig->m_MeshInstance->SetVisible(0);
+    m_LinkRequested = 0;
+    if (m_LinkBridge && m_LinkBridge->m_MeshInstance && m_LinkBridge->m_MeshInstance->GetVisible())
+        m_LinkBridge->m_MeshInstance->SetVisible(0);
     if (auto* glider = dynamic_cast<Zelta::zeIController*>(m_GliderController)) glider->SetSpeed(0.0f);
     if (m_GliderController) m_GliderController->SetStraight(false);
     m_RideTime = 0.0f;

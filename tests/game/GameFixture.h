@@ -46,7 +46,7 @@ public:
     zeGame::zeObjective*& HelpArrow() { return g.m_HelpArrow; }
     Zelta::zeINode*& GliderNode() { return g.m_GliderNode; }
     std::array<zeGame::zeTrackPiece*, 8>& StationOpenings() { return g.m_StationOpenings; }
-    zeGame::zeTrackPiece*& RideCameraRig() { return g.m_RideCameraRig; }
+    zeGame::zeTrackPiece*& RideCameraRig() { return g.m_LinkBridge; }
     // The park's set-up for the mode.
     std::int32_t& StationOpening() { return g.m_StationOpening; }
     float& LinkDistance() { return g.m_LinkDistance; }
@@ -194,6 +194,13 @@ public:
     std::int32_t& ExplosionSound() { return g.m_ExplosionSound; }
     float& FollowDistance() { return g.m_FollowDistance; }
     float& StageTime() { return g.m_StageTime; }
+    zeGame::zeTrackPiece*& LinkBridge() { return g.m_LinkBridge; }
+    std::uint8_t& LinkRequested() { return g.m_LinkRequested; }
+    std::int32_t& LinkCandidate() { return g.m_LinkCandidate; }
+    std::uint8_t& CameraToTrain() { return g.m_CameraToTrain; }
+    zeGame::zeTrackPiece*& FinalPiece() { return g.m_FinalPiece; }
+    Zelta::Vec3& LastSamplePosition() { return g.m_LastSamplePosition; }
+    Zelta::Vec3& LastSupportPosition() { return g.m_LastSupportPosition; }
 
 private:
     zeGame& g;

@@ -204,7 +204,7 @@ TEST_F(GameFrame, ARunningFrameRunsItsActivitiesInOrder) {
                                                "frame/object manipulation",
                                                "frame/piece manipulation",
                                                "frame/play objectives",
-                                               "frame/realtime track building",
+                                               "frame/track growth",
                                                "frame/support manipulation",
                                                "frame/keyboard drive",
                                                "frame/ride",

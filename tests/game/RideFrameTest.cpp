@@ -433,10 +433,13 @@ TEST_F(RideFrame, CarGlidesOffTheTrackEnd) {
             EXPECT_GE(at.z, 300.0f);
             EXPECT_LT(at.z, 302.0f);
             EXPECT_EQ(at.y, 57.0f);  // the track's 50 is under the clearance: it skims
-            // Held 1.0 before the end while it glides.
+            // Held 1.0 before the end of the track, which now grows behind the glider.
             Frames(1);
-            EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), 2);
-            EXPECT_NEAR(train->m_FollowSpline->GetDistance(), 99.0f, 0.01f);
+            ASSERT_EQ(coaster->m_TrackPieceList.size(), 4u);
+            const float grown = coaster->m_TrackPieceList.back()->m_SegmentSpline->GetLength();
+            ASSERT_GT(grown, 1.0f);
+            EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), 3);
+            EXPECT_NEAR(train->m_FollowSpline->GetDistance(), grown - 1.0f, 0.01f);
         }
         game->StopRide(0);
     }
