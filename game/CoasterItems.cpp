@@ -112,32 +112,8 @@ std::int32_t zeGame::PlaceCoasterItem(std::intptr_t argument) {
                 models.push_back(scene->meshDescs[static_cast<std::size_t>(index)]);
     BuildTrain(models);
 
-    // The support placement node and its arrow, hidden, carried along the piece splines.
-    const std::wstring nodeFollowerName = L"Support Placement Node Follow Spline " + std::to_wstring(++m_SupportPieceCounter);
-    const Zelta::Vec3 zero(0, 0, 0), half(0.5f, 0.5f, 0.5f);
-    auto marker = [&](Zelta::zeIEntity* mesh, const wchar_t* name) -> Zelta::zeIInstance* {
-        Zelta::zeIInstance* instance = mesh ? mesh->CreateInstance(name, zero, half, zero, 0) : nullptr;
-        if (!instance) return nullptr;
-        if (m_SceneRoot) m_SceneRoot->InsertNode(instance);
-        instance->SetVisible(0);
-        return instance;
-    };
-    coaster->m_SupportPlacementNode = marker(m_PlacementNodeMesh, L"Support Placement Node Instance");
-    coaster->m_SupportPlacementArrow = marker(m_NodeArrowMesh, L"Support Placement NodeArrow Instance");
-    auto follower = [](Zelta::zeIInstance* instance) {
-        auto* record = new Zelta::Spline::zeFollowSplineInstance();
-        record->target = instance;
-        record->spacing = 0.0f;
-        record->upOffset = 5.0f;
-        return record;
-    };
-    coaster->m_PlacementNodeFollower = follower(coaster->m_SupportPlacementNode);
-    coaster->m_PlacementArrowFollower = follower(coaster->m_SupportPlacementArrow);
+    CreatePlacementFollowers(*coaster);
     auto* splines = Zelta::Spline::GetSplineManager();
-    if (splines)
-        coaster->m_RideFollower = splines->CreateFollowSpline(
-            nodeFollowerName, {}, {coaster->m_PlacementNodeFollower, coaster->m_PlacementArrowFollower}, 0, 77.0f,
-            0.0f, 0, nullptr);
 
     const std::int32_t number = ++m_TrackPieceCounter;
     if (m_InteractivePlacement) {
@@ -149,26 +125,7 @@ std::int32_t zeGame::PlaceCoasterItem(std::intptr_t argument) {
                       nullptr);
     }
 
-    // The hidden buffer piece is made once per game and stays in no coaster's list.
-    if (!m_LinkBridge) {
-        auto& pieces = coaster->m_TrackPieceList;
-        const std::size_t before = pieces.size();
-        zePlacement origin;
-        origin.m_Triple = {1, 1, 1};
-        AddTrackPiece(L"Track Piece Buffer", 1, 3, 0, &origin, 0, 0, nullptr);
-        if (pieces.size() > before && pieces.back()) {
-            m_LinkBridge = pieces.back();
-            if (m_LinkBridge->m_MeshInstance) m_LinkBridge->m_MeshInstance->SetVisible(0);
-            // Out of every list, nothing would hide its node markers again.
-            for (Zelta::zeIInstance* marker : m_LinkBridge->m_Markers)
-                if (marker) marker->SetVisible(0);
-            for (zeTrackPieceEntity* entity : m_LinkBridge->m_Entities)
-                if (entity)
-                    for (Zelta::zeINode* node : entity->m_List1)
-                        if (node) node->SetVisible(0);
-            pieces.pop_back();
-        }
-    }
+    CreateRideBufferPiece();
 
     coaster->m_LastTrackPiece = static_cast<std::int32_t>(coaster->m_TrackPieceList.size()) - 1;
     coaster->m_SelectTrackPieceList.clear();
@@ -266,5 +223,63 @@ std::int32_t zeGame::LoadSceneryFile(std::intptr_t argument) {
             m_PendingItems.push_back(item);
         }
     RefreshModelPanes(true);
+    return 1;
+}
+
+// The support placement node and its arrow, hidden, carried along the piece splines by the
+// coaster's ride follower.
+void zeGame::CreatePlacementFollowers(zeCoaster& coaster) {
+    const std::wstring nodeFollowerName = L"Support Placement Node Follow Spline " + std::to_wstring(++m_SupportPieceCounter);
+    const Zelta::Vec3 zero(0, 0, 0), half(0.5f, 0.5f, 0.5f);
+    auto marker = [&](Zelta::zeIEntity* mesh, const wchar_t* name) -> Zelta::zeIInstance* {
+        Zelta::zeIInstance* instance = mesh ? mesh->CreateInstance(name, zero, half, zero, 0) : nullptr;
+        if (!instance) return nullptr;
+        if (m_SceneRoot) m_SceneRoot->InsertNode(instance);
+        instance->SetVisible(0);
+        return instance;
+    };
+    coaster.m_SupportPlacementNode = marker(m_PlacementNodeMesh, L"Support Placement Node Instance");
+    coaster.m_SupportPlacementArrow = marker(m_NodeArrowMesh, L"Support Placement NodeArrow Instance");
+    auto follower = [](Zelta::zeIInstance* instance) {
+        auto* record = new Zelta::Spline::zeFollowSplineInstance();
+        record->target = instance;
+        record->spacing = 0.0f;
+        record->upOffset = 5.0f;
+        return record;
+    };
+    coaster.m_PlacementNodeFollower = follower(coaster.m_SupportPlacementNode);
+    coaster.m_PlacementArrowFollower = follower(coaster.m_SupportPlacementArrow);
+    if (auto* splines = Zelta::Spline::GetSplineManager())
+        coaster.m_RideFollower = splines->CreateFollowSpline(
+            nodeFollowerName, {}, {coaster.m_PlacementNodeFollower, coaster.m_PlacementArrowFollower}, 0, 77.0f,
+            0.0f, 0, nullptr);
+}
+
+// The hidden buffer piece is made once per game, on the current coaster, and stays in no
+// coaster's list.
+int zeGame::CreateRideBufferPiece() {
+    if (m_CurrentCoaster < 0 || m_CurrentCoaster >= static_cast<std::int32_t>(m_CoasterList.size()) ||
+        !m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)])
+        return 1;
+    zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
+    if (!m_LinkBridge) {
+        auto& pieces = coaster->m_TrackPieceList;
+        const std::size_t before = pieces.size();
+        zePlacement origin;
+        origin.m_Triple = {1, 1, 1};
+        AddTrackPiece(L"Track Piece Buffer", 1, 3, 0, &origin, 0, 0, nullptr);
+        if (pieces.size() > before && pieces.back()) {
+            m_LinkBridge = pieces.back();
+            if (m_LinkBridge->m_MeshInstance) m_LinkBridge->m_MeshInstance->SetVisible(0);
+            // Out of every list, nothing would hide its node markers again.
+            for (Zelta::zeIInstance* marker : m_LinkBridge->m_Markers)
+                if (marker) marker->SetVisible(0);
+            for (zeTrackPieceEntity* entity : m_LinkBridge->m_Entities)
+                if (entity)
+                    for (Zelta::zeINode* node : entity->m_List1)
+                        if (node) node->SetVisible(0);
+            pieces.pop_back();
+        }
+    }
     return 1;
 }

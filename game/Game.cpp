@@ -316,8 +316,11 @@ void zeGame::InitGame() {
     NoteStep("default scene");
     NewScene(L"Tropical/Default.ttl", 0);
     LoadPathModels();
-    CreateDefaultCoaster();
-    StopRide(1);
+    // The play modes keep the openings coaster current and its ride running.
+    if (m_ApplicationMode == kModeEditor) {
+        CreateDefaultCoaster();
+        StopRide(1);
+    }
     FocusCameraOnTarget();
     g_SceneModified = 0;
 }

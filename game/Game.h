@@ -183,7 +183,12 @@ public:
     int CreateSupportDescriptions();
     int CreateGliderController();
     int CreateRideCameras();
+    // Play modes: the openings coaster, current, from the game's table of pieces (each side's
+    // station and lift pair, kept in the station openings, then a drop and a plain run-out), a
+    // default station on its first piece and a train of a one-car model. Returns 1.
     int BuildStationOpenings();
+    // The hidden buffer piece "Track Piece Buffer", made once on the current coaster and kept out
+    // of its list. Returns 1.
     int CreateRideBufferPiece();
     // The game's menu from that file, run by the GUI manager's own update and render; 0 without
     // a GUI manager or a menu.
@@ -607,6 +612,8 @@ public:
     // The coaster's segment splines in order go to its first train, its ride follower and every
     // support's follower; a lone piece's ride follower is stopped and placed once.
     static void HandSplinesToFollowers(zeCoaster& coaster);
+    // A coaster's support placement node and arrow, carried by its new ride follower.
+    void CreatePlacementFollowers(zeCoaster& coaster);
     // Library item clicks, each over a zeLibraryRequest; each returns 1.
     std::int32_t PlaceCustomScenery(std::intptr_t libraryRequest);
     // Bolts down the pad and the path piece the placed object snapped to. Returns 1.
@@ -809,7 +816,20 @@ public:
     // target; stage 0 never counts). Returns 1.
     int UpdateUnlockedLevels();
     int InitTrainingTexts();
+    // Puts the objectives of the stages being played into the world, after taking every stage's
+    // placed objects back. Does nothing without a current coaster. Returns 1.
     int PlaceStageItems();
+    // The support kind for track sample `sample` from its category (its roll, its turn against
+    // `earlier`, its pitch and height); the kind drawn for a category is kept while the category
+    // repeats. An empty or missing group gives kind 0.
+    std::int32_t ChooseSupportKind(const Zelta::Spline::zeSplineStep& sample, const Zelta::Spline::zeSplineStep& earlier);
+    // The instances and physics boxes of a simple generic prop (layout 7: one body; 8: a pyramid
+    // of 78 bricks) at its placement, added to `world`. Returns 1.
+    int BuildGenericProp(Zelta::zeIEventManager* events, zeGeneric* prop, Zelta::SPT::zeIQuadTree* world);
+    // A track goal's pieces and supports at `placement` on the current coaster, moved into the
+    // goal's lists; a goal after the stage's station entrance is recoloured.
+    void PlaceTrackGoal(zeTrack& track, const zeObjectiveGroup& group, zePlacement& placement,
+                        bool afterStationEntrance);
     int AddGameSound(const std::wstring& file);
     // While the track grows: the glider kept on the ground (sliding at most 5.0 s of free flight),
     // a steep dive into it and leaving the play area crash the train. Returns 1.
@@ -829,9 +849,6 @@ public:
     // The frame's link step: the current objective's track or the chosen candidate, and the
     // bridge hidden when nothing is in range. 1 when a track was in range this frame, else 0.
     int UpdateLinkTargets();
-    // The support kind for a track sample, given the sample two steps before it.
-    std::int32_t ChooseSupportKind(const Zelta::Spline::zeSplineStep& sample,
-                                   const Zelta::Spline::zeSplineStep& earlier);
     int UpdatePlayCamera();
     // The play mode's per-frame event on its objective instances.
     int UpdatePlayInstances();
@@ -958,12 +975,10 @@ private:
     // The play modes' link preview (the hidden buffer piece), in no coaster's list; owned.
     zeTrackPiece* m_LinkBridge = nullptr;
     // Real-time linking: a link asked for without the button, the chosen entry of the frame's
-    // candidates (-1: the current objective's track), the ride camera asked onto the train and
-    // the piece whose linking closes the circuit.
+    // candidates (-1: the current objective's track) and the ride camera asked onto the train.
     std::uint8_t m_LinkRequested = 0;
     std::int32_t m_LinkCandidate = -1;
     std::uint8_t m_CameraToTrain = 0;
-    zeTrackPiece* m_FinalPiece = nullptr;
     // Real-time growth: the glider where the last sample was committed and where the last
     // support was considered.
     Zelta::Vec3 m_LastSamplePosition{};
@@ -1375,6 +1390,15 @@ private:
     std::vector<zeObjectiveGroup*> m_ObjectiveGroups;  // owned
     zeObjective* m_HelpArrow = nullptr;                // owned; play modes only
     std::unique_ptr<zeStageFactories> m_StageFactories;
+    // Stage placement: the last support category ChooseSupportKind returned (-1 none yet) and the
+    // index drawn in its group; the goal piece whose linking closes the coaster (null: none); the
+    // stage's track value; the placement faults already reported in this run.
+    std::int32_t m_SupportCategory = -1;
+    std::int32_t m_SupportChoice = 0;
+    zeTrackPiece* m_FinalPiece = nullptr;
+    float m_StageTrackValue = 7.0f;
+    std::uint8_t m_PlacementIndexReported = 0;
+    std::uint8_t m_PlaceSupportsReported = 0;
     Zelta::GUI::zeIMenu* m_GameMenu = nullptr;  // the GUI manager's
     Zelta::zeIInstance* m_RadarInstance = nullptr;  // the radar's; Campaign only
     Zelta::zeIWorld* m_World = nullptr;

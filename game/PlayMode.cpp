@@ -65,5 +65,4 @@ int ShowRideObjectives(const std::vector<zeGame::zeObjectiveGroup*>& groups) {
 }
 
 int zeGame::CreateStaticShadowMap() { return 1; }
-int zeGame::PlaceStageItems() { return 1; }
 int zeGame::UpdatePlayCamera() { return 1; }

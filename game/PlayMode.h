@@ -32,6 +32,8 @@ extern std::int32_t& g_StageNumber;
 // The stage's blockers (items of kind 12): no support is built where a leg would meet one's
 // box. Not owned.
 extern std::vector<Zelta::zeINode*> g_SupportBlockers;
+// Numbers the single physics boxes of simple generic props.
+extern std::int32_t g_PhysicsBoxCounter;
 // Read at the game's start and written when a ride ends or a visual option changed; each returns
 // 1. A profile that cannot be read leaves the defaults and says so once; a failed save says so
 // once and keeps the old file.

@@ -73,8 +73,6 @@ int zeGame::CreateRideCameras() {
     return 1;
 }
 
-int zeGame::BuildStationOpenings() { return 1; }
-int zeGame::CreateRideBufferPiece() { return 1; }
 int zeGame::LoadGameMenu(const std::wstring& name, const std::wstring& file) {
     Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager();
     if (!gui) return 0;

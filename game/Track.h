@@ -24,6 +24,9 @@ public:
     // The player's track reached the goal: scores once (goals 0, 48 and 53 never while a radar
     // shows). Returns 1.
     virtual int Complete();
+    // The supports of this goal's pieces on `game`'s current coaster, spaced by the goal's support
+    // configuration, else every 30 units with kinds from ChooseSupportKind. Returns 1.
+    int PlaceSupports(zeGame& game);
 
     std::wstring m_Name;
     std::int32_t m_PieceCode = -1;

@@ -201,6 +201,11 @@ public:
     zeGame::zeTrackPiece*& FinalPiece() { return g.m_FinalPiece; }
     Zelta::Vec3& LastSamplePosition() { return g.m_LastSamplePosition; }
     Zelta::Vec3& LastSupportPosition() { return g.m_LastSupportPosition; }
+    // Stage placement.
+    std::int32_t& SupportCategory() { return g.m_SupportCategory; }
+    std::int32_t& SupportChoice() { return g.m_SupportChoice; }
+    float& StageTrackValue() { return g.m_StageTrackValue; }
+    std::vector<zeGame::zeObjectiveGroup*>& ObjectiveGroups() { return g.m_ObjectiveGroups; }
 
 private:
     zeGame& g;

@@ -1,0 +1,68 @@
+// The play modes' openings coaster: the station the ride leaves from, the lift and drop that
+// carry the train to the open end where the player's track grows.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Instance.h"
+#include "engine/spline/FollowSpline.h"
+#include "engine/spline/SplineManager.h"
+#include "game/Coaster.h"
+#include "game/Game.h"
+#include "game/Placement.h"
+#include "game/Station.h"
+#include "game/TrackPiece.h"
+
+namespace {
+
+struct OpeningPiece {
+    std::int32_t preset;
+    std::int32_t variant;  // 0 steel, 1 steel with the lift chain
+};
+// Each side's pair: the station and the lift out of it.
+constexpr std::array<OpeningPiece, 2> kOpeningPair{{{54, 0}, {4, 1}}};
+// Behind the pair: the drop and a level run-out, so that building starts on the track.
+constexpr std::array<OpeningPiece, 2> kOpeningRun{{{8, 0}, {1, 0}}};
+constexpr const wchar_t* kSides[] = {L"West", L"North", L"East", L"South"};
+
+}  // namespace
+
+int zeGame::BuildStationOpenings() {
+    // Track pieces are splines: without the spline manager there is no coaster to build.
+    if (!Zelta::Spline::zeSplineManager::PeekInstance()) return 1;
+    auto* coaster = new zeCoaster();
+    coaster->m_Settings.m_TrackStyle = 0;
+    m_CoasterList.push_back(coaster);
+    m_CurrentCoaster = static_cast<std::int32_t>(m_CoasterList.size()) - 1;
+    CreatePlacementFollowers(*coaster);
+
+    // The station catalogue is the editor's: the openings stand at a default station.
+    m_StationList.push_back(new zeStation());
+    const auto station = static_cast<std::int32_t>(m_StationList.size()) - 1;
+
+    zePlacement start;
+    start.m_Position = Zelta::Vec3(59.632004f, 82.5f, 48.016f);
+    start.m_Triple = {1, 1, 1};
+    auto& pieces = coaster->m_TrackPieceList;
+    // Every side's pair starts at the same place, so the run behind it follows whichever pair the
+    // park sets up for the stage.
+    for (std::size_t side = 0; side < 4; ++side) {
+        const std::size_t before = pieces.size();
+        for (std::size_t k = 0; k < kOpeningPair.size(); ++k)
+            AddTrackPiece(L"Track Piece Opening " + std::wstring(kSides[side]) + L" " + std::to_wstring(++m_TrackPieceCounter),
+                          kOpeningPair[k].preset, kOpeningPair[k].variant, 0, k == 0 ? &start : nullptr, 0, 1, nullptr);
+        if (pieces.size() != before + kOpeningPair.size()) continue;
+        m_StationOpenings[2 * side] = pieces[before];
+        m_StationOpenings[2 * side + 1] = pieces[before + 1];
+        pieces[before]->m_AttachmentKind = 0;
+        pieces[before]->m_StationIndex = station;
+        // Only the first pair stays listed; the park swaps in the stage's own.
+        if (side > 0) pieces.resize(before);
+    }
+    for (const OpeningPiece& piece : kOpeningRun)
+        AddTrackPiece(L"Track Piece " + std::to_wstring(++m_TrackPieceCounter), piece.preset, piece.variant, 0, nullptr,
+                      0, 0, nullptr);
+    coaster->m_LastTrackPiece = static_cast<std::int32_t>(pieces.size()) - 1;
+    HandSplinesToFollowers(*coaster);
+    return 1;
+}
