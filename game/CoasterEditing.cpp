@@ -391,7 +391,7 @@ void zeGame::FinishRectangle(bool additive) {
         } else {
             meshDesc.m_Selected = 1;
             if (!meshDesc.m_PartList.empty() && meshDesc.m_PartList[0]) meshDesc.m_PartList[0]->m_Selected = 1;
-            item->m_Selected = 1;
+            scene->SetItemSelected(*item, 1);
         }
         if (item->m_Kind == 4) {
             for (zeCoaster* coaster : m_CoasterList)

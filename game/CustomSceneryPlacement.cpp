@@ -232,8 +232,8 @@ std::int32_t zeGame::PlaceCustomScenery(std::intptr_t libraryRequest) {
             sceneItem->m_LinkGroup = 0;
             sceneItem->m_LinkId = -1;
             sceneItem->m_Bolted = 0;
-            sceneItem->m_Selected = 1;
             scene->items.push_back(sceneItem);
+            scene->SetItemSelected(*sceneItem, 1);
             scene->selectedItem = scene->GetItemCount() - 1;
 
             if (node) {

@@ -20,6 +20,7 @@
 #include "game/CurrentScene.h"
 #include "game/EditorBridge.h"
 #include "sys/gfx/Device.h"
+#include "sys/gfx/DeviceStateSaver.h"
 #include "sys/gfx/Surface.h"
 #include "sys/gfx/Texture.h"
 #include "sys/gfx/TextureLoader.h"
@@ -184,16 +185,16 @@ int zeMaterialPreview::UpdatePreview(bool skipMeshPass) {
     cameras->SetCurrentCamera(m_Camera);
     const Zelta::Vec4 light = *states->GetLightDirection();
     states->SetLightDirection(0.0f, -0.7071f, -0.7071f);
-    std::uint32_t previousFog = 0;
-    device->GetRenderState(D3DRS_FOGENABLE, &previousFog);
+    // The frame's fog would tint the picture.
+    DeviceStateSaver fog(device);
     const auto restore = [&] {
         root->SetPreviewPass(0);
-        device->SetRenderState(D3DRS_FOGENABLE, previousFog);
+        fog.Restore();
         states->SetLightDirection(light.x, light.y, light.z);
         cameras->SetCurrentCamera(previousCamera);
     };
     const zeOffscreenScope target(device, m_Target);
-    if (FAILED(device->SetRenderState(D3DRS_FOGENABLE, 0))) {
+    if (FAILED(fog.SetRenderState(D3DRS_FOGENABLE, 0))) {
         restore();
         return E_FAIL;
     }

@@ -77,8 +77,8 @@ bool PlaceItem(Zelta::SceneRecord& scene, std::int32_t descIndex, const Vec3& po
     item->m_MeshDescIndex = descIndex;
     item->m_LinkId = -1;
     item->m_Bolted = 0;
-    item->m_Selected = 1;
     scene.items.push_back(item);
+    scene.SetItemSelected(*item, 1);
     scene.selectedItem = scene.GetItemCount() - 1;
     return CreateSceneItemObject(scene.selectedItem, descIndex) == 0;
 }

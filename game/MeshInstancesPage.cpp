@@ -72,7 +72,7 @@ bool SelectInstance(std::int32_t position, bool ctrl) {
     scene->SetCurrentMeshDesc(d);
     scene->meshDescs[static_cast<std::size_t>(d)]->m_Selected = 1;
     scene->selectedItem = item;
-    if (item >= 0) scene->items[static_cast<std::size_t>(item)]->m_Selected = 1;
+    if (item >= 0) scene->SetItemSelected(*scene->items[static_cast<std::size_t>(item)], 1);
     return true;
 }
 

@@ -394,9 +394,9 @@ private:
             item->m_Rotation = {0, 0, 0};
             item->m_MeshDescId = record.desc->m_Id;
             item->m_MeshDescIndex = record.descIndex;
-            item->m_Selected = 1;
             const std::int32_t index = m_Scene.GetItemCount();
             m_Scene.items.push_back(item);
+            m_Scene.SetItemSelected(*item, 1);
             m_Host.CreateItemObjects(m_Scene, index);
             m_Host.AddToPlacementSelection(index);
             m_Result.placedItems.push_back(index);

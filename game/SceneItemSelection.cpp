@@ -65,7 +65,7 @@ void ResetBuilderTransform() {
 
 void SelectItem(SceneRecord& scene, std::int32_t index) {
     SceneItem* item = scene.items[static_cast<std::size_t>(index)];
-    item->m_Selected = 1;
+    scene.SetItemSelected(*item, 1);
     scene.selectedItem = index;
     if (InRange(item->m_MeshDescIndex, scene.meshDescs) &&
         scene.meshDescs[static_cast<std::size_t>(item->m_MeshDescIndex)]) {
@@ -103,6 +103,7 @@ std::int32_t Renumbered(std::int32_t reference, std::int32_t deleted) {
 // Frees the item and takes it out of the list at `index`. Joints name their target item by index:
 // a joint to the freed item joins nothing, later ones move down with their items.
 void FreeItemAt(SceneRecord& scene, std::size_t index) {
+    scene.ForgetSelectedItem(scene.items[index]);
     delete scene.items[index];
     scene.items.erase(scene.items.begin() + static_cast<std::ptrdiff_t>(index));
     for (MeshDesc* desc : scene.meshDescs)
@@ -250,7 +251,7 @@ std::int32_t SelectSceneItem(std::int32_t item, std::int32_t descIndex, std::int
     if (item >= 0 && !selected) return 0;
 
     g_SceneModified = 1;
-    if (selected) selected->m_Selected = 1;
+    if (selected) scene->SetItemSelected(*selected, 1);
     scene->selectedItem = item;
     desc->m_Selected = 1;
     scene->SetCurrentMeshDesc(descIndex);
@@ -331,7 +332,7 @@ std::int32_t SelectSceneItems(std::int32_t mode, const std::wstring& name) {
                 break;
             case kSelectInvert:
                 if (item->m_Selected == 1) {
-                    item->m_Selected = 0;
+                    scene->SetItemSelected(*item, 0);
                     if (scene->selectedItem == i) scene->selectedItem = -1;
                     if (InRange(item->m_MeshDescIndex, scene->meshDescs)) {
                         if (scene->GetCurrentMeshDesc() == item->m_MeshDescIndex) scene->SetCurrentMeshDesc(-1);
@@ -356,6 +357,7 @@ std::int32_t ClearSceneSelection(std::uint8_t resetBuilder) {
     g_SceneModified = 1;
     for (SceneItem* item : scene->items)
         if (item) item->m_Selected = 0;
+    scene->selectedItems.clear();
     scene->selectedItem = -1;
     for (MeshDesc* desc : scene->meshDescs) {
         if (!desc) continue;

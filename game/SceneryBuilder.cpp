@@ -841,9 +841,9 @@ int zeSceneryBuilder::CommitObjects() {
             item->m_LinkGroup = 0;
             item->m_LinkId = -1;
             item->m_Bolted = 0;
-            item->m_Selected = 1;
             scene->selectedItem = scene->GetItemCount();
             scene->items.push_back(item);
+            scene->SetItemSelected(*item, 1);
             if (project)
                 project->PopulateThemeScenery(world, desc, item, scene, Zelta::SPT::FindSceneQuadTree(),
                                               item->m_Objects.get(), nullptr, 0, 0, nullptr, nullptr, 0);

@@ -2,6 +2,7 @@
 // an orthographic camera fitted to them, drawn into a render target of their own and read back.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
@@ -16,6 +17,7 @@
 #include "game/EditorBridge.h"
 #include "game/SceneryBuilder.h"
 #include "sys/gfx/Device.h"
+#include "sys/gfx/DeviceStateSaver.h"
 #include "sys/gfx/Surface.h"
 #include "sys/gfx/Texture.h"
 #include "sys/gfx/TextureLoader.h"
@@ -57,21 +59,30 @@ float zeSceneryBuilder::FitPreview(float& minY, float& maxY) {
     if (!Zelta::g_SceneTable || m_State.m_CurrentList < 0 ||
         m_State.m_CurrentList >= static_cast<std::int32_t>(m_State.m_ObjectLists.size()))
         return 0.0f;
+    // The 32 turns' directions, the same for every object.
+    float sines[32], cosines[32];
+    for (int i = 0; i < 32; ++i) {
+        const float a = static_cast<float>(i) * 0.03125f * kTwoPi;
+        sines[i] = std::sin(a);
+        cosines[i] = std::cos(a);
+    }
     for (EditorInstanceRecord& r : m_State.m_ObjectLists[static_cast<std::size_t>(m_State.m_CurrentList)]) {
         Zelta::zeIInstance* instance = r.m_pInstance;
         if (!instance) continue;
-        // Fitted upright; the picture's own tilt is given when it is drawn.
-        instance->SetUp(0.0f, 1.0f, 0.0f);
-        for (int i = 0; i < 32; ++i) {
-            const float a = static_cast<float>(i) * 0.03125f * kTwoPi;
-            instance->SetDirection(std::sin(a), 0.0f, std::cos(a));
+        // Fitted upright; the picture's own tilt is given when it is drawn. The first turn is
+        // taken last, so that its update also leaves the instance facing +z again.
+        // Bit for bit: skipping the call must leave the updates below exactly the same inputs.
+        const Vec3 upright(0.0f, 1.0f, 0.0f);
+        if (std::memcmp(instance->GetUp(), &upright, sizeof upright) != 0) instance->SetUp(0.0f, 1.0f, 0.0f);
+        for (int k = 1; k <= 32; ++k) {
+            const int i = k & 31;
+            instance->SetDirection(sines[i], 0.0f, cosines[i]);
             const Zelta::BoundingBox& box = *instance->GetBoundingBox();
             width = std::max({width, box.max.x - box.min.x, box.max.z - box.min.z});
             height = std::max(height, box.max.y - box.min.y);
             minY = std::min(minY, box.min.y);
             maxY = std::max(maxY, box.max.y);
         }
-        instance->SetDirection(0.0f, 0.0f, 1.0f);
     }
     return 1.3f * std::max(0.75f * width, height);
 }
@@ -99,21 +110,21 @@ int zeSceneryBuilder::UpdatePreview() {
     cameras->SetCurrentCamera(m_PreviewCamera);
     const Zelta::Vec4 light = *states->GetLightDirection();
     states->SetLightDirection(0.0f, -0.7071f, -0.7071f);
-    std::uint32_t previousFog = 0;
-    device->GetRenderState(D3DRS_FOGENABLE, &previousFog);
+    // The frame's fog would tint the picture.
+    DeviceStateSaver fog(device);
     const Zelta::Mat4 view = *m_PreviewCamera->GetViewMatrix();
     const Zelta::Mat4 projection = *m_PreviewCamera->GetProjectionMatrix();
     const auto restore = [&] {
         root->SetPreviewPass(0);
         m_PreviewCamera->SetViewMatrix(view);
         m_PreviewCamera->SetProjectionMatrix(projection);
-        device->SetRenderState(D3DRS_FOGENABLE, previousFog);
+        fog.Restore();
         states->SetLightDirection(light.x, light.y, light.z);
         cameras->SetCurrentCamera(previousCamera);
     };
 
     const zeOffscreenScope target(device, m_PreviewTarget);
-    if (FAILED(device->SetRenderState(D3DRS_FOGENABLE, 0))) {
+    if (FAILED(fog.SetRenderState(D3DRS_FOGENABLE, 0))) {
         restore();
         return E_FAIL;
     }

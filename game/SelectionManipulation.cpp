@@ -104,6 +104,8 @@ int zeGame::ManipulateSelection(const Zelta::zeVirtualPad& pad, float ff) {
     }
     if (m_ManipCursor.x == -1.0f && m_ManipCursor.y == -1.0f) {
         m_ManipCursor = cursor;  // the press frame only records the cursor
+        // Flags written directly since the last step join the list here: the drag walks only it.
+        if (Zelta::SceneRecord* scene = CurrentScene()) scene->GatherSelectedItems();
         return 1;
     }
     zeISceneryBuilderTools* builder = GetSceneryBuilderTools();
@@ -149,7 +151,8 @@ void zeGame::TurnSelection(float ff, float dy, std::int32_t builderMode) {
     Zelta::SceneRecord* scene = CurrentScene();
     if (!scene) return;
     bool answeredYes = false;
-    for (Zelta::SceneItem* item : scene->items) {
+    for (std::size_t i = 0; i < scene->selectedItems.size(); ++i) {
+        Zelta::SceneItem* item = scene->selectedItems[i];
         if (!Manipulable(item) || !MayChangeBoltedItem(*item, 40.0f * dy, answeredYes)) continue;
         Zelta::zeIInstance* instance = item->m_Objects->m_Instance;
         Vec3 angles;
@@ -199,7 +202,8 @@ void zeGame::ScaleSelection(float ff, float dy, std::int32_t builderMode) {
     Zelta::SceneRecord* scene = CurrentScene();
     if (!scene) return;
     bool answeredYes = false, first = true;
-    for (Zelta::SceneItem* item : scene->items) {
+    for (std::size_t i = 0; i < scene->selectedItems.size(); ++i) {
+        Zelta::SceneItem* item = scene->selectedItems[i];
         if (!Manipulable(item) || !MayChangeBoltedItem(*item, 40.0f * dy, answeredYes)) continue;
         Zelta::zeIInstance* instance = item->m_Objects->m_Instance;
         const Vec3 scale = Zelta::Vec3Modulate(instance->GetScale() ? *instance->GetScale() : Vec3(1, 1, 1), factors);
@@ -282,7 +286,8 @@ void zeGame::MoveSelection(float ff, const Vec2& from, const Vec2& to, std::int3
     const Vec3 G = grounded ? groundTo - groundFrom : Vec3(0, 0, 0);
     const std::int32_t appBinding = EditorTerrainBinding();
     bool answeredYes = false;
-    for (Zelta::SceneItem* item : scene->items) {
+    for (std::size_t i = 0; i < scene->selectedItems.size(); ++i) {
+        Zelta::SceneItem* item = scene->selectedItems[i];
         if (!Manipulable(item) || !MayChangeBoltedItem(*item, dy, answeredYes)) continue;
         Zelta::zeInstanceObjects& objects = *item->m_Objects;
         Zelta::zeIInstance* instance = objects.m_Instance;

@@ -8,7 +8,6 @@
 #include "sys/gfx/Texture.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/os/Path.h"
-#include "sys/os/Text.h"
 
 namespace {
 const std::vector<std::uint32_t> kNoRows;
@@ -17,12 +16,8 @@ const std::vector<std::uint32_t> kNoRows;
 HRESULT zeSkyPreviews::LoadSkyImage(const std::wstring& path, sys::gfx::Image& image) {
     using sys::gfx::TextureLoader;
     const HRESULT result = TextureLoader::LoadImageFile(sys::os::ResolvePath(path), image);
-    const std::wstring lower = sys::os::AsciiLower(path);
-    const std::size_t tga = lower.rfind(L".tga");
-    if (SUCCEEDED(result) || lower.find(L".dds") != std::wstring::npos || tga == std::wstring::npos) return result;
-    std::wstring dds = path;
-    dds.replace(tga, 4, L".dds");
-    return TextureLoader::LoadImageFile(sys::os::ResolvePath(dds), image);
+    if (SUCCEEDED(result) || !sys::os::FallsBackToDds(path)) return result;
+    return TextureLoader::LoadImageFile(sys::os::ResolvePath(sys::os::DdsSibling(path)), image);
 }
 
 int zeSkyPreviews::Load(std::int32_t slot, const std::wstring& path, std::span<const std::uint8_t> data) {

@@ -131,8 +131,8 @@ std::vector<Zelta::SceneItem*> zeGame::DressNode(zeTrackPiece& node, const std::
         item->m_LinkGroup = 0;
         item->m_LinkId = -1;
         item->m_Bolted = 0;
-        item->m_Selected = 1;
         scene->items.push_back(item);
+        scene->SetItemSelected(*item, 1);
         scene->selectedItem = scene->GetItemCount() - 1;
         if (m_Project)
             m_Project->PopulateThemeScenery(m_WorldEvents, desc, item, scene, m_SceneRoot, item->m_Objects.get(), nullptr,

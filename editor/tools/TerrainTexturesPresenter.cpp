@@ -5,6 +5,7 @@
 #include "engine/project/SceneRecord.h"
 #include "game/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -17,11 +18,13 @@ Zelta::SceneRecord* SlotScene() {
 
 bool Valid(std::int32_t slot) { return slot >= 0 && slot < TerrainTexturesPresenter::kSlotCount; }
 
-std::wstring WithDdsExtension(const std::wstring& path) {
-    const std::size_t dot = path.find_last_of(L'.');
-    const std::size_t slash = path.find_last_of(L"\\/");
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return path + L".dds";
-    return path.substr(0, dot) + L".dds";
+// The picture the engine's Load would find: the preview's, or the ".dds" sibling it also tries.
+std::optional<sys::gfx::Image> ReadLoadable(TerrainToolEngine& engine, const std::wstring& path) {
+    std::optional<sys::gfx::Image> image = TerrainTexturesPresenter::ReadPreview(engine, path);
+    if (image || path.empty()) return image;
+    const std::wstring dds = sys::os::DdsSibling(path);
+    if (dds == path || sys::os::FallsBackToDds(path)) return std::nullopt;  // already tried
+    return engine.ReadImage(dds);
 }
 
 }  // namespace
@@ -29,12 +32,9 @@ std::wstring WithDdsExtension(const std::wstring& path) {
 std::optional<sys::gfx::Image> TerrainTexturesPresenter::ReadPreview(TerrainToolEngine& engine,
                                                                      const std::wstring& path) {
     if (path.empty()) return std::nullopt;
-    const std::wstring lower = sys::os::AsciiLower(path);
-    if (lower.find(L".dds") == std::wstring::npos && lower.find(L".tga") != std::wstring::npos) {
-        if (std::optional<sys::gfx::Image> image = engine.ReadImage(path)) return image;
-        return engine.ReadImage(WithDdsExtension(path));
-    }
-    return engine.ReadImage(path);
+    std::optional<sys::gfx::Image> image = engine.ReadImage(path);
+    if (!image && sys::os::FallsBackToDds(path)) image = engine.ReadImage(sys::os::DdsSibling(path));
+    return image;
 }
 
 const sys::gfx::Image* TerrainTexturesPresenter::Preview(std::int32_t slot) const {
@@ -95,8 +95,7 @@ void TerrainTexturesPresenter::ReplaceTexture(const std::wstring& path) {
     if (!m_Engine.HasTexture(m_Names[slot])) return;
     // The engine's Load lets go of the old picture first: a file that does not decode would
     // blank the layer, so it is read here before anything changes.
-    std::optional<sys::gfx::Image> preview = ReadPreview(m_Engine, path);
-    if (!preview) preview = m_Engine.ReadImage(WithDdsExtension(path));
+    std::optional<sys::gfx::Image> preview = ReadLoadable(m_Engine, path);
     if (!preview) {
         sys::os::ShowError(sys::os::FormatW(kUnreadable, path), L"Zelta Error");
         return;
@@ -114,8 +113,7 @@ void TerrainTexturesPresenter::ApplySceneSlot(std::int32_t slot) {
     const std::wstring path = scene->GetMainBlockEntry(slot);
     // A slot the scene leaves empty, or names a file that does not decode, would blank the
     // texture the ground samples: it keeps what it shows.
-    std::optional<sys::gfx::Image> preview = ReadPreview(m_Engine, path);
-    if (!preview && !path.empty()) preview = m_Engine.ReadImage(WithDdsExtension(path));
+    std::optional<sys::gfx::Image> preview = ReadLoadable(m_Engine, path);
     if (!preview) return;
     if (!m_Engine.ReloadTexture(m_Names[k], path)) return;
     SetPreview(slot, std::move(preview));

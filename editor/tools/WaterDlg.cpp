@@ -29,22 +29,21 @@ void CWaterDlg::CreateControls() {
     new wxStaticText(this, wxID_ANY, L"---------- Water Description ----------", wxPoint(8, 4));
     m_Enabled = new wxCheckBox(this, kEnabled, L"Enabled", wxPoint(12, 26));
     new wxStaticBox(this, wxID_ANY, L"---------- Flow ----------", wxPoint(4, 50), wxSize(240, 108));
-    new wxStaticBox(this, wxID_ANY, L"---------- Options ----------", wxPoint(4, 162), wxSize(240, 138));
-    new wxStaticBox(this, wxID_ANY, L"---------- Fog Color ----------", wxPoint(4, 304), wxSize(240, 50));
+    new wxStaticBox(this, wxID_ANY, L"---------- Options ----------", wxPoint(4, 162), wxSize(240, 166));
+    new wxStaticBox(this, wxID_ANY, L"---------- Fog Color ----------", wxPoint(4, 332), wxSize(240, 50));
     const struct {
         const wchar_t* label;  // an option box's text, or a plain label
         bool option;
         int y;
     } kRows[] = {{L"Height Level", false, 70}, {L"Water Speed", false, 98},  {L"Water Scale", false, 126},
                  {L"Reflect Mesh", true, 182}, {L"Refract Mesh", true, 210}, {L"Reflect Sun", true, 238},
-                 {L"Fresnel Amt", false, 266}};
+                 {L"Fresnel Amt", false, 294}};
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
         const auto& row = kRows[i];
-        if (row.option) {
+        if (row.option)
             m_Options[i - 3] = new wxCheckBox(this, kOptions[i - 3], row.label, wxPoint(12, row.y + 4));
-        } else if (i != static_cast<std::size_t>(Field::Fresnel)) {  // its row is "Reflect Sky"
+        else
             new wxStaticText(this, wxID_ANY, row.label, wxPoint(12, row.y + 4));
-        }
         m_Fields[i] = new CUpDownField(this, kFields[i], 0.01, -1e9, 1e9, "%4.2f");
         m_Fields[i]->SetPosition(wxPoint(124, row.y));
         m_Fields[i]->SetSize(wxSize(118, 26));
@@ -60,12 +59,14 @@ void CWaterDlg::CreateControls() {
             m_Presenter.OnFieldCommit(static_cast<Field>(i), m_Fields[i]->GetText()->GetValue().ToStdWstring());
         });
     }
+    // "Reflect Sky" has no strength of its own: the Fresnel amount, always editable, sits under it
+    // with its own label rather than beside the box as the strengths do.
     m_Options[3] = new wxCheckBox(this, kOptions[3], L"Reflect Sky", wxPoint(12, 270));
     const std::array<const wchar_t*, 2> fogLabels{L"Surface Fog", L"Water Fog"};
     for (std::size_t i = 0; i < 2; ++i) {
-        new wxStaticText(this, wxID_ANY, fogLabels[i], wxPoint(12 + 120 * static_cast<int>(i), 326));
+        new wxStaticText(this, wxID_ANY, fogLabels[i], wxPoint(12 + 120 * static_cast<int>(i), 354));
         m_Fogs[i] = new CSwatch(this, i == 0 ? kSurfaceFog : kWaterFog, wxSize(24, 16));
-        m_Fogs[i]->SetPosition(wxPoint(88 + 120 * static_cast<int>(i), 326));
+        m_Fogs[i]->SetPosition(wxPoint(88 + 120 * static_cast<int>(i), 354));
         m_Fogs[i]->Bind(wxEVT_LEFT_UP, [this, i](wxMouseEvent&) {
             if (!m_Fogs[i]->IsEnabled()) return;
             m_Presenter.OnFogColour(static_cast<WaterPresenter::Fog>(i));

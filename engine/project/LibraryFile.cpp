@@ -12,6 +12,7 @@
 #include "engine/project/SceneTexture.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 namespace Zelta {
@@ -120,18 +121,10 @@ std::wstring NumberedName(const std::wstring& base, std::int32_t number, std::si
     return base.substr(0, room) + suffix;
 }
 
-std::wstring DdsVariantPath(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    const std::size_t dot = path.find_last_of(L'.');
-    const std::size_t stem = (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) ? path.size() : dot;
-    if (sys::os::AsciiLower(std::wstring_view(path).substr(stem)) == L".dds") return path;
-    return path.substr(0, stem) + L".dds";
-}
-
 void WriteEmbeddedFile(sys::os::BinaryWriter& writer, const std::wstring& path, bool embed, zeIFileManager& files) {
     std::vector<std::uint8_t> bytes;
     if (embed && !path.empty() && !ReadQuietly(files, path, bytes)) {
-        const std::wstring dds = DdsVariantPath(path);
+        const std::wstring dds = sys::os::DdsSibling(path);
         if (dds != path) ReadQuietly(files, dds, bytes);
     }
     if (bytes.size() > std::numeric_limits<std::int32_t>::max()) bytes.clear();

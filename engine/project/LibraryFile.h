@@ -85,8 +85,4 @@ std::int32_t NextEmitterRenameNumber();
 // units with its terminator.
 std::wstring NumberedName(const std::wstring& base, std::int32_t number, std::size_t fieldUnits);
 
-// The path with its extension (after the last '.' of the last component) replaced by ".dds";
-// the path itself when it already names a ".dds" file (any case).
-std::wstring DdsVariantPath(const std::wstring& path);
-
 }  // namespace Zelta

@@ -178,6 +178,7 @@ public:
         CommitMeshes(outputs);
         for (const std::int32_t file : m_Items.appended)
             m_Scene.items.push_back(m_File.items[static_cast<std::size_t>(file)].release());
+        m_Scene.GatherSelectedItems();
         if (outputs.trainSettings && m_File.hasTrainBlock) HandOverTrain(*outputs.trainSettings);
         if (outputs.stationPosition && m_File.hasStation) *outputs.stationPosition = m_File.station;
     }
@@ -264,7 +265,7 @@ private:
         for (std::size_t i = 0; i < m_File.textures.size(); ++i) {
             SceneTexture& entry = *m_File.textures[i].entry;
             if (Key(entry.m_Path).find(L".dds") == std::wstring::npos) {
-                const std::wstring dds = DdsVariantPath(entry.m_Path);
+                const std::wstring dds = sys::os::DdsSibling(entry.m_Path);
                 if (dds != entry.m_Path && m_Files.Exists(dds)) entry.m_Path = dds;
             }
             if (const std::int32_t existing = paths.Find(entry.m_Path); existing != kNone) {

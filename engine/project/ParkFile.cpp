@@ -198,6 +198,7 @@ private:
             item.m_Values.resize(static_cast<std::size_t>(values));
             for (std::int32_t& value : item.m_Values) r.ReadI32(value);
         }
+        scene.GatherSelectedItems();
         if (!ReadTrees(scene) || !ReadAudioElements(scene) || !ReadEnvironment(scene)) return false;
         scene.block584 = new RawRecord<584>();
         if (!ReadRaw(*scene.block584, L"the 584-byte block")) return false;

@@ -1,5 +1,7 @@
 #include "engine/project/SceneRecord.h"
 
+#include <algorithm>
+
 #include "engine/project/EditorRecords.h"
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/EnvironmentRecord.h"
@@ -70,6 +72,25 @@ void SceneRecord::SetSoundFileName(std::int32_t index, const std::wstring& name)
 
 // In the order the project has always released a scene: tree definitions, items, descriptions,
 // then the records in the order the scene stores them.
+void SceneRecord::SetItemSelected(SceneItem& item, std::int32_t selected) {
+    item.m_Selected = selected;
+    const auto found = std::find(selectedItems.begin(), selectedItems.end(), &item);
+    if (selected == 1 && found == selectedItems.end())
+        selectedItems.push_back(&item);
+    else if (selected != 1 && found != selectedItems.end())
+        selectedItems.erase(found);
+}
+
+void SceneRecord::ForgetSelectedItem(const SceneItem* item) {
+    std::erase(selectedItems, item);
+}
+
+void SceneRecord::GatherSelectedItems() {
+    selectedItems.clear();
+    for (SceneItem* item : items)
+        if (item && item->m_Selected == 1) selectedItems.push_back(item);
+}
+
 void ReleaseSceneRecord(SceneRecord* scene) {
     if (!scene) return;
     for (zeTreeDesc* tree : scene->treeDefinitions) ReleaseTreeDefinition(tree);

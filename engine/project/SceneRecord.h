@@ -35,8 +35,9 @@ struct SceneRecord {
     static constexpr std::size_t kRadarOffset = 0;  // five int32: map texture, three values, blip texture
     static constexpr std::size_t kRadarValueCount = 5;
     static constexpr std::size_t kCurrentMeshDescOffset = 20;  // int32, the description an object export takes
-    // The main block's file names: 256 UTF-16 units each, 512 bytes apart.
-    static constexpr std::int32_t kMainBlockEntries = 16;
+    // The main block's file names: 256 UTF-16 units each, 512 bytes apart, then 80 bytes carried
+    // as they are.
+    static constexpr std::int32_t kMainBlockEntries = 20;
     static constexpr std::size_t kMainBlockEntryUnits = 256;
     // Entries 4 to 15 name the terrain's twelve textures.
     static constexpr std::int32_t kFirstTerrainTexture = 4;
@@ -81,8 +82,9 @@ struct SceneRecord {
     EnvironmentRecord* environment = nullptr;
     RawRecord<584>* block584 = nullptr;
     Water::zeWaterData* water = nullptr;
-    // Sixteen file names of 256 wide characters, 512 bytes apart (0 the terrain's height map, 2
-    // and 3 its further images, 4 to 15 its textures). Null: the scene has no terrain.
+    // Twenty file names of 256 wide characters, 512 bytes apart (0 the terrain's height map, 2
+    // and 3 its further images, 4 to 15 its textures, 16 to 19 further layers). Null: the scene
+    // has no terrain.
     RawRecord<10320>* mainBlock = nullptr;
     std::vector<RawRecord<284>*> records284;
     std::vector<MaterialDescriptionRecord*> materials;
@@ -105,6 +107,10 @@ struct SceneRecord {
     std::vector<void*> followPaths;  // not owned: the follow paths are the engine's
     // The selected item, -1 none. Not stored: a loaded scene starts with nothing selected.
     std::int32_t selectedItem = -1;
+    // The items whose flag the selection steps set, in the order they were selected, so that a
+    // drag frame walks only them. Not owned and not stored. A flag written directly is picked up
+    // by the next GatherSelectedItems.
+    std::vector<SceneItem*> selectedItems;
     // The emitter description the particle pane edits, -1 none. Not stored.
     std::int32_t selectedEmitterDescription = -1;
     // The lights of the selected description's parts, as the light dialog lists them. Not owned
@@ -120,7 +126,7 @@ struct SceneRecord {
     // scene only: meshes whose box reaches below it draw in the water's refraction pass.
     float GetWaterHeight() const { return water ? water->m_HeightLevel : 0.0f; }
 
-    // Entry 0 to 15 of the main block; empty without a block or for another entry.
+    // Entry 0 to 19 of the main block; empty without a block or for another entry.
     std::wstring GetMainBlockEntry(std::int32_t entry) const;
     // Writes the name, cut to 255 units and terminated; nothing without a block or for another entry.
     void SetMainBlockEntry(std::int32_t entry, const std::wstring& name);
@@ -132,7 +138,17 @@ struct SceneRecord {
 
     std::int32_t GetMeshDescCount() const { return static_cast<std::int32_t>(meshDescs.size()); }
     std::int32_t GetItemCount() const { return static_cast<std::int32_t>(items.size()); }
+
+    // Sets the item's selection flag and keeps `selectedItems` in step with it.
+    void SetItemSelected(SceneItem& item, std::int32_t selected);
+    // Takes a freed item out of `selectedItems`.
+    void ForgetSelectedItem(const SceneItem* item);
+    // Rebuilds `selectedItems` from the flags, in scene order.
+    void GatherSelectedItems();
 };
+
+static_assert(SceneRecord::kMainBlockEntries * 2 * SceneRecord::kMainBlockEntryUnits <= RawRecord<10320>::kImageSize,
+              "the main block's names fit its stored size");
 
 // Deletes everything the scene holds, then the scene. The preview handles of its textures go
 // through the texture-preview release first. Null does nothing.

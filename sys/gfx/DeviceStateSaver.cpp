@@ -8,12 +8,12 @@ bool DeviceStateSaver::Seen(int kind, std::uint32_t slot, std::uint32_t type) co
     return false;
 }
 
-void DeviceStateSaver::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
+HRESULT DeviceStateSaver::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
     if (!Seen(0, 0, state)) {
         std::uint32_t old = 0;
         if (SUCCEEDED(device_->GetRenderState(state, &old))) states_.push_back({0, 0, state, old});
     }
-    device_->SetRenderState(state, value);
+    return device_->SetRenderState(state, value);
 }
 
 void DeviceStateSaver::SetSamplerState(std::uint32_t sampler, D3DSAMPLERSTATETYPE type, std::uint32_t value) {

@@ -16,7 +16,8 @@ public:
     DeviceStateSaver& operator=(const DeviceStateSaver&) = delete;
 
     // Each Set* records the old value the first time a state is touched, then sets the new one.
-    void SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value);
+    // The render state's result is the device's.
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value);
     void SetSamplerState(std::uint32_t sampler, D3DSAMPLERSTATETYPE type, std::uint32_t value);
     void SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type, std::uint32_t value);
     void SetTexture(std::uint32_t sampler, IBaseTexture* texture);

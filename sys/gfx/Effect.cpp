@@ -143,7 +143,7 @@ HRESULT Effect::BeginPass(std::uint32_t index) {
     if (pass.setsPixelShader) setPixel(pass.pixelShader.empty() ? nullptr : pixelShaders_.at(pass.pixelShader));
     for (const EffectStateValue& s : pass.renderStates) {
         const auto state = static_cast<D3DRENDERSTATETYPE>(s.state);
-        saver_ ? saver_->SetRenderState(state, s.value) : (void)device_->SetRenderState(state, s.value);
+        saver_ ? saver_->SetRenderState(state, s.value) : device_->SetRenderState(state, s.value);
     }
     for (const EffectSamplerState& s : pass.samplerStates) {
         const auto type = static_cast<D3DSAMPLERSTATETYPE>(s.state.state);

@@ -134,4 +134,11 @@ std::wstring ReplaceExtension(std::wstring_view path, std::wstring_view extensio
     return RemoveExtension(path) + std::wstring(extension);
 }
 
+std::wstring DdsSibling(std::wstring_view path) {
+    if (AsciiLower(ExtensionPart(path)) == L".dds") return std::wstring(path);
+    return ReplaceExtension(path, L".dds");
+}
+
+bool FallsBackToDds(std::wstring_view path) { return AsciiLower(ExtensionPart(path)) == L".tga"; }
+
 }  // namespace sys::os

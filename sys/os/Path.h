@@ -29,5 +29,10 @@ std::wstring RemoveExtension(std::wstring_view path);  // "a\b.c\d.xml" -> "a\b.
 // Replaces (or adds) the extension of the last component only: ".x" inside a folder name or
 // inside ".xml" is never touched. `extension` includes its dot (".dds").
 std::wstring ReplaceExtension(std::wstring_view path, std::wstring_view extension);
+// Where a texture may be stored as DDS instead: the path with ".dds" for its extension; a ".dds"
+// path, in any letter case, as it is.
+std::wstring DdsSibling(std::wstring_view path);
+// A ".tga" (any case) that cannot be read is looked for as its DdsSibling; other files are not.
+bool FallsBackToDds(std::wstring_view path);
 
 }  // namespace sys::os

@@ -3,6 +3,7 @@
 // the builder are spies; the ground is a level stand-in, so that every cursor point has one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -165,6 +166,49 @@ TEST_F(ObjectManipulationWorld, DraggingMovesTheSelectedPlacedItems) {
     ExpectNear(CentreOf(attached), attachedAt);
     ExpectNear(CentreOf(other), otherAt);
     attached->m_Kind = attachedKind;
+}
+
+// Ctrl hands the dragged item to the cursor placement: it lands on the point under the cursor,
+// in the grid cell the grid snap gives when snapping is on. Without Ctrl it only moves by the
+// cursor's step (none here), snapped in its own cell.
+TEST_F(ObjectManipulationWorld, CtrlDragPlacesAtTheCursorSnappedToTheGrid) {
+    Zelta::SceneItem* tower = Item(0);
+    tower->m_Selected = 1;
+    const Vec3 start = CentreOf(tower);
+    // Straight down from 1000 above (x, z), far from the sample scene's items and path: the view's
+    // middle points at (x, 20, z) on the level ground.
+    const float x = -333.3f, z = 446.2f;
+    camera->SetPosition(x, 1000.0f, z);
+    Vec3 down(0.0f, std::numbers::pi_v<float> / 2.0f, 0.0f);
+    camera->SetRotation(&down);
+    const float grid = 10.0f;
+    const struct {
+        const char* what;
+        bool ctrl;
+        std::uint8_t snap;
+        Vec3 expected;
+    } cases[] = {
+        {"Ctrl, snapping", true, 1, {Zelta::SnapToGrid(x, grid), 20.0f, Zelta::SnapToGrid(z, grid)}},
+        {"Ctrl, no snapping", true, 0, {x, 20.0f, z}},
+        {"no Ctrl, snapping", false, 1,
+         {Zelta::SnapToGrid(start.x, grid), std::max(Zelta::SnapToGrid(start.y, 1.0f), 1.0f),
+          Zelta::SnapToGrid(start.z, grid)}},
+    };
+    ASSERT_NE(Zelta::SnapToGrid(x, grid), x);
+    ASSERT_NE(Zelta::SnapToGrid(z, grid), z);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->SetPlacedObjectPosition(tower->m_Objects.get(), InstanceOf(tower), start.x, start.y, start.z, 0, 1);
+        inspect->SnapToGrid() = c.snap;
+        if (c.ctrl)
+            Drag(0.5f, 0.5f, {vk::VK_CONTROL});
+        else
+            Drag(0.5f, 0.5f);
+        ExpectNear(CentreOf(tower), c.expected, 1e-3f);
+        ExpectNear(tower->m_Position, c.expected, 1e-3f);
+        Run(0.5f, 0.5f, false);
+    }
+    inspect->SnapToGrid() = 0;
 }
 
 // Shift moves the height only; the camera's distance from its pivot speeds the drag, one to four

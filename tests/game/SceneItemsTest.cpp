@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,126 @@ TEST_F(SceneItems, SelectMenu) {
         EXPECT_EQ(scene->GetCurrentMeshDesc(), c.selectedDesc);
         EXPECT_EQ(editor.meshReinitCount, 1);
     }
+}
+
+// The scene's list of selected items, which a drag frame walks instead of every item, follows
+// each way the selection changes: it names exactly the flagged items, each once.
+TEST_F(SceneItems, TheSelectedItemsListFollowsEverySelectionChange) {
+    AddDesc(L"Tree");
+    AddDesc(L"Bench");
+    const auto fill = [this] {
+        for (SceneItem* item : scene->items) delete item;
+        scene->items.clear();
+        scene->selectedItems.clear();
+        AddItem(L"Tree #0", 0);
+        AddItem(L"Tree #1", 0);
+        AddItem(L"Bench #2", 1);
+        AddItem(L"Bench #3", 1);
+    };
+    const auto ctrl = [this](bool down) {
+        if (down)
+            input.SetKeys({sys::input::VK_CONTROL});
+        else
+            input.SetKeys({});
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::wstring> listed;
+    } cases[] = {
+        {"select", [] { SelectSceneItem(1, 0, -1); }, {L"Tree #1"}},
+        {"select again, then another",
+         [] {
+             SelectSceneItem(1, 0, -1);
+             SelectSceneItem(1, 0, -1);
+             SelectSceneItem(3, 1, -1);
+         },
+         {L"Tree #1", L"Bench #3"}},
+        {"by name clears first",
+         [&] {
+             SelectSceneItem(3, 1, -1);
+             ctrl(false);
+             SelectSceneItems(kSelectByName, L"Tree");
+         },
+         {L"Tree #0", L"Tree #1"}},
+        {"by name with Ctrl adds",
+         [&] {
+             SelectSceneItem(3, 1, -1);
+             ctrl(true);
+             SelectSceneItems(kSelectByName, L"Tree");
+         },
+         {L"Bench #3", L"Tree #0", L"Tree #1"}},
+        {"invert with Ctrl toggles",
+         [&] {
+             SelectSceneItem(0, 0, -1);
+             SelectSceneItem(2, 1, -1);
+             ctrl(true);
+             SelectSceneItems(kSelectInvert, L"");
+         },
+         {L"Tree #1", L"Bench #3"}},
+        {"all",
+         [&] {
+             ctrl(false);
+             SelectSceneItems(kSelectAll, L"");
+         },
+         {L"Tree #0", L"Tree #1", L"Bench #2", L"Bench #3"}},
+        {"none",
+         [&] {
+             SelectSceneItem(0, 0, -1);
+             ctrl(false);
+             SelectSceneItems(kSelectNone, L"");
+         },
+         {}},
+        {"clear",
+         [] {
+             SelectSceneItem(2, 1, -1);
+             ClearSceneSelection(1);
+         },
+         {}},
+        {"deleting the selected items",
+         [] {
+             SelectSceneItem(0, 0, -1);
+             SelectSceneItem(3, 1, -1);
+             DeleteSelectedSceneItems();
+         },
+         {}},
+        {"deleting one selected item",
+         [this] {
+             SelectSceneItem(0, 0, -1);
+             SelectSceneItem(3, 1, -1);
+             DeleteSceneItem(scene->items[3]);
+         },
+         {L"Tree #0"}},
+        {"a flag written directly, gathered",
+         [this] {
+             scene->items[2]->m_Selected = 1;
+             scene->GatherSelectedItems();
+         },
+         {L"Bench #2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill();
+        c.change();
+        ctrl(false);
+        std::vector<std::wstring> listed, flagged;
+        for (const SceneItem* item : scene->selectedItems) listed.push_back(item->m_Name);
+        for (const SceneItem* item : scene->items)
+            if (item->m_Selected == 1) flagged.push_back(item->m_Name);
+        EXPECT_EQ(listed, c.listed);
+        std::sort(listed.begin(), listed.end());
+        std::sort(flagged.begin(), flagged.end());
+        EXPECT_EQ(listed, flagged);
+    }
+
+    // A new scene lets go of the old selection: nothing listed in the scene it gives.
+    fill();
+    SelectSceneItem(1, 0, -1);
+    ASSERT_EQ(game->NewScene(L"Tropical/Default.ttl", 1), 1);
+    ASSERT_NE(Zelta::g_SceneTable, nullptr);
+    const Zelta::SceneRecord* fresh = Zelta::g_SceneTable->scenes[0];
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->selectedItems.empty());
 }
 
 // Selecting an item with a part hands the builder the part's offset from the item, its turn in

@@ -572,10 +572,16 @@ TEST_F(SceneryBuilderWorld, PreviewFitsTurnsAndRestores) {
         preview->SetScale(scale.x, scale.y, scale.z);
         preview->UpdateTransform();
         float low = 0, high = 0;
-        EXPECT_NEAR(builder->FitPreview(low, high), expected, 1e-2f);
+        const float fitted = builder->FitPreview(low, high);
+        EXPECT_NEAR(fitted, expected, 1e-2f);
         preview->SetDirection(0.6f, 0.0f, 0.8f);
         EXPECT_NEAR(builder->FitPreview(low, high), expected, 1e-2f) << "the same while turning";
         EXPECT_NEAR(high - low, scale.y, 1e-3f);
+        // A tilted object is fitted upright, to the same value, and left upright facing +z.
+        preview->SetUp(0.6f, 0.8f, 0.0f);
+        EXPECT_EQ(builder->FitPreview(low, high), fitted);
+        EXPECT_EQ(*preview->GetDirection(), Vec3(0, 0, 1));
+        EXPECT_EQ(*preview->GetUp(), Vec3(0, 1, 0));
     }
 
     sys::gfx::IDevice* device = Zelta::GetZeltaPlatform()->GetDevice();

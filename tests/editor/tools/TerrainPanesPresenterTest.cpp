@@ -256,13 +256,13 @@ protected:
 
 TEST_F(TerrainTextures, TheFirstRefreshLoadsEverySlotAndTheRadiosSelectFourToFifteen) {
     tool.InitDialog();
-    // The main block's sixteen paths; the slots beyond it have none to read.
-    EXPECT_EQ(engine.reads.size(), 16u);
+    // The main block's twenty paths.
+    EXPECT_EQ(engine.reads.size(), 20u);
     EXPECT_EQ(tool.CheckedSlot(), std::optional<std::int32_t>(8));
     ASSERT_NE(tool.SelectedPreview(), nullptr);
     EXPECT_EQ(tool.SelectedPreview()->info.width, 24u);
     tool.InitDialog();
-    EXPECT_EQ(engine.reads.size(), 16u) << "loaded once";
+    EXPECT_EQ(engine.reads.size(), 20u) << "loaded once";
     for (std::int32_t slot : {3, 16, 19}) {
         tool.OnSlot(slot);
         EXPECT_EQ(tool.SelectedSlot(), 8) << slot;
@@ -336,10 +336,15 @@ TEST_F(TerrainTextures, SyncReloadsTheLayerSlotsThatDifferButNotInLetterCaseOnly
     scene.SetMainBlockEntry(12, L"Textures\\Other\\twelve.dds");
     scene.SetMainBlockEntry(13, L"");                              // a park without the slot
     scene.SetMainBlockEntry(14, L"Textures\\Other\\missing.dds");  // a file that does not decode
+    scene.SetMainBlockEntry(19, L"Textures\\Other\\nineteen.dds");
     engine.files[L"Textures\\Other\\twelve.dds"] = 40;
+    engine.files[L"Textures\\Other\\nineteen.dds"] = 41;
     tool.SyncTextureSlots();
     EXPECT_EQ(engine.reloads, (std::vector<std::pair<std::wstring, std::wstring>>{
-                                  {L"Textures\\Ground\\slot12.dds", L"Textures\\Other\\twelve.dds"}}));
+                                  {L"Textures\\Ground\\slot12.dds", L"Textures\\Other\\twelve.dds"},
+                                  {L"Textures\\Ground\\slot19.dds", L"Textures\\Other\\nineteen.dds"}}));
+    EXPECT_EQ(tool.SlotName(19), L"Textures\\Other\\nineteen.dds");
+    EXPECT_EQ(tool.Preview(19)->info.width, 41u);
     EXPECT_EQ(tool.SlotName(9), L"Textures\\Ground\\slot9.dds");
     EXPECT_EQ(tool.SlotName(2), L"Textures\\Ground\\slot2.dds") << "slots 0 to 3 are not synced";
     EXPECT_EQ(tool.Preview(12)->info.width, 40u);

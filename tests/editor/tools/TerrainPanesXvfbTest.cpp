@@ -5,6 +5,7 @@
 // order on the one editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -61,6 +62,15 @@ wxImage SavePicture(wxWindow* window, const char* name) {
     return image;
 }
 
+// Pixels inside `r` of the picture that are not `face`.
+int Inked(const wxImage& picture, const wxRect& r, const wxColour& face) {
+    int inked = 0;
+    for (int y = std::max(0, r.GetTop()); y <= r.GetBottom() && y < picture.GetHeight(); ++y)
+        for (int x = std::max(0, r.GetLeft()); x <= r.GetRight() && x < picture.GetWidth(); ++x)
+            inked += wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y)) != face;
+    return inked;
+}
+
 // A check box clicked as the toolkit reports it.
 void Click(wxCheckBox* box) {
     box->SetValue(!box->GetValue());
@@ -99,8 +109,33 @@ TEST_F(TerrainPanesApp, WaterEnabledAndAnUpArrow) {
     speed->Step(-1);
     EXPECT_NEAR(record->m_WaterSpeed, before + 0.01f, 1e-5f);
     EXPECT_EQ(speed->GetText()->GetValue().ToStdWstring(), FormatField("%4.2f", record->m_WaterSpeed));
-    Pump(1);
-    SavePicture(water, "WaterPane.png");
+    // Tall enough for every row to show without scrolling.
+    if (wxWindow* floating = wxGetTopLevelParent(water); floating != Frame())
+        floating->SetSize(40, 40, std::max(floating->GetSize().x, 300), 720);
+    for (int i = 0; i < 5; ++i) {
+        Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const wxImage picture = SavePicture(water, "WaterPane.png");
+    ASSERT_TRUE(picture.IsOk());
+    const wxColour face = water->GetBackgroundColour();
+    // "Fresnel Amt" is labelled in ink of its own, clear of "Reflect Sky" above it.
+    wxWindow* fresnel = wxWindow::FindWindowByLabel(L"Fresnel Amt", water);
+    ASSERT_NE(fresnel, nullptr);
+    ASSERT_LT(fresnel->GetRect().GetBottom(), picture.GetHeight()) << "the pane shows the label";
+    EXPECT_GT(Inked(picture, fresnel->GetRect(), face), 20);
+    EXPECT_FALSE(fresnel->GetRect().Intersects(water->GetOption(3)->GetRect()));
+    EXPECT_GT(Inked(picture, speed->GetRect(), face), 40) << "the stepped speed shows";
+    // The "Surface Fog" swatch is painted in the stored colour (0 to 255 a channel).
+    wxWindow* swatch = water->FindWindow(CWaterDlg::kSurfaceFog);
+    ASSERT_NE(swatch, nullptr);
+    const wxPoint middle = swatch->GetPosition() + wxPoint(swatch->GetSize().x / 2, swatch->GetSize().y / 2);
+    ASSERT_LT(middle.y, picture.GetHeight()) << "the pane shows the swatch";
+    const SwatchColour stored = SwatchOf(record->m_SurfaceFogColour[0] / 255.0f, record->m_SurfaceFogColour[1] / 255.0f,
+                                         record->m_SurfaceFogColour[2] / 255.0f);
+    EXPECT_NEAR(picture.GetRed(middle.x, middle.y), stored.red, 2);
+    EXPECT_NEAR(picture.GetGreen(middle.x, middle.y), stored.green, 2);
+    EXPECT_NEAR(picture.GetBlue(middle.x, middle.y), stored.blue, 2);
 
     Click(water->GetEnabled());
     EXPECT_EQ(record->m_Enabled, 0) << "the default world's water off again";

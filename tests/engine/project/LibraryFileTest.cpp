@@ -117,8 +117,6 @@ TEST_F(LibraryFileTest, EmbeddingFollowsTheSwitchAndRetriesDds) {
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.expected);
         EXPECT_TRUE(reader.AtEnd());
     }
-    EXPECT_EQ(DdsVariantPath(L"a.b\\c"), L"a.b\\c.dds");
-    EXPECT_EQ(DdsVariantPath(L"x.DDS"), L"x.DDS");
 }
 
 TEST_F(LibraryFileTest, EmbeddedLengthBeyondTheInputFails) {

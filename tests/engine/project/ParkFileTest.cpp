@@ -159,6 +159,9 @@ void FillRichScene(SceneRecord& s, int seed) {
     s.water->m_HeightLevel = 3.5f;
     s.mainBlock = new RawRecord<10320>();
     s.SetMainBlockEntry(0, L"Textures\\Terrain\\Heightmap.dds");
+    // The layers past the twelve textures, in the block's last four names.
+    s.SetMainBlockEntry(16, L"Textures\\Layers\\sixteen.dds");
+    s.SetMainBlockEntry(19, L"Textures\\Layers\\nineteen.tga");
     s.records284 = {Pattern<284>(1), Pattern<284>(2)};
     auto* material = new MaterialDescriptionRecord();
     material->m_Name = L"Stone";
@@ -380,6 +383,8 @@ TEST_F(ParkFileTest, RichProjectSavesReloadsAndSavesAgainToTheSameBytes) {
 
         const SceneRecord& s = *loaded->GetSceneTable()->scenes[1];
         EXPECT_EQ(s.textures[1]->m_Path, L"custom\\embedded.dds");
+        EXPECT_EQ(s.GetMainBlockEntry(16), L"Textures\\Layers\\sixteen.dds");
+        EXPECT_EQ(s.GetMainBlockEntry(19), L"Textures\\Layers\\nineteen.tga");
         EXPECT_NE(GetMaterialManager()->FindTexture(L"custom\\embedded.dds"), nullptr);
         EXPECT_EQ(s.treeDefinitions[0]->m_Root->m_Self, s.treeDefinitions[0]->m_Root);
         EXPECT_NE(s.treeDefinitions[0]->m_Root->m_SideChild->m_Leaf, nullptr);
@@ -550,6 +555,7 @@ TEST_F(ParkFileTest, Version1FileIsConvertedFieldByField) {
     EXPECT_EQ(e.GetSlotName(7), L"textures\\skies\\kormi1_dn.tga");
     EXPECT_EQ(s.GetMainBlockEntry(0), L"Slot0");
     EXPECT_EQ(s.GetMainBlockEntry(15), L"Slot15");
+    EXPECT_EQ(s.GetMainBlockEntry(19), L"Slot19");
     EXPECT_EQ(s.mainBlock->bytes[20 * 512 - 1], 0);
     EXPECT_EQ(s.mainBlock->bytes[10319], 0);
     ASSERT_NE(s.terrainSettings, nullptr);

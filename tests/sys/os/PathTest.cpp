@@ -92,6 +92,26 @@ TEST(Path, ExtensionHelpersWorkOnTheLastComponentOnly) {
     EXPECT_EQ(ToBackslashes(L"a\\b/c"), L"a\\b\\c");
 }
 
+TEST(Path, OnlyATargaFallsBackToItsDdsSibling) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* sibling;
+        bool fallsBack;
+    };
+    const Case cases[] = {
+        {L"Textures\\Grass.TGA", L"Textures\\Grass.dds", true},
+        {L"x.DDS", L"x.DDS", false},  // already DDS: kept as written
+        {L"a.b\\c", L"a.b\\c.dds", false},
+        {L"Skies\\Red.bmp", L"Skies\\Red.dds", false},
+        {L"old.tga.dds", L"old.tga.dds", false},
+        {L"Textures.tga\\rock", L"Textures.tga\\rock.dds", false},  // a folder's name is no extension
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DdsSibling(c.path), c.sibling) << c.path;
+        EXPECT_EQ(FallsBackToDds(c.path), c.fallsBack) << c.path;
+    }
+}
+
 TEST(Path, DataFolderFromTheCommandLine) {
     TempDir dir;
     EXPECT_EQ(FindDataFolder({"-data:" + dir.Path().string()}), dir.Path());
