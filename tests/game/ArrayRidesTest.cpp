@@ -17,7 +17,6 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/static/StaticMesh.h"
-#include "engine/mesh/static/StaticMeshFile.h"
 #include "engine/physics/PhysicsBox.h"
 #include "engine/physics/PhysicsManagerPlatform.h"
 #include "game/ArrayRideFactories.h"
@@ -35,6 +34,7 @@
 #include "sys/os/Random.h"
 #include "tests/engine/gui/GUIFixture.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/RideCube.h"
 
 namespace {
 
@@ -110,16 +110,8 @@ protected:
         Zelta::GetMeshManager()->Init();
         physics = Zelta::Physics::zePhysicsManager::GetInstance();
         physics->Init();
-        Zelta::Mesh::zeStaticMeshFile cube;
-        for (int i = 0; i < 8; ++i) {
-            Zelta::Mesh::zeMeshVertex v;
-            v.position = {(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
-            cube.vertices.push_back(v);
-        }
-        cube.indices = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5,
-                        2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
-        std::filesystem::create_directories(folder / "Models");
-        ASSERT_TRUE(cube.Save(folder / "Models" / "Cube.stm"));
+        ridetest::SaveCube(folder);
+        if (HasFatalFailure()) return;
         Zelta::GetMaterialManager()->CreateMaterial(L"Cube Material", Zelta::zeMaterialDescription{}, 0, 0, 0, nullptr);
         game = std::make_unique<zeGame>();
         zeGameInspector(*game).WorldEvents() = &events;

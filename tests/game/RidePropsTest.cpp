@@ -20,7 +20,6 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/static/StaticMesh.h"
-#include "engine/mesh/static/StaticMeshFile.h"
 #include "engine/physics/PhysicsBox.h"
 #include "engine/physics/PhysicsManagerPlatform.h"
 #include "engine/physics/PhysicsPlatform.h"
@@ -40,6 +39,7 @@
 #include "sys/os/ErrorSink.h"
 #include "tests/engine/gui/GUIFixture.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/RideCube.h"
 
 namespace {
 
@@ -68,16 +68,8 @@ protected:
         Zelta::GetMeshManager()->Init();
         physics = Zelta::Physics::zePhysicsManager::GetInstance();
         physics->Init();
-        Zelta::Mesh::zeStaticMeshFile cube;
-        for (int i = 0; i < 8; ++i) {
-            Zelta::Mesh::zeMeshVertex v;
-            v.position = {(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
-            cube.vertices.push_back(v);
-        }
-        cube.indices = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5,
-                        2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
-        std::filesystem::create_directories(folder / "Models");
-        ASSERT_TRUE(cube.Save(folder / "Models" / "Cube.stm"));
+        ridetest::SaveCube(folder);
+        if (HasFatalFailure()) return;
         Zelta::GetMaterialManager()->CreateMaterial(L"Cube Material", Zelta::zeMaterialDescription{}, 0, 0, 0, nullptr);
         game = std::make_unique<zeGame>();
         zeGameInspector(*game).WorldEvents() = &events;
@@ -559,6 +551,51 @@ TEST_F(RideProps, BirdsAndDucksCircleWhereTheirPhasesPutThem) {
         const float pitch = c.part == zeGame::zeDayNightDay::kBirdBody ? 0.47123888f : 0.0f;
         Zelta::AnglesToDirection({c.heading, pitch, 0.0f}, direction, up);
         ExpectNear(*animal->GetDirection(), direction);
+    }
+}
+
+TEST_F(RideProps, NightFoxesAndMiceStandAtTheirAnchorsAndNodTheirHeads) {
+    DarkScene(NightParts());
+    zeGame::zeObjective* objective = Keep(game->GetStageFactories().CreateNightRide(1, *game));
+    ASSERT_NE(objective, nullptr);
+    auto* ride = dynamic_cast<zeGame::zeDayNightNight*>(objective->m_Instances.front());
+    ASSERT_NE(ride, nullptr);
+    objective->m_Hidden = 0;
+    objective->ShowInstances();
+    using N = zeGame::zeDayNightNight;
+    constexpr float b = 0.2f;
+    // Worked by hand: anchor × 2, turned by the placement yaw (at π/2, x' = z and z' = −x),
+    // moved to (10, 0, 5); heads pitch with swing B, instance 1 against it.
+    struct Case {
+        float yaw;
+        std::size_t part;
+        int index;
+        Vec3 at;
+        float pitch;
+    } cases[] = {
+        {0.0f, N::kFoxBody, 0, {-96.464f, 28.43f, 38.548f}, 0.0f},
+        {0.0f, N::kFoxHead, 1, {-78.792f, 28.43f, 49.484f}, -b},
+        {kPi / 2, N::kFoxHead, 2, {41.86f, 25.298f, 77.746f}, b},
+        {kPi / 2, N::kFoxBody, 2, {41.86f, 25.298f, 77.746f}, 0.0f},
+        {kPi / 2, N::kMouseHead, 0, {43.548f, 28.43f, -48.536f}, b},
+        {kPi / 2, N::kMouseBody, 1, {54.484f, 28.43f, -66.208f}, 0.0f},
+        {0.0f, N::kMouseHead, 1, {81.208f, 28.43f, 49.484f}, -b},
+        {0.0f, N::kMouseBody, 2, {97.254f, 28.43f, 36.86f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "part " << c.part << " #" << c.index << " yaw " << c.yaw);
+        ride->m_Placement.m_Position = {10, 0, 5};
+        ride->m_Placement.m_Rotation = {c.yaw, 0, 0};
+        ride->m_Placement.m_Triple = {2, 2, 2};
+        ride->m_BaseSpeed = 0.0f;  // swing B stays where it is put
+        ride->m_Phases[zeGame::zeDarkRide::kSwingB] = b;
+        ride->Animate(nullptr);
+        zeIInstance* animal = ride->m_Parts[c.part]->GetInstance(c.index);
+        ExpectNear(animal->GetPosition(), c.at);
+        Vec3 direction, up;
+        Zelta::AnglesToDirection({c.yaw, c.pitch, 0.0f}, direction, up);
+        ExpectNear(*animal->GetDirection(), direction);
+        ExpectNear(*animal->GetUp(), up);
     }
 }
 
