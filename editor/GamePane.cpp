@@ -77,7 +77,8 @@ CDockablePane* CreateToolPane(wxWindow* parent, wxWindowID id, std::string_view 
     // The pivot pane keeps a toolbar's band free at its top, with no toolbar in it.
     if (paneClass == "CPivot") pane->GetSizer()->AddSpacer(20);
     // The other palettes show the toolbar with no handler: disabled.
-    if (paneClass == "CStation" || paneClass == "CTrain" || paneClass == "CRide" || paneClass == "CAudio")
+    if (paneClass == "CStation" || paneClass == "CTrain" || paneClass == "CRide" || paneClass == "CAudio" ||
+        paneClass == "CMotion")
         pane->SetToolbar(new CPaneToolBar(pane, false));
     return pane;
 }

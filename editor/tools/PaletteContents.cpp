@@ -34,7 +34,7 @@ const std::vector<PaletteEntry>& SupportPaletteContents() {
 
 bool HasPaneToolbar(const std::wstring& caption) {
     return PaneToolbarEnabled(caption) || caption == L"Station" || caption == L"Train Old" ||
-           caption == L"Architectural" || caption == L"Properties";
+           caption == L"Architectural" || caption == L"Properties" || caption == L"Animation Editor";
 }
 
 bool PaneToolbarEnabled(const std::wstring& caption) {

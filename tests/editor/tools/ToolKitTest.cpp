@@ -147,7 +147,7 @@ TEST(PaletteContents, TrackAndSupportButtonsInOrder) {
         bool has, enabled;
     } panes[] = {{L"Track", true, true},       {L"Support", true, true},        {L"Properties", true, true},
                  {L"Station", true, false},    {L"Train Old", true, false},     {L"Architectural", true, false},
-                 {L"Maps", false, false},      {L"Path Library", false, false}};
+                 {L"Maps", false, false},      {L"Path Library", false, false}, {L"Animation Editor", true, false}};
     for (const auto& p : panes) {
         SCOPED_TRACE(p.caption);
         EXPECT_EQ(HasPaneToolbar(p.caption), p.has);

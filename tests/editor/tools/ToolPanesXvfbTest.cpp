@@ -185,14 +185,14 @@ protected:
     std::unique_ptr<zeGameInspector> inspect;
 };
 
-// The eight palette and property panes, their toolbars, and buttons without captions.
+// The palette and property panes and the motion pane, their toolbars, and buttons without captions.
 TEST_F(ToolPanesApp, PanesToolbarsAndFixedPalettes) {
     const struct {
         const wchar_t* caption;
         bool toolbar, enabled;
     } panes[] = {{L"Track", true, true},      {L"Support", true, true},   {L"Properties", true, true},
                  {L"Station", true, false},   {L"Train Old", true, false}, {L"Architectural", true, false},
-                 {L"Maps", false, false},     {L"Path Library", false, false}};
+                 {L"Maps", false, false},     {L"Path Library", false, false}, {L"Animation Editor", true, false}};
     for (const auto& p : panes) {
         SCOPED_TRACE(p.caption);
         CDockablePane* pane = Pane(p.caption);
