@@ -30,6 +30,7 @@
 #include "game/Options.h"
 #include "game/Path.h"
 #include "game/PlayMode.h"
+#include "game/Ride.h"
 #include "game/StageFactories.h"
 #include "game/Station.h"
 #include "game/Terrain.h"
@@ -277,6 +278,10 @@ void zeGame::InitGame() {
         NoteStep("stage items");
         PlaceStageItems();
         m_CameraMode = m_RequestedCameraMode = 2;
+        // A construction ride, as the real-time construction command starts one: left a track
+        // ride, the train would circle the openings and never take off.
+        g_TrackRide = 0;
+        g_CurrentCoasterOnly = 1;
         StartRide();
     }
 

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "engine/core/Instance.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/Project.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTable.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/spline/SplineManager.h"
 #include "game/Coaster.h"
@@ -19,11 +23,24 @@ struct OpeningPiece {
     std::int32_t preset;
     std::int32_t variant;  // 0 steel, 1 steel with the lift chain
 };
-// Each side's pair: the station and the lift out of it.
-constexpr std::array<OpeningPiece, 2> kOpeningPair{{{54, 0}, {4, 1}}};
+// Each side's pair: the station and the lift out of it. The station is a piece the ride rolls
+// trains along at walking speed, so a train standing in it reaches the lift's chain.
+constexpr std::array<OpeningPiece, 2> kOpeningPair{{{25, 0}, {4, 1}}};
 // Behind the pair: the drop and a level run-out, so that building starts on the track.
 constexpr std::array<OpeningPiece, 2> kOpeningRun{{{8, 0}, {1, 0}}};
 constexpr const wchar_t* kSides[] = {L"West", L"North", L"East", L"South"};
+// The game level's model of the openings train's one car.
+constexpr const wchar_t* kOpeningsCar = L"Openings Car";
+
+Zelta::MeshDesc* FindOpeningsCar(Zelta::Project::zeIProject* level) {
+    Zelta::SceneTable* table = level ? level->GetSceneTable() : nullptr;
+    if (!table) return nullptr;
+    for (const Zelta::SceneRecord* scene : table->scenes)
+        if (scene)
+            for (Zelta::MeshDesc* desc : scene->meshDescs)
+                if (desc && desc->m_Name == kOpeningsCar) return desc;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -64,5 +81,13 @@ int zeGame::BuildStationOpenings() {
                       0, 0, nullptr);
     coaster->m_LastTrackPiece = static_cast<std::int32_t>(pieces.size()) - 1;
     HandSplinesToFollowers(*coaster);
+    // A level without the model leaves the coaster without a train: nothing to ride, no fault.
+    // The level's scene is the current one while its car is placed; no park scene is open yet.
+    if (Zelta::MeshDesc* car = FindOpeningsCar(m_Project)) {
+        Zelta::SceneTable* open = Zelta::g_SceneTable;
+        Zelta::g_SceneTable = m_Project->GetSceneTable();
+        BuildTrain({car});
+        Zelta::g_SceneTable = open;
+    }
     return 1;
 }

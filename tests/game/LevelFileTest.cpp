@@ -290,7 +290,7 @@ TEST_F(LevelFileGameTest, ReadersTakeTheFileWholeWithinTheLimit) {
 }
 
 // The sample stages the data generator writes: every item a track goal or a simple prop (no arrow),
-// the Campaign's stage 1 ending at a station entrance, and at least fifteen pads for the Racing
+// the Campaign's stage 1 led first to a station entrance, and at least fifteen pads for the Racing
 // extra stage.
 TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     const struct {
@@ -311,7 +311,7 @@ TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     }
     const Parsed stage1 = Parse(playdata::kLevelFiles[1].text);
     ASSERT_GE(stage1.items.size(), 3u);
-    EXPECT_EQ(stage1.items[2].m_Values[1], 60);  // the last goal
+    EXPECT_EQ(stage1.items[0].m_Values[1], 60);  // the goal the guidance leads to first
     std::vector<zeGame::zePlacement> pads;
     LevelFile::ParsePlacements(Bytes(playdata::kPlacementFile.text), pads);
     EXPECT_EQ(pads.size(), playdata::kPlacementCount);

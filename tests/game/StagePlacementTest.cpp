@@ -21,6 +21,8 @@
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/mesh/static/StaticMeshFile.h"
 #include "engine/physics/PhysicsBox.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/ProjectManager.h"
 #include "engine/physics/PhysicsManager.h"
 #include "engine/physics/PhysicsManagerPlatform.h"
 #include "engine/spline/FollowSpline.h"
@@ -34,11 +36,13 @@
 #include "game/ObjectiveGroup.h"
 #include "game/Placement.h"
 #include "game/PlayMode.h"
+#include "game/Ride.h"
 #include "game/StageFactories.h"
 #include "game/SupportConfig.h"
 #include "game/SupportGroup.h"
 #include "game/SupportPiece.h"
 #include "game/Track.h"
+#include "game/Train.h"
 #include "game/TrackPiece.h"
 #include "sys/os/Random.h"
 #include "tests/engine/material/MaterialFixture.h"
@@ -572,9 +576,13 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (!hasData) GTEST_SKIP() << "no data folder";
         Zelta::Physics::zePhysicsManager::GetInstance()->Init();
+        // The game level, whose scene holds the openings train's car model.
+        Zelta::Project::zeProjectManager::GetInstance()->Init();
     }
     void TearDown() override {
         g_CurrentStage = g_UnlockedStages = 1;
+        g_TrackRide = 1;
+        if (auto* m = Zelta::Project::zeProjectManager::PeekInstance()) m->Shutdown();
         if (auto* m = Zelta::Physics::zePhysicsManager::PeekInstance()) m->Shutdown();
         TrackLookTest::TearDown();
     }
@@ -621,6 +629,19 @@ TEST_F(Openings, ThePlayModesStartRidingTheOpeningsCoaster) {
                   0);
         EXPECT_EQ(inspect.Riding(), 1);
         EXPECT_EQ(inspect.CameraMode(), 2);
+        // A construction ride: the train takes off at the open end instead of circling.
+        EXPECT_EQ(g_TrackRide, 0);
+        // The ride has a train of the game level's one-car model, shown and on the track.
+        ASSERT_EQ(coaster.m_TrainList.size(), 1u);
+        const zeGame::zeTrain* train = coaster.m_TrainList[0];
+        ASSERT_NE(coaster.m_Settings.m_Car1Mesh, nullptr);
+        EXPECT_EQ(coaster.m_Settings.m_Car1Mesh->m_Name, L"Openings Car");
+        EXPECT_EQ(coaster.m_Settings.m_Car2Mesh, nullptr);
+        ASSERT_EQ(train->m_CarInstances.size(), 1u);
+        EXPECT_EQ(train->m_CarInstances[0]->GetVisible(), 1);
+        ASSERT_FALSE(train->m_Parts.empty());
+        ASSERT_NE(train->m_FollowSpline, nullptr);
+        EXPECT_EQ(train->m_RideState, 0);
         Zelta::testing::Root::GetInstance()->DeleteProcess(game, 0);
         Zelta::testing::Root::GetInstance()->Update();
         // The game's clearing leaves its coasters' ride follow splines to the spline manager,

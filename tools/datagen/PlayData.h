@@ -15,7 +15,9 @@ struct TextFile {
 
 // Level files: header (stage value, no-final-piece flag, track count), track records (name,
 // keyword, style, position, rotation in degrees, scale), the prop count and prop records (name,
-// shape, physics, position, rotation, scale). Tropical ends there.
+// shape, physics, position, rotation, scale). Tropical ends there. Stage 1's first goal, the one
+// its guidance leads to, is its station entrance, ahead of the openings' open end within link
+// range of a glider flying on unsteered; its other goals lie out of that range.
 inline constexpr TextFile kLevelFiles[] = {
     {"Tropical/MI/Stage0.lvl",
      "0 0 1\n"
@@ -24,9 +26,9 @@ inline constexpr TextFile kLevelFiles[] = {
      "Crate Box Static 30 50 100 0 0 0 1 1 1\n"},
     {"Tropical/MI/Stage1.lvl",
      "1 0 3\n"
-     "Goal1 Straight Steel 0 50 300 0 0 0 1 1 1\n"
+     "Goal1 StationEntrance Steel 60 150 900 0 0 0 1 1 1\n"
      "Goal2 TurnRight90 Steel 0 50 500 0 90 0 1 1 1\n"
-     "Goal3 StationEntrance Steel 200 50 600 0 90 0 1 1 1\n"
+     "Goal3 Straight Steel 0 50 300 0 0 0 1 1 1\n"
      "2\n"
      "Pyramid1 Pyramid Dynamic -40 50 400 0 45 0 2 2 2\n"
      "Barrel1 Barrel Static 40 50 400 0 0 0 1 1 1\n"},

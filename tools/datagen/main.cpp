@@ -377,6 +377,8 @@ int main(int argc, char** argv) {
     // The play mode's arrows: a tall marker post and a block to knock over.
     ok &= WriteIfChanged(data / "Models" / "Static" / "ArrowObjective.stm", MakeStaticMeshBox(0.5f, 2.0f, 0.5f));
     ok &= WriteIfChanged(data / "Models" / "Static" / "DestructibleObjective.stm", MakeStaticMeshBox(1.0f, 1.0f, 1.0f));
+    // The openings train's car: a box as wide as the track and four units long.
+    ok &= WriteIfChanged(data / "Models" / "Static" / "OpeningsCar.stm", MakeStaticMeshBox(1.0f, 0.75f, 2.0f));
     // The game's support blocker: a box one unit on each side, scaled to what it blocks.
     ok &= WriteIfChanged(data / "Models" / "BoxUnit.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
 

@@ -107,6 +107,9 @@ SceneRecord* AppendGameLevelScene(Project::zeProject& project) {
         desc.m_Name = prop.name;
         desc.m_PartList[0]->m_FilePath = prop.model;
     }
+    MeshDesc& car = AddTowerDescription(*scene, -1, false, {}, {}, 0.0f);
+    car.m_Name = kOpeningsCarName;
+    car.m_PartList[0]->m_FilePath = kOpeningsCarModel;
     return scene;
 }
 

@@ -40,6 +40,10 @@ inline constexpr PropModel kGameLevelProps[] = {
     {L"Barrel1", L"Models\\Static\\Crate.stm"},
     {L"Pyramid1", L"Models\\Static\\Crate.stm"},
 };
+// The one-car model of the play modes' openings train, in the game level beside the props; the
+// game finds it by this name.
+inline constexpr const wchar_t* kOpeningsCarName = L"Openings Car";
+inline constexpr const wchar_t* kOpeningsCarModel = L"Models\\Static\\OpeningsCar.stm";
 
 // The fountain (the tower's model carrying the emitter), its particle mesh (the same model) and
 // its emitter description.
@@ -84,7 +88,7 @@ struct DefaultSceneOptions {
 
 // The game level: the ground of the data folder (height map, its two further images and the
 // twelve ground textures), a sun, no items and no radar, and the meshes its stages' props and
-// arrows are made from (kGameLevelProps). Null when the table is full.
+// arrows are made from (kGameLevelProps) and the openings train's car. Null when the table is full.
 SceneRecord* AppendGameLevelScene(Project::zeProject& project);
 
 // A scene of the editor: the sky box and dome textures, the tower (a static mesh with a point

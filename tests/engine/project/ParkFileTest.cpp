@@ -699,8 +699,8 @@ TEST_F(ParkFileTest, SampleFilesOpen) {
         std::size_t descriptions;
         std::size_t items;
         bool ground;
-    } cases[] = {// The meshes of the stages' props and arrows.
-                 {"Tropical/BaseEmpty.ttl", 6, 0, true},
+    } cases[] = {// The meshes of the stages' props and arrows, and the openings train's car.
+                 {"Tropical/BaseEmpty.ttl", 7, 0, true},
                  {"Tropical/Base.ttl", 1, 0, false},
                  // The towers and the fountain with its drop.
                  {"Tropical/Default.ttl", 3, 3, false},

@@ -1,0 +1,251 @@
+// A whole Campaign stage on the sample data, as the application runs it: the default world's
+// managers on the off-screen device, sound on the loopback device, the keyboard scripted and the
+// documents folder temporary. The ride leaves the openings, takes off, grows track, is linked to
+// stage 1's goal by one press of Space and rides on onto it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Instance.h"
+#include "engine/core/Node.h"
+#include "engine/core/Zelta.h"
+#include "engine/framework/EngineManagers.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/spline/FollowSpline.h"
+#include "game/Coaster.h"
+#include "game/DescGame.h"
+#include "game/Game.h"
+#include "game/Objective.h"
+#include "game/ObjectiveGroup.h"
+#include "game/PlayMode.h"
+#include "game/Ride.h"
+#include "game/Track.h"
+#include "game/TrackPiece.h"
+#include "game/Train.h"
+#include "game/TrainPart.h"
+#include "sys/gfx/EglContextProvider.h"
+#include "sys/gfx/GLDevice.h"
+#include "sys/gfx/TextureLoader.h"
+#include "sys/input/ScriptedInput.h"
+#include "sys/input/SystemInput.h"
+#include "sys/input/VirtualKeys.h"
+#include "sys/math/Math.h"
+#include "sys/os/Clock.h"
+#include "sys/os/ErrorSink.h"
+#include "sys/os/Random.h"
+#include "sys/os/StartFolder.h"
+#include "sys/sound/OpenAlDevice.h"
+#include "sys/sound/SoundDevice.h"
+#include "tests/game/GameFixture.h"
+#include "tests/sys/gfx/OffscreenTarget.h"
+
+namespace {
+
+constexpr std::uint32_t kWidth = 320, kHeight = 240;
+
+class PlayEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* data = std::getenv("ZELTA_DATA_DIR");
+        if (!data) GTEST_SKIP() << "no data folder";
+        sys::os::SetStartFolder(data);
+        std::error_code ec;
+        previousFolder = std::filesystem::current_path(ec);
+        std::filesystem::current_path(data, ec);
+        documents = std::make_unique<gametest::TemporaryDocuments>("end-to-end");
+        sys::input::SetInputSource(&input);
+        sys::sound::SetDeviceOpener(
+            [] { return std::unique_ptr<sys::sound::ISoundDevice>(sys::sound::OpenAlDevice::OpenLoopback(44100)); });
+        provider = std::make_unique<sys::gfx::EglContextProvider>(kWidth, kHeight);
+        ASSERT_TRUE(provider->IsValid()) << "no off-screen GL context";
+        sys::gfx::PresentParameters pp;
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = sys::gfx::D3DFMT_A8R8G8B8;
+        pp.EnableAutoDepthStencil = true;
+        pp.AutoDepthStencilFormat = sys::gfx::D3DFMT_D24S8;
+        ASSERT_EQ(sys::gfx::GLDevice::Create(provider.get(), &pp, &device), S_OK);
+        root = Zelta::Zelta::GetInstance();
+        Zelta::GetZeltaPlatform()->SetDevice(device);
+        root->SetWidth(static_cast<std::int32_t>(kWidth));
+        root->SetHeight(static_cast<std::int32_t>(kHeight));
+        root->Initialise();
+        zeGame::RegisterCreator();
+        ASSERT_EQ(Zelta::Framework::CreateEngineManagers(), 1);
+        ASSERT_EQ(Zelta::Framework::RegisterManagerEvents(), 1);
+        sys::os::SRand(1);
+    }
+    void TearDown() override {
+        if (root) {
+            if (game) root->DeleteProcess(game, 0);
+            Zelta::Framework::DestroyEngineManagers();
+        }
+        g_TrackRide = 1;
+        sys::input::SetInputSource(nullptr);
+        sys::sound::SetDeviceOpener(nullptr);
+        if (device) device->Release();
+        provider.reset();
+        documents.reset();
+        std::error_code ec;
+        if (!previousFolder.empty()) std::filesystem::current_path(previousFolder, ec);
+    }
+
+    zeGame* StartCampaign() {
+        auto record =
+            std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{L"Tropical", L"Campaign"});
+        root->CreateProcess(L"Game", std::move(record), 1, root->GetEventManager());
+        root->Update();
+        return dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
+    }
+    // One frame at 1/30 s as the headless game draws it: the scene, then the menus over it.
+    void Frame() {
+        clock.AdvanceSeconds(1.0 / 30.0);
+        device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+        root->Update();
+        device->BeginScene();
+        root->Render();
+        device->EndScene();
+        Zelta::GUI::RenderGUIPass();
+    }
+
+    // The back buffer as a PNG among the test outputs.
+    void SavePng(const std::string& name) {
+        std::filesystem::path folder = previousFolder / "test_outputs";
+        if (const char* set = std::getenv("ZELTA_TEST_OUTPUT_DIR")) folder = set;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        sys::gfx::ISurface* back = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, 0, sys::gfx::D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+        EXPECT_EQ(sys::gfx::TextureLoader::SaveSurfaceToFile(folder / name, sys::gfx::ImageFileFormat::Png, back),
+                  S_OK);
+        back->Release();
+    }
+
+    sys::os::RecordingErrorSink sink;
+    sys::os::ScopedErrorSink scopedSink{sink};
+    sys::os::ManualClock clock;
+    sys::os::ScopedClock scopedClock{clock};
+    sys::input::ScriptedInput input;
+    std::unique_ptr<gametest::TemporaryDocuments> documents;
+    std::unique_ptr<sys::gfx::EglContextProvider> provider;
+    sys::gfx::IDevice* device = nullptr;
+    Zelta::Zelta* root = nullptr;
+    zeGame* game = nullptr;
+    std::filesystem::path previousFolder;
+};
+
+
+// How many pixels of the centre third of the screen the menus' pass changed.
+std::size_t CentreInk(const std::vector<std::uint32_t>& scene, const std::vector<std::uint32_t>& withMenus) {
+    std::size_t ink = 0;
+    if (scene.size() != withMenus.size() || scene.size() != kWidth * kHeight) return 0;
+    for (std::uint32_t y = kHeight / 3; y < 2 * kHeight / 3; ++y)
+        for (std::uint32_t x = kWidth / 3; x < 2 * kWidth / 3; ++x)
+            ink += scene[y * kWidth + x] != withMenus[y * kWidth + x];
+    return ink;
+}
+
+zeGame::zeTrack* FirstTrack(const zeGame::zeObjectiveGroup& stage) {
+    for (const zeGame::zeObjective* objective : stage.m_Objectives)
+        if (objective && !objective->m_Instances.empty())
+            if (auto* track = dynamic_cast<zeGame::zeTrack*>(objective->m_Instances.front())) return track;
+    return nullptr;
+}
+
+bool Shown(const zeGame::zeTrack* track) {
+    return track && !track->m_TrackPieces.empty() && track->m_TrackPieces.front()->m_MeshInstance &&
+           track->m_TrackPieces.front()->m_MeshInstance->GetVisible();
+}
+
+// Unsteered, the ride leaves the openings, takes off at their open end and grows track until the
+// bridge to stage 1's station entrance shows; one frame of Space links it for its 500 points,
+// whose popup rises from the screen's middle, and the train rides on onto the goal's track.
+TEST_F(PlayEndToEnd, TheCampaignRideLinksStageOnesStationEntrance) {
+    game = StartCampaign();
+    ASSERT_NE(game, nullptr);
+    zeGameInspector inspect(*game);
+    EXPECT_EQ(g_CurrentStage, 1);
+    const auto& stages = inspect.ObjectiveGroups();
+    ASSERT_EQ(stages.size(), 3u);
+    // Stages 0 and 1 stand in the scene, stage 2 does not.
+    EXPECT_TRUE(Shown(FirstTrack(*stages[0])));
+    EXPECT_TRUE(Shown(FirstTrack(*stages[1])));
+    EXPECT_FALSE(Shown(FirstTrack(*stages[2])));
+    zeGame::zeTrack* goal = FirstTrack(*stages[1]);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->m_PieceCode, 60);
+
+    ASSERT_EQ(inspect.Coasters().size(), 1u);
+    zeGame::zeCoaster* coaster = inspect.Coasters()[0];
+    ASSERT_EQ(coaster->m_TrainList.size(), 1u);
+    zeGame::zeTrain* train = coaster->m_TrainList[0];
+    ASSERT_FALSE(train->m_Parts.empty());
+    const std::size_t openings = coaster->m_TrackPieceList.size();
+    const Zelta::Vec3 start = train->m_Parts.front()->target->GetPosition();
+
+    // No key until the bridge shows.
+    const auto bridgeShown = [&] {
+        const zeGame::zeTrackPiece* bridge = inspect.LinkBridge();
+        return bridge && bridge->m_MeshInstance && bridge->m_MeshInstance->GetVisible();
+    };
+    bool left = false, tookOff = false;
+    int frame = 0;
+    for (; frame < 1200 && !bridgeShown(); ++frame) {
+        Frame();
+        const Zelta::Vec3 at = train->m_Parts.front()->target->GetPosition();
+        left = left || (train->m_RideState == 3 && sys::math::Vec3Length(at - start) > 10.0f);
+        tookOff = tookOff || inspect.Gliding();
+    }
+    ASSERT_TRUE(bridgeShown()) << "no bridge within " << frame << " frames";
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(tookOff);
+    EXPECT_EQ(inspect.Gliding(), 1);
+    EXPECT_GT(coaster->m_TrackPieceList.size(), openings);
+    EXPECT_GT(g_TrackCounter, 0);
+    EXPECT_EQ(g_RidePoints, 0);
+    EXPECT_EQ(goal->m_Done, 0);
+
+    input.keyboard.KeyDown(sys::input::VK_SPACE);
+    Frame();
+    input.keyboard.KeyUp(sys::input::VK_SPACE);
+    for (int wait = 0; wait < 3 && !goal->m_Done; ++wait) Frame();
+    ASSERT_EQ(goal->m_Done, 1);
+    EXPECT_EQ(g_RidePoints, 500);
+    EXPECT_EQ(inspect.Gliding(), 0);
+    EXPECT_EQ(coaster->m_ClosedCircuit, 1);
+    EXPECT_EQ(coaster->m_TrackPieceList.back(), goal->m_TrackPieces.back());
+
+    // Five frames on the popup shows over the scene's middle.
+    for (int k = 0; k < 4; ++k) Frame();
+    clock.AdvanceSeconds(1.0 / 30.0);
+    device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+    root->Update();
+    device->BeginScene();
+    root->Render();
+    device->EndScene();
+    const std::vector<std::uint32_t> scene = sys::gfx::testing::ReadBackBufferPixels(device);
+    Zelta::GUI::RenderGUIPass();
+    const std::vector<std::uint32_t> withMenus = sys::gfx::testing::ReadBackBufferPixels(device);
+    SavePng("PlayEndToEndLink.png");
+    EXPECT_GT(CentreInk(scene, withMenus), 20u);
+
+    // The train rides the bridge onto the goal's track.
+    const auto goalFirst = static_cast<std::int32_t>(coaster->m_TrackPieceList.size() - goal->m_TrackPieces.size());
+    bool onGoal = false;
+    for (int k = 0; k < 600 && !onGoal; ++k) {
+        Frame();
+        onGoal = train->m_FollowSpline->GetSplineIndex() >= goalFirst;
+    }
+    EXPECT_TRUE(onGoal);
+    EXPECT_LT(train->m_RideState, 100);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+}  // namespace
