@@ -96,8 +96,19 @@ void zeGame::HandSplinesToFollowers(zeCoaster& coaster) {
     splineList.reserve(coaster.m_TrackPieceList.size());
     for (zeGame::zeTrackPiece* piece : coaster.m_TrackPieceList)
         if (piece && piece->m_SegmentSpline) splineList.push_back(piece->m_SegmentSpline);
-    if (!coaster.m_TrainList.empty() && coaster.m_TrainList[0] && coaster.m_TrainList[0]->m_FollowSpline)
+    // Pieces only appended leave every support's spline where it was: the supports keep their
+    // lists (a prefix of the new one) until one is dragged, so growing the track does not copy
+    // the whole list into every support.
+    const auto prefix = [&](const Zelta::Spline::zeSplineList& old) {
+        return old.size() <= splineList.size() && std::equal(old.begin(), old.end(), splineList.begin());
+    };
+    bool appended = false;
+    if (!coaster.m_TrainList.empty() && coaster.m_TrainList[0] && coaster.m_TrainList[0]->m_FollowSpline) {
+        appended = prefix(coaster.m_TrainList[0]->m_FollowSpline->GetSplines());
         coaster.m_TrainList[0]->m_FollowSpline->SetSplines(splineList);
+    } else if (coaster.m_RideFollower) {
+        appended = prefix(coaster.m_RideFollower->GetSplines());
+    }
     if (Zelta::Spline::zeIFollowSpline* ride = coaster.m_RideFollower) {
         ride->SetSplines(splineList);
         if (coaster.m_TrackPieceList.size() == 1) {
@@ -105,8 +116,13 @@ void zeGame::HandSplinesToFollowers(zeCoaster& coaster) {
             ride->Update(0);
         }
     }
-    for (zeGame::zeSupportPiece* support : coaster.m_SupportPieceList)
-        if (support && support->m_Follower) support->m_Follower->SetSplines(splineList);
+    for (zeGame::zeSupportPiece* support : coaster.m_SupportPieceList) {
+        if (!support || !support->m_Follower) continue;
+        const Zelta::Spline::zeSplineList& own = support->m_Follower->GetSplines();
+        const bool kept = appended && !own.empty() && own.size() <= splineList.size() &&
+                          own.front() == splineList.front() && own.back() == splineList[own.size() - 1];
+        if (!kept) support->m_Follower->SetSplines(splineList);
+    }
 }
 
 std::int32_t zeGame::GetTrackPieceLimit() const {

@@ -1203,8 +1203,9 @@ private:
     zeProbeBoxes m_ProbeBoxes;
     // The probe boxes, gathered again when they no longer hold.
     const std::vector<zeProbeBox>& ProbeBoxes();
-    // ProbeTracks over boxes already confirmed.
-    bool ProbeTrackBoxes(const std::vector<zeProbeBox>& boxes, const Zelta::Vec3& start, const Zelta::Vec3& end);
+    // ProbeTracks over boxes already confirmed, leaving out the piece on spline `skipped`.
+    bool ProbeTrackBoxes(const std::vector<zeProbeBox>& boxes, const Zelta::Vec3& start, const Zelta::Vec3& end,
+                         const Zelta::Spline::zeISpline* skipped = nullptr);
     std::int32_t m_NameCounter = 0;
     std::string m_CoasterFileError;
     // Coaster files: the builders behind ReadCoasterChunk and LoadPrebuiltTrack.

@@ -8,7 +8,9 @@
 #include "engine/mesh/loft/LoftDesc.h"
 #include "engine/mesh/loft/LoftLODDesc.h"
 #include "engine/mesh/primitive/PrimitiveLODDesc.h"
+#include "engine/spline/FollowSpline.h"
 #include "engine/spline/FollowSplineInstance.h"
+#include "engine/spline/SplineManager.h"
 #include "game/Coaster.h"
 #include "game/Game.h"
 #include "game/PlayMode.h"
@@ -152,9 +154,16 @@ int zeGame::DeleteSupportDescriptions() {
     return 1;
 }
 
+// The ride follow spline goes first and with its followers: left to the spline manager, the next
+// game would find it again by name, still carrying the followers deleted here.
 int zeGame::DeletePlacementFollowers() {
+    auto* splines = Zelta::Spline::zeSplineManager::PeekInstance();
     for (zeCoaster* coaster : m_CoasterList) {
         if (!coaster) continue;
+        if (coaster->m_RideFollower) {
+            if (splines) splines->DeleteFollowSpline(coaster->m_RideFollower, 0);
+            coaster->m_RideFollower = nullptr;
+        }
         delete coaster->m_PlacementNodeFollower;
         coaster->m_PlacementNodeFollower = nullptr;
         delete coaster->m_PlacementArrowFollower;

@@ -10,6 +10,7 @@
 
 #include "engine/core/FileManager.h"
 #include "game/Game.h"
+#include "game/Generic.h"
 #include "game/Objective.h"
 #include "game/ObjectiveGroup.h"
 #include "game/Placement.h"
@@ -233,6 +234,10 @@ int zeGame::ClearStages() {
     m_HelpArrow = nullptr;
     g_HUDRadar = nullptr;
     m_RadarInstance = nullptr;
+    // A placed prop's bricks stand in the world and its bodies in the physics scene; the records
+    // going below would leave them there.
+    for (zeObjectiveInstance* instance : m_ObjectiveInstances)
+        if (auto* prop = dynamic_cast<zeGeneric*>(instance)) prop->DeleteInstances(m_SceneRoot);
     for (zeObjectiveGroup* group : m_ObjectiveGroups) delete group;
     m_ObjectiveGroups.clear();
     ReleaseObjectiveInstances();

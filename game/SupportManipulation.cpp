@@ -18,6 +18,7 @@
 #include "game/EditorGlobals.h"
 #include "game/Game.h"
 #include "game/SupportPiece.h"
+#include "game/TrackPiece.h"
 #include "sys/math/Math.h"
 #include "sys/os/ErrorSink.h"
 
@@ -137,8 +138,20 @@ void zeGame::DragSupports(zeCoaster& coaster, const Vec2& cursor, float ff) {
         sys::math::Vec3Normalize(&motion, motion);
         amount = (std::fabs(v) + std::fabs(h)) * 10.0f * sys::math::Vec3Dot(axis, motion);
     }
+    // A support keeps the spline list it had before pieces were appended: a drag may carry it on
+    // to them.
+    const auto splineCount = static_cast<std::size_t>(
+        std::count_if(coaster.m_TrackPieceList.begin(), coaster.m_TrackPieceList.end(),
+                      [](const zeTrackPiece* piece) { return piece && piece->m_SegmentSpline; }));
+    Zelta::Spline::zeSplineList splineList;
     for (zeSupportPiece* support : coaster.m_SelectSupportPieceList) {
         if (!support || !support->m_Follower) continue;
+        if (support->m_Follower->GetSplines().size() != splineCount) {
+            if (splineList.empty())
+                for (zeTrackPiece* piece : coaster.m_TrackPieceList)
+                    if (piece && piece->m_SegmentSpline) splineList.push_back(piece->m_SegmentSpline);
+            support->m_Follower->SetSplines(splineList);
+        }
         support->m_Follower->SetSpeed(amount);
         support->m_Follower->Update(0);
     }

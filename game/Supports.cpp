@@ -204,6 +204,15 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
         const SupportFrame frame(p - up * kSupportDrop, yaw);
         // Confirmed once for every leg: nothing the probes read moves between them.
         const std::vector<zeProbeBox>& tracks = ProbeBoxes();
+        // The probes' rays are whole lines: they would meet the piece the support holds up, where
+        // the ride follower stands, so it is left out.
+        const Zelta::Spline::zeISpline* supported = nullptr;
+        if (ride) {
+            const Zelta::Spline::zeSplineList& rideSplines = ride->GetSplines();
+            const std::int32_t at = ride->GetSplineIndex();
+            if (at >= 0 && at < static_cast<std::int32_t>(rideSplines.size()))
+                supported = rideSplines[static_cast<std::size_t>(at)];
+        }
         for (const Zelta::Mesh::zePrimitiveDesc* group : set.m_Groups) {
             if (!group) continue;
             for (const Zelta::Mesh::zePrimitiveDataDesc* shape : group->shapes) {
@@ -212,7 +221,7 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
                 const Vec3 m = frame.Point(c->centre);
                 const Vec3 d = Zelta::Normalized(frame.Direction(c->direction));
                 const Vec3 start = m - d * (c->length * 0.5f), end = m + d * kProbeReach;
-                if (ProbeTrackBoxes(tracks, start, end) || ProbeSupportBlockers(start, end)) return 1;
+                if (ProbeTrackBoxes(tracks, start, end, supported) || ProbeSupportBlockers(start, end)) return 1;
             }
         }
     }
@@ -557,10 +566,12 @@ const std::vector<zeGame::zeProbeBox>& zeGame::ProbeBoxes() {
 
 bool zeGame::ProbeTracks(const Vec3& start, const Vec3& end) { return ProbeTrackBoxes(ProbeBoxes(), start, end); }
 
-bool zeGame::ProbeTrackBoxes(const std::vector<zeProbeBox>& boxes, const Vec3& start, const Vec3& end) {
+bool zeGame::ProbeTrackBoxes(const std::vector<zeProbeBox>& boxes, const Vec3& start, const Vec3& end,
+                             const Zelta::Spline::zeISpline* skipped) {
     const Vec3 direction = Zelta::Normalized(end - start);
     for (const zeProbeBox& c : boxes)
-        if (sys::math::IntersectLineBox(c.box.min, c.box.max, start, direction) && c.piece->ProbePieceSteps(start, end))
+        if (sys::math::IntersectLineBox(c.box.min, c.box.max, start, direction) &&
+            (!skipped || c.piece->m_SegmentSpline != skipped) && c.piece->ProbePieceSteps(start, end))
             return true;
     return false;
 }

@@ -196,7 +196,6 @@ int zeGame::UpdateTrackGrowth() {
     placement.m_Position = at;
     Zelta::DirectionToAngles(sample.forward, sample.up, placement.m_Rotation);
     placement.m_Triple = {1.0f, 1.0f, 1.0f};
-    // Unprobed: the probes' infinite rays would meet the very track this support holds up.
-    BuildSupports(kind, nullptr, name, 0, &placement, 0, -1, -1);
+    BuildSupports(kind, nullptr, name, 0, &placement, 1, -1, -1);
     return 1;
 }

@@ -185,8 +185,7 @@ int zeGame::TryLinkTrack(zeTrack* track, zeTrackPiece* firstPiece) {
             if (step >= 2 && step < spline->GetStepCount())
                 kind = ChooseSupportKind(*spline->GetStep(step), *spline->GetStep(step - 2));
             const std::wstring name = L"Support Piece " + std::to_wstring(++m_SupportPieceCounter);
-            // Unprobed, as growth's: the probe would meet the bridge itself.
-            if (!refused) BuildSupports(kind, nullptr, name, 0, nullptr, 0, -1, -1);
+            if (!refused) BuildSupports(kind, nullptr, name, 0, nullptr, 1, -1, -1);
             follower->Update(0);
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/mesh/primitive/PrimitiveDesc.h"
 #include "engine/mesh/primitive/PrimitiveLODDesc.h"
 #include "engine/spline/FollowSplineInstance.h"
+#include "engine/spline/SplineManager.h"
 #include "game/Coaster.h"
 #include "game/PlayMode.h"
 #include "game/SupportConfig.h"
@@ -66,6 +67,11 @@ TEST_F(GameClearing, ElevenStepsInOrderAndEveryListEmptied) {
     auto* coaster = new zeGame::zeCoaster();
     coaster->m_PlacementNodeFollower = new Zelta::Spline::zeFollowSplineInstance();
     coaster->m_PlacementArrowFollower = new Zelta::Spline::zeFollowSplineInstance();
+    auto* splines = Zelta::Spline::zeSplineManager::GetInstance();
+    ASSERT_EQ(splines->Init(), 1);
+    coaster->m_RideFollower = splines->CreateFollowSpline(
+        L"Ride Follower", {}, {coaster->m_PlacementNodeFollower, coaster->m_PlacementArrowFollower}, 0, 0.0f, 0.0f, 0,
+        nullptr);
     inspect.Coasters().push_back(coaster);
 
     std::vector<std::string> log;
@@ -86,12 +92,15 @@ TEST_F(GameClearing, ElevenStepsInOrderAndEveryListEmptied) {
     EXPECT_TRUE(inspect.SupportGroups().empty());
     EXPECT_EQ(coaster->m_PlacementNodeFollower, nullptr);
     EXPECT_EQ(coaster->m_PlacementArrowFollower, nullptr);
+    EXPECT_EQ(coaster->m_RideFollower, nullptr);
+    EXPECT_EQ(splines->FindFollowSpline(L"Ride Follower"), nullptr);
     EXPECT_TRUE(g_GameSounds.empty());
     root->Update();
     EXPECT_EQ(root->IsPaused(), 0);
     EXPECT_EQ(root->GetTargetFrameRate(), 30);
     zeGame::s_StepObserver = nullptr;
     root->DeleteProcess(game, 0);
+    splines->Shutdown();
 }
 
 // A track goal's piece is deleted once, by its coaster, after the goal has let go of it; the

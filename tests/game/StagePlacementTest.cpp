@@ -138,14 +138,7 @@ protected:
             L"Ride Follower", splines, {follower}, 0, 0.0f, 0.0f, 0, nullptr);
         return coaster;
     }
-    // The stages go with what their placement put into the world.
-    void ClearStages() {
-        for (zeGame::zeObjectiveGroup* group : inspect->ObjectiveGroups())
-            for (zeGame::zeObjective* objective : group->m_Objectives)
-                for (zeGame::zeObjectiveInstance* instance : objective->m_Instances)
-                    if (auto* prop = dynamic_cast<zeGame::zeGeneric*>(instance)) prop->DeleteInstances(&tree);
-        game->ClearStages();
-    }
+    void ClearStages() { game->ClearStages(); }
     zeCoaster* Current() { return inspect->Coasters()[static_cast<std::size_t>(inspect->CurrentCoaster())]; }
 
     // A stage of the given objectives (shown) with one placement per position.
@@ -522,6 +515,27 @@ TEST_F(StagePlacement, GenericPropsBuildTheirBodies) {
     }
 }
 
+// Clearing the stages takes the placed bricks out of the quad tree and their bodies out of the
+// physics scene.
+TEST_F(StagePlacement, ClearingTheStagesTakesThePropsOut) {
+    AddCoaster();
+    g_CurrentStage = 0;
+    const std::size_t held = Held().size();
+    auto* stage = AddStage({Prop(8, 2), Prop(7, 1)}, {{0, 0, 0}, {0, 0, 500}});
+    game->PlaceStageItems();
+    std::vector<std::wstring> bodies;
+    for (std::size_t i = 0; i < 2; ++i)
+        for (Zelta::zeIPhysicsBox* body : First<zeGame::zeGeneric>(stage, i)->m_PlacedBodies)
+            bodies.push_back(dynamic_cast<const Zelta::zeIProcess*>(body)->GetName());
+    ASSERT_EQ(bodies.size(), 79u);
+    ASSERT_EQ(Held().size(), held + 79u);
+    ASSERT_NE(physics->FindBox(bodies.front()), nullptr);
+
+    game->ClearStages();
+    EXPECT_EQ(Held().size(), held);
+    for (const std::wstring& name : bodies) EXPECT_EQ(physics->FindBox(name), nullptr);
+}
+
 // Faults the placement mends: the castle floor without stage 1's fifth objective keeps its own
 // placement; supports asked for in the editor say so once a run.
 TEST_F(StagePlacement, FaultsAreMendedAndReportedOnce) {
@@ -597,7 +611,7 @@ protected:
 
 // In each play mode the start leaves the openings coaster current, standing at its station with
 // the stage's pair first, the buffer piece out of its list, and the ride running; the default
-// scene adds no path and does not stop the ride.
+// scene adds no path and does not stop the ride. Each game leaves no follow spline behind.
 TEST_F(Openings, ThePlayModesStartRidingTheOpeningsCoaster) {
     for (const wchar_t* mode : {L"Campaign", L"Racing", L"FreeRide"}) {
         SCOPED_TRACE(std::string(mode, mode + std::wcslen(mode)));
@@ -642,12 +656,12 @@ TEST_F(Openings, ThePlayModesStartRidingTheOpeningsCoaster) {
         ASSERT_FALSE(train->m_Parts.empty());
         ASSERT_NE(train->m_FollowSpline, nullptr);
         EXPECT_EQ(train->m_RideState, 0);
+        ASSERT_NE(coaster.m_RideFollower, nullptr);
+        const std::wstring rideFollower = dynamic_cast<Zelta::zeIProcess*>(coaster.m_RideFollower)->GetName();
         Zelta::testing::Root::GetInstance()->DeleteProcess(game, 0);
         Zelta::testing::Root::GetInstance()->Update();
-        // The game's clearing leaves its coasters' ride follow splines to the spline manager,
-        // whose names the next game would find again.
-        Zelta::Spline::GetSplineManager()->Shutdown();
-        Zelta::Spline::GetSplineManager()->Init();
+        // The next mode's game, in the same process, makes its ride follower under the same name.
+        EXPECT_EQ(Zelta::Spline::GetSplineManager()->FindFollowSpline(rideFollower), nullptr);
     }
 }
 

@@ -133,6 +133,36 @@ TEST_F(TrackGrowth, SupportsEveryThirtyUnitsOnlyWithEditing) {
     SetFreeFlight(false);
 }
 
+// Growth supports are probed: a leg over a stage's goal is not built, while the growing piece the
+// support holds up, which the probe's line would meet, is left out. The legs of the support kind
+// chosen stand 10 to the right of the glider.
+TEST_F(TrackGrowth, SupportsKeepOffOtherTracksButNotTheirOwn) {
+    inspect->SupportEditing() = 1;
+    const struct {
+        const char* name;
+        Vec3 from;
+        float lastSupportBack;  // how far behind the take-off the last support stood
+        bool goalBelow;
+        std::size_t built;
+    } cases[] = {
+        // The first support 2 units into the growing piece, its leg over the piece's start.
+        {"over its own piece", {-10, kHeight, 200}, 29.0f, false, 4},
+        // Supports at 32, 64 and 96 units; the goal's steps below reach back to 40.
+        {"over a goal", {1000, kHeight, 200}, 0.0f, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.goalBelow) Stage({Vec3(c.from.x + 10.0f, 20.0f, c.from.z + 50.0f)});
+        const std::size_t supports = coaster->m_SupportPieceList.size();
+        TakeOff(c.from);
+        inspect->LastSupportPosition() = c.from - Vec3(0, 0, c.lastSupportBack);
+        game->UpdateTrackGrowth();
+        Fly(50, 2.0f);
+        EXPECT_EQ(coaster->m_SupportPieceList.size() - supports, c.built);
+        inspect->Gliding() = 0;
+    }
+}
+
 // Racing stage 8 builds no support within 100 of its marks, though the counter still advances.
 TEST_F(TrackGrowth, RacingStageEightSkipsSupportsNearItsMarks) {
     inspect->SupportEditing() = 1;
