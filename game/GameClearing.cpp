@@ -1,6 +1,7 @@
 // Clearing the game's scene when the game goes: every record it built, then the engine's running
 // state back to its defaults.
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Zelta.h"
 #include "engine/gui/GUIManager.h"
@@ -89,10 +90,21 @@ int zeGame::DeleteAllSupports() {
 // A track goal's pieces sit in a coaster's list too: the goal only lets go of them (clearing their
 // stage flag), so that the coaster's clearing deletes each exactly once.
 void zeGame::ReleaseObjectiveInstances() {
+    // A linked goal's pieces are in a coaster's list, which deletes them; an unlinked goal's
+    // pieces are only its own.
+    std::unordered_set<const zeTrackPiece*> listed;
+    for (const zeCoaster* coaster : m_CoasterList)
+        if (coaster) listed.insert(coaster->m_TrackPieceList.begin(), coaster->m_TrackPieceList.end());
     for (zeObjectiveInstance* object : m_ObjectiveInstances) {
         if (auto* track = dynamic_cast<zeTrack*>(object)) {
-            for (zeTrackPiece* piece : track->m_TrackPieces)
-                if (piece) piece->m_StagePiece = 0;
+            for (zeTrackPiece* piece : track->m_TrackPieces) {
+                if (!piece) continue;
+                if (listed.count(piece)) {
+                    piece->m_StagePiece = 0;
+                } else {
+                    delete piece;
+                }
+            }
             track->m_TrackPieces.clear();
             DeleteAll(track->m_SupportPieces);
         }
