@@ -9,6 +9,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshData.h"
 #include "engine/mesh/MeshGroup.h"
+#include "engine/physics/Physics.h"
 #include "engine/quadtree/QuadTree.h"
 #include "game/Objective.h"
 #include "game/ObjectiveInstance.h"
@@ -62,6 +63,22 @@ void ResetInstances(const std::vector<Zelta::zeIInstance*>& instances, Zelta::SP
         instance->Reset(0);
         if (replace && world) world->VerifyNodePlacement(instance);
     }
+}
+
+void PlaceAtPosition(std::span<const std::vector<Zelta::zeIInstance*>> lists, const Vec3& p) {
+    for (const std::vector<Zelta::zeIInstance*>& list : lists)
+        for (Zelta::zeIInstance* instance : list)
+            if (instance) instance->SetInitialPosition(p.x, p.y, p.z);
+}
+
+void ResetRideInstances(const std::vector<Zelta::zeIInstance*>& parts, const std::vector<Zelta::zeIPhysics*>& bodies,
+                        std::span<const std::vector<Zelta::zeIInstance*>> lists, Zelta::SPT::zeIQuadTree* world) {
+    ResetInstances(parts, nullptr, false);
+    for (Zelta::zeIPhysics* body : bodies)
+        if (body) body->Update(0);
+    for (const std::vector<Zelta::zeIInstance*>& list : lists) ResetInstances(list, nullptr, false);
+    ResetInstances(parts, world, true);
+    if (!lists.empty()) ResetInstances(lists.front(), world, true);
 }
 
 void SetAngles(Zelta::zeINode* node, const Vec3& angles) {

@@ -3,6 +3,7 @@
 // wrapping, the radar blip renewal, re-placing instances in the scene's quad tree, the objective
 // every ride gets and the message for a ride whose scene lacks one of its parts.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace Zelta {
 class zeIEntity;
 class zeIElement;
 class zeIInstance;
+class zeIPhysics;
 namespace SPT {
 class zeIQuadTree;
 }  // namespace SPT
@@ -35,6 +37,13 @@ void RemoveBlip(Zelta::zeIInstance* instance);
 void ShowInstances(const std::vector<Zelta::zeIInstance*>& instances, int visible);
 // Each reset to its initial values, then re-placed in `world` when `replace` is set.
 void ResetInstances(const std::vector<Zelta::zeIInstance*>& instances, Zelta::SPT::zeIQuadTree* world, bool replace);
+// The instances of `lists` follow the position `p` only.
+void PlaceAtPosition(std::span<const std::vector<Zelta::zeIInstance*>> lists, const Zelta::Vec3& p);
+// A ride with parts, bodies driven by them and further instance lists back to its initial values:
+// parts, then the bodies following them, then every list; the parts and the first list are then
+// re-placed in `world`.
+void ResetRideInstances(const std::vector<Zelta::zeIInstance*>& parts, const std::vector<Zelta::zeIPhysics*>& bodies,
+                        std::span<const std::vector<Zelta::zeIInstance*>> lists, Zelta::SPT::zeIQuadTree* world);
 // Direction and up turned with the angles.
 void SetAngles(Zelta::zeINode* node, const Zelta::Vec3& angles);
 

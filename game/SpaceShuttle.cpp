@@ -131,17 +131,9 @@ int zeGame::zeSpaceShuttle::Reset(Zelta::SPT::zeIQuadTree* world, const zePlacem
                 instance->SetInitialPosition(p.x, p.y, p.z);
                 instance->SetInitialRotation(r.x, r.y, r.z);
             }
-        for (std::size_t list = 1; list < m_Lists.size(); ++list)
-            for (Zelta::zeIInstance* instance : m_Lists[list])
-                if (instance) instance->SetInitialPosition(p.x, p.y, p.z);
+        PlaceAtPosition(std::span(m_Lists).subspan(1), p);
     }
-    const Instances parts(m_Parts.begin(), m_Parts.end());
-    ResetInstances(parts, nullptr, false);
-    for (Zelta::zeIPhysics* body : m_ExtraBodies)
-        if (body) body->Update(0);
-    for (const Instances& list : m_Lists) ResetInstances(list, nullptr, false);
-    ResetInstances(parts, world, true);
-    ResetInstances(m_Lists[0], world, true);
+    ResetRideInstances(Instances(m_Parts.begin(), m_Parts.end()), m_ExtraBodies, m_Lists, world);
     m_Launched = 0;
     m_LaunchAlways = 0;
     zeObjectiveInstance::Reset(world, placement ? &at : nullptr);
