@@ -96,6 +96,7 @@ int zeGame::zeArrow::DeleteInstances(Zelta::SPT::zeIQuadTree* world) {
     for (Zelta::zeIInstance* arrow : m_Arrows) {
         if (!arrow) continue;
         std::erase(g_SupportBlockers, static_cast<Zelta::zeINode*>(arrow));
+        if (g_HUDRadar) g_HUDRadar->RemoveBlip(arrow);
         if (world) world->RemoveNode(arrow);
         if (m_ArrowEntity) m_ArrowEntity->DeleteInstance(arrow);
     }

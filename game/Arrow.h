@@ -22,7 +22,7 @@ public:
     int Update(std::uint32_t value);
     // One arrow at the placement, filed in `world`; a blocker is listed for the supports too.
     int CreateInstance(Zelta::SPT::zeIQuadTree* world);
-    int DeleteInstances(Zelta::SPT::zeIQuadTree* world);
+    int DeleteInstances(Zelta::SPT::zeIQuadTree* world) override;
 
     Zelta::zeIEntity* m_ArrowEntity;  // the mesh manager's; may be null
     std::int32_t m_Kind;

@@ -64,6 +64,7 @@ int zeGame::zeBreakout::DeleteInstances(Zelta::SPT::zeIQuadTree* world) {
     m_Effects.clear();
     for (Zelta::zeIInstance* wall : m_Walls) {
         if (!wall) continue;
+        if (g_HUDRadar) g_HUDRadar->RemoveBlip(wall);
         if (world) world->RemoveNode(wall);
         if (m_WallEntity) m_WallEntity->DeleteInstance(wall);
     }

@@ -30,7 +30,7 @@ public:
     // subscription value holds no pointer here): done once every piece is out of sight. Returns 1.
     int Update(std::uint32_t value);
     // The emitters and the pieces go. Returns 1.
-    int DeleteInstances(Zelta::SPT::zeIQuadTree* world);
+    int DeleteInstances(Zelta::SPT::zeIQuadTree* world) override;
 
     Zelta::zeIEntity* m_WallEntity;  // the mesh manager's; may be null
     zePlacement m_Placement;

@@ -38,7 +38,7 @@ public:
     int Show(bool hide) override;
     int Update(std::uint32_t) { return 1; }
     // A simple prop's placed instances and bodies go. Returns 1.
-    int DeleteInstances(Zelta::SPT::zeIQuadTree* world);
+    int DeleteInstances(Zelta::SPT::zeIQuadTree* world) override;
 
     Zelta::zeIEntity* m_Entity;
     zePlacement m_Placement;

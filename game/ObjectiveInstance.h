@@ -37,6 +37,9 @@ public:
     // Hides (or shows) the main instance and disables (or enables) the bodies; the children keep
     // their own visibility. Returns 1.
     virtual int Show(bool hide);
+    // Takes the instances the stage placement made out of `world` and deletes them, with their
+    // radar blips; the kinds that place none keep theirs. Returns 1.
+    virtual int DeleteInstances(Zelta::SPT::zeIQuadTree*) { return 1; }
 
     // The per-frame handler on `events`' update event with `userValue`, held until destruction.
     template <auto Method, class T>

@@ -10,9 +10,9 @@
 
 #include "engine/core/FileManager.h"
 #include "game/Game.h"
-#include "game/Generic.h"
 #include "game/Objective.h"
 #include "game/ObjectiveGroup.h"
+#include "game/ObjectiveInstance.h"
 #include "game/Placement.h"
 #include "game/PlayMode.h"
 #include "game/Stage.h"
@@ -230,14 +230,15 @@ int zeGame::ResetStageObjectives() {
 }
 
 int zeGame::ClearStages() {
+    // What the placement made (props' bricks and bodies, tokens and glows, arrows and blockers,
+    // wall pieces) stands in the world, the physics scene and on the radar; the records going
+    // below would leave it there. The help arrow's instance is in the list too.
+    for (zeObjectiveInstance* instance : m_ObjectiveInstances)
+        if (instance) instance->DeleteInstances(m_SceneRoot);
     delete m_HelpArrow;
     m_HelpArrow = nullptr;
     g_HUDRadar = nullptr;
     m_RadarInstance = nullptr;
-    // A placed prop's bricks stand in the world and its bodies in the physics scene; the records
-    // going below would leave them there.
-    for (zeObjectiveInstance* instance : m_ObjectiveInstances)
-        if (auto* prop = dynamic_cast<zeGeneric*>(instance)) prop->DeleteInstances(m_SceneRoot);
     for (zeObjectiveGroup* group : m_ObjectiveGroups) delete group;
     m_ObjectiveGroups.clear();
     ReleaseObjectiveInstances();

@@ -24,10 +24,11 @@ struct OpeningPiece {
     std::int32_t variant;  // 0 steel, 1 steel with the lift chain
 };
 // Each side's pair: the station and the lift out of it. The station is a piece the ride rolls
-// trains along at walking speed, so a train standing in it reaches the lift's chain.
+// trains along at 20 mph, so a train standing in it reaches the lift's chain.
 constexpr std::array<OpeningPiece, 2> kOpeningPair{{{25, 0}, {4, 1}}};
-// Behind the pair: the drop and a level run-out, so that building starts on the track.
-constexpr std::array<OpeningPiece, 2> kOpeningRun{{{8, 0}, {1, 0}}};
+// Behind the pair a level run-out at the lift's top, so that building starts on the track. The
+// drop preset starts 100 above the piece it follows, which would leave a gap in the track.
+constexpr std::array<OpeningPiece, 1> kOpeningRun{{{1, 0}}};
 constexpr const wchar_t* kSides[] = {L"West", L"North", L"East", L"South"};
 // The game level's model of the openings train's one car.
 constexpr const wchar_t* kOpeningsCar = L"Openings Car";
@@ -53,8 +54,13 @@ int zeGame::BuildStationOpenings() {
     m_CurrentCoaster = static_cast<std::int32_t>(m_CoasterList.size()) - 1;
     CreatePlacementFollowers(*coaster);
 
-    // The station catalogue is the editor's: the openings stand at a default station.
-    m_StationList.push_back(new zeStation());
+    // The station catalogue is the editor's: the openings stand at a default station. Its train
+    // starts at the station piece's beginning: the ride ends where a train crosses that point
+    // below 10 mph, and the rolling station piece never lets one slow to that, so a train
+    // coming round off the stage's final piece stops as it enters.
+    auto* openingsStation = new zeStation();
+    openingsStation->m_Dimensions[14] = 0.0f;
+    m_StationList.push_back(openingsStation);
     const auto station = static_cast<std::int32_t>(m_StationList.size()) - 1;
 
     zePlacement start;
@@ -84,6 +90,10 @@ int zeGame::BuildStationOpenings() {
     // A level without the model leaves the coaster without a train: nothing to ride, no fault.
     // The level's scene is the current one while its car is placed; no park scene is open yet.
     if (Zelta::MeshDesc* car = FindOpeningsCar(m_Project)) {
+        // The model's parts are its frame: only frame parts feel the track's slope, and a car
+        // that nothing slows never comes to a stop in the station.
+        for (const auto& part : car->m_PartList)
+            if (part && part->m_TrainPartKind == 0) part->m_TrainPartKind = 1;
         Zelta::SceneTable* open = Zelta::g_SceneTable;
         Zelta::g_SceneTable = m_Project->GetSceneTable();
         BuildTrain({car});

@@ -93,6 +93,7 @@ int zeGame::zeToken::DeleteInstances(Zelta::SPT::zeIQuadTree* world) {
     const auto drop = [world](std::vector<Zelta::zeIInstance*>& list, Zelta::zeIEntity* entity) {
         for (Zelta::zeIInstance* instance : list) {
             if (!instance) continue;
+            if (g_HUDRadar) g_HUDRadar->RemoveBlip(instance);
             if (world) world->RemoveNode(instance);
             if (entity) entity->DeleteInstance(instance);
         }

@@ -27,7 +27,7 @@ public:
     // Per frame: spins the tokens; once all are collected the objective is done. Returns 1.
     int Update(std::uint32_t value);
     // Takes every token and glow out of `world` and deletes them. Returns 1.
-    int DeleteInstances(Zelta::SPT::zeIQuadTree* world);
+    int DeleteInstances(Zelta::SPT::zeIQuadTree* world) override;
 
     Zelta::zeIEntity* m_TokenEntity;  // the mesh manager's
     Zelta::zeIEntity* m_GlowEntity;

@@ -1,7 +1,8 @@
 // A whole Campaign stage on the sample data, as the application runs it: the default world's
 // managers on the off-screen device, sound on the loopback device, the keyboard scripted and the
 // documents folder temporary. The ride leaves the openings, takes off, grows track, is linked to
-// stage 1's goal by one press of Space and rides on onto it.
+// stage 1's goal by one press of Space, rides it into the station and ends in the results, whose
+// best score the profile keeps for the next game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "game/Objective.h"
 #include "game/ObjectiveGroup.h"
 #include "game/PlayMode.h"
+#include "game/Profile.h"
 #include "game/Ride.h"
 #include "game/Track.h"
 #include "game/TrackPiece.h"
@@ -39,6 +43,7 @@
 #include "sys/math/Math.h"
 #include "sys/os/Clock.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/KnownFolders.h"
 #include "sys/os/Random.h"
 #include "sys/os/StartFolder.h"
 #include "sys/sound/OpenAlDevice.h"
@@ -166,8 +171,9 @@ bool Shown(const zeGame::zeTrack* track) {
 
 // Unsteered, the ride leaves the openings, takes off at their open end and grows track until the
 // bridge to stage 1's station entrance shows; one frame of Space links it for its 500 points,
-// whose popup rises from the screen's middle, and the train rides on onto the goal's track.
-TEST_F(PlayEndToEnd, TheCampaignRideLinksStageOnesStationEntrance) {
+// whose popup rises from the screen's middle; the train rides on over the goal into the station,
+// and the results' best score is saved and read by the next game.
+TEST_F(PlayEndToEnd, TheCampaignRideLinksStageOnesStationEntranceAndEndsInTheResults) {
     game = StartCampaign();
     ASSERT_NE(game, nullptr);
     zeGameInspector inspect(*game);
@@ -214,8 +220,9 @@ TEST_F(PlayEndToEnd, TheCampaignRideLinksStageOnesStationEntrance) {
 
     input.keyboard.KeyDown(sys::input::VK_SPACE);
     Frame();
+    ++frame;
     input.keyboard.KeyUp(sys::input::VK_SPACE);
-    for (int wait = 0; wait < 3 && !goal->m_Done; ++wait) Frame();
+    for (int wait = 0; wait < 3 && !goal->m_Done; ++wait, ++frame) Frame();
     ASSERT_EQ(goal->m_Done, 1);
     EXPECT_EQ(g_RidePoints, 500);
     EXPECT_EQ(inspect.Gliding(), 0);
@@ -223,7 +230,8 @@ TEST_F(PlayEndToEnd, TheCampaignRideLinksStageOnesStationEntrance) {
     EXPECT_EQ(coaster->m_TrackPieceList.back(), goal->m_TrackPieces.back());
 
     // Five frames on the popup shows over the scene's middle.
-    for (int k = 0; k < 4; ++k) Frame();
+    for (int k = 0; k < 4; ++k, ++frame) Frame();
+    ++frame;
     clock.AdvanceSeconds(1.0 / 30.0);
     device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
     root->Update();
@@ -236,16 +244,47 @@ TEST_F(PlayEndToEnd, TheCampaignRideLinksStageOnesStationEntrance) {
     SavePng("PlayEndToEndLink.png");
     EXPECT_GT(CentreInk(scene, withMenus), 20u);
 
-    // The train rides the bridge onto the goal's track.
+    // The train rides the bridge onto the goal's track, climbs its entrance and comes round into
+    // the station slowly enough to stop: the results show within 3,600 frames of the start.
     const auto goalFirst = static_cast<std::int32_t>(coaster->m_TrackPieceList.size() - goal->m_TrackPieces.size());
     bool onGoal = false;
-    for (int k = 0; k < 600 && !onGoal; ++k) {
+    float slowest = 1e9f;
+    for (; frame < 3600 && !inspect.ResultsShown(); ++frame) {
         Frame();
-        onGoal = train->m_FollowSpline->GetSplineIndex() >= goalFirst;
+        onGoal = onGoal || train->m_FollowSpline->GetSplineIndex() >= goalFirst;
+        if (onGoal && train->m_RideState == 3) slowest = std::min(slowest, train->m_FollowSpline->GetSpeed());
+        ASSERT_LT(train->m_RideState, 100) << "crashed at frame " << frame;
     }
     EXPECT_TRUE(onGoal);
-    EXPECT_LT(train->m_RideState, 100);
+    ASSERT_EQ(inspect.ResultsShown(), 1) << "no results within " << frame << " frames";
+    Frame();
+    SavePng("PlayEndToEndResults.png");
+    EXPECT_GT(slowest, 0.0f);
+    EXPECT_LT(slowest, 10.0f);
+    EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), 0);
+    EXPECT_EQ(game->GetRideScore(), zeGame::RideScore(500, inspect.StageTime(), inspect.RideTime()));
+    EXPECT_EQ(stages[1]->m_BestScore, game->GetRideScore());
+    const std::int32_t best = game->GetRideScore();
+    EXPECT_GE(best, 500);
     EXPECT_TRUE(sink.messages.empty());
+
+    // The profile on disk holds the best score, and a new game reads it back.
+    const std::filesystem::path profile =
+        Profile::Folder(sys::os::DocumentsFolder()) / Profile::FileName(zeGame::kModeCampaign);
+    std::ifstream in(profile, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Profile::Record record;
+    ASSERT_TRUE(Profile::Read(bytes, stages.size(), record)) << profile;
+    ASSERT_GT(record.stages.size(), 1u);
+    EXPECT_EQ(record.stages[1].bestScore, best);
+
+    root->DeleteProcess(game, 0);
+    root->Update();
+    game = StartCampaign();
+    ASSERT_NE(game, nullptr);
+    zeGameInspector again(*game);
+    ASSERT_GT(again.ObjectiveGroups().size(), 1u);
+    EXPECT_EQ(again.ObjectiveGroups()[1]->m_BestScore, best);
 }
 
 }  // namespace

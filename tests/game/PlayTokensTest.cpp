@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/InputManager.h"
+#include "engine/gui/Font.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/Menu.h"
+#include "engine/gui/Page.h"
+#include "engine/gui/Picture.h"
 #include "game/Arrow.h"
 #include "game/Objective.h"
 #include "game/ObjectiveGroup.h"
@@ -16,6 +25,7 @@
 #include "game/Token.h"
 #include "game/Track.h"
 #include "sys/os/Random.h"
+#include "sys/os/StartFolder.h"
 #include "tests/game/TrainFixture.h"
 
 namespace {
@@ -215,6 +225,158 @@ TEST_F(PlayTokens, AStuntGemWithoutItsPromptPageStillScores) {
         gem->m_Done = 1;
     }
     g_TrackRide = 0;
+}
+
+// The game's own menu read from the data folder (skipped without it), on a screen of 640 x 768 so
+// that the two screen factors differ.
+class StuntGemPrompt : public PlayTokens {
+protected:
+    void SetUp() override {
+        PlayTokens::SetUp();
+        if (HasFatalFailure()) return;
+        const char* data = std::getenv("ZELTA_DATA_DIR");
+        if (!data) GTEST_SKIP() << "no data folder";
+        previousStart = sys::os::StartFolder();
+        sys::os::SetStartFolder(data);
+        width = root->GetWidth();
+        height = root->GetHeight();
+        root->SetWidth(640);
+        root->SetHeight(768);
+        gui = Zelta::GUI::zeGUIManager::GetInstance();
+        gui->Init();
+        ASSERT_EQ(game->LoadGameMenu(L"GameMenu", L"GameMenu/GameMenu.xml"), 1);
+        menu = dynamic_cast<Zelta::GUI::zeMenu*>(game->GetGameMenu());
+        ASSERT_NE(menu, nullptr);
+        hud = menu->FindPage(L"GameMenu/HUD/HUD.xml");
+        page = menu->FindPage(L"GameMenu/RacingGoal/RacingGoal6.xml");
+        ASSERT_TRUE(hud && page);
+        // The game dresses the page before it is ever shown, so its file preloads them.
+        picture = gui->FindPicture(L"RacingGoal6BG Picture");
+        font = dynamic_cast<Zelta::GUI::zeFont*>(gui->FindFont(L"RacingGoal6 Text"));
+        ASSERT_TRUE(picture && picture->GetInstanceCount() > 0) << "the prompt's picture is made with the menu";
+        ASSERT_TRUE(font && font->GetInstanceCount() > 0) << "the prompt's font is made with the menu";
+        madeInput = Zelta::Input::zeInputManager::PeekInstance() == nullptr;
+        input = Zelta::Input::GetInputManager();
+        ASSERT_NE(input, nullptr);
+    }
+    void TearDown() override {
+        if (input) {
+            input->SetDeviceKind(Zelta::kInputDeviceKeyboardMouse);
+            if (madeInput) input->Shutdown();
+        }
+        if (gui) {
+            gui->Shutdown();  // the menu with it; the game's clearing then finds no manager
+            root->SetWidth(width);
+            root->SetHeight(height);
+            sys::os::SetStartFolder(previousStart);
+        }
+        g_TrackRide = 0;
+        PlayTokens::TearDown();
+    }
+
+    Zelta::GUI::zeGUIManager* gui = nullptr;
+    Zelta::GUI::zeMenu* menu = nullptr;
+    Zelta::GUI::zeIPage* hud = nullptr;
+    Zelta::GUI::zeIPage* page = nullptr;
+    Zelta::GUI::zeIPicture* picture = nullptr;
+    Zelta::GUI::zeFont* font = nullptr;
+    Zelta::Input::zeInputManager* input = nullptr;
+    bool madeInput = false;
+    std::filesystem::path previousStart;
+    std::int32_t width = 0, height = 0;
+};
+
+// Gathering a stunt gem (kinds 4 to 6) on stage index 2 outside a replay dresses the prompt page
+// for the device (focus 0 on a pad, 2 on the keyboard) and for the first or a later stunt gem, and
+// changes the menu to it at once; the first prompt is then spent. Anywhere else nothing shows.
+TEST_F(StuntGemPrompt, ShowsItsPageDressedForTheDeviceAndTheFirstOrALaterGem) {
+    struct Shown {
+        std::int32_t focus;
+        Vec3 pictureAt, pictureSize;
+        std::int32_t perLine;
+        const wchar_t* text;
+    };
+    const Shown padFirst{0, {120, 292, 0}, {440, 180, 1}, 35,
+                         L"Did you notice the LARGE Gem?  This is a Stunt Gem; perform the stunt displayed at the top "
+                         L"of your screen!  Follow the cue below!  Press #  to Continue"};
+    const Shown padLater{0, {165, 292, 0}, {340, 130, 1}, 28,
+                         L"You just collected another Stunt Gem!  Perform Stunt NOW!  Press #  to Continue"};
+    const Shown keysFirst{2, {120, 292, 0}, {440, 180, 1}, 35,
+                          L"Did you notice the LARGE Gem?  This is a Stunt Gem; perform the stunt displayed at the "
+                          L"top of your screen!  Follow the cue below!  Press SPACE to continue."};
+    const Shown keysLater{2, {165, 292, 0}, {340, 130, 1}, 28,
+                          L"You just collected another Stunt Gem!  Perform Stunt!  Press SPACE to Continue"};
+    const int pad = Zelta::kInputDeviceController, keys = Zelta::kInputDeviceKeyboardMouse;
+    struct Case {
+        const char* name;
+        int device;
+        std::uint8_t first;
+        std::int32_t stage, type, replay;
+        const Shown* shown;  // null: no prompt
+    } cases[] = {
+        {"pad, first", pad, 1, 2, 4, 0, &padFirst},
+        {"pad, later", pad, 0, 2, 5, 0, &padLater},
+        {"keyboard, first", keys, 1, 2, 6, 0, &keysFirst},
+        {"keyboard, later", keys, 0, 2, 4, 0, &keysLater},
+        {"stage index 1", keys, 1, 1, 4, 0, nullptr},
+        {"stage index 3", pad, 1, 3, 5, 0, nullptr},
+        {"a replay", keys, 1, 2, 6, 1, nullptr},
+        {"an ordinary gem", keys, 1, 2, 3, 0, nullptr},
+    };
+    const float sx = 640.0f / 1280.0f, sy = 768.0f / 1024.0f;
+    Zelta::zeIInstance* card = picture->GetInstance(0);
+    Zelta::zeIInstance* text = font->GetInstance(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(menu->ChangePage(hud, 0.0f), 1);
+        menu->Update();
+        ASSERT_EQ(menu->GetCurrentPage(), hud);
+        font->SetText(L"unchanged");
+        card->SetPosition(-1, -1, -1);
+        dynamic_cast<Zelta::GUI::zeMenuProcess*>(page)->m_FocusIndex = 7;
+        input->SetDeviceKind(c.device);
+        inspect->FirstStuntGemPrompt() = c.first;
+        g_CurrentStage = c.stage;
+        g_TrackRide = c.replay;
+        g_RidePoints = 0;
+
+        zeGame::zeToken* gem = Gem({0, 100, 500}, false, c.type, static_cast<std::size_t>(c.stage));
+        CarAt({0, 100, 500});
+        game->UpdatePlayObjectives();
+        EXPECT_EQ(g_RidePoints, 150);
+        gem->m_Done = 1;
+        if (!c.shown) {
+            EXPECT_EQ(menu->GetPendingPage(), nullptr);
+            EXPECT_EQ(font->GetText(), L"unchanged");
+            ExpectAt(card, {-1, -1, -1});
+            EXPECT_EQ(page->GetFocusIndex(), 7);
+            EXPECT_EQ(inspect->FirstStuntGemPrompt(), c.first);
+            continue;
+        }
+        const Shown& s = *c.shown;
+        EXPECT_EQ(inspect->FirstStuntGemPrompt(), 0);
+        EXPECT_EQ(page->GetFocusIndex(), s.focus);
+        ExpectAt(card, {s.pictureAt.x * sx, s.pictureAt.y * sy, 0});
+        const Vec3 size = *card->GetScale();
+        EXPECT_NEAR(size.x, s.pictureSize.x * sx, 1e-3f);
+        EXPECT_NEAR(size.y, s.pictureSize.y * sy, 1e-3f);
+        EXPECT_EQ(size.z, 1.0f);
+        ExpectAt(text, {340 * sx, 308 * sy, 0});
+        EXPECT_EQ(font->GetText(), s.text);
+        // Wrapped at its row's width (a line near it, none over), and every line of it shown.
+        const std::wstring wrapped = font->Wrapped();
+        std::size_t longest = 0, lines = 0;
+        for (std::size_t from = 0; from <= wrapped.size(); ++lines) {
+            const std::size_t to = std::min(wrapped.find(L'\n', from), wrapped.size());
+            longest = std::max(longest, to - from);
+            from = to + 1;
+        }
+        EXPECT_LE(longest, static_cast<std::size_t>(s.perLine));
+        EXPECT_GT(longest, static_cast<std::size_t>(s.perLine) - 6);
+        EXPECT_LE(static_cast<std::int32_t>(lines), font->GetMaxLines());
+        menu->Update();
+        EXPECT_EQ(menu->GetCurrentPage(), page);
+    }
 }
 
 }  // namespace

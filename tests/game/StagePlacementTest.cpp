@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -16,6 +17,7 @@
 #include "engine/core/Element.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
+#include "engine/gui/Radar.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/static/StaticMesh.h"
@@ -30,6 +32,8 @@
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineStep.h"
+#include "game/Arrow.h"
+#include "game/Breakout.h"
 #include "game/Coaster.h"
 #include "game/Generic.h"
 #include "game/Objective.h"
@@ -41,6 +45,7 @@
 #include "game/SupportConfig.h"
 #include "game/SupportGroup.h"
 #include "game/SupportPiece.h"
+#include "game/Token.h"
 #include "game/Track.h"
 #include "game/Train.h"
 #include "game/TrackPiece.h"
@@ -536,6 +541,143 @@ TEST_F(StagePlacement, ClearingTheStagesTakesThePropsOut) {
     for (const std::wstring& name : bodies) EXPECT_EQ(physics->FindBox(name), nullptr);
 }
 
+// Tracks the instances it is given; draws nothing.
+class RadarSpy : public Zelta::GUI::zeIRadar {
+public:
+    const std::wstring& GetName() const override { return name; }
+    std::int32_t GetInstanceCount() override { return 0; }
+    Zelta::zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
+    Zelta::zeIInstance* GetInstance(std::int32_t) override { return nullptr; }
+    Zelta::zeIInstance* CreateInstance(const std::wstring&, const Vec3&, const Vec3&, const Vec3&,
+                                       std::int32_t) override {
+        return nullptr;
+    }
+    int DeleteInstance(Zelta::zeIInstance*) override { return 1; }
+    float GetDrawDistance() override { return 0.0f; }
+    int SetDrawDistance(float) override { return 1; }
+    std::int32_t GetMeshGroupCount() override { return 0; }
+    Zelta::Mesh::zeIMeshGroup* GetMeshGroup(std::int32_t) override { return nullptr; }
+    int IntersectRay(Zelta::zeIInstance*) override { return 1; }
+    int AddBlip(Zelta::zeIInstance* instance, std::int32_t) override {
+        tracked.insert(instance);
+        return 1;
+    }
+    int RemoveBlip(Zelta::zeIInstance* instance) override {
+        tracked.erase(instance);
+        return 1;
+    }
+    std::wstring name = L"Radar";
+    std::set<Zelta::zeIInstance*> tracked;
+};
+
+// Clearing the stages takes every token and glow, arrow and blocker (the help arrow's too) and
+// wall piece out of the quad tree and off the radar and deletes it from its mesh, each once; a
+// second load, place and clear in the same game does the same. The loader drops breakable walls
+// and the placement files none: the wall's pieces are filed here as a placement would.
+TEST_F(StagePlacement, ClearingTheStagesTakesTokensArrowsAndWallsOut) {
+    AddCoaster();
+    g_CurrentStage = 0;
+    inspect->ApplicationMode() = zeGame::kModeCampaign;
+    inspect->Theme() = L"Kids";
+    const wchar_t* const meshNames[] = {L"TokenGem",       L"TokenGemGlow", L"ArrowObjective", L"DestructibleObjective",
+                                        L"SupportBlocker", L"Wall"};
+    std::vector<Zelta::Mesh::zeIStaticMesh*> meshes;
+    for (const wchar_t* name : meshNames) {
+        Zelta::Mesh::zeIStaticMesh* mesh = Zelta::GetMeshManager()->FindStaticMesh(name);
+        if (!mesh)
+            mesh = Zelta::GetMeshManager()->CreateStaticMesh(name, L"Models\\Brick.stm", L"Brick Material", nullptr, 0,
+                                                             nullptr);
+        ASSERT_NE(mesh, nullptr);
+        meshes.push_back(mesh);
+    }
+    const auto instances = [&meshes] {
+        std::int32_t count = 0;
+        for (Zelta::Mesh::zeIStaticMesh* mesh : meshes) count += mesh->GetInstanceCount();
+        return count;
+    };
+    // What the placement made for the tokens, arrows and walls.
+    const auto placed = [this] {
+        std::vector<Zelta::zeIInstance*> nodes;
+        for (zeGame::zeObjectiveInstance* instance : game->GetObjectiveInstances()) {
+            if (auto* token = dynamic_cast<zeGame::zeToken*>(instance)) {
+                nodes.insert(nodes.end(), token->m_Tokens.begin(), token->m_Tokens.end());
+                nodes.insert(nodes.end(), token->m_Glows.begin(), token->m_Glows.end());
+            } else if (auto* arrow = dynamic_cast<zeGame::zeArrow*>(instance)) {
+                nodes.insert(nodes.end(), arrow->m_Arrows.begin(), arrow->m_Arrows.end());
+            } else if (auto* wall = dynamic_cast<zeGame::zeBreakout*>(instance)) {
+                nodes.insert(nodes.end(), wall->m_Walls.begin(), wall->m_Walls.end());
+            }
+        }
+        return nodes;
+    };
+    const auto line = [](const char* name, const char* keyword, int x) {
+        return std::string(name) + " " + keyword + " " + std::to_string(x) + " 0 0 0 0 0 1 1 1\n";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> tokens;  // lines of the level file's token section
+        std::size_t walls;
+        std::size_t placed;  // the help arrow included
+        std::size_t blockers;
+    } cases[] = {
+        // A single gem and a corkscrew of ten, each with its glow.
+        {"gems", {line("G", "Gem", 0), line("C", "Corkscrew", 100)}, 0, 23, 0},
+        {"arrows", {line("D", "Destructible", 0), line("B", "SupportBlocker", 50)}, 0, 3, 1},
+        {"breakable wall", {}, 2, 3, 0},
+    };
+    const std::filesystem::path stages = folder / "Kids" / "MI";
+    std::filesystem::remove_all(stages);
+    std::filesystem::create_directories(stages);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            ClearStages();
+            std::string file = "0 0 0\n0\n" + std::to_string(c.tokens.size()) + "\n";
+            for (const std::string& token : c.tokens) file += token;
+            file += "0\n0 0 0 0\n";
+            std::ofstream(stages / "Stage0.lvl", std::ios::binary) << file;
+            const std::multiset<Zelta::zeINode*> held = Held();
+            const std::int32_t before = instances();
+            ASSERT_EQ(game->LoadStages(), 1);
+            ASSERT_EQ(inspect->ObjectiveGroups().size(), 1u);
+            if (c.walls) {
+                zeGame::zeObjective* objective = game->GetStageFactories().CreateBreakout(*game);
+                inspect->ObjectiveGroups()[0]->m_Objectives.push_back(objective);
+                auto* wall = dynamic_cast<zeGame::zeBreakout*>(objective->m_Instances.front());
+                ASSERT_NE(wall->m_WallEntity, nullptr);
+                for (std::size_t i = 0; i < c.walls; ++i) {
+                    wall->m_Walls.push_back(wall->m_WallEntity->CreateInstance(L"Wall", {static_cast<float>(i), 0, 0},
+                                                                               {1, 1, 1}, {0, 0, 0}, 0));
+                    tree.InsertNode(wall->m_Walls.back());
+                }
+            }
+            ASSERT_EQ(game->PlaceStageItems(), 1);
+            const std::vector<Zelta::zeIInstance*> nodes = placed();
+            ASSERT_EQ(nodes.size(), c.placed);
+            EXPECT_EQ(g_SupportBlockers.size(), c.blockers);
+            EXPECT_EQ(instances(), before + static_cast<std::int32_t>(c.placed));
+            const std::multiset<Zelta::zeINode*> filed = Held();
+            for (Zelta::zeIInstance* node : nodes) EXPECT_EQ(filed.count(node), 1u);
+            // The radar tracks every one of them.
+            RadarSpy radar;
+            g_HUDRadar = &radar;
+            for (Zelta::zeIInstance* node : nodes) radar.AddBlip(node, 0);
+
+            const std::size_t removedBefore = tree.removed.size();
+            EXPECT_EQ(game->ClearStages(), 1);
+            EXPECT_EQ(Held(), held);
+            const std::multiset<Zelta::zeINode*> removed(
+                tree.removed.begin() + static_cast<std::ptrdiff_t>(removedBefore), tree.removed.end());
+            for (Zelta::zeIInstance* node : nodes) EXPECT_EQ(removed.count(node), 1u);
+            EXPECT_EQ(instances(), before);
+            EXPECT_TRUE(radar.tracked.empty());
+            g_HUDRadar = nullptr;
+            EXPECT_TRUE(g_SupportBlockers.empty());
+            EXPECT_TRUE(game->GetObjectiveInstances().empty());
+        }
+    }
+}
+
 // Faults the placement mends: the castle floor without stage 1's fifth objective keeps its own
 // placement; supports asked for in the editor say so once a run.
 TEST_F(StagePlacement, FaultsAreMendedAndReportedOnce) {
@@ -622,8 +764,8 @@ TEST_F(Openings, ThePlayModesStartRidingTheOpeningsCoaster) {
         ASSERT_EQ(inspect.CurrentCoaster(), 0);
         const zeCoaster& coaster = *inspect.Coasters()[0];
         EXPECT_EQ(coaster.m_Settings.m_TrackStyle, 0);
-        // The stage's pair, the drop and the run-out.
-        ASSERT_EQ(coaster.m_TrackPieceList.size(), 5u);
+        // The stage's pair and the run-out.
+        ASSERT_EQ(coaster.m_TrackPieceList.size(), 3u);
         const std::int32_t side = zeGame::StationOpeningFor(inspect.ApplicationMode(), g_CurrentStage);
         EXPECT_EQ(coaster.m_TrackPieceList[0], inspect.StationOpenings()[static_cast<std::size_t>(2 * side)]);
         EXPECT_EQ(coaster.m_TrackPieceList[1], inspect.StationOpenings()[static_cast<std::size_t>(2 * side + 1)]);
@@ -631,13 +773,15 @@ TEST_F(Openings, ThePlayModesStartRidingTheOpeningsCoaster) {
             const zeTrackPiece* first = inspect.StationOpenings()[2 * s];
             ASSERT_NE(first, nullptr);
             EXPECT_EQ(first->m_AttachmentKind, 0);
-            float distance = 0.0f;
+            // Trains start, and stop, where the station piece begins.
+            float distance = -1.0f;
             EXPECT_TRUE(game->StationStart(*first, distance));
+            EXPECT_EQ(distance, 0.0f);
         }
         // The run-out ends level, at the open end.
         const Zelta::Spline::zeISpline* last = coaster.m_TrackPieceList.back()->m_SegmentSpline;
         ASSERT_NE(last, nullptr);
-        EXPECT_EQ(coaster.m_LastTrackPiece, 4);
+        EXPECT_EQ(coaster.m_LastTrackPiece, 2);
         ASSERT_NE(inspect.RideCameraRig(), nullptr);
         EXPECT_EQ(std::count(coaster.m_TrackPieceList.begin(), coaster.m_TrackPieceList.end(), inspect.RideCameraRig()),
                   0);
@@ -654,6 +798,8 @@ TEST_F(Openings, ThePlayModesStartRidingTheOpeningsCoaster) {
         ASSERT_EQ(train->m_CarInstances.size(), 1u);
         EXPECT_EQ(train->m_CarInstances[0]->GetVisible(), 1);
         ASSERT_FALSE(train->m_Parts.empty());
+        // Its part is a frame, so the track's slope speeds and slows it.
+        EXPECT_EQ(train->m_AnimatedParts.size(), train->m_Parts.size());
         ASSERT_NE(train->m_FollowSpline, nullptr);
         EXPECT_EQ(train->m_RideState, 0);
         ASSERT_NE(coaster.m_RideFollower, nullptr);

@@ -26,7 +26,7 @@ inline constexpr TextFile kLevelFiles[] = {
      "Crate Box Static 30 50 100 0 0 0 1 1 1\n"},
     {"Tropical/MI/Stage1.lvl",
      "1 0 3\n"
-     "Goal1 StationEntrance Steel 60 150 900 0 0 0 1 1 1\n"
+     "Goal1 StationEntrance Steel 60 221 900 0 0 0 1 1 1\n"
      "Goal2 TurnRight90 Steel 0 50 500 0 90 0 1 1 1\n"
      "Goal3 Straight Steel 0 50 300 0 0 0 1 1 1\n"
      "2\n"
