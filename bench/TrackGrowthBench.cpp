@@ -1,7 +1,8 @@
 // Real-time track growth on the recording device: one free-flight growth frame at sample 50 beside
 // the floor of storing that sample and regenerating the loft through it; a whole grown piece (100
 // samples, the roll-over, supports every 30 units) on a coaster of 1,000 pieces carrying their
-// supports beside the same on 10; and the allocations of choosing among 50 link candidates.
+// supports beside the same on 10; and the allocations of choosing among 50 link candidates, the
+// bridge's preview reshaped toward the choice as the glider moves.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -190,7 +191,9 @@ void BM_GrowPiece(benchmark::State& state) {
 }
 BENCHMARK(BM_GrowPiece)->Arg(10)->Arg(1000)->Iterations(30)->Unit(benchmark::kMillisecond);
 
-// Choosing among 50 goals in range, each a straight piece beside the glider: allocations a call.
+// Choosing among 50 goals, each a straight piece near the glider's path, as the game does each
+// frame: the candidates, the bridge's preview toward the choice, hidden out of reach. Counters:
+// allocations a call after warm-up (0 expected) and the share of calls with a goal in range.
 void BM_LinkCandidateSelection(benchmark::State& state) {
     Flight flight(2, false);
     std::vector<zeGame::zeObjective*> objectives;
@@ -217,13 +220,26 @@ void BM_LinkCandidateSelection(benchmark::State& state) {
         new zeGame::zeObjectiveGroup({}, std::move(objectives), {0, 0, 0}, {0, 0, 0, 0, 0}));
     g_CurrentStage = static_cast<std::int32_t>(flight.game->GetObjectiveGroups().size()) - 1;
     flight.inspect->CurrentObjective() = -1;
+    // The bridge the game previews, made as the game makes its buffer piece.
+    flight.game->CreateRideBufferPiece();
     flight.game->UpdateTrackGrowth();
-    // The first choice shapes the bridge once; the counted ones are the frames after it.
-    flight.inspect->LinkCandidate() = 0;
-    flight.game->UpdateLinkTargets();
+    // The glider sweeps from among the goals to past their reach and back, a unit a call, so the
+    // bridge is reshaped toward a moving target and hidden while nothing is in reach.
+    auto sweep = [&flight](std::size_t call) {
+        const float along = static_cast<float>(call % 400) - 100.0f;
+        flight.Glider(flight.end + Vec3(0, 0, along));
+    };
+    // Warm-up: three sweeps, a whole period of sweep and choice, while the bridge's instances and
+    // the quad-tree cells they pass through grow to their most; the counted calls follow.
+    for (std::size_t call = 0; call < 1200; ++call) {
+        sweep(call);
+        flight.inspect->LinkCandidate() = static_cast<std::int32_t>(call % 12);
+        flight.game->UpdateLinkTargets();
+    }
     std::size_t allocations = 0, calls = 0, inRange = 0;
     for (auto _ : state) {
-        flight.inspect->LinkCandidate() = 0;
+        sweep(calls);
+        flight.inspect->LinkCandidate() = static_cast<std::int32_t>(calls % 12);
         const std::size_t before = AllocationCount();
         inRange += static_cast<std::size_t>(flight.game->UpdateLinkTargets());
         allocations += AllocationCount() - before;

@@ -94,8 +94,10 @@ int zeGame::CreateEntityGroup(std::int32_t preset, const std::vector<zeTrackPiec
         zeTrackPieceEntity* target = entities[j];
         if (!definition || !target) continue;
 
-        Zelta::Spline::zeEntityGroup group(L"Entity Group");
-        group.Entities = {definition->m_Entity};
+        // The kept records: what is set here is set for every definition and the rest keep their
+        // defaults, so nothing of the last definition stays.
+        Zelta::Spline::zeEntityGroup& group = m_SpreadGroup;
+        group.Entities.assign(1, definition->m_Entity);
         group.Unused1 = 1.0f;
         group.OffsetMin = group.OffsetMax = definition->m_Offset;
         group.ScaleMin = definition->m_ScaleMin;
@@ -122,11 +124,13 @@ int zeGame::CreateEntityGroup(std::int32_t preset, const std::vector<zeTrackPiec
         }
 
         const bool surface = surfaceShaped && side != kFromCentre;
-        Zelta::Spline::zeDistributeEntityDesc description(L"Distribute Entity Description");
+        Zelta::Spline::zeDistributeEntityDesc& description = m_SpreadDescription;
         description.Mode = surface ? 1 : 0;
-        description.Groups = {&group};
+        description.Groups.assign(1, &group);
         if (surface && !loftDesc->m_LoftDescs.empty() && loftDesc->m_LoftDescs.front())
             description.CrossSections = loftDesc->m_LoftDescs.front()->CrossSections;
+        else
+            description.CrossSections.clear();
         description.StartNode = {0, 0, 0, 0};
         description.EndNode = {0, 1.0f, 0, 1.0f};
         const float fromRight = surface && side == kFromRight ? 1.0f : 0.0f;

@@ -282,6 +282,8 @@ void zeGame::InitGame() {
         // ride, the train would circle the openings and never take off.
         g_TrackRide = 0;
         g_CurrentCoasterOnly = 1;
+        // The ride cameras, made after the openings, follow the openings train.
+        AttachRideCameras();
         StartRide();
     }
 

@@ -14,8 +14,10 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Process.h"
+#include "engine/project/EntityGroup.h"
 #include "engine/project/GameTheme.h"
 #include "engine/project/TrainFile.h"
+#include "engine/spline/DistributeEntityDesc.h"
 #include "sys/math/Math.h"
 #include "sys/os/ErrorSink.h"
 
@@ -979,6 +981,10 @@ private:
     std::uint8_t m_LinkRequested = 0;
     std::int32_t m_LinkCandidate = -1;
     std::uint8_t m_CameraToTrain = 0;
+    // The records CreateEntityGroup fills for each definition, kept with their storage so that a
+    // piece re-spread every frame (the link bridge's preview, the growing piece) allocates nothing.
+    Zelta::Spline::zeEntityGroup m_SpreadGroup{L"Entity Group"};
+    Zelta::Spline::zeDistributeEntityDesc m_SpreadDescription{L"Distribute Entity Description"};
     // Real-time growth: the glider where the last sample was committed and where the last
     // support was considered.
     Zelta::Vec3 m_LastSamplePosition{};

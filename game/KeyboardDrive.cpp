@@ -1,6 +1,7 @@
 // Keeping the editor camera on what is edited: W and S drive the support cursor along the current
 // coaster's track and aim the orbit at it; the orbit controller follows the support cursor or the
-// last selected node, and the one-frame orbit jump (camera mode 3) ends in the frame it began.
+// last selected node, the current camera mode's controller moves the camera, and the one-frame
+// orbit jump (camera mode 3) ends in the frame it began.
 #include <algorithm>
 
 #include "engine/core/Camera.h"
@@ -69,9 +70,12 @@ int zeGame::UpdateCameraFollow() {
                 orbit->SetLinkedNode(node);
         }
     }
+    // The controllers are made without an event manager: the one of the current mode moves the
+    // current camera from here, once a frame, and no other does.
+    if (m_CameraMode >= 0 && static_cast<std::size_t>(m_CameraMode) < m_RideControllers.size())
+        if (Zelta::zeIController* controller = m_RideControllers[static_cast<std::size_t>(m_CameraMode)])
+            controller->Update();
     if (!m_EditingEnabled || m_CameraMode != static_cast<std::int32_t>(kOrbitMode)) return 1;
-    // The ride cameras' controllers run on their own; only the orbit's jump is stepped here.
-    if (orbit) orbit->Update();
     m_SecondCameraMode = m_CameraMode = -1;
     auto* cameras = Zelta::Camera::zeCameraManager::PeekInstance();
     if (cameras && m_EditorCamera) cameras->SetCurrentCamera(m_EditorCamera);

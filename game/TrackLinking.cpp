@@ -263,9 +263,10 @@ int zeGame::UpdateLinkTargets() {
                     if (count == kMaxCandidates) break;
                 }
             }
-            for (std::size_t i = 0; i < count; ++i)
-                for (std::size_t j = i + 1; j < count; ++j)
-                    if (candidates[j].m_Distance < candidates[i].m_Distance) std::swap(candidates[i], candidates[j]);
+            // In place and stable: equal distances (two station entrances) keep the order met.
+            for (std::size_t i = 1; i < count; ++i)
+                for (std::size_t j = i; j > 0 && candidates[j].m_Distance < candidates[j - 1].m_Distance; --j)
+                    std::swap(candidates[j], candidates[j - 1]);
             if (count > 0) {
                 Zelta::zeITexture* bridgeColour = GetColourTexture(kRailBridgeTexture);
                 if (m_LinkCandidate < 0 || static_cast<std::size_t>(m_LinkCandidate) >= count) {

@@ -306,6 +306,10 @@ int zeQuadTree::InsertNode(zeINode* node) {
         filing.watched = WatchNode(this, node);
         cell->objects.push_back(node);
         cell->slots.Append();
+        // The change notes are bounded by the filed objects: their room grows with the filing, so
+        // that noting a moved object (every frame for a reshaped piece) never allocates.
+        const size_t bound = 2 * m_Placement.size() + 65;
+        if (m_Changed.capacity() < bound) m_Changed.reserve(std::max(bound, 2 * m_Changed.capacity()));
     } else
         Refile(filing, node, cell);
     ReadSlot(filing, node);

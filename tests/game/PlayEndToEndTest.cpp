@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Node.h"
 #include "engine/core/Zelta.h"
@@ -262,6 +264,10 @@ TEST_F(PlayEndToEnd, TheCampaignRideLinksStageOnesStationEntranceAndEndsInTheRes
     EXPECT_GT(slowest, 0.0f);
     EXPECT_LT(slowest, 10.0f);
     EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), 0);
+    // The view came round with the train.
+    Zelta::zeICamera* eye = Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_LT(sys::math::Vec3Length(eye->GetPosition() - train->m_Parts.front()->target->GetPosition()), 150.0f);
     EXPECT_EQ(game->GetRideScore(), zeGame::RideScore(500, inspect.StageTime(), inspect.RideTime()));
     EXPECT_EQ(stages[1]->m_BestScore, game->GetRideScore());
     const std::int32_t best = game->GetRideScore();

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/Node.h"
 #include "engine/core/Creator.h"
 #include "engine/framework/ControllerFirstPerson.h"
 #include "engine/framework/ControllerGlider.h"
 #include "engine/framework/ControllerLinkedNode.h"
 #include "engine/framework/DescControllerLinkedNode.h"
 #include "engine/framework/InputManager.h"
+#include "sys/math/Math.h"
 #include "tests/game/TrainFixture.h"
 
 namespace {
@@ -235,6 +238,36 @@ TEST_F(RideCameras, CycleCameraModeSequences) {
     game->CycleCameraMode(false);
     EXPECT_EQ(inspect->CameraMode(), 1);
     inspect->EditorActive() = 0;
+}
+
+// Every frame the controller of the current camera mode, and only it, moves the current camera:
+// the ride modes bring it to the train they follow; without a mode it stays.
+TEST_F(RideCameras, TheCurrentModesControllerMovesTheCameraEachFrame) {
+    inspect->EditingEnabled() = 0;
+    auto* cameras = Zelta::Camera::zeCameraManager::GetInstance();
+    Zelta::zeICamera* camera = cameras->GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    Zelta::zeINode* car = root->CreateNode(L"Followed Car");
+    ASSERT_NE(car, nullptr);
+    car->SetPosition(100.0f, 200.0f, 300.0f);
+    for (std::size_t c = 0; c < 3; ++c) Linked(c)->SetLinkedNode(car);
+    const Zelta::Vec3 away(-5000.0f, 500.0f, -5000.0f);
+    struct Case {
+        std::int32_t mode;
+        bool follows;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{-1, false}, Case{5, false}}) {
+        SCOPED_TRACE(c.mode);
+        camera->SetPosition(away.x, away.y, away.z);
+        inspect->CameraMode() = c.mode;
+        EXPECT_EQ(game->UpdateCameraFollow(), 1);
+        const float fromCar = sys::math::Vec3Length(camera->GetPosition() - car->GetPosition());
+        if (c.follows)
+            EXPECT_LT(fromCar, 60.0f);
+        else
+            EXPECT_EQ(camera->GetPosition(), away);
+        EXPECT_EQ(inspect->CameraMode(), c.mode);
+    }
 }
 
 }  // namespace

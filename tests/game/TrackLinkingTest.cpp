@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/material/Texture.h"
 #include "game/Options.h"
 #include "game/SupportPiece.h"
@@ -227,6 +228,62 @@ TEST_F(TrackLinking, ChoosesAmongTheFirstTenCandidates) {
     EXPECT_EQ(inspect->CurrentObjective(), 2);
     EXPECT_EQ(inspect->LinkCandidate(), -1);
     EXPECT_EQ(BridgeColour(), (std::array<float, 4>{1, 0, 0, 1}));
+}
+
+// Candidates at equal distances keep the order they were met in: the two goals mirrored about
+// the glider's path are offered as met, after the nearer one met last.
+TEST_F(TrackLinking, EqualDistancesKeepTheOrderMet) {
+    Stage({Vec3(20, kHeight, 400), Vec3(-20, kHeight, 400), Vec3(0, kHeight, 350)});
+    inspect->CurrentObjective() = -1;
+    Building();
+    Glider(Vec3(0, kHeight, 300));
+    const struct {
+        std::int32_t choice;
+        std::size_t goal;
+    } cases[] = {{0, 2}, {1, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        inspect->LinkCandidate() = c.choice;
+        EXPECT_EQ(game->UpdateLinkTargets(), 1);
+        EXPECT_NEAR(EndOf(bridge).x, StartOf(goals[c.goal]->m_TrackPieces.front()).x, 1e-3f);
+    }
+}
+
+// Choosing among 50 goals allocates nothing once warm: the glider sweeps from among the goals to
+// past their reach and back, in and out of free flight, while the choice runs through every
+// candidate and the current objective, so the bridge is reshaped, respread and hidden.
+TEST_F(TrackLinking, ChoosingAmongFiftyGoalsAllocatesNothing) {
+    if (!AllocationCounting()) GTEST_SKIP() << "the sanitizers' allocator counts nothing";
+    std::vector<Vec3> starts;
+    for (int i = 0; i < 50; ++i)
+        starts.push_back(Vec3(static_cast<float>(i % 10) * 12.0f - 60.0f, kHeight - 30.0f,
+                              260.0f + static_cast<float>(i / 10) * 12.0f));
+    Stage(starts);
+    inspect->CurrentObjective() = 0;
+    Building();
+    constexpr int kSweep = 400;  // one pass of the glider, a unit a call
+    int inRange = 0, shown = 0;
+    auto call = [&](int k) {
+        Glider(Vec3(0, kHeight, 100.0f + static_cast<float>(k % kSweep)));
+        SetFreeFlight((k / kSweep) % 2 == 1);
+        inspect->LinkCandidate() = k % 16 - 1;  // -1 to 14: a period of two sweeps
+        inRange += game->UpdateLinkTargets();
+        shown += BridgeShown() ? 1 : 0;
+    };
+    // Warm-up: two periods, while the bridge's instances and the quad-tree cells they pass
+    // through grow to their most.
+    for (int k = 0; k < 4 * kSweep; ++k) call(k);
+    inRange = shown = 0;
+    const std::size_t before = AllocationCount();
+    for (int k = 0; k < 5000; ++k) call(k);
+    const std::size_t allocations = AllocationCount() - before;
+    SetFreeFlight(false);
+    EXPECT_EQ(allocations, 0u);
+    // Both in range and out of it were met, and the bridge showed.
+    EXPECT_GT(inRange, 1000);
+    EXPECT_LT(inRange, 4000);
+    EXPECT_EQ(shown, inRange);
+    for (zeGame::zeTrack* goal : goals) EXPECT_FALSE(goal->m_Done);
 }
 
 // Following the current objective: its track in range shows the bridge; once nothing is in

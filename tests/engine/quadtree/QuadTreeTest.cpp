@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Creator.h"
 #include "engine/core/Instance.h"
 #include "engine/quadtree/DescQuadTree.h"
@@ -613,6 +614,26 @@ TEST_F(RayWalkTest, PicksKeepTheFilingOrderAndSeeChangesMadeByHandlersDuringTheW
     for (zeINode* node : {static_cast<zeINode*>(&first), static_cast<zeINode*>(&second),
                           static_cast<zeINode*>(&third)})
         tree->RemoveNode(node);
+}
+
+// Instances moved every frame with no walk to read their notes (a piece reshaped each frame)
+// allocate nothing: the notes' room grows with the filing, and past their bound they are read.
+TEST_F(QuadTreeTest, NotingMovedInstancesAllocatesNothing) {
+    if (!AllocationCounting()) GTEST_SKIP() << "the sanitizers' allocator counts nothing";
+    zeQuadTree* tree = MakeTree();
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::wstring> log;
+    std::vector<std::unique_ptr<PickedInstance>> held;
+    for (int i = 0; i < 50; ++i) {
+        held.push_back(std::make_unique<PickedInstance>(L"Held", BoxAt(20.0f * static_cast<float>(i), 640), log));
+        tree->InsertNode(held.back().get());
+    }
+    const std::size_t before = AllocationCount();
+    for (int frame = 0; frame < 200; ++frame)
+        for (std::size_t i = 0; i < held.size(); ++i)
+            held[i]->SetBoundingBox(BoxAt(20.0f * static_cast<float>(i), 640.0f + static_cast<float>(frame % 7)));
+    EXPECT_EQ(AllocationCount() - before, 0u);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(QuadTreeTest, AnInstanceInTwoTreesOrOutlivingItsTreeIsPickedAsItStands) {
