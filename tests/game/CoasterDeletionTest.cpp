@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "tests/engine/mesh/MeshStubs.h"
 #include "tests/game/BridgeFixture.h"
 
 namespace {
@@ -17,24 +18,15 @@ using zeCoaster = zeGame::zeCoaster;
 using zeTrackPiece = zeGame::zeTrackPiece;
 
 // A marker mesh: logs "<mesh> <instance>" for each instance deleted from it.
-class MarkerMeshSpy : public Zelta::zeIEntity {
+class MarkerMeshSpy : public meshtest::EntityStub<Zelta::zeIEntity> {
 public:
-    MarkerMeshSpy(std::wstring name, std::vector<std::wstring>* log) : m_Name(std::move(name)), m_Log(log) {}
-    const std::wstring& GetName() const override { return m_Name; }
-    std::int32_t GetInstanceCount() override { return 0; }
-    Zelta::zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
-    Zelta::zeIInstance* GetInstance(std::int32_t) override { return nullptr; }
-    Zelta::zeIInstance* CreateInstance(const std::wstring&, const Vec3&, const Vec3&, const Vec3&,
-                                       std::int32_t) override {
-        return nullptr;
-    }
+    MarkerMeshSpy(std::wstring name, std::vector<std::wstring>* log) : EntityStub(std::move(name)), m_Log(log) {}
     int DeleteInstance(Zelta::zeIInstance* instance) override {
         m_Log->push_back(m_Name + L" " + instance->GetName());
         return 1;
     }
 
 private:
-    std::wstring m_Name;
     std::vector<std::wstring>* m_Log;
 };
 

@@ -271,7 +271,7 @@ TEST_F(PlayEndToEnd, TheCampaignRideLinksStageOnesStationEntranceAndEndsInTheRes
     EXPECT_EQ(game->GetRideScore(), zeGame::RideScore(500, inspect.StageTime(), inspect.RideTime()));
     EXPECT_EQ(stages[1]->m_BestScore, game->GetRideScore());
     const std::int32_t best = game->GetRideScore();
-    EXPECT_GE(best, 500);
+    EXPECT_EQ(best, 500);  // stage 1 sets no time, so the points stand unmultiplied
     EXPECT_TRUE(sink.messages.empty());
 
     // The profile on disk holds the best score, and a new game reads it back.

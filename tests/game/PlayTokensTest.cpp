@@ -86,6 +86,16 @@ protected:
         return token;
     }
     void CarAt(const Vec3& at) { car->SetPosition(at.x, at.y, at.z); }
+    // A gem of `type` on `stage`, run into in one frame of a ride (a replay when `replay` is set).
+    zeGame::zeToken* CollectGem(std::int32_t stage, std::int32_t type, std::int32_t replay) {
+        g_CurrentStage = stage;
+        g_TrackRide = replay;
+        g_RidePoints = 0;
+        zeGame::zeToken* gem = Gem({0, 100, 500}, false, type, static_cast<std::size_t>(stage));
+        CarAt({0, 100, 500});
+        game->UpdatePlayObjectives();
+        return gem;
+    }
 
     Zelta::zeINode* car = nullptr;
 };
@@ -214,12 +224,7 @@ TEST_F(PlayTokens, AStuntGemWithoutItsPromptPageStillScores) {
     } cases[] = {{2, 4, 0, 150}, {2, 6, 1, 150}, {1, 5, 0, 150}, {2, 3, 0, 150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage * 10 + c.type);
-        g_CurrentStage = c.stage;
-        g_TrackRide = c.replay;
-        g_RidePoints = 0;
-        zeGame::zeToken* gem = Gem({0, 100, 500}, false, c.type, static_cast<std::size_t>(c.stage));
-        CarAt({0, 100, 500});
-        game->UpdatePlayObjectives();
+        zeGame::zeToken* gem = CollectGem(c.stage, c.type, c.replay);
         EXPECT_EQ(g_RidePoints, c.points);
         EXPECT_EQ(inspect->FirstStuntGemPrompt(), 1);
         gem->m_Done = 1;
@@ -336,13 +341,7 @@ TEST_F(StuntGemPrompt, ShowsItsPageDressedForTheDeviceAndTheFirstOrALaterGem) {
         dynamic_cast<Zelta::GUI::zeMenuProcess*>(page)->m_FocusIndex = 7;
         input->SetDeviceKind(c.device);
         inspect->FirstStuntGemPrompt() = c.first;
-        g_CurrentStage = c.stage;
-        g_TrackRide = c.replay;
-        g_RidePoints = 0;
-
-        zeGame::zeToken* gem = Gem({0, 100, 500}, false, c.type, static_cast<std::size_t>(c.stage));
-        CarAt({0, 100, 500});
-        game->UpdatePlayObjectives();
+        zeGame::zeToken* gem = CollectGem(c.stage, c.type, c.replay);
         EXPECT_EQ(g_RidePoints, 150);
         gem->m_Done = 1;
         if (!c.shown) {

@@ -51,6 +51,7 @@
 #include "game/TrackPiece.h"
 #include "sys/os/Random.h"
 #include "tests/engine/material/MaterialFixture.h"
+#include "tests/engine/mesh/MeshStubs.h"
 #include "tests/game/CountingMesh.h"
 #include "tests/game/EditorSpies.h"
 #include "tests/game/GameFixture.h"
@@ -542,22 +543,9 @@ TEST_F(StagePlacement, ClearingTheStagesTakesThePropsOut) {
 }
 
 // Tracks the instances it is given; draws nothing.
-class RadarSpy : public Zelta::GUI::zeIRadar {
+class RadarSpy : public meshtest::MeshStub<Zelta::GUI::zeIRadar> {
 public:
-    const std::wstring& GetName() const override { return name; }
-    std::int32_t GetInstanceCount() override { return 0; }
-    Zelta::zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
-    Zelta::zeIInstance* GetInstance(std::int32_t) override { return nullptr; }
-    Zelta::zeIInstance* CreateInstance(const std::wstring&, const Vec3&, const Vec3&, const Vec3&,
-                                       std::int32_t) override {
-        return nullptr;
-    }
-    int DeleteInstance(Zelta::zeIInstance*) override { return 1; }
-    float GetDrawDistance() override { return 0.0f; }
-    int SetDrawDistance(float) override { return 1; }
-    std::int32_t GetMeshGroupCount() override { return 0; }
-    Zelta::Mesh::zeIMeshGroup* GetMeshGroup(std::int32_t) override { return nullptr; }
-    int IntersectRay(Zelta::zeIInstance*) override { return 1; }
+    RadarSpy() : MeshStub(L"Radar") {}
     int AddBlip(Zelta::zeIInstance* instance, std::int32_t) override {
         tracked.insert(instance);
         return 1;
@@ -566,7 +554,6 @@ public:
         tracked.erase(instance);
         return 1;
     }
-    std::wstring name = L"Radar";
     std::set<Zelta::zeIInstance*> tracked;
 };
 

@@ -29,6 +29,7 @@
 #include "game/SceneItemSelection.h"
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
+#include "tests/engine/mesh/MeshStubs.h"
 #include "tests/game/BridgeFixture.h"
 #include "tests/game/ScriptedFrames.h"
 
@@ -271,22 +272,9 @@ TEST_F(ViewPicking, TheColourBrushColoursATrack) {
 }
 
 // A description's engine mesh that keeps the material it was last given.
-class MaterialMesh : public Zelta::Mesh::zeIStaticMesh {
+class MaterialMesh : public meshtest::MeshStub<Zelta::Mesh::zeIStaticMesh> {
 public:
-    const std::wstring& GetName() const override { return m_Name; }
-    std::int32_t GetInstanceCount() override { return 0; }
-    Zelta::zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
-    Zelta::zeIInstance* GetInstance(std::int32_t) override { return nullptr; }
-    Zelta::zeIInstance* CreateInstance(const std::wstring&, const Vec3&, const Vec3&, const Vec3&,
-                                       std::int32_t) override {
-        return nullptr;
-    }
-    int DeleteInstance(Zelta::zeIInstance*) override { return 1; }
-    float GetDrawDistance() override { return 0; }
-    int SetDrawDistance(float) override { return 1; }
-    std::int32_t GetMeshGroupCount() override { return 0; }
-    Zelta::Mesh::zeIMeshGroup* GetMeshGroup(std::int32_t) override { return nullptr; }
-    int IntersectRay(Zelta::zeIInstance*) override { return 0; }
+    MaterialMesh() : MeshStub(L"Material Mesh") {}
     int SetMaterial(Zelta::zeIMaterial* m, std::uint8_t r) override {
         material = m;
         replace = r;
@@ -295,9 +283,6 @@ public:
     int SetMaterialByName(const std::wstring&) override { return 1; }
     Zelta::zeIMaterial* material = nullptr;
     std::uint8_t replace = 0;
-
-private:
-    std::wstring m_Name = L"Material Mesh";
 };
 
 // An object painted with the current material hands that material to its engine mesh, replacing
