@@ -90,8 +90,8 @@ int zeGame::BuildStationOpenings() {
     // A level without the model leaves the coaster without a train: nothing to ride, no fault.
     // The level's scene is the current one while its car is placed; no park scene is open yet.
     if (Zelta::MeshDesc* car = FindOpeningsCar(m_Project)) {
-        // The model's parts are its frame: only frame parts feel the track's slope, and a car
-        // that nothing slows never comes to a stop in the station.
+        // The model's parts are its frame: only frame, seat and axle parts feel the track's
+        // slope, and a car that nothing slows never comes to a stop in the station.
         for (const auto& part : car->m_PartList)
             if (part && part->m_TrainPartKind == 0) part->m_TrainPartKind = 1;
         Zelta::SceneTable* open = Zelta::g_SceneTable;
