@@ -13,6 +13,7 @@
 #include "engine/quadtree/QuadTree.h"
 #include "game/Objective.h"
 #include "game/PlayMode.h"
+#include "game/RidePropParts.h"
 
 zeGame::zeArrow::zeArrow(Zelta::zeIEntity* arrow, std::int32_t kind, zeGame* game)
     : m_ArrowEntity(arrow), m_Kind(kind), m_Game(game) {
@@ -96,7 +97,7 @@ int zeGame::zeArrow::DeleteInstances(Zelta::SPT::zeIQuadTree* world) {
     for (Zelta::zeIInstance* arrow : m_Arrows) {
         if (!arrow) continue;
         std::erase(g_SupportBlockers, static_cast<Zelta::zeINode*>(arrow));
-        if (g_HUDRadar) g_HUDRadar->RemoveBlip(arrow);
+        RemoveBlip(arrow);
         if (world) world->RemoveNode(arrow);
         if (m_ArrowEntity) m_ArrowEntity->DeleteInstance(arrow);
     }

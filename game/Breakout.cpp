@@ -9,6 +9,7 @@
 #include "engine/quadtree/QuadTree.h"
 #include "game/Objective.h"
 #include "game/PlayMode.h"
+#include "game/RidePropParts.h"
 
 zeGame::zeBreakout::zeBreakout(Zelta::zeIEntity* wall, std::int32_t level) : m_WallEntity(wall), m_Level(level) {
     m_Placement.m_Triple = {1.0f, 1.0f, 1.0f};
@@ -50,7 +51,7 @@ int zeGame::zeBreakout::Update(std::uint32_t value) {
         if (m_Objective->m_Counted) ++g_CompletedObjectives;
     }
     m_Points += static_cast<float>(ScoredPoints());
-    if (g_HUDRadar && m_Walls.front()) g_HUDRadar->RemoveBlip(m_Walls.front());
+    RemoveBlip(m_Walls.front());
     return 1;
 }
 
@@ -64,7 +65,7 @@ int zeGame::zeBreakout::DeleteInstances(Zelta::SPT::zeIQuadTree* world) {
     m_Effects.clear();
     for (Zelta::zeIInstance* wall : m_Walls) {
         if (!wall) continue;
-        if (g_HUDRadar) g_HUDRadar->RemoveBlip(wall);
+        RemoveBlip(wall);
         if (world) world->RemoveNode(wall);
         if (m_WallEntity) m_WallEntity->DeleteInstance(wall);
     }

@@ -5,7 +5,6 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Group.h"
 #include "engine/core/Instance.h"
-#include "engine/gui/Radar.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshData.h"
 #include "engine/mesh/MeshGroup.h"
@@ -158,7 +157,7 @@ int zeGame::zeGeneric::DeleteInstances(Zelta::SPT::zeIQuadTree* world) {
     if (m_Shape == -1) return 1;
     for (Zelta::zeIInstance* instance : m_PlacedInstances) {
         if (!instance) continue;
-        if (g_HUDRadar) g_HUDRadar->RemoveBlip(instance);
+        RemoveBlip(instance);
         if (world) world->RemoveNode(instance);
         if (m_Entity) m_Entity->DeleteInstance(instance);
     }

@@ -13,6 +13,7 @@
 #include "game/ObjectiveHUD.h"
 #include "game/PlayMode.h"
 #include "game/Ride.h"
+#include "game/RidePropParts.h"
 
 zeGame::zeToken::zeToken(zeObjectiveHUD* popup, Zelta::zeIEntity* token, std::int32_t pattern, std::int32_t type,
                          Zelta::zeIEntity* glow)
@@ -78,7 +79,7 @@ int zeGame::zeToken::Update(std::uint32_t) {
     }
     const std::int32_t earned = static_cast<std::int32_t>(m_Points);
     ActivatePopup(&earned);
-    if (g_HUDRadar && m_Tokens.front()) g_HUDRadar->RemoveBlip(m_Tokens.front());
+    RemoveBlip(m_Tokens.front());
     if (m_Objective) {
         static constexpr std::array<std::wstring_view, 9> kKeys = {
             L"DinoInit",   L"CarouselInit",     L"FWInit",      L"CondorInit",     L"FerrusInit",
@@ -93,7 +94,7 @@ int zeGame::zeToken::DeleteInstances(Zelta::SPT::zeIQuadTree* world) {
     const auto drop = [world](std::vector<Zelta::zeIInstance*>& list, Zelta::zeIEntity* entity) {
         for (Zelta::zeIInstance* instance : list) {
             if (!instance) continue;
-            if (g_HUDRadar) g_HUDRadar->RemoveBlip(instance);
+            RemoveBlip(instance);
             if (world) world->RemoveNode(instance);
             if (entity) entity->DeleteInstance(instance);
         }

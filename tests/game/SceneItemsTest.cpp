@@ -21,6 +21,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/Result.h"
+#include "tests/engine/mesh/MeshStubs.h"
 #include "tests/game/BridgeFixture.h"
 
 namespace {
@@ -29,28 +30,15 @@ using Zelta::MeshDesc;
 using Zelta::SceneItem;
 
 // A mesh whose group 0 draws with a given material: what a description's engine mesh answers.
-class MeshWithMaterial : public Zelta::Mesh::zeIMesh, public Zelta::Mesh::zeIMeshGroup {
+class MeshWithMaterial : public meshtest::MeshStub<Zelta::Mesh::zeIMesh>, public Zelta::Mesh::zeIMeshGroup {
 public:
-    explicit MeshWithMaterial(Zelta::zeIMaterial* material) : m_Material(material) {}
-    const std::wstring& GetName() const override { return m_Name; }
-    std::int32_t GetInstanceCount() override { return 0; }
-    Zelta::zeIInstance* FindInstance(const std::wstring&) override { return nullptr; }
-    Zelta::zeIInstance* GetInstance(std::int32_t) override { return nullptr; }
-    Zelta::zeIInstance* CreateInstance(const std::wstring&, const Zelta::Vec3&, const Zelta::Vec3&, const Zelta::Vec3&,
-                                       std::int32_t) override {
-        return nullptr;
-    }
-    int DeleteInstance(Zelta::zeIInstance*) override { return 1; }
-    float GetDrawDistance() override { return 0; }
-    int SetDrawDistance(float) override { return 1; }
+    explicit MeshWithMaterial(Zelta::zeIMaterial* material) : MeshStub(L"Mesh"), m_Material(material) {}
     std::int32_t GetMeshGroupCount() override { return 1; }
     Zelta::Mesh::zeIMeshGroup* GetMeshGroup(std::int32_t) override { return this; }
-    int IntersectRay(Zelta::zeIInstance*) override { return 0; }
     Zelta::zeIMaterial* GetMaterial() override { return m_Material; }
     Zelta::Mesh::zeIMeshData* GetMeshData() override { return nullptr; }
 
 private:
-    std::wstring m_Name = L"Mesh";
     Zelta::zeIMaterial* m_Material;
 };
 
