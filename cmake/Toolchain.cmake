@@ -14,6 +14,13 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 
 if(ZELTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Line tables are all a sanitizer report needs; full debug info made every statically linked
+  # test binary ~150 MB and the whole build too big for a small CI disk.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only" CACHE STRING "" FORCE)
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only" CACHE STRING "" FORCE)
+    add_link_options(-Wl,--compress-debug-sections=zlib)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 

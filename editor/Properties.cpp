@@ -15,8 +15,11 @@ namespace {
 std::array<wxPropertyGridManager*, CProperties::kPageCount> MakeGrids(wxWindow* parent) {
     std::array<wxPropertyGridManager*, CProperties::kPageCount> grids{};
     for (wxPropertyGridManager*& grid : grids) {
+        // The description box comes after the grid's first size: made with it, the grid lays the box
+        // out on that first size before it knows its own width, and asks GTK for a negative one.
         grid = new wxPropertyGridManager(parent, 2, wxDefaultPosition, wxDefaultSize,
-                                         wxPG_DESCRIPTION | wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER);
+                                         wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER);
+        grid->SetWindowStyleFlag(grid->GetWindowStyleFlag() | wxPG_DESCRIPTION);
         grid->AddPage();
     }
     return grids;

@@ -412,6 +412,23 @@ TEST_F(ToolPanesApp, PropertiesGridEditsReachTheCoaster) {
     Frame()->ShowPane(Frame()->FindPaneByCaption(L"Properties"), false);
 }
 
+// A new Properties pane keeps each grid's description box and sizes it without GTK warning about
+// a negative width, as it did while the box was laid out before the grid knew its own size.
+TEST_F(ToolPanesApp, ANewPropertiesPaneHasItsDescriptionBoxesWithoutGtkWarnings) {
+    ::testing::internal::CaptureStderr();
+    auto* pane = new CProperties(Frame(), wxID_ANY);
+    pane->SetSize(260, 400);
+    Pump(2);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Gtk-CRITICAL"), std::string::npos) << said;
+    for (int page = 0; page < CProperties::kPageCount; ++page) {
+        EXPECT_TRUE(pane->GetGrid(page)->HasFlag(wxPG_DESCRIPTION)) << page;
+        EXPECT_GT(pane->GetGrid(page)->GetDescBoxHeight(), 0) << page;
+    }
+    pane->Destroy();
+    Pump(1);
+}
+
 // "Maps": without a scene a click does nothing; with one the brush the game chose is handed to
 // the terrain manager whole, a fixed map covering the whole "Terrain". The pane's background
 // follows the tiled picture.

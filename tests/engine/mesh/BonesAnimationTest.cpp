@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +7,7 @@
 #include "engine/mesh/skinned/BonesAnimation.h"
 #include "engine/mesh/skinned/DescBonesAnimation.h"
 #include "sys/os/FileIO.h"
+#include "tests/sys/os/TempDir.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace Zelta::Mesh {
@@ -143,9 +143,8 @@ TEST(BoneKeySampling, ZeroPeriodHoldsTheFirstKeyAndMissingArraysGiveTheBindPose)
 class BonesAnimationLoad : public testing::EngineTest {};
 
 TEST_F(BonesAnimationLoad, ReadsThroughTheFileManagerAndSurvivesBadFiles) {
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("zelta_bones_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const ::TempDir temp;
+    const std::filesystem::path& dir = temp.Path();
     ASSERT_TRUE(sys::os::SaveFileAtomic(dir / "walk.ban", zeBonesAnimation::Write(Walk()), nullptr));
     zeDescBonesAnimation record(L"Walk", (dir / "walk.ban").wstring());
     zeBonesAnimation walk(&record);

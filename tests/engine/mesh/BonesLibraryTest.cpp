@@ -1,6 +1,5 @@
 // Bone animations through the mesh manager, and the manager as the rigs' library.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -9,6 +8,7 @@
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/MeshManagerBonesLibrary.h"
 #include "sys/os/FileIO.h"
+#include "tests/sys/os/TempDir.h"
 #include "tests/engine/material/MaterialFixture.h"
 
 namespace Zelta::Mesh {
@@ -31,8 +31,8 @@ TEST_F(BonesLibrary, ManagerCreatesAnimationsAndChecksIndices) {
     image.tracks.resize(1);
     image.tracks[0].boneName = "Hips";
     image.tracks[0].positionKeys = {{0, {0, 1, 0}}};
-    const std::filesystem::path path =
-        std::filesystem::path(::testing::TempDir()) / ("zelta_bones_" + std::to_string(getpid()) + "_library.ban");
+    const ::TempDir temp;
+    const std::filesystem::path path = temp.Path() / "library.ban";
     ASSERT_TRUE(sys::os::SaveFileAtomic(path, zeBonesAnimation::Write(image), nullptr));
 
     zeIBonesAnimation* walk = manager->CreateBonesAnimation(L"Walk", path.wstring(), 0, nullptr);

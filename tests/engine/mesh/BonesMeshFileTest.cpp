@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include "engine/mesh/skinned/BonesMeshFile.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
+#include "tests/sys/os/TempDir.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace Zelta::Mesh {
@@ -217,11 +217,11 @@ TEST(BonesMeshFile, RefusesAHierarchyTooDeepToEvaluate) {
 class BonesMeshFileLoad : public testing::EngineTest {
 protected:
     std::wstring Save(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const std::filesystem::path path =
-            std::filesystem::path(::testing::TempDir()) / ("zelta_bones_" + std::to_string(getpid()) + "_" + name);
+        const std::filesystem::path path = temp.Path() / name;
         EXPECT_TRUE(sys::os::SaveFileAtomic(path, bytes, nullptr));
         return path.wstring();
     }
+    const ::TempDir temp;
 };
 
 TEST_F(BonesMeshFileLoad, ReportsMissingFilesAndBonesWithoutAFrame) {
