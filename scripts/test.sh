@@ -100,16 +100,25 @@ cmake --build --preset asan
 run_ctest asan --repeat until-pass:2
 
 echo "== fuzz targets"
-seconds=${ZELTA_FUZZ_SECONDS:-15}
-for fuzzer in build/asan/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+# As many targets at once as there are cores, each for a short, bounded time on its seeds.
+fuzz_one() {
+  local fuzzer=$1 name work
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
-  limit=(-max_total_time="$seconds")
   # New inputs go to the scratch folder; the seeds in the repository stay as they are.
-  "$fuzzer" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=0 \
-      "$work" "$root/fuzz/corpus/$name" >"$work.log" 2>&1 || { cat "$work.log"; echo "fuzz target $name failed"; exit 1; }
-  echo "$name: $(tail -n 1 "$work.log")"
-  rm -rf "$work" "$work.log"
-done
+  if "$fuzzer" -max_total_time="$ZELTA_FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+      -print_final_stats=0 "$work" "$root/fuzz/corpus/$name" >"$work.log" 2>&1; then
+    echo "$name: $(tail -n 1 "$work.log")"
+    rm -rf "$work" "$work.log"
+  else
+    cat "$work.log"
+    echo "fuzz target $name failed"
+    rm -rf "$work" "$work.log"
+    return 1
+  fi
+}
+export -f fuzz_one
+export root ZELTA_FUZZ_SECONDS=${ZELTA_FUZZ_SECONDS:-15}
+find build/asan/fuzz -maxdepth 1 -name 'fuzz_*' -type f -executable -print0 | sort -z |
+  xargs -0 -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {} || { echo "fuzz targets failed"; exit 1; }
 echo "all tests passed"

@@ -157,15 +157,23 @@ TEST_F(ImposterTest, EachSliceShowsItsViewAngleAndEverythingIsRestored) {
     }
 }
 
-TEST_F(ImposterTest, TheTenthCaptureIsNumberedTen) {
+TEST_F(ImposterTest, EachCaptureTakesTheNextNumber) {
     ColourEntity* thing = Entity(L"Thing");
     ColourEntity* tree = Entity(L"SmallTree");
     float extent[2] = {0, 0};
     ASSERT_EQ(texture->RenderImposter(thing, kViews, extent), 1);
+    // The serial is the program's: 1 in a fresh process, further on after other tests' captures.
+    int first = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().stem().string();
+        if (name.starts_with("Thing")) first = std::stoi(name.substr(5));
+    }
+    ASSERT_GT(first, 0);
     for (int i = 2; i <= 10; ++i) ASSERT_EQ(texture->RenderImposter(tree, kViews, extent), 1);
-    EXPECT_TRUE(std::filesystem::exists(folder / "SmallTree10.dds"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "SmallTree1.dds"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "SmallTree2.dds"));
+    const auto treeFile = [&](int serial) { return folder / ("SmallTree" + std::to_string(serial) + ".dds"); };
+    EXPECT_TRUE(std::filesystem::exists(treeFile(first + 9)));
+    EXPECT_FALSE(std::filesystem::exists(treeFile(first)));
+    EXPECT_TRUE(std::filesystem::exists(treeFile(first + 1)));
 }
 
 TEST_F(ImposterTest, ANewMaterialManagerGoesOnNumberingTheCaptures) {
