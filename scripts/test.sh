@@ -102,20 +102,20 @@ run_ctest asan --repeat until-pass:2
 echo "== fuzz targets"
 # As many targets at once as there are cores, each for a short, bounded time on its seeds.
 fuzz_one() {
-  local fuzzer=$1 name work
+  local fuzzer=$1 name work status=0
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
   # New inputs go to the scratch folder; the seeds in the repository stay as they are.
-  if "$fuzzer" -max_total_time="$ZELTA_FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-      -print_final_stats=0 "$work" "$root/fuzz/corpus/$name" >"$work.log" 2>&1; then
+  "$fuzzer" -max_total_time="$ZELTA_FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+      -print_final_stats=0 "$work" "$root/fuzz/corpus/$name" >"$work.log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
     echo "$name: $(tail -n 1 "$work.log")"
-    rm -rf "$work" "$work.log"
   else
     cat "$work.log"
     echo "fuzz target $name failed"
-    rm -rf "$work" "$work.log"
-    return 1
   fi
+  rm -rf "$work" "$work.log"
+  return "$status"
 }
 export -f fuzz_one
 export root ZELTA_FUZZ_SECONDS=${ZELTA_FUZZ_SECONDS:-15}
