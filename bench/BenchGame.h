@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Zelta.h"
-#include "game/DescGame.h"
-#include "game/Game.h"
+#include "game/core/DescGame.h"
+#include "game/core/Game.h"
 
 // The started game, or null when it did not start.
 inline zeGame* StartEditorGame() {

@@ -11,8 +11,8 @@
 
 #include <tinyxml.h>
 
-#include "game/CatalogueReader.h"
-#include "game/Station.h"
+#include "game/placement/CatalogueReader.h"
+#include "game/placement/Station.h"
 #include "sys/os/FileIO.h"
 #include "sys/os/StartFolder.h"
 

@@ -10,9 +10,9 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/project/SceneTexture.h"
-#include "game/ModelImport.h"
-#include "game/SceneRecordBuilders.h"
-#include "game/ShaderPresetTable.h"
+#include "game/builder/ModelImport.h"
+#include "game/builder/SceneRecordBuilders.h"
+#include "game/builder/ShaderPresetTable.h"
 #include "sys/gfx/Types.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "game/BuilderState.h"
+#include "game/builder/BuilderState.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "game/PartPicking.h"
-#include "game/SceneryBuilder.h"
+#include "game/builder/PartPicking.h"
+#include "game/builder/SceneryBuilder.h"
 #include "sys/math/Math.h"
 
 namespace {

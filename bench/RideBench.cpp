@@ -23,14 +23,14 @@
 #include "engine/spline/FollowSpline.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
-#include "game/Coaster.h"
-#include "game/DescGame.h"
-#include "game/Game.h"
-#include "game/Ride.h"
-#include "game/SupportPiece.h"
-#include "game/TrackPiece.h"
-#include "game/Train.h"
-#include "game/TrainPart.h"
+#include "game/core/DescGame.h"
+#include "game/core/Game.h"
+#include "game/ride/Ride.h"
+#include "game/ride/Train.h"
+#include "game/ride/TrainPart.h"
+#include "game/track/Coaster.h"
+#include "game/track/SupportPiece.h"
+#include "game/track/TrackPiece.h"
 
 class zeGameInspector {
 public:

@@ -22,14 +22,14 @@
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineStep.h"
-#include "game/Coaster.h"
-#include "game/Objective.h"
-#include "game/ObjectiveGroup.h"
-#include "game/Placement.h"
-#include "game/PlayMode.h"
-#include "game/Track.h"
-#include "game/TrackPiece.h"
-#include "game/Train.h"
+#include "game/core/Placement.h"
+#include "game/play/Objective.h"
+#include "game/play/ObjectiveGroup.h"
+#include "game/play/PlayMode.h"
+#include "game/play/Track.h"
+#include "game/ride/Train.h"
+#include "game/track/Coaster.h"
+#include "game/track/TrackPiece.h"
 
 class zeGameInspector {
 public:

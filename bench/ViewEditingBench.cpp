@@ -22,14 +22,14 @@
 #include "engine/quadtree/QuadTree.h"
 #include "engine/quadtree/SPTManager.h"
 #include "engine/spline/SplineManager.h"
-#include "game/Coaster.h"
-#include "game/DescGame.h"
-#include "game/EditorGlobals.h"
-#include "game/Game.h"
-#include "game/Placement.h"
-#include "game/TrackNode.h"
-#include "game/TrackPiece.h"
-#include "game/TrackPreset.h"
+#include "game/bridge/EditorGlobals.h"
+#include "game/core/DescGame.h"
+#include "game/core/Game.h"
+#include "game/core/Placement.h"
+#include "game/track/Coaster.h"
+#include "game/track/TrackNode.h"
+#include "game/track/TrackPiece.h"
+#include "game/track/TrackPreset.h"
 
 // The game's state as the benchmarks set it up.
 class zeGameInspector {

@@ -1,7 +1,7 @@
 #include "editor/AppCommands.h"
 
 #include "editor/ApplicationCallbacks.h"
-#include "game/EditorToolState.h"
+#include "game/bridge/EditorToolState.h"
 #include "sys/os/ErrorSink.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The application object's callbacks to the game: its commands (File, Export, Edit, the transform
 // and terrain-binding tools, model import) call these pairs, which the game fills once at its
 // start. Until then, or for a pair nothing fills, a call does nothing and returns 1.
-#include "game/EditorCallback.h"
+#include "game/bridge/EditorCallback.h"
 
 struct ApplicationCallbacks {
     EditorCallback m_EditorCommand;         // command code

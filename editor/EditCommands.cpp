@@ -6,7 +6,7 @@
 #include "editor/FileCommands.h"
 #include "engine/project/EmitterDescriptionFile.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
 #include "sys/os/ErrorSink.h"
 
 namespace {

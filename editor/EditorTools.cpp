@@ -7,7 +7,7 @@
 #include "editor/ApplicationCallbacks.h"
 #include "editor/BaseDlg.h"
 #include "editor/GamePane.h"
-#include "editor/MainFrame.h"
+#include "editor/PaneHost.h"
 #include "editor/PaletteDlg.h"
 #include "editor/Properties.h"
 #include "editor/ZeltaDesignerView.h"
@@ -21,18 +21,18 @@
 #include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/ThemeScenery.h"
-#include "game/CurrentScene.h"
-#include "game/Game.h"
+#include "game/core/CurrentScene.h"
+#include "game/core/Game.h"
 #include "sys/os/Resources.h"
 
 namespace {
 
-CLightDlg* LightDialog(const CMainFrame& frame) { return dynamic_cast<CLightDlg*>(frame.GetToolDialog(L"Light")); }
-CNodeDlg* NodeDialogOf(const CMainFrame& frame) { return dynamic_cast<CNodeDlg*>(frame.GetToolDialog(L"Node")); }
-CPathPropDlg* PathPropertiesDialog(const CMainFrame& frame) {
+CLightDlg* LightDialog(const IPaneHost& frame) { return dynamic_cast<CLightDlg*>(frame.GetToolDialog(L"Light")); }
+CNodeDlg* NodeDialogOf(const IPaneHost& frame) { return dynamic_cast<CNodeDlg*>(frame.GetToolDialog(L"Node")); }
+CPathPropDlg* PathPropertiesDialog(const IPaneHost& frame) {
     return dynamic_cast<CPathPropDlg*>(frame.GetToolDialog(L"Path Properties"));
 }
-CPathObjDlg* PathObjectsDialog(const CMainFrame& frame) {
+CPathObjDlg* PathObjectsDialog(const IPaneHost& frame) {
     return dynamic_cast<CPathObjDlg*>(frame.GetToolDialog(L"Path Objects"));
 }
 

@@ -9,12 +9,12 @@
 
 #include <wx/cursor.h>
 
-#include "game/EditorCallbackHolders.h"
-#include "game/NodeDialogValues.h"
-#include "game/SceneryBuilderTools.h"
-#include "game/ToolWindows.h"
+#include "game/bridge/EditorCallbackHolders.h"
+#include "game/bridge/NodeDialogValues.h"
+#include "game/bridge/SceneryBuilderTools.h"
+#include "game/bridge/ToolWindows.h"
 
-class CMainFrame;
+class IPaneHost;
 struct ApplicationCallbacks;
 
 // The scene-item and light globals of the editor.
@@ -23,7 +23,7 @@ extern EditorCallback g_LightShownCallback;
 
 class CEditorTools final : public zeIToolWindows, public zeISceneryBuilderTools {
 public:
-    explicit CEditorTools(CMainFrame& frame) : m_Frame(frame) {}
+    explicit CEditorTools(IPaneHost& frame) : m_Frame(frame) {}
 
     // Points every entry of `holders` at its holder: the frame's panes and dialogs, the
     // application's pairs (none without `application`) and the globals.
@@ -91,7 +91,7 @@ public:
 private:
     void RefreshDialog(const std::wstring& caption);
 
-    CMainFrame& m_Frame;
+    IPaneHost& m_Frame;
     DialogCallbacks m_Dialogs;
     NodeDialogValues m_NodeDialog;
     std::uint8_t m_PathDialogEnabled = 0;

@@ -11,7 +11,7 @@
 #include <wx/panel.h>
 
 #include "engine/project/TrainFile.h"
-#include "game/EditorCallback.h"
+#include "game/bridge/EditorCallback.h"
 
 class CEntityDlg;
 class wxChoice;

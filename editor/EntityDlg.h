@@ -9,7 +9,7 @@
 
 #include "editor/BaseDlg.h"
 #include "engine/project/TrainFile.h"
-#include "game/EditorCallback.h"
+#include "game/bridge/EditorCallback.h"
 
 class wxDC;
 class wxUpdateUIEvent;

@@ -1,7 +1,7 @@
 #include "editor/FramePaneModel.h"
 
 #include "editor/Entity.h"
-#include "editor/MainFrame.h"
+#include "editor/PaneHost.h"
 #include "editor/ToolbarLabel.h"
 
 wxWindow* FramePaneModel::Find(const std::wstring& name) const {

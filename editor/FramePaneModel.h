@@ -3,12 +3,12 @@
 // by title, "library:" by library name.
 #include "editor/AppCommands.h"
 
-class CMainFrame;
+class IPaneHost;
 class wxWindow;
 
 class FramePaneModel final : public IPaneModel {
 public:
-    explicit FramePaneModel(CMainFrame& frame) : m_Frame(frame) {}
+    explicit FramePaneModel(IPaneHost& frame) : m_Frame(frame) {}
     bool IsShown(const std::wstring& name) const override;
     void Show(const std::wstring& name, bool show) override;
     std::vector<std::wstring> TreeLibraries() const override;
@@ -18,5 +18,5 @@ public:
     wxWindow* Find(const std::wstring& name) const;
 
 private:
-    CMainFrame& m_Frame;
+    IPaneHost& m_Frame;
 };

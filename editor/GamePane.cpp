@@ -7,7 +7,7 @@
 #include "editor/scenery/MeshDlg.h"
 #include "editor/tools/ToolPane.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorArguments.h"
+#include "game/bridge/EditorArguments.h"
 
 CGamePane::CGamePane(wxWindow* parent, wxWindowID id) : CDockablePane(parent, id) {
     Bind(wxEVT_SET_FOCUS, &CGamePane::OnSetFocus, this);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "editor/DockablePane.h"
-#include "game/EditorCallback.h"
+#include "game/bridge/EditorCallback.h"
 
 class wxFocusEvent;
 class wxChildFocusEvent;

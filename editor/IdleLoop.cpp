@@ -2,7 +2,7 @@
 
 #include "engine/core/Zelta.h"
 #include "engine/framework/ProgramGlobals.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
 #include "sys/os/Clock.h"
 
 int IdleLoop::OnIdle() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editor/ApplicationCallbacks.h"
-#include "game/CurrentScene.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
+#include "game/core/CurrentScene.h"
 #include "sys/gfx/XMeshImport.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/FileIO.h"

@@ -11,8 +11,8 @@
 
 #include "editor/FileCommands.h"
 #include "editor/SmallDialogs.h"
-#include "game/ModelImport.h"
-#include "game/ShaderPresetTable.h"
+#include "game/builder/ModelImport.h"
+#include "game/builder/ShaderPresetTable.h"
 
 struct ApplicationCallbacks;
 

@@ -9,7 +9,7 @@
 #include "editor/ThumbnailPalette.h"
 #include "engine/project/LibraryFile.h"
 #include "engine/project/TrainFile.h"
-#include "game/LibraryRequest.h"
+#include "game/bridge/LibraryRequest.h"
 
 // "name\ndescription", at most 2048 characters.
 std::wstring LibraryCaption(const Zelta::LibraryHeader& header);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/LibraryFolder.h"
+#include "game/bridge/LibraryFolder.h"
 
 inline constexpr std::size_t kLibraryRows = 26;
 

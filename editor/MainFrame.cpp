@@ -47,8 +47,8 @@
 #include "engine/project/EditorRecords.h"
 #include "engine/project/SceneTable.h"
 #include "engine/terrain/TerrainManager.h"
-#include "game/EditorArguments.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorArguments.h"
+#include "game/bridge/EditorGlobals.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Path.h"
 

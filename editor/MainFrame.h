@@ -19,12 +19,13 @@
 
 #include "editor/EditorHost.h"
 #include "editor/LibraryFolders.h"
+#include "editor/PaneHost.h"
 #include "editor/PaneTable.h"
 #include "editor/PropertyPages.h"
-#include "game/BuilderState.h"
-#include "game/EditorCallbackHolders.h"
-#include "game/EditorServices.h"
-#include "game/EditorToolState.h"
+#include "game/builder/BuilderState.h"
+#include "game/bridge/EditorCallbackHolders.h"
+#include "game/bridge/EditorServices.h"
+#include "game/bridge/EditorToolState.h"
 #include "engine/project/PathSettings.h"
 #include "sys/gfx/Graphics.h"
 
@@ -55,7 +56,7 @@ enum : int {
     kDefaultApplicationLook = 215,
 };
 
-class CMainFrame : public wxFrame, public IEditorHost, public zeIEditorServices {
+class CMainFrame : public wxFrame, public IEditorHost, public zeIEditorServices, public IPaneHost {
 public:
     // settings: the application's settings store at its "Settings" group (not owned).
     CMainFrame(CZeltaDesignerDoc* document, wxConfigBase* settings);
@@ -76,29 +77,29 @@ public:
     // Makes the toolbar of that title fail to load (tests of the failure report).
     static inline std::function<bool(const ToolbarSpec&)> s_ToolbarFails;
 
-    CZeltaDesignerView* GetView() const { return m_View; }
+    CZeltaDesignerView* GetView() const override { return m_View; }
     wxAuiManager& GetAuiManager() { return m_Aui; }
     // A pane by its identifier or by its caption (the first pane of that caption in creation
     // order); null when there is none.
     wxWindow* FindPane(int id) const;
     // The pane's identifier as the pane table gives it.
     int GetPaneId(const wxWindow* pane) const;
-    wxWindow* FindPaneByCaption(const std::wstring& caption) const;
-    bool IsPaneShown(const wxWindow* pane) const;
-    void ShowPane(wxWindow* pane, bool show);
+    wxWindow* FindPaneByCaption(const std::wstring& caption) const override;
+    bool IsPaneShown(const wxWindow* pane) const override;
+    void ShowPane(wxWindow* pane, bool show) override;
     // The tool dialog of the pane with that caption.
-    CBaseDlg* GetToolDialog(const std::wstring& caption) const;
+    CBaseDlg* GetToolDialog(const std::wstring& caption) const override;
     COptionsDlg* GetOptionsDialog() const { return m_OptionsDialog; }
-    wxWindow* GetToolbar(const std::wstring& title) const;
+    wxWindow* GetToolbar(const std::wstring& title) const override;
     CObjectView* GetObjectView() const { return m_ObjectView; }
-    const std::vector<zeEntityDialogDescription>& GetTreeLibraryPanes() const { return m_TreeLibraryPanes; }
-    const std::vector<zeEntityDialogDescription>& GetLibraryPanes() const { return m_LibraryPanes; }
+    const std::vector<zeEntityDialogDescription>& GetTreeLibraryPanes() const override { return m_TreeLibraryPanes; }
+    const std::vector<zeEntityDialogDescription>& GetLibraryPanes() const override { return m_LibraryPanes; }
     std::array<LibraryFolder, 2 * kLibraryRows>& GetLibraryFolders() { return m_LibraryFolders; }
     // The scenery builder's state: its dialog's builder's, or the frame's own while there is none.
-    BuilderState& GetBuilderState();
+    BuilderState& GetBuilderState() override;
     // The scenery builder pane's dialog; null when there is none.
     CMeshBuilderDlg* GetBuilderDialog() const;
-    const std::array<CToolbarLabel*, 3>& GetDiffuseLabels() const { return m_DiffuseLabels; }
+    const std::array<CToolbarLabel*, 3>& GetDiffuseLabels() const override { return m_DiffuseLabels; }
     // Whether ".\UserImages.bmp" was read (missing or over 819200 bytes: not).
     bool HasUserImages() const { return m_UserImages.IsOk(); }
 
@@ -135,14 +136,14 @@ public:
     // zeIEditorServices (and IEditorHost's RefreshToolDialogs).
     EditorCallbackHolders* GetCallbackHolders() override { return &m_CallbackHolders; }
     const EditorToolState* GetToolState() override { return &m_ToolState; }
-    EditorToolState& ToolState() { return m_ToolState; }
+    EditorToolState& ToolState() override { return m_ToolState; }
     void RefreshToolDialogs() override;
     std::int32_t BeginProgress(std::int32_t unused) override;
     std::int32_t SetProgress(std::int32_t percent) override;
     std::int32_t EndProgress(std::int32_t unused) override;
     // A coaster's settings become the pane's and show on page 1; null shows the empty page 0.
     void ShowProperties(const Zelta::zeCoasterSettings* settings) override;
-    CProperties* GetPropertiesPane() const;
+    CProperties* GetPropertiesPane() const override;
     // The Properties pane's car mesh lists from the current scene.
     void RefreshCarMeshLists() override;
     // The texture, material editor and environment panes' part of a new scene.
@@ -161,7 +162,7 @@ public:
     std::int32_t GetMeshPage() override;
     void ReinitMeshDialog() override;
     bool IsPartPicking() override;
-    CMeshDlg* GetMeshDialog() const;
+    CMeshDlg* GetMeshDialog() const override;
     LibraryFolder* GetLibraryTree(std::int32_t entry) override;
     LibraryFolder* GetLibraryList(std::int32_t entry) override;
     void SetLibraryFiles(CEntity* pane, std::vector<Zelta::zeTrainFile>* files, std::int32_t page,
@@ -175,9 +176,9 @@ public:
     void DeleteSelectedPathObjectEntry() override;
     // With 0 hides the library panes and the path palette (a path-object category's pane is then
     // shown alone).
-    void ShowPathObjectPanes(bool show);
+    void ShowPathObjectPanes(bool show) override;
     // Shows the library pane of a path-object category (0 to 4) and hides the other four.
-    void ShowPathObjectCategory(std::int32_t category);
+    void ShowPathObjectCategory(std::int32_t category) override;
     bool IsBuilderPaneVisible() override;
     void ShowSceneryBuilderTools() override;
     std::uint8_t FlipSelectionLock() override;

@@ -10,7 +10,7 @@
 
 #include "editor/Library.h"
 #include "engine/project/SceneTable.h"
-#include "game/SceneItemSelection.h"
+#include "game/editing/SceneItemSelection.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "editor/tools/ToolKit.h"
 #include "editor/tools/WaterDlg.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorArguments.h"
+#include "game/bridge/EditorArguments.h"
 
 CPaletteDlg::CPaletteDlg(wxWindow* parent, wxWindowID id, Kind kind) : CBaseDlg(parent, id), m_Kind(kind) {
     if (!HasTiledBackground()) return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/BaseDlg.h"
-#include "game/EditorCallback.h"
+#include "game/bridge/EditorCallback.h"
 
 class wxPaintEvent;
 

@@ -5,7 +5,7 @@
 #include "engine/project/EditorRecords.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
 #include "sys/gfx/ImageIO.h"
 #include "sys/os/Path.h"
 

@@ -13,7 +13,7 @@
 // the labels (or the toolbar).
 #include <wx/control.h>
 
-#include "game/EditorToolState.h"
+#include "game/bridge/EditorToolState.h"
 
 // "Pick Diffuse Color 1" to "3", whose labels show diffuse colours 1 to 3.
 inline constexpr int kDiffuseLabelCommands[3] = {42896, 42897, 42898};

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/CoasterChunk.h"
+#include "game/files/CoasterChunk.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 

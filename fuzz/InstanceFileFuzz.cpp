@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/MeshFileReaders.h"
+#include "game/builder/MeshFileReaders.h"
 
 namespace {
 

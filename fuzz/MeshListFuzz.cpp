@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/MeshFileReaders.h"
+#include "game/builder/MeshFileReaders.h"
 #include "sys/os/Text.h"
 
 namespace {

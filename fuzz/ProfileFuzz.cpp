@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "game/Profile.h"
+#include "game/play/Profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (size == 0) return 0;

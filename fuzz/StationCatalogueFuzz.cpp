@@ -7,8 +7,8 @@
 #include <tinyxml.h>
 
 #include "engine/core/XmlDocument.h"
-#include "game/CatalogueReader.h"
-#include "game/Station.h"
+#include "game/placement/CatalogueReader.h"
+#include "game/placement/Station.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TiXmlDocument document;

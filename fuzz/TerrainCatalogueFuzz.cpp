@@ -7,8 +7,8 @@
 #include <tinyxml.h>
 
 #include "engine/core/XmlDocument.h"
-#include "game/CatalogueReader.h"
-#include "game/Terrain.h"
+#include "game/placement/CatalogueReader.h"
+#include "game/placement/Terrain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TiXmlDocument document;

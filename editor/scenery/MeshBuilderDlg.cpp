@@ -12,8 +12,8 @@
 #include "engine/project/CompoundMeshRecord.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "game/CurrentScene.h"
-#include "game/EditorArguments.h"
+#include "game/bridge/EditorArguments.h"
+#include "game/core/CurrentScene.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "editor/BaseDlg.h"
 #include "editor/tools/SceneryBuilderGrid.h"
-#include "game/SceneryBuilder.h"
+#include "game/builder/SceneryBuilder.h"
 
 class CAddEntryCombo;
 class CImageButton;

@@ -10,7 +10,7 @@
 #include "editor/scenery/MeshRenderView.h"
 #include "editor/scenery/MeshSourceView.h"
 #include "editor/tools/ToolPane.h"
-#include "game/MeshPaneCommands.h"
+#include "game/builder/MeshPaneCommands.h"
 
 namespace {
 

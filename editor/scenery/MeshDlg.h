@@ -8,8 +8,8 @@
 
 #include "editor/BaseDlg.h"
 #include "editor/DockablePane.h"
-#include "game/EditorCallback.h"
-#include "game/MeshPartsPage.h"
+#include "game/bridge/EditorCallback.h"
+#include "game/builder/MeshPartsPage.h"
 
 class wxNotebook;
 class wxBookCtrlEvent;

@@ -3,8 +3,8 @@
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
-#include "game/MeshSourcePage.h"
+#include "game/builder/MeshSourcePage.h"
+#include "game/core/CurrentScene.h"
 
 std::wstring InstanceFieldText(InstanceField field, double value) {
     return FormatField(InstanceFieldFormat(field), value);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/MeshInstancesPage.h"
+#include "game/builder/MeshInstancesPage.h"
 
 struct InstancesPageState {
     // A description is selected: the list is on, filled with its items, then "<None Selected>".

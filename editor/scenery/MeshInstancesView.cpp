@@ -14,8 +14,8 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "game/CurrentScene.h"
-#include "game/MeshFileImport.h"
+#include "game/builder/MeshFileImport.h"
+#include "game/core/CurrentScene.h"
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 

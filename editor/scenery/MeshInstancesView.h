@@ -6,7 +6,7 @@
 #include <array>
 
 #include "editor/scenery/MeshDlg.h"
-#include "game/MeshInstancesPage.h"
+#include "game/builder/MeshInstancesPage.h"
 
 class wxButton;
 class wxCheckListBox;

@@ -8,8 +8,8 @@
 #include "engine/project/MeshPart.h"
 #include "engine/project/PhysicsJoint.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
-#include "game/MeshPartsPage.h"
+#include "game/builder/MeshPartsPage.h"
+#include "game/core/CurrentScene.h"
 
 std::wstring JointComponentText(float value) { return FormatField("%5.1f", value); }
 

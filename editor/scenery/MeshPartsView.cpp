@@ -18,8 +18,8 @@
 #include "engine/project/MeshPart.h"
 #include "engine/project/PhysicsJoint.h"
 #include "engine/project/SceneTable.h"
-#include "game/MeshPartsPage.h"
-#include "game/PartPicking.h"
+#include "game/builder/MeshPartsPage.h"
+#include "game/builder/PartPicking.h"
 #include "sys/os/StartFolder.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
-#include "game/CurrentScene.h"
-#include "game/MeshPartsPage.h"
-#include "game/MeshRenderPage.h"
+#include "game/builder/MeshPartsPage.h"
+#include "game/builder/MeshRenderPage.h"
+#include "game/core/CurrentScene.h"
 
 RenderPageState ReadRenderPage() {
     RenderPageState state;

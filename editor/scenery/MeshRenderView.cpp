@@ -15,8 +15,8 @@
 #include "editor/scenery/MeshPartsPresenter.h"
 #include "editor/scenery/MeshRenderPresenter.h"
 #include "editor/tools/ToolWidgets.h"
-#include "game/CurrentScene.h"
-#include "game/MeshRenderPage.h"
+#include "game/builder/MeshRenderPage.h"
+#include "game/core/CurrentScene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "editor/tools/ToolKit.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/MeshSourcePage.h"
+#include "game/builder/MeshSourcePage.h"
 
 struct SourcePageState {
     // The description names, then "<Add Mesh>"; the selected position ("<Add Mesh>" with none).

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "editor/scenery/MeshDlg.h"
-#include "game/MeshSourcePage.h"
+#include "game/builder/MeshSourcePage.h"
 
 class wxButton;
 class wxCheckBox;

@@ -12,8 +12,8 @@
 #include "engine/project/MeshPart.h"
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
-#include "game/MeshPartsPage.h"
+#include "game/builder/MeshPartsPage.h"
+#include "game/core/CurrentScene.h"
 
 namespace {
 

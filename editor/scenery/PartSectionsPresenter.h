@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/MeshSourcePage.h"
-#include "game/PartAttachmentsPage.h"
+#include "game/builder/MeshSourcePage.h"
+#include "game/builder/PartAttachmentsPage.h"
 
 struct PartSectionsState {
     // Particles. `emitters` ends with "<Add Particle Emitter>"; the selected position is the

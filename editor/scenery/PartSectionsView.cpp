@@ -13,7 +13,7 @@
 #include "editor/scenery/PartSectionsPresenter.h"
 #include "editor/tools/ToolKit.h"
 #include "editor/tools/ToolWidgets.h"
-#include "game/PartAttachmentsPage.h"
+#include "game/builder/PartAttachmentsPage.h"
 #include "sys/os/ErrorSink.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/project/AudioDescriptionRecord.h"
 #include "engine/project/ProjectWorld.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
-#include "game/EditorArguments.h"
+#include "game/bridge/EditorArguments.h"
 
 using namespace coaster_grid;
 

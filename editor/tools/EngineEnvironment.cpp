@@ -10,7 +10,7 @@
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/project/Project.h"
-#include "game/Game.h"
+#include "game/core/Game.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // render-state manager, the game's open project, the mesh manager's sky meshes and the material
 // manager's sky textures.
 #include "editor/tools/EnvironmentEngine.h"
-#include "game/SkyPreviews.h"
+#include "game/builder/SkyPreviews.h"
 
 class EngineEnvironment final : public EnvironmentEngine {
 public:

@@ -5,7 +5,7 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/static/StaticMesh.h"
-#include "game/MaterialPreview.h"
+#include "game/builder/MaterialPreview.h"
 
 namespace {
 

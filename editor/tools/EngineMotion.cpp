@@ -17,7 +17,7 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 
 namespace {
 

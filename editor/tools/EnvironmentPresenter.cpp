@@ -8,7 +8,7 @@
 #include "engine/project/EditorRecords.h"
 #include "engine/project/EnvironmentRecord.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Path.h"
 #include "sys/os/StartFolder.h"

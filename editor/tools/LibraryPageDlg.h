@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "editor/BaseDlg.h"
-#include "game/EditorCallback.h"
+#include "game/bridge/EditorCallback.h"
 
 class wxPaintEvent;
 

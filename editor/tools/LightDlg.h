@@ -6,7 +6,7 @@
 
 #include "editor/BaseDlg.h"
 #include "editor/tools/LightToolPresenter.h"
-#include "game/EditorCallback.h"
+#include "game/bridge/EditorCallback.h"
 
 class PropertyGridAdapter;
 class wxCheckBox;

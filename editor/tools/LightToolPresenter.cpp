@@ -7,7 +7,7 @@
 #include "editor/tools/ToolKit.h"
 #include "engine/core/Instance.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 
 namespace {
 

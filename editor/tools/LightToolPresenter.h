@@ -10,8 +10,8 @@
 
 #include "editor/tools/GridItems.h"
 #include "engine/project/SceneLight.h"
-#include "game/EditorArguments.h"
-#include "game/LightToolState.h"
+#include "game/bridge/EditorArguments.h"
+#include "game/bridge/LightToolState.h"
 
 namespace Zelta {
 class zeIInstance;

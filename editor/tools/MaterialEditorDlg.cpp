@@ -15,7 +15,7 @@
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "editor/BaseDlg.h"
 #include "editor/tools/EngineMaterialTools.h"
 #include "editor/tools/MaterialEditorPresenter.h"
-#include "game/MaterialPreview.h"
+#include "game/builder/MaterialPreview.h"
 
 class CAddEntryCombo;
 class CSwatch;

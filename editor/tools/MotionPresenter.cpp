@@ -12,9 +12,9 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/MeshPart.h"
 #include "engine/project/SceneRecord.h"
-#include "game/BuilderState.h"
-#include "game/CurrentScene.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
+#include "game/builder/BuilderState.h"
+#include "game/core/CurrentScene.h"
 
 using Zelta::AnimationKeyRecord;
 using Zelta::Vec3;

@@ -6,7 +6,7 @@
 
 #include "editor/BaseDlg.h"
 #include "editor/tools/NodeEditorPresenter.h"
-#include "game/EditorCallback.h"
+#include "game/bridge/EditorCallback.h"
 
 class CImageButton;
 class PropertyGridAdapter;

@@ -5,7 +5,7 @@
 #include "editor/PropertyPages.h"
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneTable.h"
-#include "game/TrackBlock.h"
+#include "game/track/TrackBlock.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "editor/tools/GridItems.h"
-#include "game/EditorArguments.h"
-#include "game/NodeDialogValues.h"
+#include "game/bridge/EditorArguments.h"
+#include "game/bridge/NodeDialogValues.h"
 
 namespace node_grid {
 // The items' data: the position grid's three, then the accelerator's six and the brake's six.

@@ -12,7 +12,7 @@
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 #include "sys/math/Math.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorArguments.h"
+#include "game/bridge/EditorArguments.h"
 #include "sys/os/ErrorSink.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorArguments.h"
+#include "game/bridge/EditorArguments.h"
 
 namespace {
 

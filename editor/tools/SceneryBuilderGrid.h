@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/tools/GridItems.h"
-#include "game/BuilderGridValues.h"
+#include "game/builder/BuilderGridValues.h"
 
 // The item table; the values are the game's.
 class SceneryBuilderGrid : public BuilderGridValues {

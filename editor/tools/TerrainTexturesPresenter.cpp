@@ -3,7 +3,7 @@
 #include "editor/tools/TerrainToolEngine.h"
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Path.h"
 #include "sys/os/Text.h"

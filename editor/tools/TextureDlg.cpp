@@ -9,7 +9,7 @@
 #include "editor/tools/PreviewBitmaps.h"
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorServices.h"
+#include "game/bridge/EditorServices.h"
 
 namespace {
 constexpr auto kSpot = TextureLibraryPresenter::kThumbnailSpot;

@@ -6,7 +6,7 @@
 #include "editor/tools/TerrainToolEngine.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/WaterDescriptionRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "editor/ApplicationCallbacks.h"
-#include "game/EditorToolState.h"
+#include "game/bridge/EditorToolState.h"
 #include "sys/os/ErrorSink.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/sys/os/TempDir.h"

@@ -15,7 +15,7 @@
 #include "engine/framework/EngineManagers.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/framework/SharedFont.h"
-#include "game/Game.h"
+#include "game/core/Game.h"
 #include "tests/editor/EditorEngineFixture.h"
 
 namespace {

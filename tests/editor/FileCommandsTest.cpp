@@ -10,8 +10,8 @@
 
 #include "editor/ApplicationCallbacks.h"
 #include "engine/project/EditorRecords.h"
-#include "game/EditorArguments.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorArguments.h"
+#include "game/bridge/EditorGlobals.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
 #include "tests/sys/os/TempDir.h"

@@ -32,7 +32,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
 #include "tests/editor/EditorAppHarness.h"
 
 namespace {

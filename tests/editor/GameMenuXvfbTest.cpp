@@ -13,7 +13,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/framework/EditorOptions.h"
 #include "engine/gui/GUIManager.h"
-#include "game/Game.h"
+#include "game/core/Game.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
 

@@ -8,7 +8,7 @@
 
 #include "editor/IdleLoop.h"
 #include "engine/framework/ProgramGlobals.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
 #include "tests/editor/EditorEngineFixture.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneTable.h"
-#include "game/LibraryRequest.h"
+#include "game/bridge/LibraryRequest.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/EditorAppHarness.h"

@@ -29,7 +29,7 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneTable.h"
-#include "game/Game.h"
+#include "game/core/Game.h"
 #include "sys/os/KnownFolders.h"
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/game/GameFixture.h"

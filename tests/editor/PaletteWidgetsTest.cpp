@@ -28,7 +28,7 @@
 #include "editor/ObjectView.h"
 #include "editor/RollupCtrl.h"
 #include "engine/project/SceneTable.h"
-#include "game/LibraryRequest.h"
+#include "game/bridge/LibraryRequest.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/LibraryFixture.h"

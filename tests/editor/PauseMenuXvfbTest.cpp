@@ -15,7 +15,7 @@
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/gui/GUIManager.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/ErrorSink.h"

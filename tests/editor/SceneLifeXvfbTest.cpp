@@ -33,10 +33,10 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainManager.h"
 #include "engine/terrain/TerrainMeshData.h"
-#include "game/Coaster.h"
-#include "game/TrackPiece.h"
-#include "game/Game.h"
-#include "game/LibraryRequest.h"
+#include "game/track/Coaster.h"
+#include "game/track/TrackPiece.h"
+#include "game/core/Game.h"
+#include "game/bridge/LibraryRequest.h"
 #include "tests/editor/EditorAppHarness.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/SceneryBuilderTools.h"
-#include "game/ToolWindows.h"
+#include "game/bridge/SceneryBuilderTools.h"
+#include "game/bridge/ToolWindows.h"
 
 namespace spies {
 

@@ -13,8 +13,8 @@
 #include "engine/framework/EngineManagers.h"
 #include "engine/framework/InputManager.h"
 #include "engine/project/SceneTable.h"
-#include "game/DescGame.h"
-#include "game/Game.h"
+#include "game/core/DescGame.h"
+#include "game/core/Game.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/game/GameFixture.h"
 

@@ -13,9 +13,9 @@
 
 #include "engine/core/CameraManager.h"
 #include "engine/project/SceneTable.h"
-#include "game/DescGame.h"
-#include "game/Game.h"
-#include "game/TrackPreset.h"
+#include "game/core/DescGame.h"
+#include "game/core/Game.h"
+#include "game/track/TrackPreset.h"
 #include "sys/os/KnownFolders.h"
 #include "tests/engine/core/EngineFixture.h"
 

@@ -14,8 +14,8 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/project/SceneTexture.h"
-#include "game/SceneRecordBuilders.h"
-#include "game/ShaderPresetTable.h"
+#include "game/builder/SceneRecordBuilders.h"
+#include "game/builder/ShaderPresetTable.h"
 #include "tests/game/EditorSpies.h"
 #include "tests/game/ServiceSpies.h"
 

@@ -20,7 +20,7 @@
 #include "engine/project/ProjectManager.h"
 #include "engine/quadtree/SPTManager.h"
 #include "engine/water/WaterManager.h"
-#include "game/EditorServices.h"
+#include "game/bridge/EditorServices.h"
 
 namespace spies {
 

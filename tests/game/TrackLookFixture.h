@@ -14,8 +14,8 @@
 #include "engine/framework/InputManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/spline/SplineManager.h"
-#include "game/DescGame.h"
-#include "game/Game.h"
+#include "game/core/DescGame.h"
+#include "game/core/Game.h"
 #include "tests/engine/light/LightFixture.h"
 #include "tests/game/GameFixture.h"
 

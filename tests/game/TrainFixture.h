@@ -21,12 +21,12 @@
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
-#include "game/AnimatedPart.h"
-#include "game/Coaster.h"
-#include "game/Ride.h"
-#include "game/TrackPiece.h"
-#include "game/Train.h"
-#include "game/TrainPart.h"
+#include "game/ride/AnimatedPart.h"
+#include "game/ride/Ride.h"
+#include "game/ride/Train.h"
+#include "game/ride/TrainPart.h"
+#include "game/track/Coaster.h"
+#include "game/track/TrackPiece.h"
 #include "tests/game/BridgeFixture.h"
 
 namespace traintest {

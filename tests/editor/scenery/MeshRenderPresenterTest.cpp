@@ -9,9 +9,9 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/project/SceneTexture.h"
-#include "game/MeshRenderPage.h"
-#include "game/SceneRecordBuilders.h"
-#include "game/ShaderPresetTable.h"
+#include "game/builder/MeshRenderPage.h"
+#include "game/builder/SceneRecordBuilders.h"
+#include "game/builder/ShaderPresetTable.h"
 #include "tests/game/MeshSceneFixture.h"
 
 namespace {

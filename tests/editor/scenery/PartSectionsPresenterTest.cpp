@@ -20,7 +20,7 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
-#include "game/PartAttachmentsPage.h"
+#include "game/builder/PartAttachmentsPage.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
 #include "tests/game/MeshSceneFixture.h"

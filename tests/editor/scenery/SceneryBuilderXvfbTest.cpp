@@ -37,9 +37,9 @@
 #include "engine/project/CompoundMeshRecord.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
-#include "game/Game.h"
-#include "game/SceneryBuilderTools.h"
+#include "game/bridge/SceneryBuilderTools.h"
+#include "game/core/CurrentScene.h"
+#include "game/core/Game.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
 

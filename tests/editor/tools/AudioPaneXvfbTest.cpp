@@ -19,7 +19,7 @@
 #include "editor/tools/AudioDlg.h"
 #include "engine/project/AudioDescriptionRecord.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
 #include "tests/editor/EditorAppHarness.h"

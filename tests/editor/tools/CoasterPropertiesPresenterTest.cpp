@@ -9,7 +9,7 @@
 #include "editor/tools/CoasterPropertiesPresenter.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
-#include "game/EditorArguments.h"
+#include "game/bridge/EditorArguments.h"
 
 namespace {
 

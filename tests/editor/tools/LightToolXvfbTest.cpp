@@ -30,8 +30,8 @@
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneLightObjects.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
-#include "game/Game.h"
+#include "game/core/CurrentScene.h"
+#include "game/core/Game.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
 

@@ -27,7 +27,7 @@
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Path.h"
 #include "sys/os/StartFolder.h"

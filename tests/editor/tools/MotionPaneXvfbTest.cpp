@@ -34,8 +34,8 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorGlobals.h"
-#include "game/SceneryBuilderTools.h"
+#include "game/bridge/EditorGlobals.h"
+#include "game/bridge/SceneryBuilderTools.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
 

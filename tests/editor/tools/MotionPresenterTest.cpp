@@ -17,8 +17,8 @@
 #include "engine/project/MeshPart.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
-#include "game/BuilderState.h"
-#include "game/EditorGlobals.h"
+#include "game/bridge/EditorGlobals.h"
+#include "game/builder/BuilderState.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "engine/project/EmitterDescriptionFile.h"
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/SceneRecord.h"
-#include "game/CurrentScene.h"
+#include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
 

@@ -10,7 +10,7 @@
 #include "editor/tools/PathPropertiesPresenter.h"
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneTable.h"
-#include "game/EditorArguments.h"
+#include "game/bridge/EditorArguments.h"
 #include "sys/os/ErrorSink.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/project/SceneTexture.h"
-#include "game/SceneRecordBuilders.h"
+#include "game/builder/SceneRecordBuilders.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/tools/MaterialToolFakes.h"
 
