@@ -93,6 +93,11 @@ void AppCommands::TogglePhysics() {
     if (enablePhysics) enablePhysics(m_Physics != 0);
 }
 
+std::wstring AboutText() {
+    return L"Zelta Designer Version " + std::wstring(L"" ZELTA_VERSION) +
+           L"\nDesign amusement rides and parks in real-time 3-D, and ride them.";
+}
+
 bool AppCommands::Run(int id) {
     // A group's target is tested before the group hides, so a second click hides it again.
     const auto group = [this](std::int32_t& member, std::int32_t value, const std::wstring& target,
@@ -214,6 +219,20 @@ bool AppCommands::Run(int id) {
         case 32820: m_Callbacks.m_EditorCommand(6); return true;
         case 32856: m_Callbacks.m_EditorCommand(7); return true;
         case 42914: Toggle(Bar(L"Advanced")); return true;
+        case 32853: m_Callbacks.m_EditorCommand(6); return true;
+        case 57664:
+            if (showAbout) showAbout();
+            return true;
+        case 42910: {
+            // The sounds: the Audio pane and the Audio library pane together.
+            m_ToolGroup = 11;
+            const bool shown = m_Panes.IsShown(Pane(L"Audio"));
+            HideToolPanes();
+            m_Panes.Show(Pane(L"Audio"), !shown);
+            m_Panes.Show(Library(L"Audio"), !shown);
+            return true;
+        }
+        case 42912: group(m_ToolGroup, 12, Bar(L"Motion"), [this] { HideToolPanes(); }); return true;
         case 33013:
             if (toggleOptions) toggleOptions();
             return true;
@@ -261,6 +280,8 @@ std::optional<bool> AppCommands::Checked(int id, int position) const {
         case 32827:
         case 32828: return position == m_State.terrainBinding + 9;
         case 42914: return m_Panes.IsShown(Bar(L"Advanced"));
+        case 42910:
+        case 42912: return position == m_ToolGroup;
         case 32889:
         case 32888:
         case 32892: return true;

@@ -25,6 +25,9 @@ public:
     virtual void RedrawMaterialsToolbar() = 0;
 };
 
+// The About box's text: the product and its version, and what it is for.
+std::wstring AboutText();
+
 class AppCommands {
 public:
     // `state` is what the game reads: transform mode, terrain binding, lock, bolt, diffuse colours.
@@ -53,6 +56,8 @@ public:
     // Help: document 0 to 8, and the quick-start video.
     std::function<void(int document)> showDocument;
     std::function<void()> showVideo;
+    // The About box.
+    std::function<void()> showAbout;
     // The terrain palette's brush, switched off before another tool group opens.
     std::function<void()> dropTerrainBrush;
     // The options pane.

@@ -158,10 +158,13 @@ void CEntity::OnSize(wxSizeEvent& event) {
 
 void CEntity::Place() {
     const wxSize client = GetClientSize();
-    const bool toolbars = m_ListToolbar || m_ShortToolbar;
+    int toolbarHeight = 0;
     for (wxToolBar* toolbar : {m_ListToolbar, m_ShortToolbar})
-        if (toolbar) toolbar->SetSize(0, 0, client.x, toolbar->GetBestSize().y);
-    const LibraryDialogPlace main = PlaceLibraryDialog(toolbars, client.y);
+        if (toolbar) {
+            toolbar->SetSize(0, 0, client.x, toolbar->GetBestSize().y);
+            toolbarHeight = std::max(toolbarHeight, toolbar->GetBestSize().y);
+        }
+    const LibraryDialogPlace main = PlaceLibraryDialog(toolbarHeight, client.y);
     m_Main->SetSize(0, main.y, client.x, main.height);
     for (CEntityDlg* dialog : m_Custom) dialog->SetSize(0, main.y, client.x, main.height);
 }

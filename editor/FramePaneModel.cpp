@@ -4,16 +4,18 @@
 #include "editor/PaneHost.h"
 #include "editor/ToolbarLabel.h"
 
-wxWindow* FramePaneModel::Find(const std::wstring& name) const {
+wxWindow* FindPaneTarget(const IPaneHost& host, const std::wstring& name) {
     const auto rest = [&](std::size_t prefix) { return name.substr(prefix); };
-    if (name.rfind(L"pane:", 0) == 0) return m_Frame.FindPaneByCaption(rest(5));
-    if (name.rfind(L"toolbar:", 0) == 0) return m_Frame.GetToolbar(rest(8));
+    if (name.rfind(L"pane:", 0) == 0) return host.FindPaneByCaption(rest(5));
+    if (name.rfind(L"toolbar:", 0) == 0) return host.GetToolbar(rest(8));
     if (name.rfind(L"library:", 0) == 0)
-        for (const auto* list : {&m_Frame.GetTreeLibraryPanes(), &m_Frame.GetLibraryPanes()})
+        for (const auto* list : {&host.GetTreeLibraryPanes(), &host.GetLibraryPanes()})
             for (const zeEntityDialogDescription& entry : *list)
                 if (entry.name == rest(8)) return entry.pane;
     return nullptr;
 }
+
+wxWindow* FramePaneModel::Find(const std::wstring& name) const { return FindPaneTarget(m_Frame, name); }
 
 bool FramePaneModel::IsShown(const std::wstring& name) const {
     const wxWindow* window = Find(name);

@@ -6,6 +6,9 @@
 class IPaneHost;
 class wxWindow;
 
+// The pane, toolbar or library pane of a pane-model name; null when the host has none.
+wxWindow* FindPaneTarget(const IPaneHost& host, const std::wstring& name);
+
 class FramePaneModel final : public IPaneModel {
 public:
     explicit FramePaneModel(IPaneHost& frame) : m_Frame(frame) {}

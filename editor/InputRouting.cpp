@@ -7,7 +7,7 @@ InputRoute RouteInput(InputKind kind, const InputState& state) {
     }
     // Under a modal dialog the keys are the dialog's (Escape, Enter, its buttons).
     if (kind == InputKind::KeyDown && state.viewUsable && state.appActive && !state.textInputActive &&
-        !state.textBoxFocused)
+        !state.textBoxFocused && !state.menuAccelerator)
         return InputRoute::Swallow;
     return InputRoute::Default;
 }

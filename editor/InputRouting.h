@@ -1,9 +1,9 @@
 #pragma once
 // Where the application sends mouse-wheel turns and key presses before any window sees them: the
 // 3-D view reads the keyboard by polling, so while the editor is active and no text box has the
-// focus its key presses stop here (after the keyboard state has taken them) instead of reaching
-// menu accelerators; a wheel turned over another window first takes the focus to the view. A
-// modal dialog keeps both.
+// focus its key presses stop here (after the keyboard state has taken them); only the menus'
+// accelerators (Ctrl+S) go on to the menus, the view's keyboard state having seen them too. A
+// wheel turned over another window first takes the focus to the view. A modal dialog keeps both.
 enum class InputKind { Wheel, KeyDown, Other };
 enum class InputRoute { Default, Swallow, FocusViewAndSwallow };
 
@@ -14,6 +14,7 @@ struct InputState {
     bool appActive = true;
     bool textInputActive = false;  // a command or the game's focus check says text is typed
     bool textBoxFocused = false;   // a text control (a property grid's editor too) has the focus
+    bool menuAccelerator = false;  // the key is a menu command's accelerator
 };
 
 InputRoute RouteInput(InputKind kind, const InputState& state);

@@ -34,7 +34,8 @@ zeLibraryRequest LibraryClickRequest(std::int32_t kind, int position, const std:
     return {kind, position};
 }
 
-LibraryDialogPlace PlaceLibraryDialog(bool withToolbars, int cy) {
-    if (withToolbars) return {22, std::max(cy - 18, 1)};
-    return {0, std::max(cy, 1)};
+LibraryDialogPlace PlaceLibraryDialog(int toolbarHeight, int cy) {
+    if (toolbarHeight <= 0) return {0, std::max(cy, 1)};
+    const int top = std::max(toolbarHeight, 22);
+    return {top, std::max(cy - top + 4, 1)};
 }

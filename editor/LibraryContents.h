@@ -27,10 +27,11 @@ std::vector<int> AppendLibraryThumbnails(std::vector<Zelta::zeTrainFile>& files,
 zeLibraryRequest LibraryClickRequest(std::int32_t kind, int position, const std::vector<Zelta::zeTrainFile>* files);
 
 // A palette's place in its pane of height cy: below the toolbars at (0, 22) with height
-// max(cy - 18, 1), or the whole pane when it has no toolbars.
+// max(cy - 18, 1), lower where the toolbar is taller than 22 so that it covers none of its
+// buttons, or the whole pane when it has no toolbars (toolbarHeight 0).
 struct LibraryDialogPlace {
     int y = 0;
     int height = 0;
     bool operator==(const LibraryDialogPlace&) const = default;
 };
-LibraryDialogPlace PlaceLibraryDialog(bool withToolbars, int cy);
+LibraryDialogPlace PlaceLibraryDialog(int toolbarHeight, int cy);

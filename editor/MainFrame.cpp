@@ -14,8 +14,11 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
+#include "editor/ActionIcons.h"
+#include "editor/Actions.h"
 #include "editor/AppGlobals.h"
 #include "editor/ApplicationCallbacks.h"
 #include "editor/BaseDlg.h"
@@ -24,6 +27,7 @@
 #include "editor/EditorTools.h"
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
+#include "editor/FramePaneModel.h"
 #include "editor/Library.h"
 #include "editor/scenery/MeshBuilderDlg.h"
 #include "editor/GamePane.h"
@@ -78,34 +82,6 @@ const LookColours kLooks[] = {
 
 // A palette button's picture: the initials of its first two words (of one word, its first letter
 // and the next consonant: "Paths" Pt, "Particles" Pr) in white on a rounded tile.
-wxBitmapBundle ButtonImage(const wxString& text, const wxSize& size) {
-    wxString letters;
-    wxStringTokenizer words(text, " -");
-    while (words.HasMoreTokens() && letters.length() < 2) letters += words.GetNextToken().Left(1);
-    if (letters.length() < 2) {
-        letters = text.Left(1);
-        for (std::size_t i = 1; i < text.length() && letters.length() < 2; ++i)
-            if (!wxString("aeiouAEIOU").Contains(text[i])) letters += text[i];
-        if (letters.length() < 2) letters = text.Left(2);
-    }
-    wxImage image(size);
-    image.InitAlpha();
-    std::fill_n(image.GetAlpha(), size.x * size.y, static_cast<unsigned char>(0));
-    {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-        if (gc) {
-            gc->SetPen(*wxTRANSPARENT_PEN);
-            gc->SetBrush(wxBrush(wxColour(70, 110, 160)));
-            gc->DrawRoundedRectangle(2, 2, size.x - 4, size.y - 4, 4);
-            gc->SetFont(wxFont(wxFontInfo(7).Bold()), *wxWHITE);
-            double width = 0, height = 0;
-            gc->GetTextExtent(letters, &width, &height);
-            gc->DrawText(letters, (size.x - width) / 2, (size.y - height) / 2);
-        }
-    }
-    return wxBitmapBundle(wxBitmap(image));
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(CZeltaDesignerDoc* document, wxConfigBase* settings)
@@ -180,70 +156,46 @@ bool CMainFrame::CreateFrame() {
     Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
-    for (int command : {kCommandStandardToolbar, kCommandTransformToolbar})
-        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateMenu, this, MenuItemId(command));
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateMenu, this, kCommandLookFirst, kCommandLookLast);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        UpdateKeyIndicators();
+    });
+    for (const Action& action : Actions())
+        if (!action.menu.empty() && action.id != 0)
+            Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAction, this, MenuItemId(action.id));
     return true;
 }
 
 void CMainFrame::CreateMenuBar() {
-    auto* file = new wxMenu;
-    file->Append(MenuItemId(57600), "&New\tCtrl+N");
-    file->Append(MenuItemId(57601), "&Open...\tCtrl+O");
-    file->Append(MenuItemId(32833), "&Save\tCtrl+S");
-    file->Append(MenuItemId(32834), "Save &As...");
-    auto* exports = new wxMenu;
-    exports->Append(MenuItemId(32840), "Project");
-    exports->Append(MenuItemId(32839), "Custom Scenery");
-    exports->Append(MenuItemId(32848), "Train/Rail Description");
-    exports->Append(MenuItemId(32850), "Material");
-    exports->Append(MenuItemId(42942), "Environment");
-    exports->Append(MenuItemId(32975), "Station");
-    file->AppendSubMenu(exports, "Export");
-    auto* imports = new wxMenu;
-    imports->Append(MenuItemId(32837), "Custom Scenery");
-    imports->Append(MenuItemId(32838), "Train Part");
-    file->AppendSubMenu(imports, "Import");
-    auto* loadProperties = new wxMenu;
-    loadProperties->Append(MenuItemId(32821), "&Emitter");
-    file->AppendSubMenu(loadProperties, "&Load Properties");
-    auto* saveProperties = new wxMenu;
-    saveProperties->Append(MenuItemId(32823), "&Emitter");
-    file->AppendSubMenu(saveProperties, "Save &Properties");
-    file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit");
-    auto* edit = new wxMenu;
-    auto* bolt = new wxMenu;
-    bolt->Append(MenuItemId(32987), "&All");
-    bolt->Append(MenuItemId(32992), "All &Objects");
-    bolt->Append(MenuItemId(32985), "All &Paths And Rails");
-    auto* unbolt = new wxMenu;
-    unbolt->Append(MenuItemId(32989), "&All");
-    unbolt->Append(MenuItemId(32993), "All &Objects");
-    unbolt->Append(MenuItemId(32994), "All &Paths And Rails");
-    auto* select = new wxMenu;
-    select->Append(MenuItemId(32806), "&Name");
-    select->Append(MenuItemId(32807), "&Invert");
-    select->Append(MenuItemId(32808), "&All");
-    select->Append(MenuItemId(32809), "&None");
-    edit->AppendSubMenu(bolt, "Bolt");
-    edit->AppendSubMenu(unbolt, "UnBolt");
-    edit->AppendSubMenu(select, "Select");
-    auto* toolbars = new wxMenu;
-    toolbars->AppendCheckItem(MenuItemId(kCommandStandardToolbar), "Standard Toolbar");
-    toolbars->AppendCheckItem(MenuItemId(kCommandTransformToolbar), "Transform Toolbar");
-    auto* looks = new wxMenu;
-    looks->AppendRadioItem(215, "Office 2007 (&Blue Style)");
-    looks->AppendRadioItem(216, "Office 2007 (B&lack Style)");
-    looks->AppendRadioItem(217, "Office 2007 (&Silver Style)");
-    looks->AppendRadioItem(218, "Office 2007 (&Aqua Style)");
-    auto* view = new wxMenu;
-    view->AppendSubMenu(toolbars, "&Toolbars");
-    view->AppendSubMenu(looks, "&Application Look");
     auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(edit, "&Edit");
-    bar->Append(view, "&View");
+    // Each menu by its path of captions, made as the first item under it comes.
+    std::map<std::wstring, wxMenu*> menus;
+    const std::function<wxMenu*(const std::vector<std::wstring>&)> menuAt =
+        [&](const std::vector<std::wstring>& path) -> wxMenu* {
+        std::wstring key;
+        for (const std::wstring& caption : path) key += caption + L"|";
+        if (const auto it = menus.find(key); it != menus.end()) return it->second;
+        auto* menu = new wxMenu;
+        if (path.size() == 1) {
+            bar->Append(menu, path.back());
+        } else {
+            menuAt(std::vector<std::wstring>(path.begin(), path.end() - 1))->AppendSubMenu(menu, path.back());
+        }
+        return menus[key] = menu;
+    };
+    for (const Action& action : Actions()) {
+        if (action.menu.empty()) continue;
+        wxMenu* menu = menuAt(MenuPath(action));
+        if (action.id == 0) {
+            menu->AppendSeparator();
+            continue;
+        }
+        const int id = MenuItemId(action.id);
+        if (action.kind == ActionKind::Check)
+            menu->AppendCheckItem(id, MenuLabel(action), action.tooltip);
+        else
+            menu->Append(id, MenuLabel(action), action.tooltip);
+    }
     SetMenuBar(bar);
 }
 
@@ -270,9 +222,8 @@ bool CMainFrame::CreateToolbars() {
             case ToolbarKind::Standard:
             case ToolbarKind::Transform: {
                 auto* toolbar = new wxAuiToolBar(this, WindowId(spec.id), wxDefaultPosition, wxDefaultSize,
-                                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | wxAUI_TB_TEXT);
-                toolbar->AddLabel(wxID_ANY, spec.title);
-                if (spec.kind == ToolbarKind::Transform) AddTransformTools(*toolbar);
+                                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+                AddActionTools(*toolbar, spec.title);
                 toolbar->Realize();
                 window = toolbar;
                 info.Top().Row(0).Position(spec.kind == ToolbarKind::Standard ? 0 : 1);
@@ -286,6 +237,9 @@ bool CMainFrame::CreateToolbars() {
                         new CToolbarLabel(toolbar, kDiffuseLabelCommands[i], m_ToolState, i);
                     toolbar->AddControl(m_DiffuseLabels[static_cast<std::size_t>(i)]);
                 }
+                // The colour labels are controls of their own; the buttons after them come from
+                // the action table.
+                AddActionTools(*toolbar, spec.title, 3);
                 toolbar->Realize();
                 window = toolbar;
                 info.Top().Row(1).Position(0);
@@ -293,8 +247,13 @@ bool CMainFrame::CreateToolbars() {
             }
             case ToolbarKind::Palette: {
                 auto* palette = new CToolsPalette(this, WindowId(spec.id), spec.title);
-                for (const ToolbarButton& button : ToolbarButtons(spec.resource))
-                    palette->AddTool(button.command, ButtonImage(button.text, palette->GetToolSize()), button.text);
+                for (const ToolbarSlot& slot : ToolbarLayout(spec.title)) {
+                    if (!slot.action) continue;
+                    const Action& action = *slot.action;
+                    palette->AddTool(action.id, ActionIcon(action.icon, palette->GetToolSize(), action.tooltip),
+                                     action.tooltip, action.kind == ActionKind::Check ? wxITEM_CHECK : wxITEM_NORMAL);
+                    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAction, this, action.id);
+                }
                 palette->Realize();
                 m_Palettes.push_back(palette);
                 window = palette;
@@ -324,6 +283,21 @@ void CMainFrame::CreateStatusBar4() {
         event.Skip();
         PlaceGauge();
     });
+}
+
+void CMainFrame::UpdateKeyIndicators() {
+    // Looked up a few times a second, not every idle turn: each look asks the X server.
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now - m_IndicatorsRead < 200) return;
+    m_IndicatorsRead = now;
+    wxStatusBar* status = GetStatusBar();
+    if (!status) return;
+    // The progress bar shares the NUM field while it runs.
+    const wxString texts[3] = {wxGetKeyState(WXK_CAPITAL) ? "CAP" : "",
+                               !m_ProgressActive && wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "",
+                               wxGetKeyState(WXK_SCROLL) ? "SCRL" : ""};
+    for (int i = 0; i < 3; ++i)
+        if (status->GetStatusText(i + 1) != texts[i]) status->SetStatusText(texts[i], i + 1);
 }
 
 void CMainFrame::PlaceGauge() {
@@ -513,11 +487,13 @@ void CMainFrame::ShowPane(wxWindow* pane, bool show) {
     if (!pane) return;
     wxAuiPaneInfo& info = m_Aui.GetPane(pane);
     if (!info.IsOk()) return;
-    const bool changed = info.IsShown() != show;
+    // A tool group hides some thirty panes at once, most of them hidden already: only a change
+    // lays the frame out again.
+    if (info.IsShown() == show) return;
     info.Show(show);
     m_Aui.Update();
     // A floating pane is hidden with its frame, so the pane itself sees no show event.
-    if (auto* game = dynamic_cast<CGamePane*>(pane); game && changed) game->PaneShown(show);
+    if (auto* game = dynamic_cast<CGamePane*>(pane)) game->PaneShown(show);
 }
 
 void CMainFrame::TogglePane(wxWindow* pane) { ShowPane(pane, !IsPaneShown(pane)); }
@@ -562,10 +538,11 @@ void CMainFrame::OnApplicationLook(int look) {
 }
 
 bool CMainFrame::RunCommand(int id) {
-    if (id == kCommandStandardToolbar) {
-        TogglePane(GetToolbar(L"Standard"));
-    } else if (id == kCommandTransformToolbar) {
-        TogglePane(GetToolbar(L"Tranform Toolbar"));
+    const Action* action = FindAction(id);
+    if (action && !action->toggles.empty()) {
+        TogglePane(FindActionTarget(action->toggles));
+    } else if (id == kCommandStartPage) {
+        if (showStartPage) showStartPage();
     } else if (id >= kCommandLookFirst && id <= kCommandLookLast) {
         OnApplicationLook(id);
     } else if (id == wxID_EXIT) {
@@ -595,43 +572,50 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
     if (!RunCommand(CommandOf(event.GetId()))) event.Skip();
 }
 
-// The transform tools in their resource order; 0 stands for a separator. A tool's position is its
-// place in this list, which the check marks compare with.
-static constexpr std::pair<int, const char*> kTransformTools[] = {
-    {32976, "Bolt"}, {32855, "Selection Lock"}, {32856, "Move To Selected"}, {0, nullptr},
-    {32788, "Move"}, {32789, "Rotate"},         {32790, "Scale"},            {32857, "Snap"},
-    {0, nullptr},    {32826, "Disabled"},       {32827, "Clear"},            {32828, "Clear And Raise"},
-    {0, nullptr},    {42902, "Materials"},
-};
-
-void CMainFrame::AddTransformTools(wxAuiToolBar& toolbar) {
-    wxBitmap blank(16, 16);
-    for (const auto& [command, label] : kTransformTools) {
-        if (!command) {
+void CMainFrame::AddActionTools(wxAuiToolBar& toolbar, const std::wstring& title, int firstPosition) {
+    const wxSize size = toolbar.FromDIP(wxSize(16, 16));
+    for (const ToolbarSlot& slot : ToolbarLayout(title)) {
+        if (slot.position < firstPosition) continue;
+        if (!slot.action) {
             toolbar.AddSeparator();
             continue;
         }
-        const int id = MenuItemId(command);
-        toolbar.AddTool(id, label, blank, label, command == 32856 ? wxITEM_NORMAL : wxITEM_CHECK);
-        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateTransformTool, this, id);
+        const Action& action = *slot.action;
+        const int id = MenuItemId(action.id);
+        toolbar.AddTool(id, action.tooltip, ActionIcon(action.icon, size, action.tooltip), action.tooltip,
+                        action.kind == ActionKind::Check ? wxITEM_CHECK : wxITEM_NORMAL);
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAction, this, id);
     }
 }
 
-void CMainFrame::OnUpdateTransformTool(wxUpdateUIEvent& event) {
-    const int command = CommandOf(event.GetId());
-    for (int position = 0; position < static_cast<int>(std::size(kTransformTools)); ++position)
-        if (kTransformTools[position].first == command && commandChecked)
-            if (const std::optional<bool> checked = commandChecked(command, position)) event.Check(*checked);
+wxWindow* CMainFrame::FindActionTarget(const std::wstring& name) const { return FindPaneTarget(*this, name); }
+
+std::optional<bool> CMainFrame::IsActionChecked(const Action& action, int position) const {
+    if (!action.toggles.empty()) {
+        wxWindow* target = FindActionTarget(action.toggles);
+        return target && IsPaneShown(target);
+    }
+    if (action.id >= kCommandLookFirst && action.id <= kCommandLookLast) return action.id == g_ApplicationLook;
+    if (action.id == 33013) return m_OptionsPane && IsPaneShown(m_OptionsPane);
+    if (commandChecked) return commandChecked(action.id, position);
+    return std::nullopt;
 }
 
-void CMainFrame::OnUpdateMenu(wxUpdateUIEvent& event) {
-    const int id = CommandOf(event.GetId());
-    if (id == kCommandStandardToolbar)
-        event.Check(IsPaneShown(GetToolbar(L"Standard")));
-    else if (id == kCommandTransformToolbar)
-        event.Check(IsPaneShown(GetToolbar(L"Tranform Toolbar")));
-    else
-        event.Check(id == g_ApplicationLook);
+void CMainFrame::OnUpdateAction(wxUpdateUIEvent& event) {
+    const Action* action = FindAction(CommandOf(event.GetId()));
+    if (!action || action->kind != ActionKind::Check) return;
+    // A button's check may depend on where it sits: its toolbar's title finds its position.
+    std::wstring title;
+    if (const auto* palette = dynamic_cast<const CToolsPalette*>(event.GetEventObject())) {
+        title = palette->GetTitle().ToStdWstring();
+    } else {
+        for (const auto& [name, window] : m_Toolbars)
+            if (window == event.GetEventObject()) title = name;
+    }
+    int position = -1;
+    for (const ActionPlace& place : action->places)
+        if (place.toolbar == title) position = place.position;
+    if (const std::optional<bool> checked = IsActionChecked(*action, position)) event.Check(*checked);
 }
 
 void CMainFrame::OnSize(wxSizeEvent& event) {

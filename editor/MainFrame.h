@@ -16,6 +16,7 @@
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
+#include <wx/longlong.h>
 
 #include "editor/EditorHost.h"
 #include "editor/LibraryFolders.h"
@@ -29,6 +30,7 @@
 #include "engine/project/PathSettings.h"
 #include "sys/gfx/Graphics.h"
 
+struct Action;
 class CBaseDlg;
 class CMeshBuilderDlg;
 class CDockablePane;
@@ -73,6 +75,8 @@ public:
     std::function<bool(int command)> applicationCommand;
     // The check mark of a command's tool at its position in its toolbar; none for no mark.
     std::function<std::optional<bool>(int command, int position)> commandChecked;
+    // View › Start Page.
+    std::function<void()> showStartPage;
 
     // Makes the toolbar of that title fail to load (tests of the failure report).
     static inline std::function<bool(const ToolbarSpec&)> s_ToolbarFails;
@@ -108,6 +112,10 @@ public:
     void OnApplicationLook(int look);
     // A menu command as the menu sends it.
     bool RunCommand(int id);
+    // The pane, library pane or palette an action toggles ("pane:Track"); null when none.
+    wxWindow* FindActionTarget(const std::wstring& name) const;
+    // An action's check mark at `position` of its toolbar (-1 for its menu item); none without one.
+    std::optional<bool> IsActionChecked(const Action& action, int position) const;
 
     // The frame's own duties.
     void SyncPaneVisibility() override;
@@ -220,15 +228,17 @@ private:
     wxRect Resolve(const PaneRect& rect) const;
     void ApplyLook(int look);
     void PlaceGauge();
+    // The status bar's CAP, NUM and SCRL fields follow the lock keys.
+    void UpdateKeyIndicators();
     void TogglePane(wxWindow* pane);
 
     void OnClose(wxCloseEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMenu(wxCommandEvent& event);
-    void OnUpdateMenu(wxUpdateUIEvent& event);
-    void AddTransformTools(wxAuiToolBar& toolbar);
-    void OnUpdateTransformTool(wxUpdateUIEvent& event);
+    // The buttons of the action table's toolbar `title` from `firstPosition` on.
+    void AddActionTools(wxAuiToolBar& toolbar, const std::wstring& title, int firstPosition = 0);
+    void OnUpdateAction(wxUpdateUIEvent& event);
     int MenuItemId(int command);
     int CommandOf(int id) const;
 
@@ -254,13 +264,14 @@ private:
     wxGauge* m_Gauge = nullptr;
     wxStaticText* m_GaugeText = nullptr;
     bool m_ProgressActive = false;
+    wxLongLong m_IndicatorsRead = 0;
     EditorToolState m_ToolState;
     EditorCallbackHolders m_CallbackHolders;
     std::unique_ptr<CEditorTools> m_Tools;
     Zelta::zePathSettings m_PathSettings;
     BuilderState m_BuilderState;
     NodePositionDisplay m_NodePosition;
-    // Menu items whose command is not a valid menu identifier (33009, 33010) carry one of the
+    // Menu items whose command is not a valid menu identifier (above 0x7fff) carry one of the
     // toolkit's own; their events are read as the command.
     std::map<int, int> m_MenuCommands;
     std::function<void()> m_ShutDown;

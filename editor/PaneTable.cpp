@@ -106,14 +106,6 @@ const std::vector<ToolbarSpec>& Toolbars() {
 }
 
 const std::vector<ToolbarButton>& ToolbarButtons(std::int32_t resource) {
-    // "Advanced": one button per tool group, in the order of the group numbers they select.
-    static const std::vector<ToolbarButton> advanced{
-        {32977, L"Pre-Built Parks"}, {42899, L"Terra-Forming"}, {42913, L"Environment"},
-        {42901, L"Paths"},           {42907, L"Architectural"}, {42908, L"Trees"},
-        {42904, L"Coasters"},        {42905, L"Flat Rides"},    {42911, L"Lights"},
-        {42906, L"Custom Scenery"},  {42909, L"Particles"},     {42910, L"Audio"},
-        {42912, L"Animation"},       {42900, L"Water"},
-    };
     // The tool panes' toolbar.
     static const std::vector<ToolbarButton> pane{
         {22878, L"Categorized"}, {22879, L"Alphabetic"}, {22880, L"Properties"}, {22881, L"Events"}};
@@ -121,5 +113,5 @@ const std::vector<ToolbarButton>& ToolbarButtons(std::int32_t resource) {
     static const std::vector<ToolbarButton> none;
     if (resource == 151) return pane;
     if (resource == 353) return node;
-    return resource == 458 ? advanced : none;
+    return none;
 }

@@ -70,7 +70,8 @@ struct ToolbarSpec {
 // Advanced, Materials, Particles, Motion, Terrain, Paths, Architectural, Light, Flat Rides.
 const std::vector<ToolbarSpec>& Toolbars();
 
-// A button of a toolbar resource: its command and its short text (the tooltip).
+// A button of a tool pane's own toolbar: its command and its short text (the tooltip). The main
+// frame's toolbars and palettes come from the action table.
 struct ToolbarButton {
     std::int32_t command;
     const wchar_t* text;

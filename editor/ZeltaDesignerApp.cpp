@@ -1,5 +1,6 @@
 #include "editor/ZeltaDesignerApp.h"
 
+#include <cctype>
 #include <cstdio>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include <wx/textdlg.h>
 
 #include "editor/EditorLifecycle.h"
+#include "editor/Actions.h"
 #include "editor/AppCommands.h"
 #include "editor/EditCommands.h"
 #include "editor/FileCommands.h"
@@ -25,6 +27,7 @@
 #include "editor/scenery/MeshPartsView.h"
 #include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
+#include "editor/Splash.h"
 #include "editor/TexturePreviews.h"
 #include "editor/WxKeys.h"
 #include "editor/ZeltaDesignerDoc.h"
@@ -88,6 +91,10 @@ bool CZeltaDesignerApp::OnInit() {
         return false;
     }
 
+    // Gone once the tool dialogs are ready, or when the start-up fails.
+    std::unique_ptr<CZeltaSplash, void (*)(CZeltaSplash*)> splash(new CZeltaSplash,
+                                                                  [](CZeltaSplash* window) { window->Destroy(); });
+
     m_Document = std::make_unique<CZeltaDesignerDoc>();
     m_Frame = new CMainFrame(m_Document.get(), m_Settings.get());
     SetTopWindow(m_Frame);
@@ -107,6 +114,7 @@ bool CZeltaDesignerApp::OnInit() {
         m_Frame = nullptr;
         return false;
     }
+    splash.reset();
     m_Frame->SetShutDown([this] {
         m_Lifecycle->ShutDown();
         m_Frame = nullptr;
@@ -255,6 +263,16 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_AppCommands->showVideo = [this] {
         if (!m_HelpWindows.m_Videos.empty()) m_HelpWindows.m_Videos[0]->Show();
     };
+    m_AppCommands->showAbout = [] {
+        sys::os::Message about;
+        about.caption = L"About Zelta Designer";
+        about.text = AboutText();
+        about.icon = sys::os::MessageIcon::Information;
+        sys::os::GetErrorSink().Show(about);
+    };
+    m_Frame->showStartPage = [this] {
+        if (m_HelpWindows.m_StartPage) m_HelpWindows.m_StartPage->Show();
+    };
     m_EditCommands = std::make_unique<EditCommands>(*this, sys::os::StartFolder());
     m_EditCommands->refreshToolDialogs = [this] {
         if (m_Frame) m_Frame->RefreshToolDialogs();
@@ -328,6 +346,12 @@ int CZeltaDesignerApp::FilterEvent(wxEvent& event) {
     state.appActive = Zelta::g_AppActive != 0;
     state.textInputActive = g_TextInputActive != 0;
     state.textBoxFocused = dynamic_cast<wxTextCtrl*>(focus) != nullptr;
+    if (type == wxEVT_KEY_DOWN) {
+        const auto& key = static_cast<wxKeyEvent&>(event);
+        const int code = key.GetKeyCode();
+        const int upper = code < 128 ? std::toupper(code) : code;
+        state.menuAccelerator = AcceleratorCommand(key.ControlDown(), key.AltDown(), key.ShiftDown(), upper) != 0;
+    }
     switch (RouteInput(type == wxEVT_MOUSEWHEEL ? InputKind::Wheel : InputKind::KeyDown, state)) {
         case InputRoute::FocusViewAndSwallow: view->SetFocus(); return Event_Processed;
         case InputRoute::Swallow: return Event_Processed;

@@ -34,6 +34,7 @@
 #include "editor/BaseDlg.h"
 #include "editor/MainFrame.h"
 #include "editor/OptionsDlg.h"
+#include "editor/Splash.h"
 #include "editor/ToolsPalette.h"
 #include "editor/ZeltaDesignerApp.h"
 #include "editor/ZeltaDesignerView.h"
@@ -92,6 +93,10 @@ TEST_F(EditorApp, StartsOnACoreContextWithEverythingInPlace) {
     EXPECT_TRUE(Frame()->GetOptionsDialog()->IsInitialised());
     EXPECT_EQ(Frame()->GetApplicationLook(), 215);
     EXPECT_TRUE(g_Sink.messages.empty());
+    // The splash window showed while it started, and went once the tool dialogs were ready.
+    EXPECT_EQ(CZeltaSplash::ShownCount(), 1);
+    Pump();
+    for (wxWindow* window : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<CZeltaSplash*>(window), nullptr);
 
     // The view's swap chain, the cameras and the engine follow the view's size.
     Pump(2);

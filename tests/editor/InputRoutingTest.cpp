@@ -19,6 +19,7 @@ TEST(InputRouting, WheelAndKeyRoutes) {
         {"wheel, view focused, mouse over it", K::Wheel, {true, true, true, true, false, false}, R::Default},
         {"wheel under a modal dialog", K::Wheel, {false, false, false, true, false, false}, R::Default},
         {"key, active, view focused", K::KeyDown, {true, true, true, true, false, false}, R::Swallow},
+        {"a menu accelerator, view focused", K::KeyDown, {true, true, true, true, false, false, true}, R::Default},
         {"key, active, a pane's button focused", K::KeyDown, {true, false, false, true, false, false}, R::Swallow},
         {"key into a text box", K::KeyDown, {true, false, false, true, false, true}, R::Default},
         {"key while text input is active", K::KeyDown, {true, true, true, true, true, false}, R::Default},

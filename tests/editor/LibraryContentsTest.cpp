@@ -154,13 +154,16 @@ TEST(LibraryClickRequest, LibrariesSendTheItemAndTheirListOtherKindsTheirKind) {
 
 TEST(PlaceLibraryDialog, BelowTheToolbarsOrTheWholePane) {
     struct Case {
-        bool toolbars;
+        int toolbarHeight;
         int cy;
         LibraryDialogPlace place;
     };
     const Case cases[] = {
-        {true, 300, {22, 282}}, {true, 18, {22, 1}}, {true, 0, {22, 1}}, {false, 300, {0, 300}}, {false, 0, {0, 1}}};
-    for (const Case& c : cases) EXPECT_EQ(PlaceLibraryDialog(c.toolbars, c.cy), c.place) << c.cy;
+        {22, 300, {22, 282}}, {16, 300, {22, 282}}, {22, 18, {22, 1}}, {22, 0, {22, 1}},
+        // A toolbar taller than 22 keeps its buttons clear.
+        {38, 300, {38, 266}}, {38, 0, {38, 1}},
+        {0, 300, {0, 300}}, {0, 0, {0, 1}}};
+    for (const Case& c : cases) EXPECT_EQ(PlaceLibraryDialog(c.toolbarHeight, c.cy), c.place) << c.toolbarHeight;
 }
 
 }  // namespace

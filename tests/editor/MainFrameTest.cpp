@@ -2,6 +2,7 @@
 // the library panes, the progress gauge, and what a pane's closing or a failed toolbar leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
 #include "editor/EditorTools.h"
+#include "editor/Actions.h"
 #include "editor/MainFrame.h"
 #include "editor/MessageBoxSink.h"
 #include "editor/Properties.h"
@@ -150,7 +152,16 @@ TEST_F(MainFrameTest, ToolbarsAndPalettesStartAsTheTableSays) {
     EXPECT_EQ(advanced->CalcSize(), wxSize(14 * 24 + 10, 34));
     EXPECT_TRUE(Pane(advanced).IsFloating());
     EXPECT_EQ(Pane(advanced).floating_pos, wxPoint(20, 200));
-    EXPECT_EQ(scenery->GetToolCount(), 0);
+    // Every palette holds the buttons the action table gives it, and none is empty.
+    for (const ToolbarSpec& spec : Toolbars()) {
+        auto* palette = dynamic_cast<CToolsPalette*>(f.GetToolbar(spec.title));
+        if (!palette) continue;
+        SCOPED_TRACE(wxString(spec.title));
+        const std::vector<ToolbarSlot> slots = ToolbarLayout(spec.title);
+        const auto buttons = std::count_if(slots.begin(), slots.end(), [](const ToolbarSlot& s) { return s.action; });
+        EXPECT_GT(buttons, 0);
+        EXPECT_EQ(palette->GetToolCount(), buttons);
+    }
     // "Advanced" shows whatever its state was.
     f.SyncPaneVisibility();
     EXPECT_TRUE(Pane(f.GetToolbar(L"Advanced")).IsShown());

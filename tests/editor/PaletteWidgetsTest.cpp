@@ -351,8 +351,15 @@ TEST_F(PaletteWidgetsTest, LibraryPaneHandsListsToItsPalettesAndPlacesThemBelowT
     pane->AddCustomDialog(L"A", 10);
     pane->SetSize(0, 0, 300, 400);
     const wxSize client = pane->GetClientSize();
+    // The palettes start where the toolbar ends, so that they cover none of its buttons.
+    int toolbarBottom = 0;
+    for (wxWindow* child : pane->GetChildren())
+        if (auto* toolbar = dynamic_cast<wxToolBar*>(child); toolbar && toolbar->IsShown())
+            toolbarBottom = toolbar->GetRect().GetBottom() + 1;
+    ASSERT_GT(toolbarBottom, 0);
+    const int top = std::max(toolbarBottom, 22);
     for (wxWindow* dialog : std::initializer_list<wxWindow*>{&pane->GetMainDialog(), pane->GetCustomDialogs()[1]})
-        EXPECT_EQ(dialog->GetRect(), wxRect(0, 22, client.x, std::max(client.y - 18, 1)));
+        EXPECT_EQ(dialog->GetRect(), wxRect(0, top, client.x, std::max(client.y - top + 4, 1)));
 
     std::vector<Zelta::zeTrainFile> files = LibraryFiles(2);
     RecordingGame game;
