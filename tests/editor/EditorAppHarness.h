@@ -14,9 +14,11 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/uiaction.h>
 
 #include "editor/MainFrame.h"
 #include "editor/ZeltaDesignerApp.h"
@@ -118,6 +120,35 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return true;
+    }
+
+    // A click with the pointer on the tool of that label of the frame's toolbar of that title;
+    // false when there is no such tool on screen.
+    static bool ClickTool(const std::wstring& toolbar, const wxString& label) {
+        auto* bar = dynamic_cast<wxAuiToolBar*>(Frame()->GetToolbar(toolbar));
+        if (!bar || !bar->IsShownOnScreen()) return false;
+        for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+            const wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+            if (!item || item->GetLabel() != label) continue;
+            const wxRect rect = bar->GetToolRect(item->GetId());
+            if (rect.IsEmpty()) return false;
+            wxUIActionSimulator input;
+            input.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+            Pump();
+            input.MouseClick();
+            Pump();
+            return true;
+        }
+        return false;
+    }
+    // "Snap" of the transform toolbar clicked until the game reads `on` for it.
+    static bool SetSnap(bool on) {
+        const auto read = [on] {
+            const EditorToolState* tools = Frame()->GetToolState();
+            return tools && (tools->snap != 0) == on;
+        };
+        if (read()) return true;
+        return ClickTool(L"Tranform Toolbar", "Snap") && PumpUntil(read);
     }
 
 private:

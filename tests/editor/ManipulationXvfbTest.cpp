@@ -141,7 +141,12 @@ void ClickPicture(wxWindow* pane, wxWindow* picture) {
 
 class ManipulationApp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_manipulation", g_Sink)); }
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_manipulation", g_Sink));
+        // The cases follow the pointer exactly: "Snap", on at start, is clicked off.
+        InProcessEditor::Pump(2);
+        ASSERT_TRUE(InProcessEditor::SetSnap(false));
+    }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
         if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";

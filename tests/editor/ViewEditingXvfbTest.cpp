@@ -21,6 +21,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Instance.h"
+#include "engine/core/MathHelpers.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/ProgramGlobals.h"
@@ -72,7 +73,9 @@ protected:
 // The default scene's one path. The camera looks down at 45 degrees on the path's last node, which
 // then sits at the view's centre. The mouse presses it and drags to the right: the node moves to
 // the camera's right (+x), and its height follows its terrain binding (over the flat ground here,
-// it keeps its height above the ground).
+// it keeps its height above the ground). With "Snap" clicked off the node goes where the pointer
+// leaves it; clicked on again, the node is shown on the grid while its own point follows the
+// pointer, so that a slow drag still crosses grid lines.
 TEST_F(ViewEditingApp, DraggingAPathNodeInTheViewMovesIt) {
     Zelta::g_Options.antialias = 0;
     ASSERT_EQ(inspect->Coasters().size(), 1u) << "the default scene holds one path";
@@ -83,39 +86,62 @@ TEST_F(ViewEditingApp, DraggingAPathNodeInTheViewMovesIt) {
     zeGame::zeTrackPiece* node = path->m_TrackPieceList.back();
     Zelta::zeIInstance* marker = node->m_Markers[zeGame::kMarkerNormal];
     ASSERT_NE(marker, nullptr);
-    const Vec3 before = marker->GetPosition();
-    const float aboveGround = before.y - game->TerrainHeightAt(before);
+    EXPECT_EQ(inspect->SnapToGrid(), 1) << "Snap is on at start";
+    const float grid = inspect->GridSize();
+    ASSERT_GT(grid, 1.0f);
+    const auto onGrid = [grid](float v) { return std::fabs(v - grid * std::round(v / grid)) < 1e-3f; };
 
-    Zelta::zeICamera* camera = game->GetEditorCamera();
-    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
-    camera->SetPosition(before.x, before.y + 300.0f, before.z - 300.0f);
-    const Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
-    camera->SetRotation(&down);
-    Pump(2);
-
-    wxUIActionSimulator input;
-    input.MouseMove(ViewCentre());
-    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
-    Pump(2);
-    input.MouseDown();
-    Pump(3);
-    EXPECT_EQ(node->m_MarkerState, 1) << "the click selects the node";
-    EXPECT_EQ(marker->GetPosition(), before) << "the press frame moves nothing";
-    for (int step = 1; step <= 6; ++step) {
-        input.MouseMove(ViewCentre() + wxPoint(10 * step, 0));
+    for (const bool snap : {false, true}) {
+        SCOPED_TRACE(snap ? "Snap on" : "Snap off");
+        ASSERT_TRUE(InProcessEditor::SetSnap(snap));
         Pump(2);
+        EXPECT_EQ(inspect->SnapToGrid(), snap ? 1 : 0) << "the game reads the button";
+        const Vec3 before = marker->GetPosition();
+        const float aboveGround = before.y - game->TerrainHeightAt(before);
+
+        Zelta::zeICamera* camera = game->GetEditorCamera();
+        Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+        camera->SetPosition(before.x, before.y + 300.0f, before.z - 300.0f);
+        const Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
+        camera->SetRotation(&down);
+        Pump(2);
+
+        wxUIActionSimulator input;
+        input.MouseMove(ViewCentre());
+        ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+        Pump(2);
+        input.MouseDown();
+        Pump(3);
+        EXPECT_EQ(node->m_MarkerState, 1) << "the click selects the node";
+        const Vec3 pressed = marker->GetPosition();
+        for (int step = 1; step <= 6; ++step) {
+            input.MouseMove(ViewCentre() + wxPoint(10 * step, 0));
+            Pump(2);
+        }
+        input.MouseUp();
+        Pump(3);
+        const Vec3 after = marker->GetPosition();
+        EXPECT_EQ(node->m_MarkerState, 1);
+        EXPECT_GT(after.x, before.x + 5.0f);
+        const Vec3 point = node->m_StartPoint;
+        if (snap) {
+            EXPECT_TRUE(onGrid(after.x)) << after.x;
+            EXPECT_TRUE(onGrid(after.z)) << after.z;
+            EXPECT_FALSE(onGrid(point.x)) << "the node's own point is where the pointer left it: " << point.x;
+            EXPECT_EQ(after.x, Zelta::SnapToGrid(point.x, grid));
+            EXPECT_EQ(after.z, Zelta::SnapToGrid(point.z, grid));
+        } else {
+            EXPECT_EQ(pressed, before) << "the press frame moves nothing";
+            EXPECT_NEAR(after.z, before.z, 0.5f);
+            EXPECT_FALSE(onGrid(after.x)) << after.x;
+            EXPECT_EQ(point, after);
+        }
+        EXPECT_EQ(point.y, after.y);
+        if (node->m_TerrainBinding == 0)
+            EXPECT_NEAR(after.y, game->TerrainHeightAt(after) + 1.0f, 1e-2f) << "binding 0 sticks at the ground + 1";
+        else
+            EXPECT_NEAR(after.y - game->TerrainHeightAt(after), aboveGround, 0.5f) << "the node follows the ground";
     }
-    input.MouseUp();
-    Pump(3);
-    const Vec3 after = marker->GetPosition();
-    EXPECT_EQ(node->m_MarkerState, 1);
-    EXPECT_GT(after.x, before.x + 5.0f);
-    EXPECT_NEAR(after.z, before.z, 0.5f);
-    if (node->m_TerrainBinding == 0)
-        EXPECT_NEAR(after.y, game->TerrainHeightAt(after) + 1.0f, 1e-2f) << "binding 0 sticks at the ground + 1";
-    else
-        EXPECT_NEAR(after.y - game->TerrainHeightAt(after), aboveGround, 0.5f) << "the node follows the ground";
-    EXPECT_EQ(node->m_StartPoint, after);
 
     const wxImage image = editor_test::ReadWindow(View());
     ASSERT_TRUE(image.IsOk());
