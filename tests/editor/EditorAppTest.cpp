@@ -223,8 +223,8 @@ int BlackTopRows(const wxImage& image, int band, int from) {
     return black;
 }
 
-// The view shorter (the Materials toolbar shown under the other toolbars), then taller again:
-// each time the picture fills it from its first row, as it did before.
+// The view shorter (the transform toolbar's "Materials" shows the Materials toolbar above it), then
+// taller again: each time the picture fills it from its first row, as it did before.
 TEST_F(EditorApp, ThePictureFillsTheViewAfterItShrinksAndGrows) {
     wxWindow* materials = Frame()->GetToolbar(L"Materials");
     ASSERT_NE(materials, nullptr);
@@ -237,8 +237,7 @@ TEST_F(EditorApp, ThePictureFillsTheViewAfterItShrinksAndGrows) {
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "shorter" : "taller again");
         const int before = View()->GetClientSize().y;
-        ASSERT_TRUE(Frame()->applicationCommand(42902));  // the Materials toolbar
-        Frame()->GetAuiManager().Update();
+        ASSERT_TRUE(InProcessEditor::ClickTool(L"Tranform Toolbar", "Materials"));
         ASSERT_TRUE(PumpUntil([&] { return View()->GetClientSize().y != before; }));
         EXPECT_EQ(View()->GetClientSize().y < before, shown);
         Pump(5);
