@@ -255,6 +255,9 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_AppCommands->showVideo = [this] {
         if (!m_HelpWindows.m_Videos.empty()) m_HelpWindows.m_Videos[0]->Show();
     };
+    m_Frame->showPathTools = [this] { m_AppCommands->ShowPathTools(); };
+    m_Frame->showSceneryBuilderTools = [this] { m_AppCommands->ShowSceneryBuilderTools(); };
+    m_Frame->hideLibraryPanes = [this] { m_AppCommands->HideLibraryPanes(); };
     m_EditCommands = std::make_unique<EditCommands>(*this, sys::os::StartFolder());
     m_EditCommands->refreshToolDialogs = [this] {
         if (m_Frame) m_Frame->RefreshToolDialogs();

@@ -15,7 +15,9 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include "editor/AppCommands.h"
 #include "editor/EditorTools.h"
+#include "editor/Entity.h"
 #include "editor/MainFrame.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Camera.h"
@@ -149,6 +151,57 @@ TEST_F(ViewEditingApp, DraggingAPathNodeInTheViewMovesIt) {
     EXPECT_TRUE(image.SaveFile((OutputFolder() / "ViewEditingDrag.png").string(), wxBITMAP_TYPE_PNG));
 }
 
+// A click on a path node in the view opens the path tools as the "Paths" button would: the tool
+// panes and palettes of another tool set close (the material libraries stay), the "Paths" palette
+// and the "Path Properties" pane open, and the "Advanced" palette marks "Paths".
+TEST_F(ViewEditingApp, ClickingAPathNodeOpensThePathTools) {
+    ASSERT_FALSE(inspect->Coasters().empty());
+    zeGame::zeCoaster* path = inspect->Coasters()[0];
+    zeGame::zeTrackPiece* node = path->m_TrackPieceList.back();
+    game->SelectTrackPiece(nullptr, 1, 1);
+    const auto pane = [](const wchar_t* caption) { return Frame()->FindPaneByCaption(caption); };
+    wxWindow* library = nullptr;
+    wxWindow* materials = nullptr;
+    for (const auto& entry : Frame()->GetLibraryPanes()) {
+        if (entry.name == L"Flat Rides") library = entry.pane;
+        if (entry.name == L"Material Library 1") materials = entry.pane;
+    }
+    ASSERT_TRUE(library && materials);
+    for (wxWindow* shown : {Frame()->GetToolbar(L"Terrain"), pane(L"Water"), pane(L"Path Objects"), library, materials})
+        Frame()->ShowPane(shown, true);
+    for (wxWindow* hidden : {Frame()->GetToolbar(L"Paths"), pane(L"Path Properties")}) Frame()->ShowPane(hidden, false);
+    Pump(2);
+
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    const Vec3 at = node->m_Markers[zeGame::kMarkerNormal]->GetPosition();
+    camera->SetPosition(at.x, at.y + 300.0f, at.z - 300.0f);
+    const Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
+    camera->SetRotation(&down);
+    Pump(2);
+    wxUIActionSimulator input;
+    input.MouseMove(ViewCentre());
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    Pump(2);
+    input.MouseDown();
+    Pump(2);
+    input.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return node->m_MarkerState == 1; })) << "the click selects the node";
+    Pump(2);
+
+    EXPECT_TRUE(Frame()->IsPaneShown(Frame()->GetToolbar(L"Paths")));
+    EXPECT_TRUE(Frame()->IsPaneShown(pane(L"Path Properties")));
+    for (wxWindow* closed : {Frame()->GetToolbar(L"Terrain"), pane(L"Water"), pane(L"Path Objects"), library})
+        EXPECT_FALSE(Frame()->IsPaneShown(closed)) << closed->GetName();
+    EXPECT_TRUE(Frame()->IsPaneShown(materials));
+    EXPECT_EQ(InProcessEditor::App()->GetAppCommands()->m_ToolGroup, 3);
+    EXPECT_EQ(Frame()->commandChecked(42901, 3), std::optional<bool>(true));
+    Frame()->ShowPane(Frame()->GetToolbar(L"Paths"), false);
+    Frame()->ShowPane(materials, false);
+    game->SelectTrackPiece(nullptr, 1, 1);
+    Pump(2);
+}
+
 // With the path-object pane shown and one of its entries chosen, Delete drops that entry and
 // nothing of the path: no question, every node kept.
 TEST_F(ViewEditingApp, DeleteDropsTheChosenPathObjectEntry) {
@@ -157,6 +210,7 @@ TEST_F(ViewEditingApp, DeleteDropsTheChosenPathObjectEntry) {
     const std::size_t pieces = path->m_TrackPieceList.size();
     game->SelectTrackPiece(path->m_TrackPieceList.back(), 1, 1);
     Frame()->ShowPathTools();
+    ASSERT_TRUE(Frame()->applicationCommand(42953));  // the path palette's "Auto Generated Objects"
     Pump(2);
     ASSERT_TRUE(Frame()->IsPathObjectPaneVisible());
     Zelta::zePathSettings& settings = *Frame()->GetPathSettings();
