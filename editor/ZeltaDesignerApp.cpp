@@ -25,6 +25,7 @@
 #include "editor/scenery/MeshPartsView.h"
 #include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
+#include "editor/PaneTable.h"
 #include "editor/TexturePreviews.h"
 #include "editor/WxKeys.h"
 #include "editor/ZeltaDesignerDoc.h"
@@ -37,9 +38,12 @@
 #include "engine/project/EditorRecords.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneTable.h"
+#include "engine/project/TerrainSettingsRecord.h"
+#include "engine/terrain/TerrainManager.h"
 #include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
 #include "game/bridge/EditorGlobals.h"
+#include "game/bridge/ToolWindows.h"
 #include "game/builder/ModelImportWorld.h"
 #include "game/editing/SceneItemSelection.h"
 #include "sys/gfx/TextureLoader.h"
@@ -254,6 +258,18 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     };
     m_AppCommands->showVideo = [this] {
         if (!m_HelpWindows.m_Videos.empty()) m_HelpWindows.m_Videos[0]->Show();
+    };
+    // Another tool set opens: the terrain palette's brush stops painting, in the terrain's own
+    // copy too.
+    m_AppCommands->dropTerrainBrush = [this] {
+        zeIToolWindows* tools = m_Frame ? m_Frame->GetToolWindows() : nullptr;
+        if (!tools || tools->TerrainBrush().m_Placement == 0) return;
+        tools->TerrainBrush().m_Placement = 0;
+        if (auto* terrains = Zelta::Terrain::zeTerrainManager::PeekInstance()) terrains->SetBrush(tools->TerrainBrush());
+    };
+    m_AppCommands->toggleOptions = [this] {
+        wxWindow* options = m_Frame ? m_Frame->FindPane(OptionsPane().id) : nullptr;
+        if (options) m_Frame->ShowPane(options, !m_Frame->IsPaneShown(options));
     };
     m_Frame->showPathTools = [this] { m_AppCommands->ShowPathTools(); };
     m_Frame->showSceneryBuilderTools = [this] { m_AppCommands->ShowSceneryBuilderTools(); };

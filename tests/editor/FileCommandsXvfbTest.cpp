@@ -27,6 +27,7 @@
 #include "editor/Entity.h"
 #include "editor/FileCommands.h"
 #include "editor/FileDialogs.h"
+#include "editor/OptionsDlg.h"
 #include "editor/ToolbarLabel.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Zelta.h"
@@ -172,6 +173,19 @@ TEST_F(FileCommandsXvfb, TerraFormingShowsTheRealTerrainPaletteOnly) {
     click.SetEventObject(transform);
     transform->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(Frame()->ToolState().transformMode, 0);
+}
+
+// "Options" (the Tools menu's command) shows the options pane, and a second time hides it.
+TEST_F(FileCommandsXvfb, OptionsTogglesTheOptionsPane) {
+    wxWindow* options = Frame()->GetOptionsDialog()->GetParent();
+    ASSERT_NE(options, nullptr);
+    Frame()->ShowPane(options, false);
+    for (const bool shown : {true, false}) {
+        ASSERT_TRUE(Command(33013));
+        InProcessEditor::Pump(1);
+        EXPECT_EQ(Frame()->IsPaneShown(options), shown);
+        EXPECT_EQ(Frame()->GetOptionsDialog()->IsShownOnScreen(), shown);
+    }
 }
 
 // The station's options dialog on screen: the Height arrows, the typed text, a second showing.
