@@ -96,6 +96,10 @@ std::wstring FileCommands::CompleteExtension(const std::wstring& path, const std
     return path + sys::os::AsciiLower(extension);
 }
 
+void FileCommands::SceneOpened(const std::wstring& savePath) {
+    m_ProjectPath = savePath.empty() ? kUntitledProject : savePath;
+}
+
 std::wstring FileCommands::Folder(const wchar_t* relative) const {
     const std::filesystem::path folder = m_StartFolder / relative;
     std::error_code error;

@@ -53,6 +53,10 @@ public:
     // The name as typed with `extension` appended unless it already ends in it (any letter case).
     static std::wstring CompleteExtension(const std::wstring& path, const std::wstring& extension);
 
+    // Another scene replaced the open one, however it came: Save writes `savePath`, or asks for a
+    // name when it is empty (an untitled scene).
+    void SceneOpened(const std::wstring& savePath);
+
     std::wstring m_ProjectPath = kUntitledProject;
     DuplicateSceneModel m_Merge;
     SaveSelectedModel m_SaveSelected;

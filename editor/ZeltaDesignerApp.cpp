@@ -217,7 +217,11 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_FileCommands->checkFile = &Zelta::Project::zeProjectManager::CheckFile;
     // The project's question about a clashing name while it loads a file: the "Conflict" dialog
     // of that kind, which keeps its last answer.
-    if (auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance")))
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    // The game makes every scene, whichever command or pane asked for it: it says which file the
+    // new scene may be saved to.
+    if (game) game->m_SceneOpened = [this](const std::wstring& savePath) { m_FileCommands->SceneOpened(savePath); };
+    if (game)
         game->m_NameConflictDialog = [this](std::int32_t kind, Zelta::NameConflictAnswer& answer) {
             DuplicateObjectModel& model = m_ConflictModels[kind == 0 || kind == 1 ? kind : 2];
             if (!answer.existingName.empty()) model.secondLine = answer.existingName;

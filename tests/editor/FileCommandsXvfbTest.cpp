@@ -15,6 +15,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/checkbox.h>
@@ -25,15 +26,19 @@
 
 #include "editor/AppCommands.h"
 #include "editor/Entity.h"
+#include "editor/EntityDlg.h"
 #include "editor/FileCommands.h"
 #include "editor/FileDialogs.h"
 #include "editor/OptionsDlg.h"
 #include "editor/ToolbarLabel.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Zelta.h"
+#include "engine/project/Project.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneTable.h"
+#include "game/bridge/EditorCallback.h"
 #include "game/bridge/EditorGlobals.h"
+#include "game/core/Game.h"
 #include "tests/editor/EditorAppHarness.h"
 
 namespace {
@@ -79,6 +84,71 @@ TEST_F(FileCommandsXvfb, SaveAsWritesAParkTheReaderReopens) {
     EXPECT_EQ(g_SceneModified, 0);
     EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
     Files().m_ProjectPath = kUntitledProject;
+}
+
+// A park opened from the Park Library is a new, untitled scene: File › Save asks for a name, and
+// the project saved before is left as it was.
+TEST_F(FileCommandsXvfb, AParkFromTheLibraryIsSavedOnlyUnderANameTheUserGives) {
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    ASSERT_NE(game, nullptr);
+    const std::filesystem::path mine = Home() / "documents" / "Mine.cvnprj";
+    g_Sink.fileAnswers = {mine.wstring()};
+    ASSERT_TRUE(Command(32834));  // Save As
+    ASSERT_EQ(Files().m_ProjectPath, mine.wstring());
+    const std::vector<char> saved = Bytes(mine);
+    ASSERT_FALSE(saved.empty());
+    const auto written = std::filesystem::last_write_time(mine);
+    // A park of the library: one written with its header, as an exported park is.
+    const std::filesystem::path item = Home() / "documents" / "Library Park.cvnprk";
+    ASSERT_EQ(game->GetSceneProject()->SavePark(item.wstring(), 1), 1);
+
+    LibraryFolder* parks = nullptr;
+    for (LibraryFolder& folder : Frame()->GetLibraryFolders())
+        if (folder.caption == L"Park Library") parks = &folder;
+    ASSERT_NE(parks, nullptr);
+    ASSERT_NE(parks->paneEntry.pane, nullptr);
+    CEntity* pane = parks->paneEntry.pane;
+    const std::vector<Zelta::zeTrainFile> before = parks->files;
+    parks->files.emplace_back(item.wstring());
+    // The game's binding, for the item the folder gained.
+    CEntityDlg& dialog = pane->GetMainDialog();
+    const std::size_t shown = dialog.Widgets().size();
+    dialog.SetLibraryFiles(&parks->files, EditorCallback{game, &zeGame::OpenSceneFromLibrary});
+    Frame()->GetAuiManager().GetPane(pane).Float().FloatingPosition(wxPoint(600, 200)).FloatingSize(wxSize(320, 420));
+    Frame()->ShowPane(pane, true);
+    Frame()->GetAuiManager().Update();
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.Widgets().size() > shown; }));
+    wxWindow* picture = dialog.Widgets().back().picture;
+    wxGetTopLevelParent(pane)->Raise();
+    InProcessEditor::Pump(2);
+
+    g_Sink.Clear();
+    g_Sink.answers = {sys::os::MessageResult::Yes};
+    wxUIActionSimulator input;
+    const wxSize size = picture->GetSize();
+    input.MouseMove(picture->GetParent()->ClientToScreen(picture->GetPosition() + wxPoint(size.x / 2, size.y / 2)));
+    InProcessEditor::Pump();
+    input.MouseClick();
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return game->GetProjectFileName() == item.wstring(); }))
+        << "the park opens in place of the scene";
+    EXPECT_EQ(g_Sink.Texts(), std::vector<std::wstring>{L"Delete Current Scene?"});
+    EXPECT_EQ(Files().m_ProjectPath, kUntitledProject);
+
+    g_Sink.Clear();
+    g_Sink.fileAnswers = {std::nullopt};  // the name is asked for, and not given
+    g_SceneModified = 1;
+    ASSERT_TRUE(Command(32833));  // Save
+    ASSERT_EQ(g_Sink.fileRequests.size(), 1u);
+    EXPECT_EQ(g_Sink.fileRequests[0].title, L"Save Project File");
+    EXPECT_EQ(std::filesystem::last_write_time(mine), written) << "the earlier project is left as it was";
+    EXPECT_EQ(Bytes(mine), saved);
+    EXPECT_EQ(g_SceneModified, 1);
+
+    Frame()->ShowPane(pane, false);
+    parks->files = before;
+    g_SceneModified = 0;
+    InProcessEditor::App()->m_ResetScene(0);
+    EXPECT_EQ(Files().m_ProjectPath, kUntitledProject);
 }
 
 TEST_F(FileCommandsXvfb, OpenOfATruncatedParkKeepsTheScene) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -273,6 +274,49 @@ TEST_F(SceneLifeXvfb, ParkLibraryItemAsksBeforeReplacing) {
     g_Sink.answers = {sys::os::MessageResult::Yes};
     EXPECT_EQ(game->OpenSceneFromLibrary(reinterpret_cast<std::intptr_t>(&request)), 1);
     EXPECT_EQ(game->GetProjectFileName(), L"Tropical/Default.cvnprk");
+    g_Sink.Clear();
+    InProcessEditor::App()->m_ResetScene(0);
+    ExpectDefaultScene();
+}
+
+// Every scene that replaces the open one says which file a save of it may write: only a project or
+// park the user opened is its own; the default scene and park and a library item are untitled. A
+// file refused keeps the scene and says nothing.
+TEST_F(SceneLifeXvfb, EachNewSceneSaysWhichFileItsSaveMayWrite) {
+    const std::filesystem::path brokenFile = InProcessEditor::Home() / "documents" / "Broken.cvnprk";
+    std::ofstream(brokenFile, std::ios::binary) << "not a park";
+    const std::wstring broken = brokenFile.wstring();
+    const std::wstring park = L"Tropical/Default.cvnprk";
+    std::vector<Zelta::zeTrainFile> items{Zelta::zeTrainFile(park)};
+    const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&items)};
+    const auto application = game->m_SceneOpened;
+    std::vector<std::wstring> told;
+    game->m_SceneOpened = [&](const std::wstring& savePath) { told.push_back(savePath); };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::wstring> told;
+    } cases[] = {
+        {"a park opened", [&] { game->OpenProjectFile(reinterpret_cast<std::intptr_t>(park.c_str())); }, {park}},
+        {"a park library item",
+         [&] {
+             g_Sink.answers = {sys::os::MessageResult::Yes};
+             game->OpenSceneFromLibrary(reinterpret_cast<std::intptr_t>(&request));
+         },
+         {L""}},
+        {"the default scene", [&] { game->ResetScene(0); }, {L""}},
+        {"the default park", [&] { game->ResetScene(1); }, {L""}},
+        {"a file that does not decode",
+         [&] { game->OpenProjectFile(reinterpret_cast<std::intptr_t>(broken.c_str())); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        c.run();
+        EXPECT_EQ(told, c.told);
+    }
+    game->m_SceneOpened = application;
     g_Sink.Clear();
     InProcessEditor::App()->m_ResetScene(0);
     ExpectDefaultScene();
