@@ -9,6 +9,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "editor/FileDialogs.h"
@@ -350,6 +351,33 @@ TEST_F(SceneLifeXvfb, NameConflictStoresTheAnswerPerKind) {
         }
     }
     game->m_NameConflictDialog = application;
+    Zelta::g_NameConflictAnswers = {};
+}
+
+// Each kind's "Conflict" dialog names what clashes.
+TEST_F(SceneLifeXvfb, TheConflictDialogNamesWhatClashes) {
+    const struct {
+        std::int32_t kind;
+        const wchar_t* message;
+    } cases[] = {{0, L"A MESH by this name already exists!"},
+                 {1, L"A TEXTURE by this name already exists!"},
+                 {2, L"A PARTICLE EMITTER by this name already exists!"},
+                 {7, L"A PARTICLE EMITTER by this name already exists!"}};
+    Zelta::g_NameConflictAnswers = {};
+    for (const auto& c : cases) {
+        std::wstring shown;
+        dialogs::s_Script = [&shown](wxDialog& dialog) {
+            dialog.Show();
+            InProcessEditor::Pump();
+            if (auto* message = dynamic_cast<wxStaticText*>(dialog.FindWindow(1193)))
+                shown = message->GetLabel().ToStdWstring();
+            dialog.Hide();
+            return static_cast<int>(wxID_OK);
+        };
+        EXPECT_EQ(game->OnNameConflict(c.kind), 1);
+        EXPECT_EQ(shown, c.message) << c.kind;
+    }
+    dialogs::s_Script = nullptr;
     Zelta::g_NameConflictAnswers = {};
 }
 
