@@ -205,6 +205,13 @@ bool FileCommands::Export(ExportKind kind) {
     const ExportSpec& spec = GetExportSpec(kind);
     SetExportFlags(spec.flags);
     if (kind == ExportKind::Train && m_Callbacks.m_CheckCoasterSelected(0) == 0) return false;
+    // Said before any dialog: the file would hold nothing, and the writer makes none.
+    if ((kind == ExportKind::Scenery || kind == ExportKind::Station) && selectionToExport && !selectionToExport()) {
+        sys::os::ShowNoticeBox(kind == ExportKind::Station
+                                   ? L"Nothing is selected to export. Please select the station's objects first."
+                                   : L"Nothing is selected to export. Please select the objects first.");
+        return false;
+    }
     sys::os::FileRequest request{
         true, spec.title, spec.filterText, spec.filterPattern, Folder(spec.folder), sys::os::kKeepWorkingFolder};
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);

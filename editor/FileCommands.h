@@ -68,6 +68,9 @@ public:
     // be opened. Unset: every file passes.
     std::function<bool(const std::wstring& path, std::wstring& reason)> checkFile;
     std::function<bool(const std::wstring& path)> fileExists;
+    // Whether the selection holds anything a custom scenery or station file would take. Unset:
+    // there always is.
+    std::function<bool()> selectionToExport;
 
 private:
     // The folder under the start folder, made when missing.

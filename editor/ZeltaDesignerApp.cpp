@@ -221,6 +221,11 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     // The game makes every scene, whichever command or pane asked for it: it says which file the
     // new scene may be saved to.
     if (game) game->m_SceneOpened = [this](const std::wstring& savePath) { m_FileCommands->SceneOpened(savePath); };
+    m_FileCommands->selectionToExport = [] {
+        Zelta::Zelta* root = Zelta::Zelta::PeekInstance();
+        auto* game = root ? dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance")) : nullptr;
+        return game && game->HasSelectionToExport();
+    };
     if (game)
         game->m_NameConflictDialog = [this](std::int32_t kind, Zelta::NameConflictAnswer& answer) {
             DuplicateObjectModel& model = m_ConflictModels[kind == 0 || kind == 1 ? kind : 2];

@@ -779,6 +779,8 @@ public:
     std::int32_t SaveProjectFile(std::intptr_t path);
     std::int32_t ExportCustomScenery(std::intptr_t path);
     std::int32_t ExportStation(std::intptr_t stationExport);
+    // Whether the project's selection holds anything a custom scenery or station export writes.
+    bool HasSelectionToExport() const;
     std::int32_t ExportTrain(std::intptr_t path);
     std::int32_t ExportMaterial(std::intptr_t path);
     std::int32_t ExportEnvironment(std::intptr_t path);

@@ -19,6 +19,7 @@
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -35,9 +36,12 @@
 #include "engine/core/Zelta.h"
 #include "engine/project/Project.h"
 #include "engine/project/ProjectManager.h"
+#include "engine/project/SceneItem.h"
+#include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "game/bridge/EditorCallback.h"
 #include "game/bridge/EditorGlobals.h"
+#include "game/editing/SceneItemSelection.h"
 #include "game/core/Game.h"
 #include "tests/editor/EditorAppHarness.h"
 
@@ -149,6 +153,45 @@ TEST_F(FileCommandsXvfb, AParkFromTheLibraryIsSavedOnlyUnderANameTheUserGives) {
     g_SceneModified = 0;
     InProcessEditor::App()->m_ResetScene(0);
     EXPECT_EQ(Files().m_ProjectPath, kUntitledProject);
+}
+
+// Export › Custom Scenery and Export › Station from the menu with nothing selected say so, and ask
+// for no file; with an object selected they ask for the file.
+TEST_F(FileCommandsXvfb, ExportsOfNothingSelectedSaySoFirst) {
+    ClearSceneSelection(0);
+    Zelta::SceneRecord* scene = Zelta::g_SceneTable ? Zelta::g_SceneTable->scenes[0] : nullptr;
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->items.empty());
+    int dialogsShown = 0;
+    dialogs::s_Script = [&dialogsShown](wxDialog&) {
+        ++dialogsShown;
+        return static_cast<int>(wxID_CANCEL);
+    };
+    // The File menu's Export items, Custom Scenery coming before Import's.
+    for (const char* label : {"Custom Scenery", "Station"}) {
+        SCOPED_TRACE(label);
+        const int command = Frame()->GetMenuBar()->FindMenuItem("File", label);
+        ASSERT_NE(command, wxNOT_FOUND);
+        for (const bool selected : {false, true}) {
+            g_Sink.Clear();
+            if (selected) SelectSceneItem(0, scene->items[0]->m_MeshDescIndex, -1);
+            g_Sink.fileAnswers = {std::nullopt};
+            wxCommandEvent menu(wxEVT_MENU, command);
+            Frame()->GetEventHandler()->ProcessEvent(menu);
+            if (selected) {
+                EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
+                EXPECT_EQ(g_Sink.fileRequests.size(), 1u);
+            } else {
+                ASSERT_EQ(g_Sink.messages.size(), 1u);
+                EXPECT_EQ(g_Sink.messages[0].text.rfind(L"Nothing is selected to export.", 0), 0u);
+                EXPECT_TRUE(g_Sink.fileRequests.empty());
+                g_Sink.fileAnswers.clear();
+            }
+            ClearSceneSelection(0);
+        }
+    }
+    EXPECT_EQ(dialogsShown, 0);
+    dialogs::s_Script = nullptr;
 }
 
 TEST_F(FileCommandsXvfb, OpenOfATruncatedParkKeepsTheScene) {
@@ -298,10 +341,15 @@ TEST_F(FileCommandsXvfb, StationDialogArrowsAndSecondShowing) {
         dialog.Hide();
         return wxID_CANCEL;
     };
+    // A station is exported from the selection.
+    Zelta::SceneRecord* scene = Zelta::g_SceneTable ? Zelta::g_SceneTable->scenes[0] : nullptr;
+    ASSERT_TRUE(scene && !scene->items.empty());
+    SelectSceneItem(0, scene->items[0]->m_MeshDescIndex, -1);
     g_Sink.fileAnswers = {(Home() / "documents" / "Hut").wstring(), (Home() / "documents" / "Hut").wstring()};
     EXPECT_FALSE(Files().Export(ExportKind::Station));
     EXPECT_FALSE(Files().Export(ExportKind::Station));
     dialogs::s_Script = nullptr;
+    ClearSceneSelection(0);
     EXPECT_EQ(heights, (std::vector<std::wstring>{L"0", L"0.03", L"0"}));
     EXPECT_FLOAT_EQ(Files().m_SaveStation.height, 0.03f);
     EXPECT_FLOAT_EQ(Files().m_SaveStation.forward, 2.5f);
