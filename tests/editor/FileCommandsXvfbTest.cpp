@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -353,6 +358,55 @@ TEST_F(FileCommandsXvfb, StationDialogArrowsAndSecondShowing) {
     EXPECT_EQ(heights, (std::vector<std::wstring>{L"0", L"0.03", L"0"}));
     EXPECT_FLOAT_EQ(Files().m_SaveStation.height, 0.03f);
     EXPECT_FLOAT_EQ(Files().m_SaveStation.forward, 2.5f);
+}
+
+// What the program writes to standard error while `run` runs (GTK's warnings go there).
+std::string StandardErrorOf(const std::function<void()>& run) {
+    std::fflush(stderr);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("zelta_stderr_" + std::to_string(getpid()) + ".txt");
+    const int saved = dup(2);
+    const int into = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(into, 2);
+    close(into);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(file);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    return text;
+}
+
+// The ".." button of the Save Selected and station dialogs shows its text, with room for it:
+// GTK has nothing to warn about, and the dots are drawn on the button.
+TEST_F(FileCommandsXvfb, TheThumbnailBrowseButtonShowsItsText) {
+    for (const bool station : {false, true}) {
+        SCOPED_TRACE(station ? "station" : "save selected");
+        SaveStationModel model;
+        wxImage image;
+        wxSize size, best;
+        const std::string warnings = StandardErrorOf([&] {
+            dialogs::CSaveSelected dialog(Frame(), model, station);
+            dialog.Show();
+            InProcessEditor::PumpUntil([&] { return dialog.browse->IsShownOnScreen(); });
+            InProcessEditor::Pump(2);
+            size = dialog.browse->GetSize();
+            best = dialog.browse->GetBestSize();
+            image = editor_test::ReadWindow(dialog.browse);
+            dialog.Hide();
+        });
+        EXPECT_EQ(warnings.find("Negative content width"), std::string::npos) << warnings;
+        EXPECT_GE(size.x, best.x);
+        ASSERT_TRUE(image.IsOk());
+        // The two dots: dark pixels inside the button's frame.
+        int dark = 0;
+        for (int y = 3; y < image.GetHeight() - 3; ++y)
+            for (int x = 3; x < image.GetWidth() - 3; ++x)
+                dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 128 ? 1 : 0;
+        EXPECT_GE(dark, 2) << "no text on the button";
+    }
 }
 
 template <class Control>
