@@ -83,8 +83,8 @@ void CopyText(std::array<char16_t, N>& to, const std::wstring& from) {
 const ExportSpec& GetExportSpec(ExportKind kind) { return kExports[static_cast<std::size_t>(kind)]; }
 
 FileCommands::FileCommands(const ApplicationCallbacks& callbacks, IFileDialogs& dialogs,
-                           std::filesystem::path startFolder)
-    : m_Callbacks(callbacks), m_Dialogs(dialogs), m_StartFolder(std::move(startFolder)) {
+                           std::filesystem::path userFolder)
+    : m_Callbacks(callbacks), m_Dialogs(dialogs), m_UserFolder(std::move(userFolder)) {
     fileExists = [](const std::wstring& path) {
         std::error_code error;
         return std::filesystem::exists(path, error);
@@ -101,7 +101,7 @@ void FileCommands::SceneOpened(const std::wstring& savePath) {
 }
 
 std::wstring FileCommands::Folder(const wchar_t* relative) const {
-    const std::filesystem::path folder = m_StartFolder / relative;
+    const std::filesystem::path folder = m_UserFolder / relative;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return folder.wstring();
@@ -220,6 +220,7 @@ bool FileCommands::Export(ExportKind kind) {
     const std::wstring path = CompleteExtension(*chosen, spec.extension);
     if (!AskOverwrite(path)) return false;
     SaveSelectedModel& header = kind == ExportKind::Station ? m_SaveStation : m_SaveSelected;
+    header.browseFolder = Folder(L"Custom");
     const bool ok = kind == ExportKind::Station ? m_Dialogs.ShowSaveStation(m_SaveStation)
                                                 : m_Dialogs.ShowSaveSelected(m_SaveSelected);
     if (!ok) return false;

@@ -33,6 +33,7 @@
 #include "engine/core/Zelta.h"
 #include "engine/framework/D3DAppState.h"
 #include "engine/framework/EngineManagers.h"
+#include "engine/framework/OptionsFile.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/physics/PhysicsManager.h"
 #include "engine/project/EditorRecords.h"
@@ -212,7 +213,12 @@ void CZeltaDesignerApp::ConfigureMotion() {
 
 void CZeltaDesignerApp::ConfigureFileCommands() {
     m_FileDialogs = std::make_unique<WxFileDialogs>([this]() -> wxWindow* { return m_Frame; });
-    m_FileCommands = std::make_unique<FileCommands>(*this, *m_FileDialogs, sys::os::StartFolder());
+    // The user's files go to the program's folder among the documents (where the options are),
+    // never into the program's data; without a documents folder, to the start folder.
+    const std::filesystem::path documents = sys::os::DocumentsFolder();
+    const std::filesystem::path userFolder =
+        documents.empty() ? sys::os::StartFolder() : Zelta::ProgramDocumentsFolder(documents);
+    m_FileCommands = std::make_unique<FileCommands>(*this, *m_FileDialogs, userFolder);
     m_FileCommands->sceneExists = [] { return Zelta::g_SceneTable != nullptr; };
     m_FileCommands->checkFile = &Zelta::Project::zeProjectManager::CheckFile;
     // The project's question about a clashing name while it loads a file: the "Conflict" dialog
@@ -245,7 +251,7 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
         m_AddImportSelection(reinterpret_cast<std::intptr_t>(item));
     };
     m_ImportCommands = std::make_unique<ImportCommands>(*this, *m_FileDialogs, *m_ImportDialogs, *m_ImportHost,
-                                                        ShaderPresetTable(), sys::os::StartFolder());
+                                                        ShaderPresetTable(), userFolder);
     m_ImportCommands->sceneExists = [] { return Zelta::g_SceneTable != nullptr; };
     m_ImportCommands->clearSceneSelection = [] { ClearSceneSelection(0); };
     m_ImportCommands->sceneReset = [this] { m_FileCommands->m_ProjectPath = kUntitledProject; };
@@ -283,7 +289,7 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_Frame->showPathTools = [this] { m_AppCommands->ShowPathTools(); };
     m_Frame->showSceneryBuilderTools = [this] { m_AppCommands->ShowSceneryBuilderTools(); };
     m_Frame->hideLibraryPanes = [this] { m_AppCommands->HideLibraryPanes(); };
-    m_EditCommands = std::make_unique<EditCommands>(*this, sys::os::StartFolder());
+    m_EditCommands = std::make_unique<EditCommands>(*this, userFolder);
     m_EditCommands->refreshToolDialogs = [this] {
         if (m_Frame) m_Frame->RefreshToolDialogs();
     };

@@ -39,6 +39,7 @@
 #include "editor/ToolbarLabel.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/OptionsFile.h"
 #include "engine/project/Project.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneItem.h"
@@ -197,6 +198,58 @@ TEST_F(FileCommandsXvfb, ExportsOfNothingSelectedSaySoFirst) {
     }
     EXPECT_EQ(dialogsShown, 0);
     dialogs::s_Script = nullptr;
+}
+
+// Each file dialog of the File menu starts in a folder of the program's own among the user's
+// documents (where the options file is), which it makes when missing; Import offers ".dae" and ".x"
+// models.
+TEST_F(FileCommandsXvfb, FileDialogsStartAmongTheUsersDocuments) {
+    const std::filesystem::path program = Zelta::ProgramDocumentsFolder(Home() / "documents");
+    ASSERT_EQ(Zelta::OptionsFilePath(Home() / "documents").parent_path().parent_path(), program);
+    const struct {
+        const char* menu;
+        const char* item;
+        const char* folder;
+    } cases[] = {
+        {"File", "Open...", "Projects"},
+        {"File", "Save As...", "Projects"},
+        {"File", "Project", "Custom/Parks"},
+        {"File", "Material", "Custom/Materials"},
+        {"File", "Environment", "Custom/Environment"},
+        {"File", "Train Part", "Projects"},
+        {"File", "Emitter", "Emitters"},  // Load Properties' first
+    };
+    dialogs::s_Script = [](wxDialog&) { return static_cast<int>(wxID_OK); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const int command = Frame()->GetMenuBar()->FindMenuItem(c.menu, c.item);
+        ASSERT_NE(command, wxNOT_FOUND);
+        g_Sink.Clear();
+        g_Sink.fileAnswers = {std::nullopt};
+        wxCommandEvent menu(wxEVT_MENU, command);
+        Frame()->GetEventHandler()->ProcessEvent(menu);
+        ASSERT_EQ(g_Sink.fileRequests.size(), 1u);
+        EXPECT_EQ(std::filesystem::path(g_Sink.fileRequests[0].folder), program / c.folder);
+        EXPECT_TRUE(std::filesystem::is_directory(program / c.folder));
+        if (std::string(c.item) == "Train Part") EXPECT_EQ(g_Sink.fileRequests[0].filterPattern, L"*.dae;*.x");
+    }
+    dialogs::s_Script = nullptr;
+
+    // The thumbnail's "..", in an export's options dialog, starts among them too.
+    g_Sink.Clear();
+    g_Sink.fileAnswers = {(Home() / "documents" / "Look").wstring(), std::nullopt};
+    dialogs::s_Script = [](wxDialog& dialog) {
+        auto& options = dynamic_cast<dialogs::CSaveSelected&>(dialog);
+        wxCommandEvent press(wxEVT_BUTTON, options.browse->GetId());
+        press.SetEventObject(options.browse);
+        options.browse->GetEventHandler()->ProcessEvent(press);
+        return static_cast<int>(wxID_CANCEL);
+    };
+    EXPECT_FALSE(Files().Export(ExportKind::Material));
+    dialogs::s_Script = nullptr;
+    ASSERT_EQ(g_Sink.fileRequests.size(), 2u);
+    EXPECT_EQ(g_Sink.fileRequests[1].title, L"Open File");
+    EXPECT_EQ(std::filesystem::path(g_Sink.fileRequests[1].folder), program / "Custom");
 }
 
 TEST_F(FileCommandsXvfb, OpenOfATruncatedParkKeepsTheScene) {
