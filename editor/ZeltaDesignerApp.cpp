@@ -221,17 +221,17 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_FileCommands = std::make_unique<FileCommands>(*this, *m_FileDialogs, userFolder);
     m_FileCommands->sceneExists = [] { return Zelta::g_SceneTable != nullptr; };
     m_FileCommands->checkFile = &Zelta::Project::zeProjectManager::CheckFile;
-    // The project's question about a clashing name while it loads a file: the "Conflict" dialog
-    // of that kind, which keeps its last answer.
+    m_FileCommands->selectionToExport = [] {
+        Zelta::Zelta* root = Zelta::Zelta::PeekInstance();
+        auto* running = root ? dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance")) : nullptr;
+        return running && running->HasSelectionToExport();
+    };
     auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
     // The game makes every scene, whichever command or pane asked for it: it says which file the
     // new scene may be saved to.
     if (game) game->m_SceneOpened = [this](const std::wstring& savePath) { m_FileCommands->SceneOpened(savePath); };
-    m_FileCommands->selectionToExport = [] {
-        Zelta::Zelta* root = Zelta::Zelta::PeekInstance();
-        auto* game = root ? dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance")) : nullptr;
-        return game && game->HasSelectionToExport();
-    };
+    // The project's question about a clashing name while it loads a file: the "Conflict" dialog
+    // of that kind, which keeps its last answer.
     if (game)
         game->m_NameConflictDialog = [this](std::int32_t kind, Zelta::NameConflictAnswer& answer) {
             DuplicateObjectModel& model = m_ConflictModels[kind == 0 || kind == 1 ? kind : 2];
@@ -280,7 +280,8 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
         zeIToolWindows* tools = m_Frame ? m_Frame->GetToolWindows() : nullptr;
         if (!tools || tools->TerrainBrush().m_Placement == 0) return;
         tools->TerrainBrush().m_Placement = 0;
-        if (auto* terrains = Zelta::Terrain::zeTerrainManager::PeekInstance()) terrains->SetBrush(tools->TerrainBrush());
+        if (auto* terrains = Zelta::Terrain::zeTerrainManager::PeekInstance())
+            terrains->SetBrush(tools->TerrainBrush());
     };
     m_AppCommands->toggleOptions = [this] {
         wxWindow* options = m_Frame ? m_Frame->FindPane(OptionsPane().id) : nullptr;

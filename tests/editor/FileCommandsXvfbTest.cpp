@@ -127,7 +127,8 @@ TEST_F(FileCommandsXvfb, AParkFromTheLibraryIsSavedOnlyUnderANameTheUserGives) {
     Frame()->GetAuiManager().GetPane(pane).Float().FloatingPosition(wxPoint(600, 200)).FloatingSize(wxSize(320, 420));
     Frame()->ShowPane(pane, true);
     Frame()->GetAuiManager().Update();
-    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.Widgets().size() > shown; }));
+    ASSERT_TRUE(
+        InProcessEditor::PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.Widgets().size() > shown; }));
     wxWindow* picture = dialog.Widgets().back().picture;
     wxGetTopLevelParent(pane)->Raise();
     InProcessEditor::Pump(2);
@@ -231,7 +232,9 @@ TEST_F(FileCommandsXvfb, FileDialogsStartAmongTheUsersDocuments) {
         ASSERT_EQ(g_Sink.fileRequests.size(), 1u);
         EXPECT_EQ(std::filesystem::path(g_Sink.fileRequests[0].folder), program / c.folder);
         EXPECT_TRUE(std::filesystem::is_directory(program / c.folder));
-        if (std::string(c.item) == "Train Part") EXPECT_EQ(g_Sink.fileRequests[0].filterPattern, L"*.dae;*.x");
+        if (std::string(c.item) == "Train Part") {
+            EXPECT_EQ(g_Sink.fileRequests[0].filterPattern, L"*.dae;*.x");
+        }
     }
     dialogs::s_Script = nullptr;
 
@@ -416,8 +419,8 @@ TEST_F(FileCommandsXvfb, StationDialogArrowsAndSecondShowing) {
 // What the program writes to standard error while `run` runs (GTK's warnings go there).
 std::string StandardErrorOf(const std::function<void()>& run) {
     std::fflush(stderr);
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("zelta_stderr_" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zelta_stderr_" + std::to_string(getpid()) + ".txt");
     const int saved = dup(2);
     const int into = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(into, 2);
