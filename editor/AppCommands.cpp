@@ -215,7 +215,7 @@ bool AppCommands::Run(int id) {
             m_Callbacks.m_BoltSelection(m_Bolt);
             return true;
         case 32855: m_State.lock = m_State.lock ? 0 : 1; return true;
-        case 32857: m_Snap = m_Snap ? 0 : 1; return true;
+        case 32857: m_State.snap = m_State.snap ? 0 : 1; return true;
         case 32820: m_Callbacks.m_EditorCommand(6); return true;
         case 32856: m_Callbacks.m_EditorCommand(7); return true;
         case 42914: Toggle(Bar(L"Advanced")); return true;
@@ -272,7 +272,7 @@ std::optional<bool> AppCommands::Checked(int id, int position) const {
     switch (id) {
         case 32976: return m_Bolt != 0;
         case 32855: return m_State.lock != 0;
-        case 32857: return m_Snap != 0;
+        case 32857: return m_State.snap != 0;
         case 32788:
         case 32789:
         case 32790: return position == m_State.transformMode + 4;

@@ -30,7 +30,8 @@ std::wstring AboutText();
 
 class AppCommands {
 public:
-    // `state` is what the game reads: transform mode, terrain binding, lock, bolt, diffuse colours.
+    // `state` is what the game reads: transform mode, terrain binding, snap, lock, bolt, diffuse
+    // colours.
     AppCommands(const ApplicationCallbacks& callbacks, IPaneModel& panes, EditorToolState& state);
 
     // True when `id` is one of these commands (it then ran).
@@ -46,7 +47,6 @@ public:
     // off, and the engine root keeps whether it is on.
     void TogglePhysics();
 
-    std::int32_t m_Snap = 1;
     std::uint8_t m_Bolt = 0;
     std::uint8_t m_Physics = 1;
     std::int32_t m_ToolGroup = 0;

@@ -22,11 +22,11 @@ Zelta::SceneRecord* CurrentSceneRecord() {
 
 }  // namespace
 
-EditCommands::EditCommands(const ApplicationCallbacks& callbacks, std::filesystem::path startFolder)
-    : m_Callbacks(callbacks), m_StartFolder(std::move(startFolder)) {}
+EditCommands::EditCommands(const ApplicationCallbacks& callbacks, std::filesystem::path userFolder)
+    : m_Callbacks(callbacks), m_UserFolder(std::move(userFolder)) {}
 
 std::wstring EditCommands::Folder() const {
-    const std::filesystem::path folder = m_StartFolder / "Emitters";
+    const std::filesystem::path folder = m_UserFolder / "Emitters";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return folder.wstring();

@@ -11,7 +11,8 @@ struct ApplicationCallbacks;
 
 class EditCommands {
 public:
-    EditCommands(const ApplicationCallbacks& callbacks, std::filesystem::path startFolder);
+    // userFolder: where the user's files are; the emitter files' dialogs start in its "Emitters".
+    EditCommands(const ApplicationCallbacks& callbacks, std::filesystem::path userFolder);
 
     // True when `id` is one of these commands (it then ran).
     bool Run(int id);
@@ -33,5 +34,5 @@ private:
     std::wstring Folder() const;
 
     const ApplicationCallbacks& m_Callbacks;
-    std::filesystem::path m_StartFolder;
+    std::filesystem::path m_UserFolder;
 };

@@ -83,8 +83,8 @@ void CopyText(std::array<char16_t, N>& to, const std::wstring& from) {
 const ExportSpec& GetExportSpec(ExportKind kind) { return kExports[static_cast<std::size_t>(kind)]; }
 
 FileCommands::FileCommands(const ApplicationCallbacks& callbacks, IFileDialogs& dialogs,
-                           std::filesystem::path startFolder)
-    : m_Callbacks(callbacks), m_Dialogs(dialogs), m_StartFolder(std::move(startFolder)) {
+                           std::filesystem::path userFolder)
+    : m_Callbacks(callbacks), m_Dialogs(dialogs), m_UserFolder(std::move(userFolder)) {
     fileExists = [](const std::wstring& path) {
         std::error_code error;
         return std::filesystem::exists(path, error);
@@ -96,8 +96,12 @@ std::wstring FileCommands::CompleteExtension(const std::wstring& path, const std
     return path + sys::os::AsciiLower(extension);
 }
 
+void FileCommands::SceneOpened(const std::wstring& savePath) {
+    m_ProjectPath = savePath.empty() ? kUntitledProject : savePath;
+}
+
 std::wstring FileCommands::Folder(const wchar_t* relative) const {
-    const std::filesystem::path folder = m_StartFolder / relative;
+    const std::filesystem::path folder = m_UserFolder / relative;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return folder.wstring();
@@ -201,6 +205,13 @@ bool FileCommands::Export(ExportKind kind) {
     const ExportSpec& spec = GetExportSpec(kind);
     SetExportFlags(spec.flags);
     if (kind == ExportKind::Train && m_Callbacks.m_CheckCoasterSelected(0) == 0) return false;
+    // Said before any dialog: the file would hold nothing, and the writer makes none.
+    if ((kind == ExportKind::Scenery || kind == ExportKind::Station) && selectionToExport && !selectionToExport()) {
+        sys::os::ShowNoticeBox(kind == ExportKind::Station
+                                   ? L"Nothing is selected to export. Please select the station's objects first."
+                                   : L"Nothing is selected to export. Please select the objects first.");
+        return false;
+    }
     sys::os::FileRequest request{
         true, spec.title, spec.filterText, spec.filterPattern, Folder(spec.folder), sys::os::kKeepWorkingFolder};
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);
@@ -209,6 +220,7 @@ bool FileCommands::Export(ExportKind kind) {
     const std::wstring path = CompleteExtension(*chosen, spec.extension);
     if (!AskOverwrite(path)) return false;
     SaveSelectedModel& header = kind == ExportKind::Station ? m_SaveStation : m_SaveSelected;
+    header.browseFolder = Folder(L"Custom");
     const bool ok = kind == ExportKind::Station ? m_Dialogs.ShowSaveStation(m_SaveStation)
                                                 : m_Dialogs.ShowSaveSelected(m_SaveSelected);
     if (!ok) return false;

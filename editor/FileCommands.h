@@ -22,7 +22,7 @@ struct ExportSpec {
     const wchar_t* filterText;
     const wchar_t* filterPattern;
     const wchar_t* title;
-    const wchar_t* folder;  // under the start folder
+    const wchar_t* folder;  // under the user's folder
     const wchar_t* extension;
 };
 const ExportSpec& GetExportSpec(ExportKind kind);
@@ -41,7 +41,9 @@ inline constexpr const wchar_t* kUntitledProject = L"Untitled.cvnprj";
 
 class FileCommands {
 public:
-    FileCommands(const ApplicationCallbacks& callbacks, IFileDialogs& dialogs, std::filesystem::path startFolder);
+    // userFolder: where the user's projects and exports go; each file dialog starts in a folder of
+    // it.
+    FileCommands(const ApplicationCallbacks& callbacks, IFileDialogs& dialogs, std::filesystem::path userFolder);
 
     // Each returns true when it did its work (for Save and Save As: the file was written).
     bool New();
@@ -52,6 +54,10 @@ public:
 
     // The name as typed with `extension` appended unless it already ends in it (any letter case).
     static std::wstring CompleteExtension(const std::wstring& path, const std::wstring& extension);
+
+    // Another scene replaced the open one, however it came: Save writes `savePath`, or asks for a
+    // name when it is empty (an untitled scene).
+    void SceneOpened(const std::wstring& savePath);
 
     std::wstring m_ProjectPath = kUntitledProject;
     DuplicateSceneModel m_Merge;
@@ -64,14 +70,17 @@ public:
     // be opened. Unset: every file passes.
     std::function<bool(const std::wstring& path, std::wstring& reason)> checkFile;
     std::function<bool(const std::wstring& path)> fileExists;
+    // Whether the selection holds anything a custom scenery or station file would take. Unset:
+    // there always is.
+    std::function<bool()> selectionToExport;
 
 private:
-    // The folder under the start folder, made when missing.
+    // The folder under the user's folder, made when missing.
     std::wstring Folder(const wchar_t* relative) const;
     bool Ask(const wchar_t* text, const wchar_t* caption, bool withCancel, bool* cancelled = nullptr) const;
     bool AskOverwrite(const std::wstring& path) const;
 
     const ApplicationCallbacks& m_Callbacks;
     IFileDialogs& m_Dialogs;
-    std::filesystem::path m_StartFolder;
+    std::filesystem::path m_UserFolder;
 };

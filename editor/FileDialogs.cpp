@@ -102,7 +102,8 @@ CSaveSelected::CSaveSelected(wxWindow* parent, SaveSelectedModel& model, bool st
     sizer->Add(new wxStaticText(this, wxID_ANY, "Thumbnail File"), 0, wxLEFT, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     thumbnail = new wxTextCtrl(this, 1208, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    browse = new wxButton(this, 1209, "..", wxDefaultPosition, wxSize(32, -1));
+    // As narrow as the theme lets it be with its text: a fixed width clips the text away.
+    browse = new wxButton(this, 1209, "..", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     row->Add(thumbnail, 1, wxEXPAND);
     row->Add(browse, 0, wxLEFT, 4);
     sizer->Add(row, 0, wxALL | wxEXPAND, 6);

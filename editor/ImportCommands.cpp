@@ -45,13 +45,13 @@ std::wstring Extension(const std::wstring& path) {
 
 ImportCommands::ImportCommands(const ApplicationCallbacks& callbacks, IFileDialogs& fileDialogs,
                                IImportDialogs& importDialogs, IModelImportHost& host, const ShaderPresetTable& presets,
-                               std::filesystem::path startFolder)
+                               std::filesystem::path userFolder)
     : m_Callbacks(callbacks),
       m_FileDialogs(fileDialogs),
       m_ImportDialogs(importDialogs),
       m_Host(host),
       m_Presets(presets),
-      m_StartFolder(std::move(startFolder)) {
+      m_UserFolder(std::move(userFolder)) {
     readFile = [](const std::wstring& path, std::vector<std::uint8_t>& bytes, std::wstring& reason) {
         std::string why;
         if (sys::os::ReadWholeFile(std::filesystem::path(path), bytes, &why, std::uint64_t(1) << 30)) return true;
@@ -76,9 +76,9 @@ bool ImportCommands::ImportModelFile(bool trainPart) {
     if (sceneExists()) clearSceneSelection();
     sys::os::FileRequest request;
     request.title = L"Open Import File";
-    request.filterText = L"Import File (.dae)";
-    request.filterPattern = L"*.dae";
-    const std::filesystem::path projects = m_StartFolder / "Projects";
+    request.filterText = L"Import File (.dae;.x)";
+    request.filterPattern = L"*.dae;*.x";
+    const std::filesystem::path projects = m_UserFolder / "Projects";
     std::error_code ignored;
     std::filesystem::create_directories(projects, ignored);
     request.folder = projects.wstring();

@@ -32,7 +32,7 @@ public:
     static constexpr std::size_t kManyMeshes = 50;
 
     ImportCommands(const ApplicationCallbacks& callbacks, IFileDialogs& fileDialogs, IImportDialogs& importDialogs,
-                   IModelImportHost& host, const ShaderPresetTable& presets, std::filesystem::path startFolder);
+                   IModelImportHost& host, const ShaderPresetTable& presets, std::filesystem::path userFolder);
 
     bool ImportScenery();
     bool ImportTrainPart();
@@ -58,5 +58,6 @@ private:
     IImportDialogs& m_ImportDialogs;
     IModelImportHost& m_Host;
     const ShaderPresetTable m_Presets;
-    std::filesystem::path m_StartFolder;
+    // Where the user's files are; the file dialog starts in its "Projects".
+    std::filesystem::path m_UserFolder;
 };

@@ -10,8 +10,7 @@ bool WxImportDialogs::ShowImportOptions(ImportOptionsModel& model) {
 }
 
 ModelImportConflict WxImportDialogs::AskConflict(const std::wstring& name) {
-    DuplicateObjectModel model;
-    model.message = L"A MESH by this name already exists!";
+    DuplicateObjectModel model = DuplicateObjectModel::For(ConflictKind::Mesh);
     model.secondLine = name;
     model.newName = name;
     dialogs::CDuplicateObject dialog(m_Parent ? m_Parent() : nullptr, model);

@@ -933,8 +933,7 @@ bool CMainFrame::ArePathPanesVisible() {
 }
 
 void CMainFrame::ShowPathTools() {
-    for (const wchar_t* caption : {L"Path Properties", L"Path Objects"})
-        if (wxWindow* pane = FindPaneByCaption(caption)) ShowPane(pane, true);
+    if (showPathTools) showPathTools();
 }
 
 bool CMainFrame::IsPathObjectPaneVisible() { return IsPaneShown(FindPaneByCaption(L"Path Objects")); }
@@ -982,7 +981,11 @@ void CMainFrame::ShowPathObjectCategory(std::int32_t category) {
 bool CMainFrame::IsBuilderPaneVisible() { return IsPaneShown(FindPaneByCaption(L"Scenery Builder")); }
 
 void CMainFrame::ShowSceneryBuilderTools() {
-    if (wxWindow* pane = FindPaneByCaption(L"Scenery Builder")) ShowPane(pane, true);
+    if (showSceneryBuilderTools) showSceneryBuilderTools();
+}
+
+void CMainFrame::HideLibraryPanes() {
+    if (hideLibraryPanes) hideLibraryPanes();
 }
 
 std::uint8_t CMainFrame::FlipSelectionLock() {

@@ -77,6 +77,9 @@ public:
     std::function<std::optional<bool>(int command, int position)> commandChecked;
     // View › Start Page.
     std::function<void()> showStartPage;
+    // The application's tool sets that the game's view editing asks for: the path tools, the
+    // scenery builder's tools, the library panes hidden. Unset, these requests do nothing.
+    std::function<void()> showPathTools, showSceneryBuilderTools, hideLibraryPanes;
 
     // Makes the toolbar of that title fail to load (tests of the failure report).
     static inline std::function<bool(const ToolbarSpec&)> s_ToolbarFails;
@@ -189,6 +192,7 @@ public:
     void ShowPathObjectCategory(std::int32_t category) override;
     bool IsBuilderPaneVisible() override;
     void ShowSceneryBuilderTools() override;
+    void HideLibraryPanes() override;
     std::uint8_t FlipSelectionLock() override;
     void UseArrowCursor() override;
     // The catalogue palettes (station, path, terrain, Tree Library) and the cursor on the view.

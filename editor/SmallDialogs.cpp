@@ -11,6 +11,16 @@ std::wstring Cut(const std::wstring& text, std::size_t units) { return text.subs
 
 }  // namespace
 
+DuplicateObjectModel DuplicateObjectModel::For(ConflictKind kind) {
+    DuplicateObjectModel model;
+    switch (kind) {
+        case ConflictKind::Mesh: model.message = L"A MESH by this name already exists!"; break;
+        case ConflictKind::Texture: model.message = L"A TEXTURE by this name already exists!"; break;
+        case ConflictKind::ParticleEmitter: model.message = L"A PARTICLE EMITTER by this name already exists!"; break;
+    }
+    return model;
+}
+
 void DuplicateObjectModel::OnClick(const std::array<bool, 4>& radios, bool repeatChecked) {
     for (std::int32_t i = 0; i < 4; ++i)
         if (radios[static_cast<std::size_t>(i)]) choice = i;

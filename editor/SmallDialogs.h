@@ -11,10 +11,16 @@ struct DuplicateSceneModel {
     std::int32_t choice = 0;
 };
 
+// What a clashing name of a loaded file belongs to.
+enum class ConflictKind { Mesh, Texture, ParticleEmitter };
+
 // "Conflict": how a clashing name is settled. Radio order: Auto Rename, Delete Existing, Skip New
 // Object, Manual Rename.
 struct DuplicateObjectModel {
     static constexpr std::size_t kTextUnits = 259;
+    // The question for a clash of that kind ("A MESH by this name already exists!" and so on).
+    static DuplicateObjectModel For(ConflictKind kind);
+
     std::wstring message = L"An object by this name already exists!";
     std::wstring secondLine;
     std::wstring newName;

@@ -27,6 +27,7 @@
 #include "editor/scenery/MeshPartsView.h"
 #include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
+#include "editor/PaneTable.h"
 #include "editor/Splash.h"
 #include "editor/TexturePreviews.h"
 #include "editor/WxKeys.h"
@@ -35,14 +36,18 @@
 #include "engine/core/Zelta.h"
 #include "engine/framework/D3DAppState.h"
 #include "engine/framework/EngineManagers.h"
+#include "engine/framework/OptionsFile.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/physics/PhysicsManager.h"
 #include "engine/project/EditorRecords.h"
 #include "engine/project/ProjectManager.h"
 #include "engine/project/SceneTable.h"
+#include "engine/project/TerrainSettingsRecord.h"
+#include "engine/terrain/TerrainManager.h"
 #include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
 #include "game/bridge/EditorGlobals.h"
+#include "game/bridge/ToolWindows.h"
 #include "game/builder/ModelImportWorld.h"
 #include "game/editing/SceneItemSelection.h"
 #include "sys/gfx/TextureLoader.h"
@@ -216,12 +221,26 @@ void CZeltaDesignerApp::ConfigureMotion() {
 
 void CZeltaDesignerApp::ConfigureFileCommands() {
     m_FileDialogs = std::make_unique<WxFileDialogs>([this]() -> wxWindow* { return m_Frame; });
-    m_FileCommands = std::make_unique<FileCommands>(*this, *m_FileDialogs, sys::os::StartFolder());
+    // The user's files go to the program's folder among the documents (where the options are),
+    // never into the program's data; without a documents folder, to the start folder.
+    const std::filesystem::path documents = sys::os::DocumentsFolder();
+    const std::filesystem::path userFolder =
+        documents.empty() ? sys::os::StartFolder() : Zelta::ProgramDocumentsFolder(documents);
+    m_FileCommands = std::make_unique<FileCommands>(*this, *m_FileDialogs, userFolder);
     m_FileCommands->sceneExists = [] { return Zelta::g_SceneTable != nullptr; };
     m_FileCommands->checkFile = &Zelta::Project::zeProjectManager::CheckFile;
+    m_FileCommands->selectionToExport = [] {
+        Zelta::Zelta* root = Zelta::Zelta::PeekInstance();
+        auto* running = root ? dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance")) : nullptr;
+        return running && running->HasSelectionToExport();
+    };
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    // The game makes every scene, whichever command or pane asked for it: it says which file the
+    // new scene may be saved to.
+    if (game) game->m_SceneOpened = [this](const std::wstring& savePath) { m_FileCommands->SceneOpened(savePath); };
     // The project's question about a clashing name while it loads a file: the "Conflict" dialog
     // of that kind, which keeps its last answer.
-    if (auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance")))
+    if (game)
         game->m_NameConflictDialog = [this](std::int32_t kind, Zelta::NameConflictAnswer& answer) {
             DuplicateObjectModel& model = m_ConflictModels[kind == 0 || kind == 1 ? kind : 2];
             if (!answer.existingName.empty()) model.secondLine = answer.existingName;
@@ -240,7 +259,7 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
         m_AddImportSelection(reinterpret_cast<std::intptr_t>(item));
     };
     m_ImportCommands = std::make_unique<ImportCommands>(*this, *m_FileDialogs, *m_ImportDialogs, *m_ImportHost,
-                                                        ShaderPresetTable(), sys::os::StartFolder());
+                                                        ShaderPresetTable(), userFolder);
     m_ImportCommands->sceneExists = [] { return Zelta::g_SceneTable != nullptr; };
     m_ImportCommands->clearSceneSelection = [] { ClearSceneSelection(0); };
     m_ImportCommands->sceneReset = [this] { m_FileCommands->m_ProjectPath = kUntitledProject; };
@@ -273,7 +292,23 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_Frame->showStartPage = [this] {
         if (m_HelpWindows.m_StartPage) m_HelpWindows.m_StartPage->Show();
     };
-    m_EditCommands = std::make_unique<EditCommands>(*this, sys::os::StartFolder());
+    // Another tool set opens: the terrain palette's brush stops painting, in the terrain's own
+    // copy too.
+    m_AppCommands->dropTerrainBrush = [this] {
+        zeIToolWindows* tools = m_Frame ? m_Frame->GetToolWindows() : nullptr;
+        if (!tools || tools->TerrainBrush().m_Placement == 0) return;
+        tools->TerrainBrush().m_Placement = 0;
+        if (auto* terrains = Zelta::Terrain::zeTerrainManager::PeekInstance())
+            terrains->SetBrush(tools->TerrainBrush());
+    };
+    m_AppCommands->toggleOptions = [this] {
+        wxWindow* options = m_Frame ? m_Frame->FindPane(OptionsPane().id) : nullptr;
+        if (options) m_Frame->ShowPane(options, !m_Frame->IsPaneShown(options));
+    };
+    m_Frame->showPathTools = [this] { m_AppCommands->ShowPathTools(); };
+    m_Frame->showSceneryBuilderTools = [this] { m_AppCommands->ShowSceneryBuilderTools(); };
+    m_Frame->hideLibraryPanes = [this] { m_AppCommands->HideLibraryPanes(); };
+    m_EditCommands = std::make_unique<EditCommands>(*this, userFolder);
     m_EditCommands->refreshToolDialogs = [this] {
         if (m_Frame) m_Frame->RefreshToolDialogs();
     };

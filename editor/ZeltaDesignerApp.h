@@ -87,7 +87,9 @@ private:
     std::unique_ptr<WxFileDialogs> m_FileDialogs;
     // One "Conflict" answer per kind (0 mesh descriptions, 1 materials, 2 emitters), shown again
     // as it was last left.
-    std::array<DuplicateObjectModel, 3> m_ConflictModels;
+    std::array<DuplicateObjectModel, 3> m_ConflictModels{DuplicateObjectModel::For(ConflictKind::Mesh),
+                                                         DuplicateObjectModel::For(ConflictKind::Texture),
+                                                         DuplicateObjectModel::For(ConflictKind::ParticleEmitter)};
     std::unique_ptr<FileCommands> m_FileCommands;
     std::unique_ptr<WxImportDialogs> m_ImportDialogs;
     std::unique_ptr<ModelImportWorld> m_ImportHost;

@@ -133,8 +133,10 @@ bool ReadOptionsFile(std::span<const std::uint8_t> bytes, EditorOptions& options
     return true;
 }
 
+fs::path ProgramDocumentsFolder(const fs::path& documents) { return documents / "Holvik" / "Corvane"; }
+
 fs::path OptionsFilePath(const fs::path& documents) {
-    return documents / "Holvik" / "Corvane" / "Options" / "Options.cvnopt";
+    return ProgramDocumentsFolder(documents) / "Options" / "Options.cvnopt";
 }
 
 int LoadOptions() {

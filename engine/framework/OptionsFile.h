@@ -27,6 +27,9 @@ std::vector<std::uint8_t> WriteOptionsFile(const EditorOptions& options);
 // nothing reads are kept as they are. The reserved tail is not needed.
 bool ReadOptionsFile(std::span<const std::uint8_t> bytes, EditorOptions& options);
 
+// The program's own folder under a documents folder: the options file and the user's projects and
+// exports live in it.
+std::filesystem::path ProgramDocumentsFolder(const std::filesystem::path& documents);
 // The options file under a documents folder.
 std::filesystem::path OptionsFilePath(const std::filesystem::path& documents);
 

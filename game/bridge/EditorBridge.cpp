@@ -15,6 +15,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/static/StaticMeshData.h"
+#include "engine/project/ObjectExport.h"
 #include "engine/project/Project.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/terrain/TerrainManager.h"
@@ -375,6 +376,14 @@ std::int32_t zeGame::ExportCustomScenery(std::intptr_t argument) {
     const auto* path = Argument<const wchar_t>(argument);
     if (!m_Started || !path || !m_Project) return 0;
     return Written(m_Project->SaveObjectFile(path, nullptr, 0.0f, 0.0f, 0.0f), path);
+}
+
+bool zeGame::HasSelectionToExport() const {
+    const Zelta::SceneRecord* scene = m_Project ? m_Project->GetFirstScene() : nullptr;
+    if (!scene) return false;
+    Zelta::zeObjectExport selection(*scene);
+    selection.CollectSelection();
+    return !selection.IsEmpty();
 }
 
 std::int32_t zeGame::ExportStation(std::intptr_t argument) {

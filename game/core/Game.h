@@ -686,6 +686,10 @@ public:
     std::uint8_t m_InteractivePlacement = 1;
     // Shows the conflict dialog of a kind (0, 1, 2) over the answer; empty keeps the answer.
     std::function<void(std::int32_t, Zelta::NameConflictAnswer&)> m_NameConflictDialog;
+    // Told of each scene that replaces the open one: the file a save of it may write (a project or
+    // park the user opened), or empty when the scene is untitled (the default scene or park, a
+    // library item).
+    std::function<void(const std::wstring& savePath)> m_SceneOpened;
     int LoadPathModels();
     int CreateDefaultCoaster();
     int FocusCameraOnTarget();
@@ -775,6 +779,8 @@ public:
     std::int32_t SaveProjectFile(std::intptr_t path);
     std::int32_t ExportCustomScenery(std::intptr_t path);
     std::int32_t ExportStation(std::intptr_t stationExport);
+    // Whether the project's selection holds anything a custom scenery or station export writes.
+    bool HasSelectionToExport() const;
     std::int32_t ExportTrain(std::intptr_t path);
     std::int32_t ExportMaterial(std::intptr_t path);
     std::int32_t ExportEnvironment(std::intptr_t path);
@@ -1235,7 +1241,8 @@ private:
     Zelta::zeIInstance* m_DefaultTerrainInstance = nullptr;
     std::uint8_t m_VegetationFlag = 1;
     // Opens `file` in place of the open scene once it decodes; false, reported, when it does not.
-    bool ReplaceScene(const std::wstring& file);
+    // The scene is the file's own (saves may write it) only when `ownFile`.
+    bool ReplaceScene(const std::wstring& file, bool ownFile);
     std::int32_t m_CurrentCoaster = -1;
     Zelta::zeINode* m_DummyNode = nullptr;
     std::uint8_t m_PhysicsKeepsRunning = 0;

@@ -298,7 +298,7 @@ int zeGame::CloseScene() {
 
 // A file that does not decode leaves the open scene as it is: the scene is given up only for one
 // that will replace it.
-bool zeGame::ReplaceScene(const std::wstring& file) {
+bool zeGame::ReplaceScene(const std::wstring& file, bool ownFile) {
     std::wstring reason;
     if (!Zelta::Project::zeProjectManager::CheckFile(file, reason)) {
         sys::os::ShowError(std::filesystem::path(file).filename().wstring() + L" could not be opened: " + reason,
@@ -307,6 +307,7 @@ bool zeGame::ReplaceScene(const std::wstring& file) {
     }
     CloseScene();
     NewScene(file, 1);
+    if (m_SceneOpened) m_SceneOpened(ownFile ? file : std::wstring());
     return true;
 }
 
@@ -314,7 +315,7 @@ std::int32_t zeGame::OpenProjectFile(std::intptr_t argument) {
     const auto* path = Argument<const wchar_t>(argument);
     if (!path) return 1;
     // 0 tells the editor the file was refused and the scene kept.
-    return ReplaceScene(std::wstring(path)) ? 1 : 0;
+    return ReplaceScene(std::wstring(path), true) ? 1 : 0;
 }
 
 std::int32_t zeGame::ResetScene(std::intptr_t levelTerrain) {
@@ -326,6 +327,8 @@ std::int32_t zeGame::ResetScene(std::intptr_t levelTerrain) {
         NewScene(kDefaultScene, 1);
         CreateDefaultCoaster();
     }
+    // The default files are the program's: a save of this scene asks for a name.
+    if (m_SceneOpened) m_SceneOpened(std::wstring());
     return 1;
 }
 
@@ -338,7 +341,8 @@ std::int32_t zeGame::OpenSceneFromLibrary(std::intptr_t argument) {
     if (answer != sys::os::MessageResult::Yes) return 1;
     const std::int32_t index = request->index >= 10000 ? request->index - 10000 : request->index;
     if (index < 0 || index >= static_cast<std::int32_t>(items->size())) return 1;
-    ReplaceScene((*items)[static_cast<std::size_t>(index)].m_FileName);
+    // A library item is a starting point, not the user's project: saving must not write over it.
+    ReplaceScene((*items)[static_cast<std::size_t>(index)].m_FileName, false);
     return 1;
 }
 

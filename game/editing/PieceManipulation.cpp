@@ -114,7 +114,11 @@ void zeGame::PlaceNode(zeCoaster& coaster, zeTrackPiece& piece, const Vec3& p, c
                 SetSegmentHandles(spline, sys::math::Vec3Length(markerPoint - previous));
         }
     }
+    // A node with attached objects is placed again where they stand, at the node as shown (on the
+    // grid when snapping); its own point stays off the grid by as much, so that a slow drag still
+    // crosses grid lines.
     UpdateAttachedObjects(&piece);
+    if (!(piece.m_StartPoint == p)) piece.m_StartPoint = piece.m_StartPoint + (p - markerPoint);
 }
 
 int zeGame::MoveCoaster(std::int32_t index, const Vec3& target) {

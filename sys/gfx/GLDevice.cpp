@@ -1238,6 +1238,11 @@ HRESULT GLDevice::OnPresent(SwapChainObject& chain, IWindowTarget* window) {
     if (!target->MakeCurrent()) return D3DERR_DEVICELOST;
     std::uint32_t w = 0, h = 0;
     target->GetSize(w, h);
+    // Mesa's window buffers take a new window size only when the window framebuffer's viewport is
+    // set: without it a window made shorter keeps a buffer of its old height, whose top rows are
+    // never presented into.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     // Framebuffer objects are not shared between contexts: make one for this blit.
     GLuint read = 0;
     glCreateFramebuffers(1, &read);
@@ -1254,7 +1259,7 @@ HRESULT GLDevice::OnPresent(SwapChainObject& chain, IWindowTarget* window) {
     target->SwapBuffers();
     if (target != provider_) provider_->MakeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    dirty_ |= kDirtyScissor | kDirtyColorMask;
+    dirty_ |= kDirtyScissor | kDirtyColorMask | kDirtyViewport;
     DrainErrors();
     return S_OK;
 }

@@ -160,8 +160,11 @@ TEST_F(AppCommandsTest, ToolStateAndCheckMarks) {
     // Positions of the "Tranform Toolbar": Move 4, Rotate 5, Scale 6.
     EXPECT_EQ(app.Checked(32789, 5), std::optional<bool>(true));
     EXPECT_EQ(app.Checked(32788, 4), std::optional<bool>(false));
+    // The check mark is the value the game reads.
+    EXPECT_EQ(state.snap, 1);
     ASSERT_TRUE(app.Run(32857));
     EXPECT_EQ(app.Checked(32857, 7), std::optional<bool>(false));
+    EXPECT_EQ(state.snap, 0);
     ASSERT_TRUE(app.Run(32976));
     EXPECT_EQ(app.Checked(32976, 0), std::optional<bool>(true));
     EXPECT_EQ(app.Checked(99999, 0), std::nullopt);

@@ -525,9 +525,10 @@ TEST_F(CataloguePalettesApp, ACtrlHeldLibraryBenchSitsOnThePathsEdge) {
 
 // "Build" in the path palette lengthens the path by a section whose end follows the pointer; each
 // of three clicks in the view lays one more section there. No scene item comes with them, and the
-// view shows them.
+// view shows them. "Snap" is clicked off first: on, the ends would keep to the path grid.
 TEST_F(CataloguePalettesApp, BuildThenThreeClicksInTheViewLayThreeSections) {
     using namespace placement;
+    ASSERT_TRUE(InProcessEditor::SetSnap(false));
     auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
     ASSERT_NE(game, nullptr);
     auto inspect = std::make_unique<zeGameInspector>(*game);

@@ -14,11 +14,14 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/uiaction.h>
 
 #include "editor/MainFrame.h"
+#include "editor/ToolsPalette.h"
 #include "editor/ZeltaDesignerApp.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
@@ -118,6 +121,52 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return true;
+    }
+
+    // A click with the pointer at the middle of a window's client rectangle.
+    static void ClickAt(wxWindow* window, const wxRect& rect) {
+        wxUIActionSimulator input;
+        input.MouseMove(window->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        Pump();
+        input.MouseClick();
+        Pump();
+    }
+    // A click with the pointer on the tool of that label of the frame's toolbar of that title;
+    // false when there is no such tool on screen.
+    static bool ClickTool(const std::wstring& toolbar, const wxString& label) {
+        auto* bar = dynamic_cast<wxAuiToolBar*>(Frame()->GetToolbar(toolbar));
+        if (!bar || !bar->IsShownOnScreen()) return false;
+        for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+            const wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+            if (!item || item->GetLabel() != label) continue;
+            const wxRect rect = bar->GetToolRect(item->GetId());
+            if (rect.IsEmpty()) return false;
+            ClickAt(bar, rect);
+            return true;
+        }
+        return false;
+    }
+    // A click with the pointer on the button of that command of the tool palette of that title;
+    // false when it is not on screen.
+    static bool ClickPaletteButton(const std::wstring& title, int command) {
+        auto* palette = dynamic_cast<CToolsPalette*>(Frame()->GetToolbar(title));
+        if (!palette || !palette->IsShownOnScreen()) return false;
+        // A floating palette's own frame may lie under the main frame once the view had a click.
+        wxGetTopLevelParent(palette)->Raise();
+        Pump();
+        const wxRect rect = palette->GetToolRect(command);
+        if (rect.IsEmpty()) return false;
+        ClickAt(palette, rect);
+        return true;
+    }
+    // "Snap" of the transform toolbar clicked until the game reads `on` for it.
+    static bool SetSnap(bool on) {
+        const auto read = [on] {
+            const EditorToolState* tools = Frame()->GetToolState();
+            return tools && (tools->snap != 0) == on;
+        };
+        if (read()) return true;
+        return ClickTool(L"Tranform Toolbar", "Snap") && PumpUntil(read);
     }
 
 private:

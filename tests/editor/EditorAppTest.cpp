@@ -215,6 +215,47 @@ TEST_F(EditorApp, AWheelNotchReachesTheFrameworkAndLeavingClearsTheHover) {
     EXPECT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 0; }));
 }
 
+// The rows of the image's top band that are black from the column `from` to its right edge (the
+// clear colour shows where nothing was presented; the floating palette covers the left part).
+int BlackTopRows(const wxImage& image, int band, int from) {
+    int black = 0;
+    for (int y = 0; y < band && y < image.GetHeight(); ++y) {
+        bool all = true;
+        for (int x = from; x < image.GetWidth() && all; ++x)
+            all = image.GetRed(x, y) < 8 && image.GetGreen(x, y) < 8 && image.GetBlue(x, y) < 8;
+        if (all) ++black;
+    }
+    return black;
+}
+
+// The view shorter (the transform toolbar's "Materials" shows the Materials toolbar above it), then
+// taller again: each time the picture fills it from its first row, as it did before.
+TEST_F(EditorApp, ThePictureFillsTheViewAfterItShrinksAndGrows) {
+    wxWindow* materials = Frame()->GetToolbar(L"Materials");
+    ASSERT_NE(materials, nullptr);
+    ASSERT_FALSE(Frame()->IsPaneShown(materials));
+    const int from = View()->GetClientSize().x / 2;
+    std::filesystem::create_directories(OutputFolder());
+    ASSERT_TRUE(PumpUntil([&] { return BlackTopRows(ReadView(), 60, from) == 0; }))
+        << "the sky is at the top before any resize";
+
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shorter" : "taller again");
+        const int before = View()->GetClientSize().y;
+        ASSERT_TRUE(InProcessEditor::ClickTool(L"Tranform Toolbar", "Materials"));
+        ASSERT_TRUE(PumpUntil([&] { return View()->GetClientSize().y != before; }));
+        EXPECT_EQ(View()->GetClientSize().y < before, shown);
+        Pump(5);
+        const wxImage image = ReadView();
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetHeight(), View()->GetClientSize().y);
+        image.SaveFile((OutputFolder() / (shown ? "ViewShorter.png" : "ViewTallerAgain.png")).string(),
+                       wxBITMAP_TYPE_PNG);
+        EXPECT_EQ(BlackTopRows(image, 60, from), 0);
+    }
+    EXPECT_FALSE(Frame()->IsPaneShown(materials));
+}
+
 TEST_F(EditorApp, ClosingWithUnsavedChangesAsksAndNoWritesTheOptions) {
     const std::filesystem::path options = Zelta::OptionsFilePath(sys::os::DocumentsFolder());
     std::filesystem::remove(options);

@@ -475,6 +475,51 @@ TEST_F(FileCommandsTest, ExportStopsAtEachRefusal) {
     EXPECT_EQ(game.calls.size(), 1u);
 }
 
+// Custom scenery and stations are written from the selection: with nothing selected the command
+// says so and stops before any dialog. The other exports do not look at the selection.
+TEST_F(FileCommandsTest, ExportOfNothingSelectedSaysSoBeforeAnyDialog) {
+    int asked = 0;
+    commands.selectionToExport = [&asked] {
+        ++asked;
+        return false;
+    };
+    const struct {
+        ExportKind kind;
+        const wchar_t* message;  // null: the export goes on to its file dialog
+    } cases[] = {
+        {ExportKind::Scenery, L"Nothing is selected to export. Please select the objects first."},
+        {ExportKind::Station, L"Nothing is selected to export. Please select the station's objects first."},
+        {ExportKind::Project, nullptr},
+        {ExportKind::Material, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        sink.Clear();
+        dialogs.shown.clear();
+        game.calls.clear();
+        asked = 0;
+        sink.fileAnswers = {std::nullopt};
+        EXPECT_FALSE(commands.Export(c.kind));
+        EXPECT_EQ(asked, c.message ? 1 : 0);
+        if (c.message) {
+            EXPECT_EQ(sink.Texts(), std::vector<std::wstring>{c.message});
+            EXPECT_TRUE(sink.fileRequests.empty());
+            sink.fileAnswers.clear();
+        } else {
+            EXPECT_TRUE(sink.messages.empty());
+            EXPECT_EQ(sink.fileRequests.size(), 1u);
+        }
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_TRUE(game.calls.empty());
+    }
+    // With something selected the export goes on.
+    commands.selectionToExport = [] { return true; };
+    sink.Clear();
+    sink.fileAnswers = {In(L"hut")};
+    EXPECT_TRUE(commands.Export(ExportKind::Scenery));
+    EXPECT_EQ(game.calls.size(), 1u);
+}
+
 TEST_F(FileCommandsTest, StationExportPassesTheRailOffsetsAndThePath) {
     sink.fileAnswers = {In(L"stop")};
     ASSERT_TRUE(commands.Export(ExportKind::Station));

@@ -9,15 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -25,14 +32,23 @@
 
 #include "editor/AppCommands.h"
 #include "editor/Entity.h"
+#include "editor/EntityDlg.h"
 #include "editor/FileCommands.h"
 #include "editor/FileDialogs.h"
+#include "editor/OptionsDlg.h"
 #include "editor/ToolbarLabel.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/OptionsFile.h"
+#include "engine/project/Project.h"
 #include "engine/project/ProjectManager.h"
+#include "engine/project/SceneItem.h"
+#include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
+#include "game/bridge/EditorCallback.h"
 #include "game/bridge/EditorGlobals.h"
+#include "game/editing/SceneItemSelection.h"
+#include "game/core/Game.h"
 #include "tests/editor/EditorAppHarness.h"
 
 namespace {
@@ -78,6 +94,165 @@ TEST_F(FileCommandsXvfb, SaveAsWritesAParkTheReaderReopens) {
     EXPECT_EQ(g_SceneModified, 0);
     EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
     Files().m_ProjectPath = kUntitledProject;
+}
+
+// A park opened from the Park Library is a new, untitled scene: File › Save asks for a name, and
+// the project saved before is left as it was.
+TEST_F(FileCommandsXvfb, AParkFromTheLibraryIsSavedOnlyUnderANameTheUserGives) {
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    ASSERT_NE(game, nullptr);
+    const std::filesystem::path mine = Home() / "documents" / "Mine.cvnprj";
+    g_Sink.fileAnswers = {mine.wstring()};
+    ASSERT_TRUE(Command(32834));  // Save As
+    ASSERT_EQ(Files().m_ProjectPath, mine.wstring());
+    const std::vector<char> saved = Bytes(mine);
+    ASSERT_FALSE(saved.empty());
+    const auto written = std::filesystem::last_write_time(mine);
+    // A park of the library: one written with its header, as an exported park is.
+    const std::filesystem::path item = Home() / "documents" / "Library Park.cvnprk";
+    ASSERT_EQ(game->GetSceneProject()->SavePark(item.wstring(), 1), 1);
+
+    LibraryFolder* parks = nullptr;
+    for (LibraryFolder& folder : Frame()->GetLibraryFolders())
+        if (folder.caption == L"Park Library") parks = &folder;
+    ASSERT_NE(parks, nullptr);
+    ASSERT_NE(parks->paneEntry.pane, nullptr);
+    CEntity* pane = parks->paneEntry.pane;
+    const std::vector<Zelta::zeTrainFile> before = parks->files;
+    parks->files.emplace_back(item.wstring());
+    // The game's binding, for the item the folder gained.
+    CEntityDlg& dialog = pane->GetMainDialog();
+    const std::size_t shown = dialog.Widgets().size();
+    dialog.SetLibraryFiles(&parks->files, EditorCallback{game, &zeGame::OpenSceneFromLibrary});
+    Frame()->GetAuiManager().GetPane(pane).Float().FloatingPosition(wxPoint(600, 200)).FloatingSize(wxSize(320, 420));
+    Frame()->ShowPane(pane, true);
+    Frame()->GetAuiManager().Update();
+    ASSERT_TRUE(
+        InProcessEditor::PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.Widgets().size() > shown; }));
+    wxWindow* picture = dialog.Widgets().back().picture;
+    wxGetTopLevelParent(pane)->Raise();
+    InProcessEditor::Pump(2);
+
+    g_Sink.Clear();
+    g_Sink.answers = {sys::os::MessageResult::Yes};
+    wxUIActionSimulator input;
+    const wxSize size = picture->GetSize();
+    input.MouseMove(picture->GetParent()->ClientToScreen(picture->GetPosition() + wxPoint(size.x / 2, size.y / 2)));
+    InProcessEditor::Pump();
+    input.MouseClick();
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return game->GetProjectFileName() == item.wstring(); }))
+        << "the park opens in place of the scene";
+    EXPECT_EQ(g_Sink.Texts(), std::vector<std::wstring>{L"Delete Current Scene?"});
+    EXPECT_EQ(Files().m_ProjectPath, kUntitledProject);
+
+    g_Sink.Clear();
+    g_Sink.fileAnswers = {std::nullopt};  // the name is asked for, and not given
+    g_SceneModified = 1;
+    ASSERT_TRUE(Command(32833));  // Save
+    ASSERT_EQ(g_Sink.fileRequests.size(), 1u);
+    EXPECT_EQ(g_Sink.fileRequests[0].title, L"Save Project File");
+    EXPECT_EQ(std::filesystem::last_write_time(mine), written) << "the earlier project is left as it was";
+    EXPECT_EQ(Bytes(mine), saved);
+    EXPECT_EQ(g_SceneModified, 1);
+
+    Frame()->ShowPane(pane, false);
+    parks->files = before;
+    g_SceneModified = 0;
+    InProcessEditor::App()->m_ResetScene(0);
+    EXPECT_EQ(Files().m_ProjectPath, kUntitledProject);
+}
+
+// Export › Custom Scenery and Export › Station from the menu with nothing selected say so, and ask
+// for no file; with an object selected they ask for the file.
+TEST_F(FileCommandsXvfb, ExportsOfNothingSelectedSaySoFirst) {
+    ClearSceneSelection(0);
+    Zelta::SceneRecord* scene = Zelta::g_SceneTable ? Zelta::g_SceneTable->scenes[0] : nullptr;
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->items.empty());
+    int dialogsShown = 0;
+    dialogs::s_Script = [&dialogsShown](wxDialog&) {
+        ++dialogsShown;
+        return static_cast<int>(wxID_CANCEL);
+    };
+    // The File menu's Export items, Custom Scenery coming before Import's.
+    for (const char* label : {"Custom Scenery", "Station"}) {
+        SCOPED_TRACE(label);
+        const int command = Frame()->GetMenuBar()->FindMenuItem("File", label);
+        ASSERT_NE(command, wxNOT_FOUND);
+        for (const bool selected : {false, true}) {
+            g_Sink.Clear();
+            if (selected) SelectSceneItem(0, scene->items[0]->m_MeshDescIndex, -1);
+            g_Sink.fileAnswers = {std::nullopt};
+            wxCommandEvent menu(wxEVT_MENU, command);
+            Frame()->GetEventHandler()->ProcessEvent(menu);
+            if (selected) {
+                EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
+                EXPECT_EQ(g_Sink.fileRequests.size(), 1u);
+            } else {
+                ASSERT_EQ(g_Sink.messages.size(), 1u);
+                EXPECT_EQ(g_Sink.messages[0].text.rfind(L"Nothing is selected to export.", 0), 0u);
+                EXPECT_TRUE(g_Sink.fileRequests.empty());
+                g_Sink.fileAnswers.clear();
+            }
+            ClearSceneSelection(0);
+        }
+    }
+    EXPECT_EQ(dialogsShown, 0);
+    dialogs::s_Script = nullptr;
+}
+
+// Each file dialog of the File menu starts in a folder of the program's own among the user's
+// documents (where the options file is), which it makes when missing; Import offers ".dae" and ".x"
+// models.
+TEST_F(FileCommandsXvfb, FileDialogsStartAmongTheUsersDocuments) {
+    const std::filesystem::path program = Zelta::ProgramDocumentsFolder(Home() / "documents");
+    ASSERT_EQ(Zelta::OptionsFilePath(Home() / "documents").parent_path().parent_path(), program);
+    const struct {
+        const char* menu;
+        const char* item;
+        const char* folder;
+    } cases[] = {
+        {"File", "Open...", "Projects"},
+        {"File", "Save As...", "Projects"},
+        {"File", "Project", "Custom/Parks"},
+        {"File", "Material", "Custom/Materials"},
+        {"File", "Environment", "Custom/Environment"},
+        {"File", "Train Part", "Projects"},
+        {"File", "Emitter", "Emitters"},  // Load Properties' first
+    };
+    dialogs::s_Script = [](wxDialog&) { return static_cast<int>(wxID_OK); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const int command = Frame()->GetMenuBar()->FindMenuItem(c.menu, c.item);
+        ASSERT_NE(command, wxNOT_FOUND);
+        g_Sink.Clear();
+        g_Sink.fileAnswers = {std::nullopt};
+        wxCommandEvent menu(wxEVT_MENU, command);
+        Frame()->GetEventHandler()->ProcessEvent(menu);
+        ASSERT_EQ(g_Sink.fileRequests.size(), 1u);
+        EXPECT_EQ(std::filesystem::path(g_Sink.fileRequests[0].folder), program / c.folder);
+        EXPECT_TRUE(std::filesystem::is_directory(program / c.folder));
+        if (std::string(c.item) == "Train Part") {
+            EXPECT_EQ(g_Sink.fileRequests[0].filterPattern, L"*.dae;*.x");
+        }
+    }
+    dialogs::s_Script = nullptr;
+
+    // The thumbnail's "..", in an export's options dialog, starts among them too.
+    g_Sink.Clear();
+    g_Sink.fileAnswers = {(Home() / "documents" / "Look").wstring(), std::nullopt};
+    dialogs::s_Script = [](wxDialog& dialog) {
+        auto& options = dynamic_cast<dialogs::CSaveSelected&>(dialog);
+        wxCommandEvent press(wxEVT_BUTTON, options.browse->GetId());
+        press.SetEventObject(options.browse);
+        options.browse->GetEventHandler()->ProcessEvent(press);
+        return static_cast<int>(wxID_CANCEL);
+    };
+    EXPECT_FALSE(Files().Export(ExportKind::Material));
+    dialogs::s_Script = nullptr;
+    ASSERT_EQ(g_Sink.fileRequests.size(), 2u);
+    EXPECT_EQ(g_Sink.fileRequests[1].title, L"Open File");
+    EXPECT_EQ(std::filesystem::path(g_Sink.fileRequests[1].folder), program / "Custom");
 }
 
 TEST_F(FileCommandsXvfb, OpenOfATruncatedParkKeepsTheScene) {
@@ -174,6 +349,19 @@ TEST_F(FileCommandsXvfb, TerraFormingShowsTheRealTerrainPaletteOnly) {
     EXPECT_EQ(Frame()->ToolState().transformMode, 0);
 }
 
+// "Options" (the Tools menu's command) shows the options pane, and a second time hides it.
+TEST_F(FileCommandsXvfb, OptionsTogglesTheOptionsPane) {
+    wxWindow* options = Frame()->GetOptionsDialog()->GetParent();
+    ASSERT_NE(options, nullptr);
+    Frame()->ShowPane(options, false);
+    for (const bool shown : {true, false}) {
+        ASSERT_TRUE(Command(33013));
+        InProcessEditor::Pump(1);
+        EXPECT_EQ(Frame()->IsPaneShown(options), shown);
+        EXPECT_EQ(Frame()->GetOptionsDialog()->IsShownOnScreen(), shown);
+    }
+}
+
 // The station's options dialog on screen: the Height arrows, the typed text, a second showing.
 TEST_F(FileCommandsXvfb, StationDialogArrowsAndSecondShowing) {
     std::vector<std::wstring> heights;
@@ -214,13 +402,67 @@ TEST_F(FileCommandsXvfb, StationDialogArrowsAndSecondShowing) {
         dialog.Hide();
         return wxID_CANCEL;
     };
+    // A station is exported from the selection.
+    Zelta::SceneRecord* scene = Zelta::g_SceneTable ? Zelta::g_SceneTable->scenes[0] : nullptr;
+    ASSERT_TRUE(scene && !scene->items.empty());
+    SelectSceneItem(0, scene->items[0]->m_MeshDescIndex, -1);
     g_Sink.fileAnswers = {(Home() / "documents" / "Hut").wstring(), (Home() / "documents" / "Hut").wstring()};
     EXPECT_FALSE(Files().Export(ExportKind::Station));
     EXPECT_FALSE(Files().Export(ExportKind::Station));
     dialogs::s_Script = nullptr;
+    ClearSceneSelection(0);
     EXPECT_EQ(heights, (std::vector<std::wstring>{L"0", L"0.03", L"0"}));
     EXPECT_FLOAT_EQ(Files().m_SaveStation.height, 0.03f);
     EXPECT_FLOAT_EQ(Files().m_SaveStation.forward, 2.5f);
+}
+
+// What the program writes to standard error while `run` runs (GTK's warnings go there).
+std::string StandardErrorOf(const std::function<void()>& run) {
+    std::fflush(stderr);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zelta_stderr_" + std::to_string(getpid()) + ".txt");
+    const int saved = dup(2);
+    const int into = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(into, 2);
+    close(into);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(file);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    return text;
+}
+
+// The ".." button of the Save Selected and station dialogs shows its text, with room for it:
+// GTK has nothing to warn about, and the dots are drawn on the button.
+TEST_F(FileCommandsXvfb, TheThumbnailBrowseButtonShowsItsText) {
+    for (const bool station : {false, true}) {
+        SCOPED_TRACE(station ? "station" : "save selected");
+        SaveStationModel model;
+        wxImage image;
+        wxSize size, best;
+        const std::string warnings = StandardErrorOf([&] {
+            dialogs::CSaveSelected dialog(Frame(), model, station);
+            dialog.Show();
+            InProcessEditor::PumpUntil([&] { return dialog.browse->IsShownOnScreen(); });
+            InProcessEditor::Pump(2);
+            size = dialog.browse->GetSize();
+            best = dialog.browse->GetBestSize();
+            image = editor_test::ReadWindow(dialog.browse);
+            dialog.Hide();
+        });
+        EXPECT_EQ(warnings.find("Negative content width"), std::string::npos) << warnings;
+        EXPECT_GE(size.x, best.x);
+        ASSERT_TRUE(image.IsOk());
+        // The two dots: dark pixels inside the button's frame.
+        int dark = 0;
+        for (int y = 3; y < image.GetHeight() - 3; ++y)
+            for (int x = 3; x < image.GetWidth() - 3; ++x)
+                dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 128 ? 1 : 0;
+        EXPECT_GE(dark, 2) << "no text on the button";
+    }
 }
 
 template <class Control>

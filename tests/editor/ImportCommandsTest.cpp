@@ -105,8 +105,8 @@ TEST_F(ImportCommandsTest, SceneryTakesTheDialogsBytesAndATrainPartItsOwn) {
     EXPECT_EQ(g_ImportOptions.bytes, dialogs.typed);
     ASSERT_EQ(sink.fileRequests.size(), 1u);
     EXPECT_EQ(sink.fileRequests[0].title, L"Open Import File");
-    EXPECT_EQ(sink.fileRequests[0].filterText, L"Import File (.dae)");
-    EXPECT_EQ(sink.fileRequests[0].filterPattern, L"*.dae");
+    EXPECT_EQ(sink.fileRequests[0].filterText, L"Import File (.dae;.x)");
+    EXPECT_EQ(sink.fileRequests[0].filterPattern, L"*.dae;*.x");
     EXPECT_EQ(Scene().GetItemCount(), 2);
     EXPECT_EQ(host.selected, 2);
 

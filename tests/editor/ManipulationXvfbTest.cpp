@@ -35,6 +35,7 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/project/TerrainSettingsRecord.h"
+#include "engine/terrain/TerrainManager.h"
 #include "game/track/Coaster.h"
 #include "game/core/Game.h"
 #include "game/track/TrackPiece.h"
@@ -141,7 +142,12 @@ void ClickPicture(wxWindow* pane, wxWindow* picture) {
 
 class ManipulationApp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_manipulation", g_Sink)); }
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_manipulation", g_Sink));
+        // The cases follow the pointer exactly: "Snap", on at start, is clicked off.
+        InProcessEditor::Pump(2);
+        ASSERT_TRUE(InProcessEditor::SetSnap(false));
+    }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
         if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
@@ -344,6 +350,52 @@ TEST_F(ManipulationApp, ARaisingBrushStrokeLiftsTheGroundUnderThePointer) {
     EXPECT_EQ(game->TerrainHeightAt(under), raised) << "the stroke ends with the button";
     ASSERT_NO_FATAL_FAILURE(LookAt(game, spot, 120.0f));
     EXPECT_GT(Changed(before, Picture("ManipulationGroundRaised.png")), 20);
+}
+
+// A stamp chosen under "Terra-Forming" stops when another tool group opens ("Paths", both clicked
+// on the "Advanced" palette): the brush and the terrain's copy of it are off, and a press in the
+// view no longer lifts the ground.
+TEST_F(ManipulationApp, OpeningAnotherToolGroupSwitchesTheTerrainBrushOff) {
+    wxWindow* terrainPalette = Frame()->GetToolbar(L"Terrain");
+    Frame()->ShowPane(terrainPalette, false);
+    Pump(2);
+    ASSERT_TRUE(InProcessEditor::ClickPaletteButton(L"Advanced", 42899));  // "Terra-Forming"
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->IsPaneShown(terrainPalette); }));
+    auto* maps = dynamic_cast<CPaletteDlg*>(Frame()->GetToolDialog(L"Maps"));
+    ASSERT_NE(maps, nullptr);
+    Frame()->ShowPane(Frame()->FindPaneByCaption(L"Maps"), true);
+    ASSERT_TRUE(PumpUntil([&] { return maps->IsShownOnScreen() && maps->GetClientSize().y > 40; }));
+    ASSERT_GE(maps->Widgets().size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ClickPicture(maps, maps->Widgets()[1].picture));  // "Mound"
+    Zelta::TerrainSettingsRecord& brush = Frame()->GetEditorTools()->TerrainBrush();
+    ASSERT_TRUE(PumpUntil([&] { return brush.m_Placement == 2; }));
+    Zelta::Terrain::zeITerrainManager* terrains = Zelta::Terrain::GetTerrainManager();
+    ASSERT_NE(terrains, nullptr);
+    EXPECT_EQ(terrains->GetBrush()->m_Placement, 2);
+
+    ASSERT_TRUE(InProcessEditor::ClickPaletteButton(L"Advanced", 42901));  // "Paths"
+    ASSERT_TRUE(PumpUntil([&] { return !Frame()->IsPaneShown(terrainPalette); }));
+    EXPECT_TRUE(Frame()->IsPaneShown(Frame()->GetToolbar(L"Paths")));
+    EXPECT_EQ(brush.m_Placement, 0);
+    EXPECT_EQ(terrains->GetBrush()->m_Placement, 0);
+
+    const Vec3 spot(-20.0f, game->TerrainHeightAt({-20.0f, 0, -40.0f}), -40.0f);
+    ASSERT_NO_FATAL_FAILURE(LookAt(game, spot, 120.0f));
+    wxUIActionSimulator input;
+    input.MouseMove(ViewCentre());
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    Vec3 under;
+    ASSERT_TRUE(game->ScreenToGround(under, 0.5f, 0.5f));
+    const float ground = game->TerrainHeightAt(under);
+    View()->SetFocus();
+    input.MouseDown();
+    Pump(10);
+    input.MouseUp();
+    Pump(3);
+    EXPECT_EQ(game->TerrainHeightAt(under), ground) << "nothing painted";
+    game->SelectTrackPiece(nullptr, 1, 1);
+    Frame()->ShowPane(Frame()->GetToolbar(L"Paths"), false);
+    Pump(2);
 }
 
 }  // namespace

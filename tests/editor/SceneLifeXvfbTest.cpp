@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "editor/FileDialogs.h"
@@ -278,6 +280,49 @@ TEST_F(SceneLifeXvfb, ParkLibraryItemAsksBeforeReplacing) {
     ExpectDefaultScene();
 }
 
+// Every scene that replaces the open one says which file a save of it may write: only a project or
+// park the user opened is its own; the default scene and park and a library item are untitled. A
+// file refused keeps the scene and says nothing.
+TEST_F(SceneLifeXvfb, EachNewSceneSaysWhichFileItsSaveMayWrite) {
+    const std::filesystem::path brokenFile = InProcessEditor::Home() / "documents" / "Broken.cvnprk";
+    std::ofstream(brokenFile, std::ios::binary) << "not a park";
+    const std::wstring broken = brokenFile.wstring();
+    const std::wstring park = L"Tropical/Default.cvnprk";
+    std::vector<Zelta::zeTrainFile> items{Zelta::zeTrainFile(park)};
+    const zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&items)};
+    const auto application = game->m_SceneOpened;
+    std::vector<std::wstring> told;
+    game->m_SceneOpened = [&](const std::wstring& savePath) { told.push_back(savePath); };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::wstring> told;
+    } cases[] = {
+        {"a park opened", [&] { game->OpenProjectFile(reinterpret_cast<std::intptr_t>(park.c_str())); }, {park}},
+        {"a park library item",
+         [&] {
+             g_Sink.answers = {sys::os::MessageResult::Yes};
+             game->OpenSceneFromLibrary(reinterpret_cast<std::intptr_t>(&request));
+         },
+         {L""}},
+        {"the default scene", [&] { game->ResetScene(0); }, {L""}},
+        {"the default park", [&] { game->ResetScene(1); }, {L""}},
+        {"a file that does not decode",
+         [&] { game->OpenProjectFile(reinterpret_cast<std::intptr_t>(broken.c_str())); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        c.run();
+        EXPECT_EQ(told, c.told);
+    }
+    game->m_SceneOpened = application;
+    g_Sink.Clear();
+    InProcessEditor::App()->m_ResetScene(0);
+    ExpectDefaultScene();
+}
+
 // The answer is stored per kind; any kind but 0 and 1 is the emitters' (2).
 TEST_F(SceneLifeXvfb, NameConflictStoresTheAnswerPerKind) {
     const struct {
@@ -306,6 +351,33 @@ TEST_F(SceneLifeXvfb, NameConflictStoresTheAnswerPerKind) {
         }
     }
     game->m_NameConflictDialog = application;
+    Zelta::g_NameConflictAnswers = {};
+}
+
+// Each kind's "Conflict" dialog names what clashes.
+TEST_F(SceneLifeXvfb, TheConflictDialogNamesWhatClashes) {
+    const struct {
+        std::int32_t kind;
+        const wchar_t* message;
+    } cases[] = {{0, L"A MESH by this name already exists!"},
+                 {1, L"A TEXTURE by this name already exists!"},
+                 {2, L"A PARTICLE EMITTER by this name already exists!"},
+                 {7, L"A PARTICLE EMITTER by this name already exists!"}};
+    Zelta::g_NameConflictAnswers = {};
+    for (const auto& c : cases) {
+        std::wstring shown;
+        dialogs::s_Script = [&shown](wxDialog& dialog) {
+            dialog.Show();
+            InProcessEditor::Pump();
+            if (auto* message = dynamic_cast<wxStaticText*>(dialog.FindWindow(1193)))
+                shown = message->GetLabel().ToStdWstring();
+            dialog.Hide();
+            return static_cast<int>(wxID_OK);
+        };
+        EXPECT_EQ(game->OnNameConflict(c.kind), 1);
+        EXPECT_EQ(shown, c.message) << c.kind;
+    }
+    dialogs::s_Script = nullptr;
     Zelta::g_NameConflictAnswers = {};
 }
 

@@ -21,6 +21,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include "editor/AppCommands.h"
 #include "editor/EditorTools.h"
 #include "editor/Entity.h"
 #include "editor/MainFrame.h"
@@ -37,6 +38,7 @@
 #include "engine/project/CompoundMeshRecord.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
+#include "game/bridge/EditorServices.h"
 #include "game/bridge/SceneryBuilderTools.h"
 #include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
@@ -461,6 +463,68 @@ TEST_F(SceneryBuilderApp, ThePaneTakesItsCommandsAndItsClosing) {
     EXPECT_FALSE(Frame()->IsPaneShown(library));
     EXPECT_TRUE(g_Sink.messages.empty());
     ShowPane();
+}
+
+// A click in the view on the cylinder the fifth case built into a scenery object opens the
+// builder's tools as the "Custom Scenery" button would: another tool set's palettes and libraries
+// close (the material libraries stay), the "Build Sets" palette and the builder's pane open. The
+// game's request to hide the library panes then closes the libraries and the builder's pane and
+// ends building.
+TEST_F(SceneryBuilderApp, AClickOnASceneryObjectOpensTheBuilderTools) {
+    ASSERT_NE(Scene(), nullptr);
+    const Vec3 spot(60.0f, 0.0f, -40.0f);
+    const Vec3 ground(spot.x, game->TerrainHeightAt(spot), spot.z);
+    std::int32_t cylinderObject = -1;
+    for (std::size_t c = 0; c < Scene()->compoundMeshes.size(); ++c)
+        for (const auto& member : Scene()->compoundMeshes[c]->m_Members)
+            if (member.meshDescIndex >= 0 && member.meshDescIndex < Scene()->GetMeshDescCount())
+                for (const auto& part : Scene()->meshDescs[static_cast<std::size_t>(member.meshDescIndex)]->m_PartList)
+                    if (part->m_FilePath.find(L"Cylinder.x") != std::wstring::npos)
+                        cylinderObject = static_cast<std::int32_t>(c);
+    ASSERT_GE(cylinderObject, 0) << "the fifth case's cylinder is part of a scenery object";
+
+    dialog->OnBuilderButton(zeSceneryBuilder::kWorldButton);
+    wxWindow* builderPane = Frame()->FindPaneByCaption(L"Scenery Builder");
+    wxWindow* library = Frame()->GetTreeLibraryPanes().front().pane;
+    wxWindow* materials = nullptr;
+    for (const auto& entry : Frame()->GetLibraryPanes())
+        if (entry.name == L"Material Library 1") materials = entry.pane;
+    ASSERT_NE(materials, nullptr);
+    wxWindow* buildSets = Frame()->GetToolbar(L"Build Sets");
+    wxWindow* terrain = Frame()->GetToolbar(L"Terrain");
+    for (wxWindow* hidden : {builderPane, buildSets}) Frame()->ShowPane(hidden, false);
+    for (wxWindow* shown : {terrain, library, materials}) Frame()->ShowPane(shown, true);
+    Scene()->currentCompoundMesh = -1;
+    Settle(2);
+
+    LookAt(ground);
+    wxUIActionSimulator input;
+    input.MouseMove(CentreOf(View()));
+    ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    Settle(4);
+    input.MouseDown();
+    Settle(2);
+    input.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->IsPaneShown(buildSets); })) << "the click opens the builder's tools";
+    Settle(2);
+    EXPECT_EQ(Scene()->currentCompoundMesh, cylinderObject);
+    EXPECT_TRUE(Frame()->IsPaneShown(builderPane));
+    EXPECT_FALSE(Frame()->IsPaneShown(terrain));
+    EXPECT_FALSE(Frame()->IsPaneShown(library));
+    EXPECT_TRUE(Frame()->IsPaneShown(materials));
+    EXPECT_EQ(InProcessEditor::App()->GetAppCommands()->m_BuildSetGroup, 1);
+
+    dialog->OnBuilderButton(zeSceneryBuilder::kConeButton);
+    ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
+    Frame()->ShowPane(library, true);
+    static_cast<zeIEditorServices*>(Frame())->HideLibraryPanes();
+    Settle(2);
+    EXPECT_FALSE(Frame()->IsPaneShown(library));
+    EXPECT_FALSE(Frame()->IsPaneShown(builderPane));
+    EXPECT_EQ(State().m_Mode, BuilderState::kWorld) << "the game heard that building ended";
+    EXPECT_TRUE(Frame()->IsPaneShown(materials));
+    for (wxWindow* window : {buildSets, materials}) Frame()->ShowPane(window, false);
+    EXPECT_TRUE(g_Sink.messages.empty());
 }
 
 }  // namespace
