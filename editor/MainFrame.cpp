@@ -1,5 +1,7 @@
 #include "editor/MainFrame.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -156,6 +158,12 @@ bool CMainFrame::CreateFrame() {
     Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    // A window manager raises the frame when it is activated (a click in the view, a closed
+    // question): the palettes stay above it.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive()) CallAfter([this] { RaiseFloatingPanes(); });
+    });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
         UpdateKeyIndicators();
@@ -530,6 +538,7 @@ void CMainFrame::OnApplicationLook(int look) {
     ApplyLook(look);
     m_Aui.Update();
     Refresh(true);
+    RaiseFloatingPanes();
     Update();
     if (m_Settings) {
         m_Settings->Write("/Settings/ApplicationLook", static_cast<long>(look));
@@ -807,6 +816,24 @@ void CMainFrame::RefreshToolDialogs() {
             refresh.AddLibraryPane([pane = entry.pane] { pane->RefreshDialogs(); });
     refresh.SetObjectTree([this] { m_ObjectView->RebuildTree(); });
     refresh.Run();
+    // A scene change can raise the frame (its questions close, its title changes): the floating
+    // palettes and panes come back above it.
+    RaiseFloatingPanes();
+}
+
+void CMainFrame::RaiseFloatingPanes() {
+    // Restacked just above the frame, not raised: the toolkit's own raise also activates the
+    // window (taking the focus from the frame, which raises them again), and a raise to the top
+    // would cover an open menu.
+    GdkWindow* frame = gtk_widget_get_window(GetHandle());
+    if (!frame) return;
+    wxAuiPaneInfoArray& panes = m_Aui.GetAllPanes();
+    for (std::size_t i = 0; i < panes.GetCount(); ++i) {
+        const wxAuiPaneInfo& info = panes.Item(i);
+        if (info.IsFloating() && info.IsShown() && info.frame)
+            if (GdkWindow* window = gtk_widget_get_window(info.frame->GetHandle()))
+                gdk_window_restack(window, frame, TRUE);
+    }
 }
 
 // IEditorHost.

@@ -232,6 +232,8 @@ private:
     wxRect Resolve(const PaneRect& rect) const;
     void ApplyLook(int look);
     void PlaceGauge();
+    // Every shown floating palette and pane above the frame.
+    void RaiseFloatingPanes();
     // The status bar's CAP, NUM and SCRL fields follow the lock keys.
     void UpdateKeyIndicators();
     void TogglePane(wxWindow* pane);

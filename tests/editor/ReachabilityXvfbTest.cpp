@@ -5,11 +5,12 @@
 // recording error sink; the few modal windows of the toolkit are closed with Escape.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #undef Success
 #undef None
 #undef Status
 #undef Bool
-#include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,37 @@ TEST_F(Reachability, EveryPaneOpensInTwoClicksAndIsNotEmpty) {
         };
         count(pane);
         EXPECT_GT(controls, 0u) << "an empty pane";
+    }
+}
+
+// The floating palettes stay above the frame after File › New and a look change, though the frame
+// was raised above them first, as a window manager does when the frame is activated.
+TEST_F(Reachability, FloatingPalettesStayAboveTheFrame) {
+    HidePanes();
+    Display* display = Pointer();
+    const auto xid = [](wxWindow* window) { return GDK_WINDOW_XID(gtk_widget_get_window(window->GetHandle())); };
+    const Window frame = xid(Frame());
+    const Window palette = xid(wxGetTopLevelParent(Frame()->GetToolbar(L"Advanced")));
+    const auto paletteAbove = [&] {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        int framePlace = -1, palettePlace = -1;  // bottom to top
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == frame) framePlace = static_cast<int>(i);
+            if (children[i] == palette) palettePlace = static_cast<int>(i);
+        }
+        if (children) XFree(children);
+        return palettePlace > framePlace && framePlace >= 0;
+    };
+    for (std::int32_t command : {57600, 216, 215}) {
+        SCOPED_TRACE(command);
+        g_SceneModified = 0;  // New goes ahead without asking to save
+        XRaiseWindow(display, frame);
+        XSync(display, False);
+        ASSERT_TRUE(WaitFor([&] { return !paletteAbove(); }));
+        ASSERT_TRUE(ChooseMenuItem(*FindAction(command)));
+        EXPECT_TRUE(WaitFor(paletteAbove));
     }
 }
 
