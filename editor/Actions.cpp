@@ -11,6 +11,14 @@ using K = ActionKind;
 
 ActionPlace At(const wchar_t* toolbar, std::int32_t position) { return {toolbar, position}; }
 
+// One row; what a row leaves out is empty.
+Action Row(std::int32_t id, std::wstring menu, std::wstring tooltip = {}, std::string icon = {},
+           std::wstring accelerator = {}, ActionKind kind = ActionKind::Command, std::vector<ActionPlace> places = {},
+           std::wstring toggles = {}) {
+    return {id, std::move(menu), std::move(tooltip), std::move(icon), std::move(accelerator), kind, std::move(places),
+            std::move(toggles)};
+}
+
 // The tool panes the View menu lists, with their icons; the object view and the library tree have
 // entries of their own.
 struct PaneEntry {
@@ -54,85 +62,85 @@ const char* LibraryIcon(const std::wstring& name) {
 std::vector<Action> MakeActions() {
     std::vector<Action> a;
     // The file commands.
-    a.push_back({57600, L"&File|&New", L"Create a new park", "new", L"Ctrl+N", K::Command, {At(L"Standard", 0)}});
-    a.push_back({57601, L"&File|&Open...", L"Open an existing park", "open", L"Ctrl+O", K::Command,
-                 {At(L"Standard", 1)}});
-    a.push_back({32833, L"&File|&Save", L"Save your park", "save", L"Ctrl+S", K::Command, {At(L"Standard", 2)}});
-    a.push_back({32834, L"&File|Save &As...", L"Save your park under a new name", "save"});
-    a.push_back({32840, L"&File|Export|Project", L"Export the project", "save"});
-    a.push_back({32839, L"&File|Export|Custom Scenery", L"Export the selected objects as custom scenery", "box"});
-    a.push_back({32848, L"&File|Export|Train/Rail Description", L"Export the selected coaster", "train"});
-    a.push_back({32850, L"&File|Export|Material", L"Export the selected material", "materials"});
-    a.push_back({42942, L"&File|Export|Environment", L"Export the environment", "sky"});
-    a.push_back({32975, L"&File|Export|Station", L"Export the selected station", "station"});
-    a.push_back({32837, L"&File|Import|Custom Scenery", L"Import a model as custom scenery", "open"});
-    a.push_back({32838, L"&File|Import|Train Part", L"Import a model as a train part", "train"});
-    a.push_back({32821, L"&File|&Load Properties|&Emitter", L"Load an emitter description", "particles"});
-    a.push_back({32823, L"&File|Save &Properties|&Emitter", L"Save the emitter description", "particles"});
-    a.push_back({0, L"&File|-"});
-    a.push_back({5006 /* wxID_EXIT */, L"&File|E&xit", L"Quit the editor", "exit", L"Ctrl+Q"});
+    a.push_back(Row(57600, L"&File|&New", L"Create a new park", "new", L"Ctrl+N", K::Command, {At(L"Standard", 0)}));
+    a.push_back(Row(57601, L"&File|&Open...", L"Open an existing park", "open", L"Ctrl+O", K::Command,
+                 {At(L"Standard", 1)}));
+    a.push_back(Row(32833, L"&File|&Save", L"Save your park", "save", L"Ctrl+S", K::Command, {At(L"Standard", 2)}));
+    a.push_back(Row(32834, L"&File|Save &As...", L"Save your park under a new name", "save"));
+    a.push_back(Row(32840, L"&File|Export|Project", L"Export the project", "save"));
+    a.push_back(Row(32839, L"&File|Export|Custom Scenery", L"Export the selected objects as custom scenery", "box"));
+    a.push_back(Row(32848, L"&File|Export|Train/Rail Description", L"Export the selected coaster", "train"));
+    a.push_back(Row(32850, L"&File|Export|Material", L"Export the selected material", "materials"));
+    a.push_back(Row(42942, L"&File|Export|Environment", L"Export the environment", "sky"));
+    a.push_back(Row(32975, L"&File|Export|Station", L"Export the selected station", "station"));
+    a.push_back(Row(32837, L"&File|Import|Custom Scenery", L"Import a model as custom scenery", "open"));
+    a.push_back(Row(32838, L"&File|Import|Train Part", L"Import a model as a train part", "train"));
+    a.push_back(Row(32821, L"&File|&Load Properties|&Emitter", L"Load an emitter description", "particles"));
+    a.push_back(Row(32823, L"&File|Save &Properties|&Emitter", L"Save the emitter description", "particles"));
+    a.push_back(Row(0, L"&File|-"));
+    a.push_back(Row(5006 /* wxID_EXIT */, L"&File|E&xit", L"Quit the editor", "exit", L"Ctrl+Q"));
 
     // The Edit menu.
-    a.push_back({32987, L"&Edit|Bolt|&All", L"Bolt everything", "bolt"});
-    a.push_back({32992, L"&Edit|Bolt|All &Objects", L"Bolt all objects", "bolt"});
-    a.push_back({32985, L"&Edit|Bolt|All &Paths And Rails", L"Bolt all paths and rails", "bolt"});
-    a.push_back({32989, L"&Edit|UnBolt|&All", L"Unbolt everything", "unbolt"});
-    a.push_back({32993, L"&Edit|UnBolt|All &Objects", L"Unbolt all objects", "unbolt"});
-    a.push_back({32994, L"&Edit|UnBolt|All &Paths And Rails", L"Unbolt all paths and rails", "unbolt"});
-    a.push_back({32806, L"&Edit|Select|&Name", L"Select items by name", "target"});
-    a.push_back({32807, L"&Edit|Select|&Invert", L"Invert the selection", "target"});
-    a.push_back({32808, L"&Edit|Select|&All", L"Select every item", "target"});
-    a.push_back({32809, L"&Edit|Select|&None", L"Select nothing", "target"});
+    a.push_back(Row(32987, L"&Edit|Bolt|&All", L"Bolt everything", "bolt"));
+    a.push_back(Row(32992, L"&Edit|Bolt|All &Objects", L"Bolt all objects", "bolt"));
+    a.push_back(Row(32985, L"&Edit|Bolt|All &Paths And Rails", L"Bolt all paths and rails", "bolt"));
+    a.push_back(Row(32989, L"&Edit|UnBolt|&All", L"Unbolt everything", "unbolt"));
+    a.push_back(Row(32993, L"&Edit|UnBolt|All &Objects", L"Unbolt all objects", "unbolt"));
+    a.push_back(Row(32994, L"&Edit|UnBolt|All &Paths And Rails", L"Unbolt all paths and rails", "unbolt"));
+    a.push_back(Row(32806, L"&Edit|Select|&Name", L"Select items by name", "target"));
+    a.push_back(Row(32807, L"&Edit|Select|&Invert", L"Invert the selection", "target"));
+    a.push_back(Row(32808, L"&Edit|Select|&All", L"Select every item", "target"));
+    a.push_back(Row(32809, L"&Edit|Select|&None", L"Select nothing", "target"));
 
     // The View menu: toolbars and palettes, panes, library panes, the object view, the library
     // tree, the start page and the look.
-    a.push_back({33009, L"&View|&Toolbars|Standard Toolbar", L"Show or hide the Standard toolbar", "toolbar", L"",
-                 K::Check, {}, L"toolbar:Standard"});
-    a.push_back({33010, L"&View|&Toolbars|Transform Toolbar", L"Show or hide the Transform toolbar", "toolbar", L"",
-                 K::Check, {}, L"toolbar:Tranform Toolbar"});
-    a.push_back({42914, L"&View|&Toolbars|Main Toolbar", L"Main Toolbar", "toolbar", L"", K::Check});
+    a.push_back(Row(33009, L"&View|&Toolbars|Standard Toolbar", L"Show or hide the Standard toolbar", "toolbar", L"",
+                 K::Check, {}, L"toolbar:Standard"));
+    a.push_back(Row(33010, L"&View|&Toolbars|Transform Toolbar", L"Show or hide the Transform toolbar", "toolbar", L"",
+                 K::Check, {}, L"toolbar:Tranform Toolbar"));
+    a.push_back(Row(42914, L"&View|&Toolbars|Main Toolbar", L"Main Toolbar", "toolbar", L"", K::Check));
     {
         std::int32_t id = kCommandFirstToolbarToggle;
         for (const ToolbarSpec& spec : Toolbars()) {
             const std::wstring title = spec.title;
             if (spec.kind == ToolbarKind::Standard || spec.kind == ToolbarKind::Transform || title == L"Advanced")
                 continue;
-            a.push_back({id++, L"&View|&Toolbars|" + title, L"Show or hide the " + title + L" palette", "toolbar",
-                         L"", K::Check, {}, L"toolbar:" + title});
+            a.push_back(Row(id++, L"&View|&Toolbars|" + title, L"Show or hide the " + title + L" palette", "toolbar",
+                         L"", K::Check, {}, L"toolbar:" + title));
         }
     }
     {
         std::int32_t id = kCommandFirstPaneToggle;
         for (const PaneEntry& pane : kPaneIcons) {
             const std::wstring caption = pane.caption;
-            a.push_back({id++, L"&View|Tool &Panes|" + caption, caption, pane.icon, L"", K::Check, {},
-                         L"pane:" + caption});
+            a.push_back(Row(id++, L"&View|Tool &Panes|" + caption, caption, pane.icon, L"", K::Check, {},
+                         L"pane:" + caption));
         }
     }
     {
         std::int32_t id = kCommandFirstLibraryToggle;
         for (const std::wstring& name : LibraryPaneNames())
-            a.push_back({id++, L"&View|&Libraries|" + name, name, LibraryIcon(name), L"", K::Check, {},
-                         L"library:" + name});
+            a.push_back(Row(id++, L"&View|&Libraries|" + name, name, LibraryIcon(name), L"", K::Check, {},
+                         L"library:" + name));
     }
-    a.push_back({0, L"&View|-"});
-    a.push_back({32854, L"&View|&Object View", L"Object View", "objectview", L"", K::Check, {At(L"Standard", 4)},
-                 L"pane:Object View"});
-    a.push_back({kCommandLibraryTree, L"&View|Library &Tree", L"Library", "library", L"", K::Check, {},
-                 L"pane:Library"});
-    a.push_back({kCommandStartPage, L"&View|&Start Page", L"Start Page", "help"});
+    a.push_back(Row(0, L"&View|-"));
+    a.push_back(Row(32854, L"&View|&Object View", L"Object View", "objectview", L"", K::Check, {At(L"Standard", 4)},
+                 L"pane:Object View"));
+    a.push_back(Row(kCommandLibraryTree, L"&View|Library &Tree", L"Library", "library", L"", K::Check, {},
+                 L"pane:Library"));
+    a.push_back(Row(kCommandStartPage, L"&View|&Start Page", L"Start Page", "help"));
     for (std::int32_t look = 215; look <= 218; ++look) {
         static const wchar_t* const kLooks[] = {L"Office 2007 (&Blue Style)", L"Office 2007 (B&lack Style)",
                                                 L"Office 2007 (&Silver Style)", L"Office 2007 (&Aqua Style)"};
-        a.push_back({look, std::wstring(L"&View|&Application Look|") + kLooks[look - 215], L"Application look",
-                     "look", L"", K::Check});
+        a.push_back(Row(look, std::wstring(L"&View|&Application Look|") + kLooks[look - 215], L"Application look",
+                     "look", L"", K::Check));
     }
 
     // Tools and Help.
-    a.push_back({32820, L"&Tools|&Enter Park", L"Enter the park", "enter"});
-    a.push_back({33013, L"&Tools|&Options", L"Show or hide the options", "gear", L"", K::Check});
-    a.push_back({57664, L"&Help|&About Corvane...", L"About the program", "help"});
-    a.push_back({32982, L"&Help|Video Tutorials|Overview", L"The quick-start video", "film"});
+    a.push_back(Row(32820, L"&Tools|&Enter Park", L"Enter the park", "enter"));
+    a.push_back(Row(33013, L"&Tools|&Options", L"Show or hide the options", "gear", L"", K::Check));
+    a.push_back(Row(57664, L"&Help|&About Corvane...", L"About the program", "help"));
+    a.push_back(Row(32982, L"&Help|Video Tutorials|Overview", L"The quick-start video", "film"));
     {
         static const std::pair<std::int32_t, const wchar_t*> kGuides[] = {
             {33012, L"Overview"},     {32983, L"Camera Controls"}, {33001, L"Terra-Forming"},
@@ -140,29 +148,29 @@ std::vector<Action> MakeActions() {
             {33002, L"Path Builder"}, {33003, L"Custom Scenery"},  {33008, L"Importing/Exporting"},
         };
         for (const auto& [id, text] : kGuides)
-            a.push_back({id, std::wstring(L"&Help|Documentation|") + text, text, "help"});
+            a.push_back(Row(id, std::wstring(L"&Help|Documentation|") + text, text, "help"));
     }
 
     // The Standard toolbar's Enter and the "Tranform Toolbar".
-    a.push_back({32853, L"", L"Enter the park", "enter", L"", K::Command, {At(L"Standard", 5)}});
-    a.push_back({32976, L"", L"Bolt", "bolt", L"", K::Check, {At(L"Tranform Toolbar", 0)}});
-    a.push_back({32855, L"", L"Selection Lock", "lock", L"", K::Check, {At(L"Tranform Toolbar", 1)}});
-    a.push_back({32856, L"", L"Move To Selected", "target", L"", K::Command, {At(L"Tranform Toolbar", 2)}});
-    a.push_back({32788, L"", L"Move", "move", L"", K::Check, {At(L"Tranform Toolbar", 4)}});
-    a.push_back({32789, L"", L"Rotate", "rotate", L"", K::Check, {At(L"Tranform Toolbar", 5)}});
-    a.push_back({32790, L"", L"Scale", "scale", L"", K::Check, {At(L"Tranform Toolbar", 6)}});
-    a.push_back({32857, L"", L"Snap", "snap", L"", K::Check, {At(L"Tranform Toolbar", 7)}});
-    a.push_back({32826, L"", L"Disabled", "terrainoff", L"", K::Check, {At(L"Tranform Toolbar", 9)}});
-    a.push_back({32827, L"", L"Clear", "terrainclear", L"", K::Check, {At(L"Tranform Toolbar", 10)}});
-    a.push_back({32828, L"", L"Clear And Raise", "terrainraise", L"", K::Check, {At(L"Tranform Toolbar", 11)}});
-    a.push_back({42902, L"", L"Materials", "materials", L"", K::Command, {At(L"Tranform Toolbar", 13)}});
+    a.push_back(Row(32853, L"", L"Enter the park", "enter", L"", K::Command, {At(L"Standard", 5)}));
+    a.push_back(Row(32976, L"", L"Bolt", "bolt", L"", K::Check, {At(L"Tranform Toolbar", 0)}));
+    a.push_back(Row(32855, L"", L"Selection Lock", "lock", L"", K::Check, {At(L"Tranform Toolbar", 1)}));
+    a.push_back(Row(32856, L"", L"Move To Selected", "target", L"", K::Command, {At(L"Tranform Toolbar", 2)}));
+    a.push_back(Row(32788, L"", L"Move", "move", L"", K::Check, {At(L"Tranform Toolbar", 4)}));
+    a.push_back(Row(32789, L"", L"Rotate", "rotate", L"", K::Check, {At(L"Tranform Toolbar", 5)}));
+    a.push_back(Row(32790, L"", L"Scale", "scale", L"", K::Check, {At(L"Tranform Toolbar", 6)}));
+    a.push_back(Row(32857, L"", L"Snap", "snap", L"", K::Check, {At(L"Tranform Toolbar", 7)}));
+    a.push_back(Row(32826, L"", L"Disabled", "terrainoff", L"", K::Check, {At(L"Tranform Toolbar", 9)}));
+    a.push_back(Row(32827, L"", L"Clear", "terrainclear", L"", K::Check, {At(L"Tranform Toolbar", 10)}));
+    a.push_back(Row(32828, L"", L"Clear And Raise", "terrainraise", L"", K::Check, {At(L"Tranform Toolbar", 11)}));
+    a.push_back(Row(42902, L"", L"Materials", "materials", L"", K::Command, {At(L"Tranform Toolbar", 13)}));
 
     // The Materials toolbar: the colour labels (controls of their own), the colour brush and the
     // material groups.
-    a.push_back({42896, L"", L"Diffuse 1", "color", L"", K::Command, {At(L"Materials", 0)}});
-    a.push_back({42897, L"", L"Diffuse 2", "color", L"", K::Command, {At(L"Materials", 1)}});
-    a.push_back({42898, L"", L"Diffuse 3", "color", L"", K::Command, {At(L"Materials", 2)}});
-    a.push_back({32862, L"", L"Color", "brush", L"", K::Command, {At(L"Materials", 4)}});
+    a.push_back(Row(42896, L"", L"Diffuse 1", "color", L"", K::Command, {At(L"Materials", 0)}));
+    a.push_back(Row(42897, L"", L"Diffuse 2", "color", L"", K::Command, {At(L"Materials", 1)}));
+    a.push_back(Row(42898, L"", L"Diffuse 3", "color", L"", K::Command, {At(L"Materials", 2)}));
+    a.push_back(Row(32862, L"", L"Color", "brush", L"", K::Command, {At(L"Materials", 4)}));
     {
         static const std::pair<std::int32_t, const wchar_t*> kGroups[] = {
             {42928, L"Brick\\Stone"},      {42929, L"Pavement\\Tiles"},     {42930, L"Wood\\Metal"},
@@ -171,8 +179,8 @@ std::vector<Action> MakeActions() {
         };
         std::int32_t position = 5;
         for (const auto& [id, text] : kGroups)
-            a.push_back({id, L"", text, id == 42921 ? "brush" : "materials", L"", K::Command,
-                         {At(L"Materials", position++)}});
+            a.push_back(Row(id, L"", text, id == 42921 ? "brush" : "materials", L"", K::Command,
+                         {At(L"Materials", position++)}));
     }
 
     // The "Advanced" palette: one button per tool group.
@@ -186,48 +194,48 @@ std::vector<Action> MakeActions() {
         };
         std::int32_t position = 0;
         for (const auto& [id, text, icon] : kTools)
-            a.push_back({id, L"", text, icon, L"", K::Check, {At(L"Advanced", position++)}});
+            a.push_back(Row(id, L"", text, icon, L"", K::Check, {At(L"Advanced", position++)}));
     }
     // "Terrain".
-    a.push_back({42943, L"", L"TerrainMaps", "map", L"", K::Check, {At(L"Terrain", 0)}});
-    a.push_back({42944, L"", L"Textures", "brush", L"", K::Check, {At(L"Terrain", 1)}});
-    a.push_back({42945, L"", L"Settings", "hill", L"", K::Check, {At(L"Terrain", 2)}});
-    a.push_back({42946, L"", L"Properties", "sliders", L"", K::Check, {At(L"Terrain", 3)}});
+    a.push_back(Row(42943, L"", L"TerrainMaps", "map", L"", K::Check, {At(L"Terrain", 0)}));
+    a.push_back(Row(42944, L"", L"Textures", "brush", L"", K::Check, {At(L"Terrain", 1)}));
+    a.push_back(Row(42945, L"", L"Settings", "hill", L"", K::Check, {At(L"Terrain", 2)}));
+    a.push_back(Row(42946, L"", L"Properties", "sliders", L"", K::Check, {At(L"Terrain", 3)}));
     // "Paths".
-    a.push_back({32969, L"", L"Build Path", "path", L"", K::Command, {At(L"Paths", 0)}});
-    a.push_back({42950, L"", L"Path Libraries", "library", L"", K::Command, {At(L"Paths", 1)}});
-    a.push_back({42951, L"", L"Path Object Library", "library", L"", K::Command, {At(L"Paths", 2)}});
-    a.push_back({32973, L"", L"Path Structure Library", "building", L"", K::Command, {At(L"Paths", 3)}});
-    a.push_back({42952, L"", L"Properties", "sliders", L"", K::Command, {At(L"Paths", 4)}});
-    a.push_back({42953, L"", L"Auto Generated Objects", "box", L"", K::Command, {At(L"Paths", 5)}});
+    a.push_back(Row(32969, L"", L"Build Path", "path", L"", K::Command, {At(L"Paths", 0)}));
+    a.push_back(Row(42950, L"", L"Path Libraries", "library", L"", K::Command, {At(L"Paths", 1)}));
+    a.push_back(Row(42951, L"", L"Path Object Library", "library", L"", K::Command, {At(L"Paths", 2)}));
+    a.push_back(Row(32973, L"", L"Path Structure Library", "building", L"", K::Command, {At(L"Paths", 3)}));
+    a.push_back(Row(42952, L"", L"Properties", "sliders", L"", K::Command, {At(L"Paths", 4)}));
+    a.push_back(Row(42953, L"", L"Auto Generated Objects", "box", L"", K::Command, {At(L"Paths", 5)}));
     // "Architectural".
     {
         static const wchar_t* const kLibraries[] = {L"Shops And Buildings", L"Snacks Shops and Restaurants",
                                                     L"Structures", L"Library 4", L"Library 5"};
         for (std::int32_t i = 0; i < 5; ++i)
-            a.push_back({42959 + i, L"", kLibraries[i], "building", L"", K::Command, {At(L"Architectural", i)}});
+            a.push_back(Row(42959 + i, L"", kLibraries[i], "building", L"", K::Command, {At(L"Architectural", i)}));
     }
     // "Particles": the first library, and the emitter pane.
-    a.push_back({42933, L"", L"Particles Library", "particles", L"", K::Command, {At(L"Particles", 0)}});
+    a.push_back(Row(42933, L"", L"Particles Library", "particles", L"", K::Command, {At(L"Particles", 0)}));
     // "Motion".
-    a.push_back({42925, L"", L"Joint", "joint", L"", K::Command, {At(L"Motion", 0)}});
-    a.push_back({42926, L"", L"Animations", "film", L"", K::Command, {At(L"Motion", 1)}});
-    a.push_back({42927, L"", L"Editor", "key", L"", K::Command, {At(L"Motion", 2)}});
+    a.push_back(Row(42925, L"", L"Joint", "joint", L"", K::Command, {At(L"Motion", 0)}));
+    a.push_back(Row(42926, L"", L"Animations", "film", L"", K::Command, {At(L"Motion", 1)}));
+    a.push_back(Row(42927, L"", L"Editor", "key", L"", K::Command, {At(L"Motion", 2)}));
     // "Build Sets".
-    a.push_back({42939, L"", L"New", "new", L"", K::Command, {At(L"Build Sets", 0)}});
+    a.push_back(Row(42939, L"", L"New", "new", L"", K::Command, {At(L"Build Sets", 0)}));
     for (std::int32_t i = 0; i < 4; ++i)
-        a.push_back({42935 + i, L"", L"Build Set " + std::to_wstring(i + 1), "box", L"", K::Command,
-                     {At(L"Build Sets", i + 1)}});
+        a.push_back(Row(42935 + i, L"", L"Build Set " + std::to_wstring(i + 1), "box", L"", K::Command,
+                     {At(L"Build Sets", i + 1)}));
     // "Scenery": the builders and the look of the scene.
-    a.push_back({32861, L"", L"Scenery Builder", "box", L"", K::Command, {At(L"Scenery", 0)}});
-    a.push_back({32879, L"", L"Material Editor", "materials", L"", K::Command, {At(L"Scenery", 2)}});
-    a.push_back({32804, L"", L"Texture", "brush", L"", K::Command, {At(L"Scenery", 3)}});
-    a.push_back({32880, L"", L"Environment", "sky", L"", K::Command, {At(L"Scenery", 4)}});
-    a.push_back({32882, L"", L"Light", "bulb", L"", K::Command, {At(L"Scenery", 5), At(L"Light", 1)}});
-    a.push_back({32803, L"", L"Water", "water", L"", K::Command, {At(L"Scenery", 7)}});
-    a.push_back({32860, L"", L"Path Builder", "path", L"", K::Command, {At(L"Scenery", 8)}});
-    a.push_back({32866, L"", L"Environment Library", "sky", L"", K::Command, {At(L"Scenery", 9)}});
-    a.push_back({32863, L"", L"Flat Rides", "ferris", L"", K::Command, {At(L"Scenery", 10), At(L"Flat Rides", 0)}});
+    a.push_back(Row(32861, L"", L"Scenery Builder", "box", L"", K::Command, {At(L"Scenery", 0)}));
+    a.push_back(Row(32879, L"", L"Material Editor", "materials", L"", K::Command, {At(L"Scenery", 2)}));
+    a.push_back(Row(32804, L"", L"Texture", "brush", L"", K::Command, {At(L"Scenery", 3)}));
+    a.push_back(Row(32880, L"", L"Environment", "sky", L"", K::Command, {At(L"Scenery", 4)}));
+    a.push_back(Row(32882, L"", L"Light", "bulb", L"", K::Command, {At(L"Scenery", 5), At(L"Light", 1)}));
+    a.push_back(Row(32803, L"", L"Water", "water", L"", K::Command, {At(L"Scenery", 7)}));
+    a.push_back(Row(32860, L"", L"Path Builder", "path", L"", K::Command, {At(L"Scenery", 8)}));
+    a.push_back(Row(32866, L"", L"Environment Library", "sky", L"", K::Command, {At(L"Scenery", 9)}));
+    a.push_back(Row(32863, L"", L"Flat Rides", "ferris", L"", K::Command, {At(L"Scenery", 10), At(L"Flat Rides", 0)}));
     return a;
 }
 
@@ -276,9 +284,15 @@ const std::vector<Action>& Actions() {
 }
 
 const Action* FindAction(std::int32_t id) {
-    for (const Action& action : Actions())
-        if (action.id == id) return &action;
-    return nullptr;
+    // Asked for every button and menu item on each update of their check marks.
+    static const std::map<std::int32_t, const Action*> byId = [] {
+        std::map<std::int32_t, const Action*> made;
+        for (const Action& action : Actions())
+            if (action.id != 0) made.emplace(action.id, &action);
+        return made;
+    }();
+    const auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
 }
 
 std::int32_t ToggleCommand(std::wstring_view target) {

@@ -23,7 +23,9 @@ TEST(Actions, EveryRowHasAHomeAndNoTwoClash) {
         EXPECT_TRUE(!action.menu.empty() || !action.places.empty()) << "no menu item and no button";
         EXPECT_TRUE(HasActionIcon(action.icon)) << "no pictogram " << action.icon;
         EXPECT_FALSE(action.tooltip.empty());
-        if (!action.menu.empty()) EXPECT_TRUE(menuItems.insert(action.menu).second) << "two items at one place";
+        if (!action.menu.empty()) {
+            EXPECT_TRUE(menuItems.insert(action.menu).second) << "two items at one place";
+        }
         for (const ActionPlace& place : action.places)
             EXPECT_TRUE(positions[place.toolbar].insert(place.position).second)
                 << "two buttons at one position of " << std::string(place.toolbar.begin(), place.toolbar.end());

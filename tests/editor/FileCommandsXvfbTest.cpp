@@ -1,12 +1,5 @@
 // The File, colour and tool commands on the real main frame of an editor started in process, with
 // the file and colour dialogs answered through the recording error sink.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#undef Success
-#undef None
-#undef Status
-#undef Bool
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -30,6 +23,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "editor/Actions.h"
 #include "editor/AppCommands.h"
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
@@ -50,6 +44,7 @@
 #include "game/editing/SceneItemSelection.h"
 #include "game/core/Game.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -174,17 +169,14 @@ TEST_F(FileCommandsXvfb, ExportsOfNothingSelectedSaySoFirst) {
         ++dialogsShown;
         return static_cast<int>(wxID_CANCEL);
     };
-    // The File menu's Export items, Custom Scenery coming before Import's.
-    for (const char* label : {"Custom Scenery", "Station"}) {
-        SCOPED_TRACE(label);
-        const int command = Frame()->GetMenuBar()->FindMenuItem("File", label);
-        ASSERT_NE(command, wxNOT_FOUND);
+    // File › Export › Custom Scenery and Station, chosen with the pointer.
+    for (const std::int32_t command : {32839, 32975}) {
+        SCOPED_TRACE(command);
         for (const bool selected : {false, true}) {
             g_Sink.Clear();
             if (selected) SelectSceneItem(0, scene->items[0]->m_MeshDescIndex, -1);
             g_Sink.fileAnswers = {std::nullopt};
-            wxCommandEvent menu(wxEVT_MENU, command);
-            Frame()->GetEventHandler()->ProcessEvent(menu);
+            ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(command)));
             if (selected) {
                 EXPECT_TRUE(g_Sink.messages.empty()) << ::testing::PrintToString(g_Sink.Texts());
                 EXPECT_EQ(g_Sink.fileRequests.size(), 1u);
@@ -208,31 +200,27 @@ TEST_F(FileCommandsXvfb, FileDialogsStartAmongTheUsersDocuments) {
     const std::filesystem::path program = Zelta::ProgramDocumentsFolder(Home() / "documents");
     ASSERT_EQ(Zelta::OptionsFilePath(Home() / "documents").parent_path().parent_path(), program);
     const struct {
-        const char* menu;
-        const char* item;
+        std::int32_t command;
         const char* folder;
     } cases[] = {
-        {"File", "Open...", "Projects"},
-        {"File", "Save As...", "Projects"},
-        {"File", "Project", "Custom/Parks"},
-        {"File", "Material", "Custom/Materials"},
-        {"File", "Environment", "Custom/Environment"},
-        {"File", "Train Part", "Projects"},
-        {"File", "Emitter", "Emitters"},  // Load Properties' first
+        {57601, "Projects"},            // Open...
+        {32834, "Projects"},            // Save As...
+        {32840, "Custom/Parks"},        // Export › Project
+        {32850, "Custom/Materials"},    // Export › Material
+        {42942, "Custom/Environment"},  // Export › Environment
+        {32838, "Projects"},            // Import › Train Part
+        {32821, "Emitters"},            // Load Properties › Emitter
     };
     dialogs::s_Script = [](wxDialog&) { return static_cast<int>(wxID_OK); };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.item);
-        const int command = Frame()->GetMenuBar()->FindMenuItem(c.menu, c.item);
-        ASSERT_NE(command, wxNOT_FOUND);
+        SCOPED_TRACE(c.command);
         g_Sink.Clear();
         g_Sink.fileAnswers = {std::nullopt};
-        wxCommandEvent menu(wxEVT_MENU, command);
-        Frame()->GetEventHandler()->ProcessEvent(menu);
+        ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(c.command)));
         ASSERT_EQ(g_Sink.fileRequests.size(), 1u);
         EXPECT_EQ(std::filesystem::path(g_Sink.fileRequests[0].folder), program / c.folder);
         EXPECT_TRUE(std::filesystem::is_directory(program / c.folder));
-        if (std::string(c.item) == "Train Part") {
+        if (c.command == 32838) {
             EXPECT_EQ(g_Sink.fileRequests[0].filterPattern, L"*.dae;*.x");
         }
     }

@@ -3,15 +3,6 @@
 // its menu item opened from the menu bar with the pointer; its accelerator from the view; and
 // every tool pane and library pane opened by clicks alone. Dialogs are answered through the
 // recording error sink; the few modal windows of the toolkit are closed with Escape.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
-#undef Success
-#undef None
-#undef Status
-#undef Bool
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,40 +32,20 @@
 #include "game/bridge/EditorGlobals.h"
 #include "sys/os/Clock.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
+using editor_test::ButtonAt;
+using editor_test::ChooseMenuItem;
+using editor_test::Click;
 using editor_test::InProcessEditor;
+using editor_test::Pointer;
+using editor_test::Settle;
+using editor_test::WaitFor;
+using editor_test::WindowCentre;
 
 sys::os::RecordingErrorSink g_Sink;
-
-// A GTK widget's centre on the screen: its allocation is relative to the window it draws in.
-std::optional<wxPoint> ScreenCentre(GtkWidget* widget) {
-    if (!widget || !gtk_widget_get_mapped(widget)) return std::nullopt;
-    GdkWindow* window = gtk_widget_get_window(widget);
-    if (!window) return std::nullopt;
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(widget, &allocation);
-    int x = 0, y = 0;
-    gdk_window_get_origin(window, &x, &y);
-    return wxPoint(x + allocation.x + allocation.width / 2, y + allocation.y + allocation.height / 2);
-}
-
-wxPoint WindowCentre(const wxWindow* window, const wxRect& rect) {
-    return window->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-}
-
-// The toolkit's events until the condition holds, without drawing frames of the view (menus and
-// panes need none); false after `seconds`.
-bool WaitFor(const std::function<bool()>& condition, int seconds = 5) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        editor_test::PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 class Reachability : public ::testing::Test {
 protected:
@@ -134,100 +105,6 @@ protected:
                 panes.Show(std::wstring(L"toolbar:") + spec.title, false);
         Frame()->ShowPane(Frame()->GetToolbar(L"Advanced"), true);
         InProcessEditor::Pump();
-    }
-
-    // The pointer through XTest straight away (the toolkit's simulator waits a fixed while after
-    // each step, which over some four hundred clicks adds up to minutes).
-    static Display* Pointer() {
-        static Display* display = XOpenDisplay(nullptr);
-        return display;
-    }
-    static void Settle() {
-        for (int i = 0; i < 4; ++i) {
-            editor_test::PumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    static void MoveTo(const wxPoint& at) {
-        XTestFakeMotionEvent(Pointer(), -1, at.x, at.y, 0);
-        XSync(Pointer(), False);
-        Settle();
-    }
-    static void Click(const wxPoint& at) {
-        MoveTo(at);
-        XTestFakeButtonEvent(Pointer(), 1, True, 0);
-        XTestFakeButtonEvent(Pointer(), 1, False, 0);
-        XSync(Pointer(), False);
-        Settle();
-    }
-
-    // Clicks the menu bar's title and the item through the submenus the path names, opening each
-    // submenu by hovering over its item (or, quicker, by Right once it is under the pointer); false
-    // when a menu or item is not there or not shown.
-    static ::testing::AssertionResult ChooseMenuItem(const Action& action, bool hover = false) {
-        wxMenuBar* bar = Frame()->GetMenuBar();
-        const std::vector<std::wstring> path = MenuPath(action);
-        const int top = bar->FindMenu(wxMenuItem::GetLabelText(path[0]));
-        if (top == wxNOT_FOUND) return ::testing::AssertionFailure() << "no menu " << wxString(path[0]);
-        wxMenu* menu = bar->GetMenu(static_cast<size_t>(top));
-        const std::optional<wxPoint> title = ScreenCentre(menu->m_owner);
-        if (!title) return ::testing::AssertionFailure() << "the menu bar's title is not shown";
-        Click(*title);
-        if (!WaitFor([&] { return gtk_widget_get_mapped(menu->m_menu); }))
-            return ::testing::AssertionFailure() << "the menu did not open";
-        wxUIActionSimulator input;
-        for (std::size_t level = 1; level < path.size(); ++level) {
-            wxMenuItem* sub = nullptr;
-            for (wxMenuItem* item : menu->GetMenuItems())
-                if (item->IsSubMenu() && item->GetItemLabel() == path[level]) sub = item;
-            if (!sub) return ::testing::AssertionFailure() << "no submenu " << wxString(path[level]);
-            const std::optional<wxPoint> at = ScreenCentre(sub->GetMenuItem());
-            if (!at) return ::testing::AssertionFailure() << "submenu item not shown";
-            MoveTo(*at);
-            if (!hover) input.Char(WXK_RIGHT);
-            menu = sub->GetSubMenu();
-            if (!WaitFor([&] { return gtk_widget_get_mapped(menu->m_menu); }))
-                return ::testing::AssertionFailure() << "the submenu " << wxString(path[level]) << " did not open";
-        }
-        wxMenuItem* target = nullptr;
-        for (wxMenuItem* item : menu->GetMenuItems())
-            if (!item->IsSeparator() && item->GetItemLabel() == MenuLabel(action)) target = item;
-        if (!target) return ::testing::AssertionFailure() << "no item " << wxString(MenuLabel(action));
-        const std::optional<wxPoint> at = ScreenCentre(target->GetMenuItem());
-        if (!at) return ::testing::AssertionFailure() << "the item is not shown";
-        Click(*at);
-        wxMenu* topMenu = bar->GetMenu(static_cast<size_t>(top));
-        WaitFor([&] { return !gtk_widget_get_mapped(topMenu->m_menu); });
-        InProcessEditor::Pump();
-        return ::testing::AssertionSuccess();
-    }
-
-    // The screen point of an action's button on a toolbar or palette, showing the palette first;
-    // none when the toolbar holds no such button.
-    static std::optional<wxPoint> ButtonAt(const Action& action, const ActionPlace& place) {
-        wxWindow* window = Frame()->GetToolbar(place.toolbar);
-        if (!window) return std::nullopt;
-        if (!Frame()->IsPaneShown(window)) Frame()->ShowPane(window, true);
-        wxGetTopLevelParent(window)->Raise();
-        WaitFor([&] { return window->IsShownOnScreen(); });
-        Settle();
-        if (auto* palette = dynamic_cast<CToolsPalette*>(window)) {
-            const wxRect rect = palette->GetToolRect(action.id);
-            if (rect.IsEmpty()) return std::nullopt;
-            return WindowCentre(palette, rect);
-        }
-        if (place.toolbar == L"Materials" && place.position < 3) {
-            CToolbarLabel* label = Frame()->GetDiffuseLabels()[static_cast<std::size_t>(place.position)];
-            return WindowCentre(label, wxRect(label->GetClientSize()));
-        }
-        auto* toolbar = dynamic_cast<wxAuiToolBar*>(window);
-        if (!toolbar) return std::nullopt;
-        for (size_t i = 0; i < toolbar->GetToolCount(); ++i) {
-            wxAuiToolBarItem* item = toolbar->FindToolByIndex(static_cast<int>(i));
-            if (item && item->GetKind() != wxITEM_SEPARATOR && item->GetShortHelp() == action.tooltip)
-                return WindowCentre(toolbar, toolbar->GetToolRect(item->GetId()));
-        }
-        return std::nullopt;
     }
 
     // The toolkit's own modal windows (Select › Name asks for a name, Import for its options) are

@@ -35,6 +35,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST_F(ViewEditingApp, DeleteDropsTheChosenPathObjectEntry) {
     const std::size_t pieces = path->m_TrackPieceList.size();
     game->SelectTrackPiece(path->m_TrackPieceList.back(), 1, 1);
     Frame()->ShowPathTools();
-    ASSERT_TRUE(Frame()->applicationCommand(42953));  // the path palette's "Auto Generated Objects"
+    ASSERT_TRUE(editor_test::ClickButton(42953, L"Paths"));  // the path palette's "Auto Generated Objects"
     Pump(2);
     ASSERT_TRUE(Frame()->IsPathObjectPaneVisible());
     Zelta::zePathSettings& settings = *Frame()->GetPathSettings();

@@ -1,0 +1,169 @@
+#pragma once
+// A person's input on the editor started in process (EditorAppHarness.h): the pointer through XTest
+// straight away, menu items chosen from the menu bar with the pointer (GTK says where each item is
+// on the screen), and the buttons of the action table's toolbars and palettes clicked.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#undef Success
+#undef None
+#undef Status
+#undef Bool
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "editor/Actions.h"
+#include "editor/ToolbarLabel.h"
+#include "editor/ToolsPalette.h"
+#include "tests/editor/EditorAppHarness.h"
+
+namespace editor_test {
+
+// A GTK widget's centre on the screen: its allocation is relative to the window it draws in.
+inline std::optional<wxPoint> ScreenCentre(GtkWidget* widget) {
+    if (!widget || !gtk_widget_get_mapped(widget)) return std::nullopt;
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window) return std::nullopt;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    int x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    return wxPoint(x + allocation.x + allocation.width / 2, y + allocation.y + allocation.height / 2);
+}
+
+inline wxPoint WindowCentre(const wxWindow* window, const wxRect& rect) {
+    return window->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+}
+
+// The toolkit's events until the condition holds, without drawing frames of the view (menus and
+// panes need none); false after `seconds`.
+inline bool WaitFor(const std::function<bool()>& condition, int seconds = 5) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        editor_test::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The pointer through XTest straight away (the toolkit's simulator waits a fixed while after
+// each step, which over some four hundred clicks adds up to minutes).
+inline Display* Pointer() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+inline void Settle() {
+    for (int i = 0; i < 4; ++i) {
+        editor_test::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+inline void MoveTo(const wxPoint& at) {
+    XTestFakeMotionEvent(Pointer(), -1, at.x, at.y, 0);
+    XSync(Pointer(), False);
+    Settle();
+}
+inline void Click(const wxPoint& at) {
+    MoveTo(at);
+    XTestFakeButtonEvent(Pointer(), 1, True, 0);
+    XTestFakeButtonEvent(Pointer(), 1, False, 0);
+    XSync(Pointer(), False);
+    Settle();
+}
+
+// Clicks the menu bar's title and the item through the submenus the path names, opening each
+// submenu by hovering over its item (or, quicker, by Right once it is under the pointer); false
+// when a menu or item is not there or not shown.
+inline ::testing::AssertionResult ChooseMenuItem(const Action& action, bool hover = false) {
+    wxMenuBar* bar = InProcessEditor::Frame()->GetMenuBar();
+    const std::vector<std::wstring> path = MenuPath(action);
+    const int top = bar->FindMenu(wxMenuItem::GetLabelText(path[0]));
+    if (top == wxNOT_FOUND) return ::testing::AssertionFailure() << "no menu " << wxString(path[0]);
+    wxMenu* menu = bar->GetMenu(static_cast<size_t>(top));
+    const std::optional<wxPoint> title = ScreenCentre(menu->m_owner);
+    if (!title) return ::testing::AssertionFailure() << "the menu bar's title is not shown";
+    Click(*title);
+    if (!WaitFor([&] { return gtk_widget_get_mapped(menu->m_menu); }))
+        return ::testing::AssertionFailure() << "the menu did not open";
+    wxUIActionSimulator input;
+    for (std::size_t level = 1; level < path.size(); ++level) {
+        wxMenuItem* sub = nullptr;
+        for (wxMenuItem* item : menu->GetMenuItems())
+            if (item->IsSubMenu() && item->GetItemLabel() == path[level]) sub = item;
+        if (!sub) return ::testing::AssertionFailure() << "no submenu " << wxString(path[level]);
+        const std::optional<wxPoint> at = ScreenCentre(sub->GetMenuItem());
+        if (!at) return ::testing::AssertionFailure() << "submenu item not shown";
+        MoveTo(*at);
+        if (!hover) input.Char(WXK_RIGHT);
+        menu = sub->GetSubMenu();
+        if (!WaitFor([&] { return gtk_widget_get_mapped(menu->m_menu); }))
+            return ::testing::AssertionFailure() << "the submenu " << wxString(path[level]) << " did not open";
+    }
+    wxMenuItem* target = nullptr;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (!item->IsSeparator() && item->GetItemLabel() == MenuLabel(action)) target = item;
+    if (!target) return ::testing::AssertionFailure() << "no item " << wxString(MenuLabel(action));
+    const std::optional<wxPoint> at = ScreenCentre(target->GetMenuItem());
+    if (!at) return ::testing::AssertionFailure() << "the item is not shown";
+    Click(*at);
+    wxMenu* topMenu = bar->GetMenu(static_cast<size_t>(top));
+    WaitFor([&] { return !gtk_widget_get_mapped(topMenu->m_menu); });
+    InProcessEditor::Pump();
+    return ::testing::AssertionSuccess();
+}
+
+// The screen point of an action's button on a toolbar or palette, showing the palette first;
+// none when the toolbar holds no such button.
+inline std::optional<wxPoint> ButtonAt(const Action& action, const ActionPlace& place) {
+    wxWindow* window = InProcessEditor::Frame()->GetToolbar(place.toolbar);
+    if (!window) return std::nullopt;
+    if (!InProcessEditor::Frame()->IsPaneShown(window)) InProcessEditor::Frame()->ShowPane(window, true);
+    wxGetTopLevelParent(window)->Raise();
+    WaitFor([&] { return window->IsShownOnScreen(); });
+    Settle();
+    if (auto* palette = dynamic_cast<CToolsPalette*>(window)) {
+        const wxRect rect = palette->GetToolRect(action.id);
+        if (rect.IsEmpty()) return std::nullopt;
+        return WindowCentre(palette, rect);
+    }
+    if (place.toolbar == L"Materials" && place.position < 3) {
+        CToolbarLabel* label = InProcessEditor::Frame()->GetDiffuseLabels()[static_cast<std::size_t>(place.position)];
+        return WindowCentre(label, wxRect(label->GetClientSize()));
+    }
+    auto* toolbar = dynamic_cast<wxAuiToolBar*>(window);
+    if (!toolbar) return std::nullopt;
+    for (size_t i = 0; i < toolbar->GetToolCount(); ++i) {
+        wxAuiToolBarItem* item = toolbar->FindToolByIndex(static_cast<int>(i));
+        if (item && item->GetKind() != wxITEM_SEPARATOR && item->GetShortHelp() == action.tooltip)
+            return WindowCentre(toolbar, toolbar->GetToolRect(item->GetId()));
+    }
+    return std::nullopt;
+}
+
+// Clicks the action's button on that toolbar or palette; false when there is none.
+inline ::testing::AssertionResult ClickButton(std::int32_t command, const std::wstring& toolbar) {
+    const Action* action = FindAction(command);
+    if (!action) return ::testing::AssertionFailure() << "no command " << command;
+    for (const ActionPlace& place : action->places)
+        if (place.toolbar == toolbar)
+            if (const std::optional<wxPoint> at = ButtonAt(*action, place)) {
+                Click(*at);
+                return ::testing::AssertionSuccess();
+            }
+    return ::testing::AssertionFailure() << "no button of " << command << " on " << wxString(toolbar);
+}
+
+}  // namespace editor_test
