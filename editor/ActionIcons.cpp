@@ -256,6 +256,34 @@ const std::map<std::string, Icon>& Icons() {
              p.Line(0.3, 0.45, 0.22, 0.78);
              p.Line(0.7, 0.45, 0.78, 0.78);
          }}},
+        {"ride", {ride, [](Pen& p) {
+             // A play triangle over a rail.
+             p.Fill(kInk);
+             p.Poly({{0.3, 0.18}, {0.78, 0.45}, {0.3, 0.72}});
+             p.Stroke(kYellow, 0.07);
+             p.Line(0.12, 0.86, 0.88, 0.86);
+         }}},
+        {"realtime", {ride, [](Pen& p) {
+             // A car on a rail that is laid ahead of it.
+             p.Fill(kInk);
+             p.Round(0.12, 0.42, 0.36, 0.24, 0.06);
+             p.Stroke(kInk, 0.07);
+             p.Line(0.08, 0.78, 0.56, 0.78);
+             p.Stroke(kYellow, 0.07);
+             p.Line(0.62, 0.78, 0.92, 0.6);
+             Arrow(p, 0.62, 0.4, 0.9, 0.28);
+         }}},
+        {"stop", {ride, [](Pen& p) {
+             p.Fill(kInk);
+             p.Rect(0.26, 0.26, 0.48, 0.48);
+         }}},
+        {"camera", {tool, [](Pen& p) {
+             p.Fill(kInk);
+             p.Round(0.14, 0.32, 0.72, 0.46, 0.06);
+             p.Rect(0.36, 0.22, 0.22, 0.12);
+             p.Fill(kDark);
+             p.Ellipse(0.5, 0.55, 0.15, 0.15);
+         }}},
         {"track", {ride, [](Pen& p) {
              p.Stroke(kInk, 0.07);
              p.Arc(0.5, 0.95, 0.62, M_PI * 1.15, M_PI * 1.85);

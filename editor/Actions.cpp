@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <wx/defs.h>
+
 #include "editor/PaneTable.h"
 
 namespace {
@@ -135,6 +137,15 @@ std::vector<Action> MakeActions() {
         a.push_back(Row(look, std::wstring(L"&View|&Application Look|") + kLooks[look - 215], L"Application look",
                      "look", L"", K::Check));
     }
+
+    // Riding: the buttons sit on the Coaster Editor palette after its panes.
+    a.push_back(Row(kCommandTestRide, L"&Ride|&Test Ride", L"Ride the coasters along their track", "ride", L"F5",
+                 K::Check, {At(L"Coaster Editor", 8)}));
+    a.push_back(Row(kCommandRealTimeBuild, L"&Ride|&Real-Time Build",
+                 L"Ride the current coaster and build its track ahead of the train", "realtime", L"", K::Check,
+                 {At(L"Coaster Editor", 9)}));
+    a.push_back(Row(kCommandStopRide, L"&Ride|&Stop", L"Stop the ride", "stop", L"Esc"));
+    a.push_back(Row(kCommandNextCamera, L"&Ride|&Next Camera", L"Ride with the next camera", "camera"));
 
     // Tools and Help.
     a.push_back(Row(32820, L"&Tools|&Enter Park", L"Enter the park", "enter"));
@@ -318,6 +329,23 @@ std::vector<ToolbarSlot> ToolbarLayout(std::wstring_view title) {
     return slots;
 }
 
+namespace {
+
+// The key an accelerator names: a letter or digit as itself, Escape and F1 to F12 by the
+// toolkit's codes; 0 for a name it does not know.
+int KeyCode(std::wstring_view name) {
+    if (name.size() == 1) return name[0];
+    if (name == L"Esc") return WXK_ESCAPE;
+    if (name.size() >= 2 && name[0] == L'F') {
+        int n = 0;
+        for (wchar_t c : name.substr(1)) n = c >= L'0' && c <= L'9' ? n * 10 + (c - L'0') : 100;
+        if (n >= 1 && n <= 12) return WXK_F1 + n - 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::int32_t AcceleratorCommand(bool ctrl, bool alt, bool shift, int key) {
     for (const Action& action : Actions()) {
         if (action.accelerator.empty()) continue;
@@ -329,9 +357,7 @@ std::int32_t AcceleratorCommand(bool ctrl, bool alt, bool shift, int key) {
             wantAlt |= modifier == L"Alt";
             wantShift |= modifier == L"Shift";
         }
-        if (rest.size() == 1 && rest[0] == static_cast<wchar_t>(key) && ctrl == wantCtrl && alt == wantAlt &&
-            shift == wantShift)
-            return action.id;
+        if (KeyCode(rest) == key && ctrl == wantCtrl && alt == wantAlt && shift == wantShift) return action.id;
     }
     return 0;
 }

@@ -46,6 +46,12 @@ inline constexpr std::int32_t kCommandLibraryTree = 33101;
 inline constexpr std::int32_t kCommandFirstPaneToggle = 34000;
 inline constexpr std::int32_t kCommandFirstLibraryToggle = 34100;
 inline constexpr std::int32_t kCommandFirstToolbarToggle = 34200;
+// The Ride menu: a test ride along the built track, the real-time construction ride, the stop of
+// either and the next ride camera.
+inline constexpr std::int32_t kCommandTestRide = 34300;
+inline constexpr std::int32_t kCommandRealTimeBuild = 34301;
+inline constexpr std::int32_t kCommandStopRide = 34302;
+inline constexpr std::int32_t kCommandNextCamera = 34303;
 
 // The table, menu items in menu order.
 const std::vector<Action>& Actions();
@@ -64,7 +70,7 @@ struct ToolbarSlot {
 std::vector<ToolbarSlot> ToolbarLayout(std::wstring_view title);
 
 // The command whose accelerator is this key with these modifiers; 0 for none. `key` is the
-// upper-case letter or digit, or the toolkit's code of any other key.
+// upper-case letter or digit, or the toolkit's code of any other key (function keys, Escape).
 std::int32_t AcceleratorCommand(bool ctrl, bool alt, bool shift, int key);
 
 // A menu item's label: the last part of its path, with its accelerator after a tab.

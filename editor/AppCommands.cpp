@@ -1,5 +1,6 @@
 #include "editor/AppCommands.h"
 
+#include "editor/Actions.h"
 #include "editor/ApplicationCallbacks.h"
 #include "game/bridge/EditorToolState.h"
 #include "sys/os/ErrorSink.h"
@@ -216,6 +217,10 @@ bool AppCommands::Run(int id) {
             return true;
         case 32855: m_State.lock = m_State.lock ? 0 : 1; return true;
         case 32857: m_State.snap = m_State.snap ? 0 : 1; return true;
+        case kCommandTestRide: m_Callbacks.m_EditorCommand(1); return true;
+        case kCommandRealTimeBuild: m_Callbacks.m_EditorCommand(0); return true;
+        case kCommandStopRide: m_Callbacks.m_EditorCommand(2); return true;
+        case kCommandNextCamera: m_Callbacks.m_EditorCommand(4); return true;
         case 32820: m_Callbacks.m_EditorCommand(6); return true;
         case 32856: m_Callbacks.m_EditorCommand(7); return true;
         case 42914: Toggle(Bar(L"Advanced")); return true;
@@ -280,6 +285,8 @@ std::optional<bool> AppCommands::Checked(int id, int position) const {
         case 32827:
         case 32828: return position == m_State.terrainBinding + 9;
         case 42914: return m_Panes.IsShown(Bar(L"Advanced"));
+        case kCommandTestRide: return m_State.ride == 1;
+        case kCommandRealTimeBuild: return m_State.ride == 2;
         case 42910:
         case 42912: return position == m_ToolGroup;
         case 32889:

@@ -10,7 +10,7 @@ struct ApplicationCallbacks {
     EditorCallback m_SetTerrainBinding;     // 0 to 2; 3 the colour brush
     EditorCallback m_BoltSelection;         // 1 bolt, 0 unbolt
     EditorCallback m_SetBoltAll;            // code 0 to 5
-    EditorCallback m_SetRideCamera;         // no command calls it
+    EditorCallback m_SetRideCamera;         // no command calls it; Ride › Next Camera steps through editor command 4
     EditorCallback m_OpenProject;           // path
     EditorCallback m_SaveProject;           // path
     EditorCallback m_ExportScenery;         // path

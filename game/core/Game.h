@@ -44,6 +44,7 @@ struct zeVirtualPad;
 class zeIEntity;
 class zeIElement;
 class zeIControllerGlider;
+class zeIControllerLinkedNode;
 class zeIController;
 class zeIPhysics;
 class zeIPhysicsBox;
@@ -399,8 +400,20 @@ public:
     // Points the ride cameras at the current coaster's train. Returns 1.
     int AttachRideCameras();
     // Steps the ride camera mode (and the follow distance) forwards or backwards, making the ride
-    // or the editor camera current. Returns 1.
+    // or the editor camera current; not while the editor is active. Returns 1.
     int CycleCameraMode(bool backwards);
+    // The step itself, for the editor's own camera command.
+    int StepCameraMode(bool backwards);
+    // The linked-node controller of a camera mode (1: the ride camera around the train, 3: the
+    // editor's orbit); null when there is none.
+    Zelta::zeIControllerLinkedNode* CameraController(std::size_t mode) const;
+    Zelta::zeIControllerLinkedNode* EditorOrbitController() const { return CameraController(3); }
+    // The editor's rides: a test ride along the built track or the real-time construction ride of
+    // the current coaster, and their end, which gives the view back to the editor camera.
+    int StartEditorRide(bool trackRide);
+    int EndEditorRide();
+    // Tells the editor's buttons what is ridden: 0 nothing, 1 a test ride, 2 the construction ride.
+    void ReportRideState();
     const std::vector<Zelta::zeIController*>& GetRideControllers() const { return m_RideControllers; }
     Zelta::zeIPhysicsBox* GetFirstPersonBox() const { return m_FirstPersonBox; }
     Zelta::zeINode* GetGliderNode() const { return m_GliderNode; }
@@ -1257,6 +1270,7 @@ private:
     Zelta::zeIInstance* m_ActiveMarker = nullptr;
 
     // Input state.
+    // A dual-stick pad was found at start; the real-time construction ride needs one.
     std::uint8_t m_InputDeviceFlag = 0;
     std::uint8_t m_CKeyToggle = 0;
     std::uint8_t m_CKeyLatch = 1;
@@ -1383,7 +1397,9 @@ private:
     Zelta::Vec2 m_LastNavCursor{-1.0f, -1.0f};
     // Walking through the park.
     std::uint8_t m_InPark = 0;
-    std::uint8_t m_GamepadPresent = 0;
+    // A ride the editor's commands started: when it ends, by a command or by itself, the view goes
+    // back to the editor camera.
+    std::uint8_t m_EditorRide = 0;
 
 public:
     // A menu page suspended while the game is paused, with the flags it had.

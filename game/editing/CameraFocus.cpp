@@ -6,7 +6,9 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Instance.h"
+#include "engine/framework/ControllerLinkedNode.h"
 #include "engine/framework/InputManager.h"
+#include "engine/physics/PhysicsBox.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/MeshPart.h"
 #include "engine/project/SceneItem.h"
@@ -18,6 +20,7 @@
 #include "game/bridge/EditorServices.h"
 #include "game/bridge/SceneryBuilderTools.h"
 #include "game/core/CurrentScene.h"
+#include "game/ride/Ride.h"
 #include "game/track/Coaster.h"
 #include "game/track/SupportPiece.h"
 #include "game/track/TrackPiece.h"
@@ -75,6 +78,11 @@ int zeGame::GetSelectionPosition(Vec3& out) {
     return 1;
 }
 
+Zelta::zeIControllerLinkedNode* zeGame::CameraController(std::size_t mode) const {
+    return mode < m_RideControllers.size() ? dynamic_cast<Zelta::zeIControllerLinkedNode*>(m_RideControllers[mode])
+                                           : nullptr;
+}
+
 int zeGame::FocusCameraOnTarget() {
     m_HasFocusTarget = 0;
     if (!m_CKeyToggle) return 1;
@@ -87,6 +95,7 @@ int zeGame::FocusCameraOnTarget() {
         if (camera->IsInFrustum(&at)) {
             const Vec3 d = m_FocusTarget - eye;
             m_CameraDistance = std::clamp(sys::math::Vec3Length(d), kMinDistance, kMaxDistance);
+            if (Zelta::zeIControllerLinkedNode* orbit = EditorOrbitController()) orbit->SetDistance(m_CameraDistance);
             m_OrbitPivot = eye + f * m_CameraDistance;
             return 1;
         }
@@ -97,6 +106,7 @@ int zeGame::FocusCameraOnTarget() {
     const float h = eye.y - (g + 3.0f);
     const float a = std::clamp(std::fabs(std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z))), 0.4f, 1.4707963f);
     m_CameraDistance = std::clamp(h / std::sin(a), kMinDistance, kMaxDistance);
+    if (Zelta::zeIControllerLinkedNode* orbit = EditorOrbitController()) orbit->SetDistance(m_CameraDistance);
     m_OrbitPivot = eye + f * m_CameraDistance;
     return 1;
 }
@@ -107,6 +117,10 @@ int zeGame::FocusCameraOnSelection() {
     const Vec3 f = ForwardOf(*camera);
     if (!m_CKeyToggle) {
         m_OrbitPivot = camera->GetPosition() + f * m_CameraDistance;
+        if (Zelta::zeIControllerLinkedNode* orbit = EditorOrbitController(); orbit && camera->GetRotation()) {
+            const Vec3 angles = *camera->GetRotation();
+            orbit->SetOrbitAngles(angles.x, angles.y, angles.z);
+        }
         return 1;
     }
     Vec3 p = m_OrbitPivot - f * m_CameraDistance;
@@ -126,20 +140,43 @@ std::int32_t zeGame::OnEditorCommand(std::intptr_t code) {
     auto* cameras = Zelta::Camera::zeCameraManager::PeekInstance();
     auto* input = Zelta::Input::zeInputManager::PeekInstance();
     switch (code) {
+        case 0:
+            if (m_Riding && g_TrackRide == 0)
+                EndEditorRide();
+            else
+                StartEditorRide(false);
+            break;
+        case 1:
+            if (m_Riding)
+                EndEditorRide();
+            else
+                StartEditorRide(true);
+            break;
+        case 2:
+        case 3: EndEditorRide(); break;
+        case 4:
+            // The next ride camera; the game's own step is off while the editor is active.
+            if (m_Riding) StepCameraMode(false);
+            break;
         case 6:
             if (!m_InPark) {
                 CancelPlacement();
-                if (m_GamepadPresent == 1 && input) input->SetDeviceKind(Zelta::kInputDeviceController);
+                if (m_InputDeviceFlag == 1 && input) input->SetDeviceKind(Zelta::kInputDeviceController);
                 m_SecondCameraMode = m_CameraMode;
                 m_CameraMode = 4;
                 if (cameras && m_FirstPersonCamera) cameras->SetCurrentCamera(m_FirstPersonCamera);
+                // Walking is no ride: the ride switches go, and the walker's body takes part.
+                g_TrackRide = 0;
+                g_CurrentCoasterOnly = 0;
                 m_InPark = 1;
                 m_RectActive = 0;
+                if (m_FirstPersonBox) m_FirstPersonBox->SetPhysicsEnabled(1);
             } else {
                 if (input) input->SetDeviceKind(Zelta::kInputDeviceKeyboardMouse);
                 m_InPark = 0;
                 m_CameraMode = m_SecondCameraMode;
                 if (cameras && m_EditorCamera) cameras->SetCurrentCamera(m_EditorCamera);
+                if (m_FirstPersonBox) m_FirstPersonBox->SetPhysicsEnabled(0);
             }
             break;
         case 7: {
@@ -151,6 +188,7 @@ std::int32_t zeGame::OnEditorCommand(std::intptr_t code) {
             m_OrbitPivot = p;
             m_CKeyToggle = 1;
             m_HasFocusTarget = 1;
+            if (Zelta::zeIControllerLinkedNode* orbit = EditorOrbitController()) orbit->SetDistance(m_CameraDistance);
             FocusCameraOnSelection();
             break;
         }

@@ -39,12 +39,6 @@ void Ease(float& velocity, float target, float k, float snap) {
     if (std::fabs(target - velocity) < snap) velocity = target;
 }
 
-// The camera controller of `mode` (1: the ride camera around the train, 3: the editor's orbit).
-Zelta::zeIControllerLinkedNode* LinkedController(const std::vector<Zelta::zeIController*>& controllers,
-                                                 std::size_t mode) {
-    return mode < controllers.size() ? dynamic_cast<Zelta::zeIControllerLinkedNode*>(controllers[mode]) : nullptr;
-}
-
 }  // namespace
 
 void zeGame::RunCameraNavigation() {
@@ -135,7 +129,7 @@ void zeGame::RunCameraNavigation() {
         const bool rideCamera = m_Riding && m_CameraMode == 1;
         if (rideCamera) {
             // Riding, the user only looks around the train.
-            Zelta::zeIControllerLinkedNode* ride = LinkedController(m_RideControllers, 1);
+            Zelta::zeIControllerLinkedNode* ride = CameraController(1);
             if (ride && (m_TurnVelocity.x != 0.0f || m_TurnVelocity.z != 0.0f)) {
                 Vec3 angles = ride->GetOrbitAngles();
                 angles.x += 0.1f * f * m_TurnVelocity.x;
@@ -155,6 +149,8 @@ void zeGame::RunCameraNavigation() {
                 if (*a < 0.0f) *a += kTwoPi;
             }
             camera->SetRotation(&angles);
+            if (Zelta::zeIControllerLinkedNode* orbit = EditorOrbitController())
+                orbit->SetOrbitAngles(angles.x, angles.y, angles.z);
             FocusCameraOnSelection();
         } else if (m_MoveVelocity.x != 0.0f || m_MoveVelocity.z != 0.0f) {
             Vec3 forward, cameraUp, side;
@@ -184,11 +180,11 @@ void zeGame::RunCameraNavigation() {
     s *= 2.0f * options.zoomSpeed + 0.5f;
     Zelta::WheelDelta = 0;
     if (m_Riding && m_CameraMode == 1) {
-        if (Zelta::zeIControllerLinkedNode* ride = LinkedController(m_RideControllers, 1))
+        if (Zelta::zeIControllerLinkedNode* ride = CameraController(1))
             ride->SetDistance(std::clamp(ride->GetDistance() + s, 5.0f, 500.0f));
         return;
     }
-    Zelta::zeIControllerLinkedNode* orbit = LinkedController(m_RideControllers, 3);
+    Zelta::zeIControllerLinkedNode* orbit = EditorOrbitController();
     if (m_CKeyToggle && m_HasFocusTarget) {
         if (m_FocusTarget.x != m_OrbitPivot.x || m_FocusTarget.y != m_OrbitPivot.y ||
             m_FocusTarget.z != m_OrbitPivot.z) {

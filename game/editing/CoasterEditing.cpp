@@ -62,6 +62,8 @@ std::int32_t BuilderMode() {
 int zeGame::UpdateCoasterEditing() {
     if (m_EditingBlocked) return 1;
     RunRideInput();
+    // A ride can end by itself (a crash, a rebuilt train): the view goes back to the editor.
+    if (m_EditorRide && !m_Riding) EndEditorRide();
     if (!m_EditingEnabled) return 1;
     RunSpaceLatch();
     RunCameraNavigation();

@@ -112,6 +112,10 @@ int zeGame::AttachRideCameras() {
 
 int zeGame::CycleCameraMode(bool backwards) {
     if (m_EditorActive) return 1;
+    return StepCameraMode(backwards);
+}
+
+int zeGame::StepCameraMode(bool backwards) {
     std::int32_t m = m_RequestedCameraMode;
     float& d = m_FollowDistance;
     if (backwards) {

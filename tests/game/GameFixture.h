@@ -160,7 +160,7 @@ public:
     float& CameraDistance() { return g.m_CameraDistance; }
     std::uint8_t& RectActive() { return g.m_RectActive; }
     std::uint8_t& InPark() { return g.m_InPark; }
-    std::uint8_t& GamepadPresent() { return g.m_GamepadPresent; }
+    std::uint8_t& GamepadPresent() { return g.m_InputDeviceFlag; }
     std::uint8_t& EditingBlocked() { return g.m_EditingBlocked; }
     Zelta::Vec3& TurnVelocity() { return g.m_TurnVelocity; }
     Zelta::Vec3& MoveVelocity() { return g.m_MoveVelocity; }

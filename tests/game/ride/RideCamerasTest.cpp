@@ -17,6 +17,7 @@
 #include "engine/framework/DescControllerLinkedNode.h"
 #include "engine/framework/InputManager.h"
 #include "sys/math/Math.h"
+#include "sys/os/ErrorSink.h"
 #include "tests/game/TrainFixture.h"
 
 namespace {
@@ -268,6 +269,139 @@ TEST_F(RideCameras, TheCurrentModesControllerMovesTheCameraEachFrame) {
             EXPECT_EQ(camera->GetPosition(), away);
         EXPECT_EQ(inspect->CameraMode(), c.mode);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's ride commands: 1 starts and stops the test ride, 0 the construction ride (only
+// with a pad and on an unfinished coaster), 2 and 3 stop, 4 steps the camera although the editor
+// is active; every stop, asked for or not, gives the view back to the editor camera.
+class EditorRideCommands : public RideCameras {
+protected:
+    void SetUp() override {
+        RideCameras::SetUp();
+        if (HasFatalFailure()) return;
+        sys::os::SetErrorSink(&sink);
+        cameras = Zelta::Camera::zeCameraManager::PeekInstance();
+        ASSERT_NE(cameras, nullptr);
+        cameras->SetCurrentCamera(game->GetEditorCamera());
+        inspect->CameraMode() = inspect->SavedCameraMode() = -1;
+        inspect->EditorActive() = 1;
+    }
+    void TearDown() override {
+        sys::os::SetErrorSink(nullptr);
+        RideCameras::TearDown();
+    }
+    void ExpectEditing() {
+        EXPECT_EQ(inspect->Riding(), 0);
+        EXPECT_EQ(inspect->CameraMode(), -1);
+        EXPECT_EQ(cameras->GetCurrentCamera(), game->GetEditorCamera());
+    }
+    sys::os::RecordingErrorSink sink;
+    Zelta::Camera::zeCameraManager* cameras = nullptr;
+};
+
+TEST_F(EditorRideCommands, TestRideStartsStepsItsCameraAndStops) {
+    TrainOf({CarPart{{0, 0, 2}, 1}, CarPart{{0, 0, 1}, 0}});
+    for (std::intptr_t stop : {1, 2, 3}) {
+        SCOPED_TRACE(stop);
+        game->OnEditorCommand(1);
+        EXPECT_EQ(inspect->Riding(), 1);
+        EXPECT_EQ(g_TrackRide, 1);
+        EXPECT_EQ(g_CurrentCoasterOnly, 0);
+        EXPECT_EQ(inspect->CameraMode(), 0);
+        EXPECT_EQ(cameras->GetCurrentCamera(), game->GetRideCamera());
+        game->OnEditorCommand(4);
+        EXPECT_EQ(inspect->CameraMode(), 1);
+        game->OnEditorCommand(4);
+        EXPECT_EQ(inspect->CameraMode(), 0);
+        game->OnEditorCommand(stop);
+        ExpectEditing();
+    }
+    EXPECT_TRUE(sink.messages.empty());
+    // Stepping while nothing is ridden changes nothing.
+    game->OnEditorCommand(4);
+    ExpectEditing();
+}
+
+TEST_F(EditorRideCommands, ConstructionRideNeedsAPadAndAnUnfinishedCoaster) {
+    TrainOf({CarPart{{0, 0, 2}, 1}});
+    struct Case {
+        const char* name;
+        std::uint8_t pad, closed;
+        const wchar_t* message;  // null: the ride starts
+    };
+    const Case cases[] = {
+        {"no pad", 0, 0, L"Realtime track construction can only be used with a dual thumbstick controller"},
+        {"closed circuit", 1, 1, L"Freeride mode is for unfinished coasters only"},
+        {"pad, open coaster", 1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.messages.clear();
+        inspect->GamepadPresent() = c.pad;
+        coaster->m_ClosedCircuit = c.closed;
+        game->OnEditorCommand(0);
+        if (c.message) {
+            ASSERT_EQ(sink.messages.size(), 1u);
+            EXPECT_EQ(sink.messages[0].text, c.message);
+            ExpectEditing();
+            continue;
+        }
+        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_EQ(inspect->Riding(), 1);
+        EXPECT_EQ(g_TrackRide, 0);
+        EXPECT_EQ(g_CurrentCoasterOnly, 1);
+        EXPECT_EQ(inspect->CameraMode(), 2);
+        EXPECT_EQ(cameras->GetCurrentCamera(), game->GetRideCamera());
+        game->OnEditorCommand(0);
+        ExpectEditing();
+    }
+    coaster->m_ClosedCircuit = 0;
+    inspect->GamepadPresent() = 0;
+}
+
+TEST_F(EditorRideCommands, NothingToRideIsSaidAndChangesNothing) {
+    game->RemoveTrains(0);
+    game->OnEditorCommand(1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, L"There is no train to ride. Place a coaster from the Train Library first.");
+    ExpectEditing();
+}
+
+TEST_F(EditorRideCommands, ARideThatEndsByItselfGivesTheViewBack) {
+    TrainOf({CarPart{{0, 0, 2}, 1}});
+    game->OnEditorCommand(1);
+    ASSERT_EQ(inspect->Riding(), 1);
+    game->BuildTrain({Model(L"Rebuilt", {CarPart{}})});  // a rebuilt train ends the ride
+    EXPECT_EQ(inspect->Riding(), 0);
+    game->UpdateCoasterEditing();
+    ExpectEditing();
+}
+
+// Walking is no ride: it clears both ride switches and carries the walker's body, which rests
+// again when walking ends. Moving to the selection hands its distance to the editor's orbit.
+TEST_F(EditorRideCommands, WalkingAndMovingToTheSelection) {
+    const RecordedBox& walker = *physics.boxes.at(0);
+    g_TrackRide = 1;
+    g_CurrentCoasterOnly = 1;
+    game->OnEditorCommand(6);
+    EXPECT_EQ(inspect->InPark(), 1);
+    EXPECT_EQ(g_TrackRide, 0);
+    EXPECT_EQ(g_CurrentCoasterOnly, 0);
+    EXPECT_EQ(walker.enabled, 1);
+    game->OnEditorCommand(6);
+    EXPECT_EQ(inspect->InPark(), 0);
+    EXPECT_EQ(walker.enabled, 0);
+    ExpectEditing();
+
+    Linked(3)->SetDistance(400.0f);
+    coaster->m_SelectTrackPieceList.push_back(coaster->m_TrackPieceList[0]);
+    game->OnEditorCommand(7);
+    EXPECT_EQ(Linked(3)->GetDistance(), 200.0f);
+    coaster->m_SelectTrackPieceList.clear();
 }
 
 }  // namespace
