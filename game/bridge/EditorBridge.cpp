@@ -201,8 +201,7 @@ std::int32_t zeGame::DetachSceneItem(std::intptr_t argument) {
                               piece->m_AttachedItems.end())
                 continue;
             piece->m_AttachedItems.clear();
-            piece->m_StationIndex = -1;
-            piece->m_AttachmentKind = -1;
+            piece->ClearAttachment();
             if (k > 0 && track[k - 1]) track[k - 1]->m_LinkedPiece = nullptr;
             return 1;
         }

@@ -425,6 +425,9 @@ public:
     // Takes the pieces whose arrows have shrunk out of a coaster's unselected list (first
     // occurrence each); one that is not there is reported and skipped. Returns 1.
     static int RemoveShrunkPieces(std::vector<zeTrackPiece*>& unselected, const std::vector<zeTrackPiece*>& shrunk);
+    // The same for the supports whose arrows have shrunk. Returns 1.
+    static int RemoveShrunkSupports(std::vector<zeSupportPiece*>& unselected,
+                                    const std::vector<zeSupportPiece*>& shrunk);
 
     // Objects attached at a node follow it; placed objects keep instance, joints, quad tree and
     // terrain area in step. Each returns 1; a null record or instance changes nothing.
@@ -489,15 +492,17 @@ public:
     // Whether the piece stands at a station of the catalogue, and that station's train start
     // distance.
     bool StationStart(const zeTrackPiece& piece, float& distance) const;
-    // True when a ridden train's front car (of `only`'s train, when given) hit a support or the
-    // track this frame.
+    // True when a ridden train's front car (of `only`'s train, when given) hit a support, the
+    // track or, in a construction ride, a support of the stage's track goals this frame.
     bool CheckRideCollision(const zeCoaster* only = nullptr);
     // Tests one probe segment against a support through the pick query; a hit support that may go
-    // (any in FreeRide and the editor, one under 10 seconds old in the other modes) is removed and
-    // is no hit.
-    bool CheckSupportHit(const Zelta::Vec3& start, const Zelta::Vec3& end, zeSupportPiece* support);
+    // (any in FreeRide and the editor, one under 10 seconds old in the other modes) is removed,
+    // which `removed` tells, and is no hit.
+    bool CheckSupportHit(const Zelta::Vec3& start, const Zelta::Vec3& end, zeSupportPiece* support,
+                         bool* removed = nullptr);
     // Whether the probe point lies within the tolerance (10 on pieces of variant 1, 2 or 4, else 5)
-    // of the tested piece's track, leaving out the stretch around the train's own place.
+    // of the tested piece's track, leaving out the stretch around the train's own place and the
+    // steps the piece's loft is not yet built to.
     bool CheckTrackHit(std::int32_t coasterIndex, const Zelta::Vec3& point, zeTrackPiece* piece);
     // Turns every ridden train's cars into free bodies (state 101). Returns 1.
     int BeginCrash();
@@ -533,8 +538,9 @@ public:
     // Moves the editor camera to look at the selected piece. Returns 1.
     int FocusCameraOnSelection();
     // Replaces a built piece of coaster `coaster` by a new record with a new loft, instance and
-    // entities, redirecting every pointer to the old one, which is deleted. A styled piece whose
-    // style or entity index has no entry stays as it is. Returns 1.
+    // entities, redirecting every pointer to the old one, which is deleted. `style` is the loft type
+    // the piece was built with, whose objects are released; the new ones follow the coaster's loft
+    // type. A piece whose style or entity index has no entry stays as it is. Returns 1.
     int RebuildTrackPiece(std::int32_t coaster, std::int32_t preset, zeTrackPiece* piece, std::uint8_t hidden,
                           std::uint8_t alternate, std::int32_t style);
     // Spreads a path piece's objects again from the path pane, keeping its loft and record; a
@@ -1292,6 +1298,9 @@ private:
     void RunSelection();
     void RunClick(bool additive);
     void FinishRectangle(bool additive);
+    // The picked element of a train's car becomes the selected train part and every other element
+    // of group 0 of the train's cars one of the others.
+    void NoteTrainParts(const zeTrain& train, Zelta::zeIElement* picked);
     void RunDeleteKey();
     void RunCancelKey();
     void RunCameraNavigation();
@@ -1307,6 +1316,9 @@ private:
     Zelta::Vec3 LimitNode(Zelta::Vec3 p, std::int32_t binding, bool clampToTerrain);
     void PlaceNode(zeCoaster& coaster, zeTrackPiece& piece, const Zelta::Vec3& p, const Zelta::Vec3& markerPoint,
                    bool handles);
+    // The handle lengths of a dragged or turned piece node now at `p`, from the chords to its
+    // neighbours.
+    void FollowChordWithHandles(zeCoaster& coaster, zeTrackPiece& piece, const Zelta::Vec3& p);
     zePicked m_Picked;
     Zelta::zeIElement* m_PickedElement = nullptr;
     Zelta::zeIInstance* m_PickedInstance = nullptr;
@@ -1372,7 +1384,7 @@ private:
     Zelta::Vec3 m_BrushTurnSum{};
     // A support drag: the previous frame's cursor, (-1, -1) while idle.
     Zelta::Vec2 m_SupportCursor{-1.0f, -1.0f};
-    void AnimateSupportMarkers(zeCoaster& coaster, std::size_t index, float ff);
+    void AnimateSupportMarkers(zeCoaster& coaster, float ff);
     void DragSupports(zeCoaster& coaster, const Zelta::Vec2& cursor, float ff);
     // Whether a bolted item may change this frame; asks at most once a frame.
     bool MayChangeBoltedItem(Zelta::SceneItem& item, float amount, bool& answeredYes);
@@ -1391,6 +1403,9 @@ private:
     std::uint8_t m_DeleteLatch = 1;
     std::uint8_t m_RectActive = 0;
     Zelta::Vec2 m_RectStart{};
+    // The element of the train part picked last, and the other elements of its train; not owned.
+    std::vector<Zelta::zeIElement*> m_TrainPartSelected;
+    std::vector<Zelta::zeIElement*> m_TrainPartOthers;
     // Camera navigation: smoothed turn (yaw, 0, pitch) and move (side, 0, forward) rates.
     Zelta::Vec3 m_TurnVelocity{};
     Zelta::Vec3 m_MoveVelocity{};

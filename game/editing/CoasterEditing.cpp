@@ -1,7 +1,8 @@
-// The per-frame editing handler of the view: the selection lock, the camera, selecting nodes and
-// scene objects under the mouse (a click or a rectangle), and the Delete and Escape keys.
+// The per-frame editing handler of the view: the selection lock, the camera, selecting nodes, train
+// cars and scene objects under the mouse (a click or a rectangle), and the Delete and Escape keys.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/EventBits.h"
@@ -19,6 +20,8 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/terrain/TerrainManager.h"
+#include "engine/core/Element.h"
+#include "engine/core/Group.h"
 #include "game/builder/BuilderState.h"
 #include "game/track/Coaster.h"
 #include "game/core/CurrentScene.h"
@@ -29,6 +32,7 @@
 #include "game/bridge/SceneryBuilderTools.h"
 #include "game/track/SupportPiece.h"
 #include "game/bridge/ToolWindows.h"
+#include "game/ride/Train.h"
 #include "game/track/TrackPiece.h"
 #include "game/editing/ViewEditingMath.h"
 #include "game/editing/ViewPickQuery.h"
@@ -55,6 +59,16 @@ using zeView::ViewRay;
 std::int32_t BuilderMode() {
     zeISceneryBuilderTools* builder = GetSceneryBuilderTools();
     return builder ? builder->GetBuilderState().m_Mode : 0;
+}
+
+// The first compound mesh that lists description `desc` among its members; -1 when none does.
+std::int32_t CompoundListing(const Zelta::SceneRecord& scene, std::int32_t desc) {
+    for (std::size_t c = 0; c < scene.compoundMeshes.size(); ++c)
+        if (const Zelta::CompoundMeshRecord* compound = scene.compoundMeshes[c])
+            if (std::any_of(compound->m_Members.begin(), compound->m_Members.end(),
+                            [desc](const auto& member) { return member.meshDescIndex == desc; }))
+                return static_cast<std::int32_t>(c);
+    return -1;
 }
 
 }  // namespace
@@ -142,6 +156,8 @@ void zeGame::RunClick(bool additive) {
     // The node selection is not cleared before the scan: clicking a node of the selected group
     // must keep the group, so that it can be dragged. A node hit selects exclusively, a miss clears.
     if (!additive && scene) ClearSceneSelection(1);
+    m_TrainPartSelected.clear();
+    m_TrainPartOthers.clear();
     auto showPathTools = [editor] {
         if (editor && !editor->ArePathPanesVisible()) editor->ShowPathTools();
     };
@@ -226,31 +242,37 @@ void zeGame::RunClick(bool additive) {
         }
     }
 
-    // Scene objects, against the distance a node hit left.
+    // Train cars and scene objects, against the distance a node hit left; a scene object wins over
+    // a car only when strictly nearer.
+    zeView::zeCarHit car;
+    if (scene && zeView::PickTrainCar(m_CoasterList, *scene, ray, best, car)) best = car.distance;
     zeView::zeItemHit object;
     if (scene && zeView::PickSceneItem(*scene, ray, best, true, object)) best = object.distance;
-    if (object.item >= 0) {
+    const bool carHit = car.train && object.item < 0;
+    if (object.item >= 0 || carHit) {
+        const std::int32_t desc = carHit ? car.desc : object.desc;
+        const std::int32_t itemIndex = carHit ? -1 : object.item;
+        const std::int32_t part = carHit ? car.part : object.part;
         // How many items the selection will hold: those whose description is selected, and the
-        // hit one when its description is not yet.
+        // hit one when its description is not yet; a car is no item.
         std::int32_t count = 0;
         for (const Zelta::SceneItem* other : scene->items)
             if (other && other->m_MeshDescIndex >= 0 && other->m_MeshDescIndex < scene->GetMeshDescCount() &&
                 scene->meshDescs[static_cast<std::size_t>(other->m_MeshDescIndex)] &&
                 scene->meshDescs[static_cast<std::size_t>(other->m_MeshDescIndex)]->m_Selected)
                 ++count;
-        if (!scene->meshDescs[static_cast<std::size_t>(object.desc)]->m_Selected) ++count;
+        if (!carHit && !scene->meshDescs[static_cast<std::size_t>(desc)]->m_Selected) ++count;
         if (m_SupportEditing)
             SelectSupportPiece(nullptr, 1);
         else
             SelectTrackPiece(nullptr, 1, 1);
-        Zelta::SceneItem* item = scene->items[static_cast<std::size_t>(object.item)];
+        Zelta::SceneItem* item = carHit ? nullptr : scene->items[static_cast<std::size_t>(itemIndex)];
         const std::int32_t builderMode = BuilderMode();
         if (builderMode == 3) {
-            if (!SelectLinkedParts(object.item, object.desc, object.part, true))
-                SelectSceneItem(object.item, object.desc, object.part);
+            if (!SelectLinkedParts(itemIndex, desc, part, true)) SelectSceneItem(itemIndex, desc, part);
         } else {
-            SelectSceneItem(object.item, object.desc, object.part);
-            if (item->m_Kind == Zelta::SceneItem::kAttachedToNode)
+            SelectSceneItem(itemIndex, desc, part);
+            if (item && item->m_Kind == Zelta::SceneItem::kAttachedToNode)
                 for (zeCoaster* coaster : m_CoasterList)
                     if (coaster)
                         for (zeTrackPiece* piece : coaster->m_TrackPieceList)
@@ -262,12 +284,7 @@ void zeGame::RunClick(bool additive) {
         zeISceneryBuilderTools* builder = GetSceneryBuilderTools();
         const std::int32_t previous = scene->currentCompoundMesh;
         if (count == 1) {
-            std::int32_t found = -1;
-            for (std::size_t c = 0; c < scene->compoundMeshes.size() && found < 0; ++c)
-                if (const Zelta::CompoundMeshRecord* compound = scene->compoundMeshes[c])
-                    if (std::any_of(compound->m_Members.begin(), compound->m_Members.end(),
-                                    [&](const auto& m) { return m.meshDescIndex == object.desc; }))
-                        found = static_cast<std::int32_t>(c);
+            const std::int32_t found = CompoundListing(*scene, desc);
             scene->currentCompoundMesh = found;
             if (found >= 0) {
                 if (editor) editor->ShowSceneryBuilderTools();
@@ -280,11 +297,12 @@ void zeGame::RunClick(bool additive) {
                 else if (builder)
                     builder->RefreshBuilderDialog();
             }
-        } else {
+        } else if (count > 1) {
             scene->currentCompoundMesh = -1;
             if (builder && editor && editor->IsBuilderPaneVisible()) builder->RefreshBuilderDialog();
         }
-        SetFocusFromSelection(object.point, best);
+        SetFocusFromSelection(carHit ? car.point : object.point, best);
+        if (carHit) NoteTrainParts(*car.train, car.element);
         return;
     }
     if (scene) ClearSceneSelection(1);
@@ -299,9 +317,22 @@ void zeGame::RunClick(bool additive) {
     m_Overlay.selectionRect.fill(sys::math::Vec2(w * m_RectStart.x, h * m_RectStart.y));
 }
 
+void zeGame::NoteTrainParts(const zeTrain& train, Zelta::zeIElement* picked) {
+    m_TrainPartSelected.clear();
+    m_TrainPartOthers.clear();
+    for (Zelta::zeIInstance* car : train.m_CarInstances) {
+        Zelta::zeIGroup* group = car && car->GetGroupCount() > 0 ? car->GetGroup(0) : nullptr;
+        for (int e = 0; group && e < group->GetElementCount(); ++e)
+            if (Zelta::zeIElement* element = group->GetElement(e))
+                (element == picked ? m_TrainPartSelected : m_TrainPartOthers).push_back(element);
+    }
+}
+
 void zeGame::FinishRectangle(bool additive) {
     m_RectActive = 0;
     m_Overlay.selectionRectShown = 0;
+    m_TrainPartSelected.clear();
+    m_TrainPartOthers.clear();
     Zelta::SceneRecord* scene = CurrentScene();
     zeIEditorServices* editor = GetEditorServices();
     if (!additive) {
@@ -374,7 +405,48 @@ void zeGame::FinishRectangle(bool additive) {
         }
     }
     if (!scene) return;
-    if (nodeAdded) ClearSceneSelection(1);
+    // Without a node the train cars come first: the first element of a visible car inside selects
+    // the part at its index of the car's description.
+    auto takeCarInside = [&] {
+        for (zeCoaster* coaster : m_CoasterList)
+            for (zeTrain* train : coaster ? coaster->m_TrainList : std::vector<zeTrain*>{}) {
+                if (!train) continue;
+                for (Zelta::zeIInstance* car : train->m_CarInstances) {
+                    if (!car || !car->GetVisible()) continue;
+                    const std::int32_t desc = zeView::DescOfInstance(*scene, car);
+                    if (desc < 0 || desc >= scene->GetMeshDescCount() ||
+                        !scene->meshDescs[static_cast<std::size_t>(desc)] ||
+                        scene->meshDescs[static_cast<std::size_t>(desc)]->m_Hidden)
+                        continue;
+                    Zelta::zeIGroup* group = car->GetGroupCount() > 0 ? car->GetGroup(0) : nullptr;
+                    for (int e = 0; group && e < group->GetElementCount(); ++e) {
+                        Zelta::zeIElement* element = group->GetElement(e);
+                        if (!element || !element->GetWorldPosition() || !inside(*element->GetWorldPosition())) continue;
+                        if (m_SupportEditing)
+                            SelectSupportPiece(nullptr, 1);
+                        else
+                            SelectTrackPiece(nullptr, 1, 1);
+                        const auto parts = static_cast<std::int32_t>(
+                            scene->meshDescs[static_cast<std::size_t>(desc)]->m_PartList.size());
+                        SelectSceneItem(-1, desc, parts > 0 ? e % parts : -1);
+                        if (const std::int32_t found = CompoundListing(*scene, desc); found >= 0) {
+                            scene->currentCompoundMesh = found;
+                            if (editor) editor->ShowSceneryBuilderTools();
+                            zeISceneryBuilderTools* builder = GetSceneryBuilderTools();
+                            if (builder && editor && editor->IsBuilderPaneVisible()) builder->RefreshBuilderDialog();
+                        }
+                        const Vec3 at = *element->GetWorldPosition();
+                        SetFocusFromSelection(at, cameraDistance(at));
+                        NoteTrainParts(*train, element);
+                        return;
+                    }
+                }
+            }
+    };
+    if (nodeAdded)
+        ClearSceneSelection(1);
+    else
+        takeCarInside();
     // Scene items whose instance lies inside; the first clears the node selection unless it is
     // attached to the track, whose pieces then join the selection.
     std::int32_t count = 0;

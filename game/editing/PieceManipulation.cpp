@@ -99,26 +99,37 @@ void zeGame::PlaceNode(zeCoaster& coaster, zeTrackPiece& piece, const Vec3& p, c
     if (m_SceneRoot)
         for (Zelta::zeIInstance* marker : piece.m_Markers)
             if (marker) m_SceneRoot->VerifyNodePlacement(marker);
-    const bool path = coaster.m_Settings.m_TrackStyle == -1;
-    if (handles && path && piece.m_HandlesFollowChord) {
-        // Path handles stay a third of the chord to the node before (and after, for kinds that
-        // follow it), so the curve keeps its shape as the node moves.
-        const auto& track = coaster.m_TrackPieceList;
-        const auto at = std::find(track.begin(), track.end(), &piece);
-        if (at != track.end()) {
-            const std::size_t j = static_cast<std::size_t>(at - track.begin());
-            const Vec3 previous =
-                MarkerPosition(j == 0 ? coaster.m_StartMarkers[kMarkerNormal]
-                                      : (track[j - 1] ? track[j - 1]->m_Markers[kMarkerNormal] : nullptr));
-            if (Zelta::Spline::zeISpline* spline = piece.m_SegmentSpline; spline && spline->GetNodeCount() >= 2)
-                SetSegmentHandles(spline, sys::math::Vec3Length(markerPoint - previous));
-        }
-    }
+    if (handles) FollowChordWithHandles(coaster, piece, markerPoint);
     // A node with attached objects is placed again where they stand, at the node as shown (on the
     // grid when snapping); its own point stays off the grid by as much, so that a slow drag still
     // crosses grid lines.
     UpdateAttachedObjects(&piece);
     if (!(piece.m_StartPoint == p)) piece.m_StartPoint = piece.m_StartPoint + (p - markerPoint);
+}
+
+void zeGame::FollowChordWithHandles(zeCoaster& coaster, zeTrackPiece& piece, const Vec3& p) {
+    const bool path = coaster.m_Settings.m_TrackStyle == -1;
+    // Path handles stay half the chord to the node before, so the curve keeps its shape as the
+    // node moves. A ride's link and library pieces (kinds 2 and 3) take theirs so once, when first
+    // moved; on a ride the first piece's handles are never set this way.
+    if (!(path || piece.m_Kind == 2 || piece.m_Kind == 3) || !piece.m_SecondFlag) return;
+    if (!path) piece.m_SecondFlag = 0;
+    const auto& track = coaster.m_TrackPieceList;
+    const auto at = std::find(track.begin() + (path || track.empty() ? 0 : 1), track.end(), &piece);
+    if (at == track.end()) return;
+    const std::size_t j = static_cast<std::size_t>(at - track.begin());
+    const Vec3 previous = MarkerPosition(j == 0 ? coaster.m_StartMarkers[kMarkerNormal]
+                                                : (track[j - 1] ? track[j - 1]->m_Markers[kMarkerNormal] : nullptr));
+    Zelta::Spline::zeISpline* spline = piece.m_SegmentSpline;
+    if (spline && spline->GetNodeCount() >= 2) SetSegmentHandles(spline, sys::math::Vec3Length(p - previous));
+    // A link or library piece after the node follows the chord from it.
+    zeTrackPiece* next = j + 1 < track.size() ? track[j + 1] : nullptr;
+    if (!next || (next->m_Kind != 2 && next->m_Kind != 3)) return;
+    const float chord = sys::math::Vec3Length(p - MarkerPosition(next->m_Markers[kMarkerNormal]));
+    if (spline && spline->GetNodeCount() >= 2)
+        if (Zelta::Spline::zeISplineNode* end = spline->GetNode(1)) end->SetOutHandleLength(chord * 1.5f / 3.0f);
+    if (next->m_SegmentSpline && next->m_SegmentSpline->GetNodeCount() >= 2)
+        SetSegmentHandles(next->m_SegmentSpline, chord);
 }
 
 int zeGame::MoveCoaster(std::int32_t index, const Vec3& target) {

@@ -2,7 +2,6 @@
 // shrink away, and a drag slides the selected supports of every coaster along their track.
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Instance.h"
@@ -20,7 +19,6 @@
 #include "game/track/SupportPiece.h"
 #include "game/track/TrackPiece.h"
 #include "sys/math/Math.h"
-#include "sys/os/ErrorSink.h"
 
 using Zelta::Vec2;
 using Zelta::Vec3;
@@ -51,8 +49,8 @@ int zeGame::UpdateSupportManipulation() {
     const float ff = root ? root->GetFrameFactor() : 1.0f;
     auto* input = Zelta::Input::zeInputManager::PeekInstance();
     const Zelta::zeVirtualPad* pad = input ? input->GetPadState(0) : nullptr;
-    for (std::size_t c = 0; c < m_CoasterList.size(); ++c)
-        if (m_CoasterList[c]) AnimateSupportMarkers(*m_CoasterList[c], c, ff);
+    for (zeCoaster* coaster : m_CoasterList)
+        if (coaster) AnimateSupportMarkers(*coaster, ff);
 
     const zeCoaster* current = m_CurrentCoaster >= 0 && static_cast<std::size_t>(m_CurrentCoaster) < m_CoasterList.size()
                                    ? m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)]
@@ -69,7 +67,7 @@ int zeGame::UpdateSupportManipulation() {
     return 1;
 }
 
-void zeGame::AnimateSupportMarkers(zeCoaster& coaster, std::size_t index, float ff) {
+void zeGame::AnimateSupportMarkers(zeCoaster& coaster, float ff) {
     const float step = 0.1f * ff;
     for (zeSupportPiece* support : coaster.m_SelectSupportPieceList) {
         if (!support) continue;
@@ -101,17 +99,7 @@ void zeGame::AnimateSupportMarkers(zeCoaster& coaster, std::size_t index, float 
         }
         arrow->SetScale(s.x, s.y, s.z);
     }
-    for (zeSupportPiece* support : shrunk) {
-        auto& list = coaster.m_UnselectSupportPieceList;
-        const auto at = std::find(list.begin(), list.end(), support);
-        if (at != list.end()) {
-            list.erase(at);
-            continue;
-        }
-        sys::os::ShowMessage({L"Unable to find instance to in m_CoasterList[" + std::to_wstring(index) +
-                                  L"].m_UnselectSupportPieceList",
-                              L"Zelta Error", sys::os::MessageIcon::Error, sys::os::MessageButtons::Ok});
-    }
+    RemoveShrunkSupports(coaster.m_UnselectSupportPieceList, shrunk);
 }
 
 void zeGame::DragSupports(zeCoaster& coaster, const Vec2& cursor, float ff) {

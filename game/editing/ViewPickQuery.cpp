@@ -12,6 +12,8 @@
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
+#include "game/ride/Train.h"
+#include "game/track/Coaster.h"
 #include "sys/math/Math.h"
 
 using Zelta::Vec3;
@@ -58,6 +60,39 @@ std::int32_t DescOfMesh(const Zelta::SceneRecord& scene, const Zelta::zeIEntity*
     for (std::size_t d = 0; d < scene.meshDescs.size(); ++d)
         if (scene.meshDescs[d] && scene.meshDescs[d]->m_Mesh == mesh) return static_cast<std::int32_t>(d);
     return -1;
+}
+
+std::int32_t DescOfInstance(const Zelta::SceneRecord& scene, Zelta::zeIInstance* instance,
+                            const Zelta::zeIEntity* picked) {
+    auto* concrete = dynamic_cast<Zelta::zeInstance*>(instance);
+    Zelta::zeIEntity* owner = concrete ? concrete->GetOwnerEntity() : nullptr;
+    return DescOfMesh(scene, owner ? owner : picked);
+}
+
+bool PickTrainCar(const std::vector<zeGame::zeCoaster*>& coasters, const Zelta::SceneRecord& scene,
+                  const zeCursorRay& ray, float nearerThan, zeCarHit& hit) {
+    float best = nearerThan;
+    bool found = false;
+    for (zeGame::zeCoaster* coaster : coasters) {
+        if (!coaster) continue;
+        for (zeGame::zeTrain* train : coaster->m_TrainList) {
+            if (!train) continue;
+            for (Zelta::zeIInstance* car : train->m_CarInstances) {
+                Zelta::zePickResult picked;
+                if (!car || !car->GetVisible() || !PickInstance(car, ray, picked)) continue;
+                const float distance = Distance(picked.position, ray.origin);
+                if (!(distance < best)) continue;
+                const std::int32_t desc = DescOfInstance(scene, car, picked.object);
+                if (desc < 0 || desc >= scene.GetMeshDescCount() || !scene.meshDescs[static_cast<std::size_t>(desc)] ||
+                    scene.meshDescs[static_cast<std::size_t>(desc)]->m_Hidden)
+                    continue;
+                best = distance;
+                hit = zeCarHit{train, car, desc, picked.part, distance, picked.position, picked.element};
+                found = true;
+            }
+        }
+    }
+    return found;
 }
 
 bool PickSceneItem(const Zelta::SceneRecord& scene, const zeCursorRay& ray, float nearerThan, bool boxKinds,

@@ -1,10 +1,12 @@
 #pragma once
 // The view's queries along the cursor ray: marker spheres, instance boxes and the engine's pick.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Instance.h"
 #include "engine/core/PickResult.h"
+#include "game/core/Game.h"
 #include "game/editing/ViewEditingMath.h"
 #include "sys/math/Math.h"
 
@@ -40,6 +42,10 @@ bool BoxMeetsSegment(Zelta::zeIInstance* instance, const zeCursorRay& ray);
 bool PickInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::zePickResult& hit);
 // The description whose engine mesh is `mesh`; -1 when none.
 std::int32_t DescOfMesh(const Zelta::SceneRecord& scene, const Zelta::zeIEntity* mesh);
+// The description of the mesh that made `instance`, else of `picked` (the mesh a pick named); -1
+// when none.
+std::int32_t DescOfInstance(const Zelta::SceneRecord& scene, Zelta::zeIInstance* instance,
+                            const Zelta::zeIEntity* picked = nullptr);
 
 // A scene item met by the cursor ray: its own instance or one of its children's.
 struct zeItemHit {
@@ -57,5 +63,21 @@ struct zeItemHit {
 // instance's box at its centre instead of the engine's pick.
 bool PickSceneItem(const Zelta::SceneRecord& scene, const zeCursorRay& ray, float nearerThan, bool boxKinds,
                    zeItemHit& hit);
+
+// A train car met by the cursor ray: the car's instance (a car or one of its child meshes), the
+// train it belongs to, the description it shows and the part and element the pick named.
+struct zeCarHit {
+    zeGame::zeTrain* train = nullptr;
+    Zelta::zeIInstance* car = nullptr;
+    std::int32_t desc = -1;
+    std::int32_t part = 0;
+    float distance = 0.0f;  // from the eye
+    Zelta::Vec3 point{0, 0, 0};
+    Zelta::zeIElement* element = nullptr;
+};
+// The nearest visible car of the coasters' trains whose pick hits strictly nearer than
+// `nearerThan` and whose description is there and not hidden.
+bool PickTrainCar(const std::vector<zeGame::zeCoaster*>& coasters, const Zelta::SceneRecord& scene,
+                  const zeCursorRay& ray, float nearerThan, zeCarHit& hit);
 
 }  // namespace zeView

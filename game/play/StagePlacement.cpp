@@ -45,7 +45,6 @@ namespace {
 
 constexpr float kFeetPerSecondPerMph = 1.4666667f;
 constexpr float kDefaultSupportSpacing = 30.0f;
-constexpr std::int32_t kStationEntrance = 60;
 constexpr std::int32_t kAllSegmentsStage = 11;
 
 // The follower speed that moves it `spacing` units in one update at frame factor 1.
@@ -177,7 +176,7 @@ int zeGame::PlaceStageItems() {
 
                 if (auto* track = dynamic_cast<zeTrack*>(instance)) {
                     PlaceTrackGoal(*track, *group, placement, stationEntranceSeen);
-                    if (track->m_PieceCode == kStationEntrance) entranceGoal = true;
+                    if (track->m_PieceCode == zeTrack::kStationEntrance) entranceGoal = true;
                 } else if (auto* token = dynamic_cast<zeToken*>(instance)) {
                     token->m_Placement = placement;
                     BuildTokenPattern(*token, world);
@@ -229,7 +228,7 @@ void zeGame::PlaceTrackGoal(zeTrack& track, const zeObjectiveGroup& group, zePla
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(pieces.size()) - 1;
 
     if (group.m_NoFinalPiece) m_FinalPiece = nullptr;
-    else if (track.m_PieceCode == kStationEntrance && !track.m_TrackPieces.empty())
+    else if (track.m_PieceCode == zeTrack::kStationEntrance && !track.m_TrackPieces.empty())
         m_FinalPiece = track.m_TrackPieces.back();
 
     if (afterStationEntrance) {

@@ -12,6 +12,9 @@
 
 class zeGame::zeTrack : public zeGame::zeObjectiveInstance {
 public:
+    // The piece code of the station entrance's goal, where a stage's track begins.
+    static constexpr std::int32_t kStationEntrance = 60;
+
     zeTrack() = default;
     // Takes the popup.
     zeTrack(zeObjectiveHUD* popup, std::wstring name, std::int32_t pieceCode, std::int32_t trackStyle,

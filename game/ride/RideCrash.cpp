@@ -1,9 +1,12 @@
-// The ride's collisions and crash: the front car probes the supports ahead of it; a crashed
-// train's cars become free bodies held on the ground by contacts at their box corners.
+// The ride's collisions and crash: the front car probes the track, the supports ahead of it and
+// those of the stage's track goals; a crashed train's cars become free bodies held on the ground
+// by contacts at their box corners.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "engine/audio/SoundInstance.h"
 #include "engine/core/Instance.h"
@@ -16,6 +19,9 @@
 #include "engine/terrain/Terrain.h"
 #include "game/track/Coaster.h"
 #include "game/core/Game.h"
+#include "game/play/Objective.h"
+#include "game/play/ObjectiveGroup.h"
+#include "game/play/Track.h"
 #include "game/ride/Ride.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/spline/Spline.h"
@@ -84,6 +90,24 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
                 if (CheckTrackHit(index, p, piece)) return true;
             }
         }
+        // One support whose box lies ahead of a probe: 1 on a hit, 2 when the test removed it (the
+        // list it stood in changed, so that list is not walked further this frame), else 0.
+        auto probeSupport = [&](zeSupportPiece* support, const Zelta::BoundingBox& box) {
+            bool ahead = false;
+            for (const Vec3& probe : probes) ahead = ahead || RayMeetsBox(probe, direction, box);
+            if (!ahead) return 0;
+            for (const Vec3& probe : probes) {
+                const std::int32_t current = m_CurrentCoaster;
+                for (std::size_t c = 0; c < m_CoasterList.size(); ++c)
+                    if (m_CoasterList[c] == coaster) m_CurrentCoaster = static_cast<std::int32_t>(c);
+                bool removed = false;
+                const bool hit = CheckSupportHit(probe, probe - direction * 5.0f, support, &removed);
+                m_CurrentCoaster = current;
+                if (hit) return 1;
+                if (removed) return 2;
+            }
+            return 0;
+        };
         const zeSupportCentres& centres = coaster->m_SupportCentres.Centres(coaster->m_SupportPieceList);
         const float* xs = centres.x.data();
         const float* zs = centres.z.data();
@@ -92,36 +116,45 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
             // Within 20 across the ground; a support without a box has no centre and never is.
             return dx * dx + dz * dz <= 400.0f;
         };
-        // Tests the supports of [begin, end) near p: 1 on a hit, 2 when a support went (the
-        // coaster's list changed, so the filter stops for this frame), else 0.
-        auto probeSupports = [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                if (!near(i)) continue;
-                bool ahead = false;
-                for (const Vec3& probe : probes) ahead = ahead || RayMeetsBox(probe, direction, centres.boxes[i]);
-                if (!ahead) continue;
-                zeSupportPiece* support = coaster->m_SupportPieceList[i];
-                for (const Vec3& probe : probes) {
-                    const std::size_t before = coaster->m_SupportPieceList.size();
-                    const std::int32_t current = m_CurrentCoaster;
-                    for (std::size_t c = 0; c < m_CoasterList.size(); ++c)
-                        if (m_CoasterList[c] == coaster) m_CurrentCoaster = static_cast<std::int32_t>(c);
-                    const bool hit = CheckSupportHit(probe, probe - direction * 5.0f, support);
-                    m_CurrentCoaster = current;
-                    if (hit) return 1;
-                    if (coaster->m_SupportPieceList.size() != before) return 2;
-                }
-            }
-            return 0;
-        };
         // Blocks far from p are passed over by a count without branches, which vectorises.
         constexpr std::size_t kBlock = zeSupportCentres::kBlock;
         const std::size_t padded = centres.x.size();
-        for (std::size_t i = 0; i < padded; i += kBlock) {
+        int result = 0;
+        for (std::size_t i = 0; i < padded && result == 0; i += kBlock) {
             int nearby = 0;
             for (std::size_t k = 0; k < kBlock; ++k) nearby += near(i + k);
             if (nearby == 0) continue;
-            if (const int result = probeSupports(i, std::min(i + kBlock, centres.count))) return result == 1;
+            for (std::size_t s = i; s < std::min(i + kBlock, centres.count) && result == 0; ++s)
+                if (near(s)) result = probeSupport(coaster->m_SupportPieceList[s], centres.boxes[s]);
+        }
+        if (result == 1) return true;
+
+        // The supports of the stage's track goals stand in the way as the coaster's own do; the
+        // station entrance's goal is where the track begins.
+        zeObjectiveGroup* stage = construction ? CurrentStageGroup() : nullptr;
+        for (zeObjective* objective : stage ? stage->m_Objectives : std::vector<zeObjective*>{}) {
+            for (zeObjectiveInstance* instance :
+                 objective ? objective->m_Instances : std::vector<zeObjectiveInstance*>{}) {
+                auto* goal = dynamic_cast<zeTrack*>(instance);
+                if (!goal || goal->m_PieceCode == zeTrack::kStationEntrance) continue;
+                auto& supports = goal->m_SupportPieces;
+                for (std::size_t s = 0; s < supports.size(); ++s) {
+                    zeSupportPiece* support = supports[s];
+                    const Zelta::BoundingBox* box =
+                        support && support->m_Instance ? support->m_Instance->GetBoundingBox() : nullptr;
+                    if (!box) continue;
+                    const Vec3 centre = sys::math::BoxCentre(*box);
+                    const float dx = centre.x - p.x, dz = centre.z - p.z;
+                    if (dx * dx + dz * dz > 400.0f) continue;
+                    const int outcome = probeSupport(support, *box);
+                    if (outcome == 1) return true;
+                    if (outcome == 2) {
+                        // Gone with its objects: the goal no longer holds it.
+                        supports.erase(supports.begin() + static_cast<std::ptrdiff_t>(s));
+                        return false;
+                    }
+                }
+            }
         }
         return false;
     };
@@ -131,7 +164,8 @@ bool zeGame::CheckRideCollision(const zeCoaster* only) {
     return false;
 }
 
-bool zeGame::CheckSupportHit(const Vec3& start, const Vec3& end, zeSupportPiece* support) {
+bool zeGame::CheckSupportHit(const Vec3& start, const Vec3& end, zeSupportPiece* support, bool* removed) {
+    if (removed) *removed = false;
     Zelta::IZelta* root = Zelta::GetZelta();
     if (!root || !support || !support->m_Instance) return false;
     root->SetPickResult(Zelta::zePickResult{});
@@ -145,6 +179,7 @@ bool zeGame::CheckSupportHit(const Vec3& start, const Vec3& end, zeSupportPiece*
         if (!(age < 10.0f && support->m_CreationTime > 0.0f)) return true;
     }
     RemoveSupportPiece(support);
+    if (removed) *removed = true;
     return false;
 }
 
@@ -285,6 +320,8 @@ bool zeGame::CheckTrackHit(std::int32_t coasterIndex, const Vec3& p, zeTrackPiec
     const std::int32_t testedIndex =
         static_cast<std::int32_t>(std::find(pieces.begin(), pieces.end(), tested) - pieces.begin());
     Zelta::Spline::zeISpline* spline = tested->m_SegmentSpline;
+    // Steps beyond those the loft is built to (a piece still growing) are not there yet.
+    const std::optional<std::int32_t> built = tested->VisibleStepLimit();
     for (std::int32_t node = 0; node + 1 < spline->GetNodeCount(); ++node) {
         Zelta::Spline::zeISplineNode* span = spline->GetNode(node);
         const std::int32_t n = span ? span->GetStepCount() : 0;
@@ -301,6 +338,7 @@ bool zeGame::CheckTrackHit(std::int32_t coasterIndex, const Vec3& p, zeTrackPiec
             if (testedIndex == t && std::fabs(trainDistance - step.distance) < 2.0f * r) continue;
             if (t >= 1 && testedIndex == t - 1 && trainDistance < r && length - step.distance < r) continue;
             if (testedIndex == t + 1 && trainSpan - trainDistance < r && step.distance < r) continue;
+            if (built && *built >= 0 && c > *built) continue;
             if (sys::math::Vec3Length(step.position - p) >= r) continue;
             for (std::int32_t s = static_cast<std::int32_t>(static_cast<float>(j) * stride), e = s + 10; s < e && s < n;
                  ++s)

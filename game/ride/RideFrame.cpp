@@ -19,6 +19,8 @@
 #include "engine/framework/ControllerGlider.h"
 #include "engine/framework/InputManager.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/Menu.h"
+#include "engine/gui/Page.h"
 #include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/static/StaticGroup.h"
@@ -110,6 +112,15 @@ bool CrashSkipPressed() {
         if (pressed(b)) return true;
     return input->GetDeviceKind() != Zelta::kInputDeviceController && pressed(kClickButton);
 }
+
+// Hidden before the report as a menu's HidePage hides a page: no longer drawn or ticked beside the
+// current one.
+const wchar_t* const kResultsHiddenPages[] = {L"GameMenu/Report/Report.xml",
+                                              L"GameMenu/Achievements/Achievements.xml",
+                                              L"GameMenu/Achievements/Achievements2.xml",
+                                              L"GameMenu/Achievements/Achievements3.xml",
+                                              L"GameMenu/Workshop/Workshop.xml",
+                                              L"GameMenu/WorkshopUpload/WorkshopUpload.xml"};
 
 const wchar_t* const kSkyMeshes[] = {L"Sky Top",    L"Sky Side 1", L"Sky Side 2", L"Sky Side 3",
                                      L"Sky Side 4", L"Sky Side 5", L"Sky"};
@@ -376,8 +387,9 @@ int zeGame::UpdateRide() {
                 if (!m_Gliding && !coaster->m_ClosedCircuit && state == 3)
                     TakeOffAtTrackEnd(*coaster, *train, lastSegment);
                 if (follow->GetSpeed() < 0.0f) state = 100;
+                // The play modes' limits: the track built while gliding, and the time.
                 if ((m_ApplicationMode == kModeCampaign || m_ApplicationMode == kModeRacing) &&
-                    m_RideTime > m_StageTime + 60.0f) {
+                    ((m_Gliding && g_TrackCounter >= GetTrackPieceLimit()) || m_RideTime > m_StageTime + 60.0f)) {
                     if (Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager())
                         gui->ShowPage(m_GuiRoot + L"MaxTrack/MaxTrack.xml", 0.0f);
                     state = 100;
@@ -422,7 +434,6 @@ int zeGame::UpdateRide() {
             }
 
             TurnAnimatedParts(*coaster, *train, f);
-            if (m_Gliding && state >= 3) KeepGliderOffTheGround(state, dt);
             const bool level = !m_Gliding && segment == 0 && coaster->m_TrackPieceList.size() > 2;
             if (!level && front.target) {
                 MeasureGForces(front, lastPosition, lastDirection, lastUp);
@@ -476,6 +487,12 @@ int zeGame::UpdateRide() {
             StopRide(1);
             return 1;
         }
+
+        // The ground under the gliding car, checked for each car part once this frame's crash has
+        // begun: a train stopped earlier in the frame is not lifted, and one this check stops
+        // crashes in the next frame.
+        for (const zeTrainPart* part : train->m_Parts)
+            if (part && m_Gliding && state >= 3 && state < 100) KeepGliderOffTheGround(state, dt);
     }
     return 1;
 }
@@ -625,11 +642,19 @@ std::int32_t zeGame::RideScore(std::int32_t points, float stageTime, float rideT
 void zeGame::ShowRideResults() {
     m_ResultsShown = 1;
     PlayGameSound(0);
+    Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager();
+    // Pages left drawn from an earlier report or the workshop do not stay over the new one.
+    if (Zelta::GUI::zeIMenu* menu =
+            gui ? (gui->GetCurrentMenu() ? gui->GetCurrentMenu() : gui->FindMenu(L"GameMenu")) : nullptr)
+        for (const wchar_t* name : kResultsHiddenPages)
+            if (Zelta::GUI::zeIPage* page = menu->FindPage(name)) {
+                page->SetAlwaysRender(0);
+                page->SetAlwaysTick(0);
+            }
     Zelta::IZelta* root = Zelta::GetZelta();
     if (root) root->SetPaused(1);
     m_ResultsVisible = 1;
-    if (Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager())
-        gui->ShowPage(m_GuiRoot + L"Report/Report.xml", 0.0f);
+    if (gui) gui->ShowPage(m_GuiRoot + L"Report/Report.xml", 0.0f);
     // The report shows the peaks' whole parts halved.
     for (float& peak : m_GPeaks) peak = std::trunc(std::trunc(peak) / 2.0f);
     static const wchar_t* const kAnimations[] = {

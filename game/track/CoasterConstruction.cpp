@@ -481,8 +481,7 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
         if (zeIEditorServices* editor = GetEditorServices(); editor && editor->GetMeshPage() == 3)
             editor->ReinitMeshDialog();
         piece->m_AttachedItems.clear();
-        piece->m_StationIndex = -1;
-        piece->m_AttachmentKind = -1;
+        piece->ClearAttachment();
     }
     track.erase(it);
     if (s > 0 && track[s - 1] && track[s - 1]->m_LinkedPiece == removed) track[s - 1]->m_LinkedPiece = nullptr;
@@ -495,7 +494,7 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
             zeTrackPiece* first = child->m_TrackPieceList[0];
             if (first->m_LinkedPiece == removed) first->m_LinkedPiece = nullptr;
             first->m_PartMask = 0;
-            if (first->m_AttachedItems.empty()) first->m_StationIndex = -1;
+            if (first->m_AttachedItems.empty()) first->ClearAttachment();
         }
     }
     if (!removed || removed->m_StagePiece) {

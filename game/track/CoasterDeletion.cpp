@@ -32,11 +32,11 @@ int zeGame::DeleteCoaster(std::int32_t index, std::uint8_t unlink) {
                 if (entry == joined.end()) continue;
                 if (joined.size() == 1) {
                     piece->m_PartMask = 0;
-                    if (piece->m_AttachedItems.empty()) piece->m_StationIndex = -1;
+                    if (piece->m_AttachedItems.empty()) piece->ClearAttachment();
                     if (k > 0 && track[k - 1]) {
                         zeTrackPiece* before = track[k - 1];
                         if (before->m_JoinedCoasters.empty()) before->m_LinkedPiece = nullptr;
-                        if (before->m_AttachedItems.empty()) before->m_StationIndex = -1;
+                        if (before->m_AttachedItems.empty()) before->ClearAttachment();
                     }
                 }
                 joined.erase(entry);

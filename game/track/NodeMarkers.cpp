@@ -49,12 +49,27 @@ bool StepArrow(Zelta::zeIInstance* arrow, float step) {
     return rested;
 }
 
+// Takes each shrunk node off the list of shrinking arrows (its first entry); one that is not there
+// is reported with the fixed text and passed over.
+template <class Node>
+void RemoveShrunk(std::vector<Node*>& unselected, const std::vector<Node*>& shrunk, const wchar_t* missing) {
+    for (Node* node : shrunk) {
+        const auto it = std::find(unselected.begin(), unselected.end(), node);
+        if (it == unselected.end()) {
+            sys::os::ShowError(missing, L"Zelta Error");
+            continue;
+        }
+        unselected.erase(it);
+    }
+}
+
 }  // namespace
 
 int zeGame::ToggleSupportEditing() {
     m_SupportEditing = !m_SupportEditing;
-    // The play modes' first piece is a station opening whose node is not edited.
-    const std::size_t firstPiece = m_ApplicationMode == kModeEditor ? 0 : 1;
+    // Back on the track, the editor shows the piece nodes from the second piece on; the play
+    // modes, whose track begins at the station opening, from the third.
+    const std::size_t firstPiece = m_ApplicationMode == kModeEditor ? 1 : 2;
     for (zeCoaster* coaster : m_CoasterList) {
         if (!coaster) continue;
         if (m_SupportEditing) {
@@ -89,15 +104,12 @@ int zeGame::ToggleSupportEditing() {
 }
 
 int zeGame::RemoveShrunkPieces(std::vector<zeTrackPiece*>& unselected, const std::vector<zeTrackPiece*>& shrunk) {
-    for (zeTrackPiece* piece : shrunk) {
-        const auto it = std::find(unselected.begin(), unselected.end(), piece);
-        if (it == unselected.end()) {
-            sys::os::ShowError(L"Unable to find instance to in m_CoasterList[h].m_UnselectTrackPieceList",
-                               L"Zelta Error");
-            continue;
-        }
-        unselected.erase(it);
-    }
+    RemoveShrunk(unselected, shrunk, L"Unable to find instance to in m_CoasterList[h].m_UnselectTrackPieceList");
+    return 1;
+}
+
+int zeGame::RemoveShrunkSupports(std::vector<zeSupportPiece*>& unselected, const std::vector<zeSupportPiece*>& shrunk) {
+    RemoveShrunk(unselected, shrunk, L"Unable to find instance to in m_CoasterList[h].m_UnselectSupportPieceList");
     return 1;
 }
 

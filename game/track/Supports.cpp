@@ -580,11 +580,7 @@ bool zeGame::zeTrackPiece::ProbePieceSteps(const Vec3& start, const Vec3& end) {
     if (!m_SegmentSpline || m_SegmentSpline->GetNodeCount() < 2) return false;
     const float margin = m_Preset == 1 || m_Preset == 2 || m_Preset == 4 ? 10.0f : 5.0f;
     // Without loft data every step counts as built.
-    std::int32_t built = std::numeric_limits<std::int32_t>::max();
-    if (auto* loft = dynamic_cast<Zelta::Mesh::zeILoft*>(m_TrackMesh); loft && loft->GetMeshGroupCount() > 0)
-        if (Zelta::Mesh::zeIMeshGroup* group = loft->GetMeshGroup(0))
-            if (auto* data = dynamic_cast<Zelta::Mesh::zeILoftMeshData*>(group->GetMeshData()))
-                built = data->GetVisibleStepLimit();
+    const std::int32_t built = VisibleStepLimit().value_or(std::numeric_limits<std::int32_t>::max());
     const Vec3 direction = Zelta::Normalized(end - start);
     for (std::int32_t n = 0; n + 1 < m_SegmentSpline->GetNodeCount(); ++n) {
         Zelta::Spline::zeISplineNode* node = m_SegmentSpline->GetNode(n);

@@ -3,6 +3,9 @@
 #include <atomic>
 
 #include "engine/core/Instance.h"
+#include "engine/mesh/MeshGroup.h"
+#include "engine/mesh/loft/Loft.h"
+#include "engine/mesh/loft/LoftMeshData.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineNode.h"
 #include "game/track/TrackPieceEntity.h"
@@ -59,6 +62,15 @@ void zeGame::zeTrackPiece::TakeOver(const zeTrackPiece& old) {
     m_Up = old.m_Up;
     m_AttachmentValues = old.m_AttachmentValues;
     m_Bolted = old.m_Bolted;
+}
+
+std::optional<std::int32_t> zeGame::zeTrackPiece::VisibleStepLimit() const {
+    auto* loft = dynamic_cast<Zelta::Mesh::zeILoft*>(m_TrackMesh);
+    if (!loft || loft->GetMeshGroupCount() < 1) return std::nullopt;
+    Zelta::Mesh::zeIMeshGroup* group = loft->GetMeshGroup(0);
+    auto* data = group ? dynamic_cast<Zelta::Mesh::zeILoftMeshData*>(group->GetMeshData()) : nullptr;
+    if (!data) return std::nullopt;
+    return data->GetVisibleStepLimit();
 }
 
 Zelta::Vec3 MarkerPosition(Zelta::zeIInstance* marker) {

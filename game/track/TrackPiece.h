@@ -3,6 +3,7 @@
 // code that removes it. Engine objects are only referenced.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/MathHelpers.h"
@@ -42,8 +43,17 @@ public:
 
     // What a rebuilt piece takes over from the piece it replaces.
     void TakeOver(const zeTrackPiece& old);
+    // Nothing of a catalogue stands at the node any more: its index and its kind go back to none
+    // together, so the piece never reads as holding a station or path object it does not hold.
+    void ClearAttachment() {
+        m_StationIndex = -1;
+        m_AttachmentKind = -1;
+    }
     // Whether the line through start and end meets the boxes around this piece's built steps.
     bool ProbePieceSteps(const Zelta::Vec3& start, const Zelta::Vec3& end);
+    // The step up to which the piece's loft is drawn (a piece still growing shows only its first
+    // steps; -1 stands for all of them); none when the piece has no loft data to tell.
+    std::optional<std::int32_t> VisibleStepLimit() const;
     // How many pieces have been made or deleted so far: a changed count tells a cache of piece
     // pointers that an address it holds may now name another piece.
     static std::uint64_t LifetimeEvents();
@@ -58,6 +68,8 @@ public:
     std::int32_t m_Kind;                          // the preset the piece was stamped from
     std::int32_t m_Preset;                        // the piece variant within the track style
     std::uint8_t m_StagePiece;
+    // The node's handles follow the chord when it is dragged: always on paths, once on a ride's
+    // link and library pieces; clear on straight fences and walls, which keep no handles.
     std::uint8_t m_SecondFlag = 1;
     std::int32_t m_StationIndex = -1;  // in the station or path catalogue, by the attachment kind
     // The scene's items placed at the node; not owned.
@@ -84,8 +96,6 @@ public:
     std::uint8_t m_Bolted = 0;
     // Raised with Shift in the view: the node neither follows the ground nor sticks to it.
     std::int32_t m_Lifted = 0;
-    // Paths keep their handles at a third of the chord when the node moves.
-    std::uint8_t m_HandlesFollowChord = 1;
 };
 
 // Where a node marker stands; the origin when there is none.

@@ -115,19 +115,24 @@ int zeGame::RebuildTrackPiece(std::int32_t coasterIndex, std::int32_t preset, ze
         !m_CoasterList[static_cast<std::size_t>(coasterIndex)])
         return 1;
     zeCoaster& coaster = *m_CoasterList[static_cast<std::size_t>(coasterIndex)];
-    const bool path = style == -1;
-    const zeTrackStyle* trackStyle = path ? nullptr : StyleAt(m_TrackStyles, style);
+    // `style` is the loft type the piece was built with: it tells what to tear down. The new loft
+    // and entities follow the coaster's own loft type, which a Properties change has just set.
+    const bool builtAsPath = style == -1;
+    const zeTrackStyle* builtStyle = builtAsPath ? nullptr : StyleAt(m_TrackStyles, style);
+    const bool path = coaster.m_Settings.m_TrackStyle == -1;
+    const zeTrackStyle* trackStyle = path ? nullptr : StyleAt(m_TrackStyles, coaster.m_Settings.m_TrackStyle);
     const std::int32_t entityIndex = piece->m_Preset + (piece->m_Alternate ? 5 : 0);
     const zeTrackLoftDesc* styleLoft = nullptr;
+    // A style or variant the list does not hold would be read out of bounds: the piece stays.
+    if (!builtAsPath && !builtStyle) return 1;
     if (!path) {
-        // A style or variant the list does not hold would be read out of bounds: the piece stays.
         if (!trackStyle || entityIndex < 0 || entityIndex >= static_cast<std::int32_t>(trackStyle->m_LoftDescs.size()))
             return 1;
         styleLoft = trackStyle->m_LoftDescs[static_cast<std::size_t>(entityIndex)];
         if (!styleLoft) return 1;
     }
 
-    ReleaseTrackPieceEntities(*piece, Definitions(*piece, trackStyle, path, piece->m_Preset));
+    ReleaseTrackPieceEntities(*piece, Definitions(*piece, builtStyle, builtAsPath, piece->m_Preset));
     auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
     if (piece->m_MeshInstance) {
         if (m_SceneRoot) m_SceneRoot->RemoveNode(piece->m_MeshInstance);

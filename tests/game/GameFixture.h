@@ -159,6 +159,8 @@ public:
     Zelta::Vec3& OrbitPivot() { return g.m_OrbitPivot; }
     float& CameraDistance() { return g.m_CameraDistance; }
     std::uint8_t& RectActive() { return g.m_RectActive; }
+    std::vector<Zelta::zeIElement*>& TrainPartSelected() { return g.m_TrainPartSelected; }
+    std::vector<Zelta::zeIElement*>& TrainPartOthers() { return g.m_TrainPartOthers; }
     std::uint8_t& InPark() { return g.m_InPark; }
     std::uint8_t& GamepadPresent() { return g.m_InputDeviceFlag; }
     std::uint8_t& EditingBlocked() { return g.m_EditingBlocked; }

@@ -86,27 +86,29 @@ TEST_F(EditorCallbacks, TrackPaletteClicksAppendToARideTrack) {
 }
 
 // Focusing the support pane shows the support markers; focusing the track pane brings the track
-// markers back and refreshes the node dialog.
+// markers back (the editor's from the second piece on) and refreshes the node dialog.
 TEST_F(EditorCallbacks, PaneFocusSwitchesTrackAndSupportMarkers) {
-    zeCoaster* ride = AddRide(1);
+    zeCoaster* ride = AddRide(2);
     auto* support =
         new zeGame::zeSupportPiece(nullptr, nullptr, MakeMarkers(L"Support", {}), 0, nullptr, {}, nullptr, 0.0f);
     ride->m_SupportPieceList.push_back(support);
     ShowAll(ride->m_StartMarkers, 1);
-    game->SelectTrackPiece(ride->m_TrackPieceList[0], 1, 1);
+    game->SelectTrackPiece(ride->m_TrackPieceList[1], 1, 1);
 
     (*editor.holders.supportPaneFocus)(0);
     EXPECT_EQ(inspect->SupportEditing(), 1);
     EXPECT_EQ(Shown(support->m_Markers), (std::array<int, 4>{1, 0, 0, 1}));
     EXPECT_EQ(Shown(ride->m_StartMarkers), (std::array<int, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(Shown(ride->m_TrackPieceList[0]->m_Markers), (std::array<int, 4>{0, 0, 0, 0}));
+    for (zeTrackPiece* piece : ride->m_TrackPieceList)
+        EXPECT_EQ(Shown(piece->m_Markers), (std::array<int, 4>{0, 0, 0, 0}));
 
     log.clear();
     (*editor.holders.trackPaneFocus)(0);
     EXPECT_EQ(inspect->SupportEditing(), 0);
     EXPECT_EQ(Shown(support->m_Markers), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(Shown(ride->m_StartMarkers), (std::array<int, 4>{1, 0, 0, 1}));
-    EXPECT_EQ(Shown(ride->m_TrackPieceList[0]->m_Markers), (std::array<int, 4>{0, 1, 0, 1}));
+    EXPECT_EQ(Shown(ride->m_TrackPieceList[0]->m_Markers), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Shown(ride->m_TrackPieceList[1]->m_Markers), (std::array<int, 4>{0, 1, 0, 1}));
     EXPECT_NE(std::find(log.begin(), log.end(), "node refresh"), log.end());
 }
 

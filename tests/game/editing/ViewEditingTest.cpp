@@ -3,13 +3,21 @@
 // answered by script.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <initializer_list>
 #include <optional>
 #include <numbers>
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/Element.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/Group.h"
+#include "engine/core/PickResult.h"
+#include "engine/core/Zelta.h"
 #include "engine/framework/ControllerLinkedNode.h"
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/InputManager.h"
@@ -22,11 +30,14 @@
 #include "engine/project/WaterDescriptionRecord.h"
 #include "engine/terrain/Terrain.h"
 #include "game/bridge/EditorBridge.h"
+#include "game/editing/SceneItemSelection.h"
+#include "game/ride/Train.h"
 #include "game/track/SupportPiece.h"
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "tests/game/BridgeFixture.h"
+#include "tests/game/CountingMesh.h"
 #include "tests/game/ScriptedFrames.h"
 
 namespace {
@@ -301,6 +312,66 @@ TEST_F(ViewEditing, DraggedNodesKeepTheirLimits) {
     inspect->Terrain() = nullptr;
 }
 
+// A dragged piece node sets the handles of its segment to half the chord from the node before:
+// on a path at every step; on a ride only for link (kind 2) and library (kind 3) pieces, and only
+// on their first step. Such a piece after the node takes the chord to it for its own handles.
+TEST_F(ViewEditing, DraggedNodesSetTheirHandlesFromTheChord) {
+    struct Handles {
+        float out0, in1, out1, nextOut0, nextIn1;
+    };
+    struct Case {
+        const char* what;
+        std::int32_t style, kind, nextKind;
+        Handles first, second;  // after a step of 30 to the right, and after another
+    };
+    const Case cases[] = {
+        {"a ride's plain piece keeps its handles", 0, 0, 0, {20, 30, 0, 20, 30}, {20, 30, 0, 20, 30}},
+        {"a ride's link piece follows the chord once", 0, 2, 0, {65, 65, 0, 20, 30}, {65, 65, 0, 20, 30}},
+        {"a ride's library piece takes a link piece along", 0, 3, 2, {65, 65, 35, 35, 35}, {65, 65, 35, 35, 35}},
+        {"a path follows the chord at every step", -1, 0, 0, {65, 65, 0, 20, 30}, {80, 80, 0, 20, 30}},
+        {"a path takes a library piece along", -1, 0, 3, {65, 65, 35, 35, 35}, {80, 80, 20, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zeCoaster* coaster = AddCoaster(
+            Vec3(0, 50, 0), {NodeSetup{Vec3(100, 50, 0)}, NodeSetup{Vec3(200, 50, 0)}, NodeSetup{Vec3(300, 50, 0)}},
+            c.style);
+        auto& track = coaster->m_TrackPieceList;
+        for (zeTrackPiece* piece : track) piece->m_TerrainBinding = 1;
+        track[1]->m_Kind = c.kind;
+        track[2]->m_Kind = c.nextKind;
+        game->SelectTrackPiece(track[1], 1, 1);
+        auto handles = [&] {
+            Zelta::Spline::zeISpline* own = track[1]->m_SegmentSpline;
+            Zelta::Spline::zeISpline* next = track[2]->m_SegmentSpline;
+            return Handles{own->GetNode(0)->GetOutHandleLength(), own->GetNode(1)->GetInHandleLength(),
+                           own->GetNode(1)->GetOutHandleLength(), next->GetNode(0)->GetOutHandleLength(),
+                           next->GetNode(1)->GetInHandleLength()};
+        };
+        auto expectHandles = [&](const Handles& h) {
+            const Handles now = handles();
+            EXPECT_NEAR(now.out0, h.out0, 1e-3f);
+            EXPECT_NEAR(now.in1, h.in1, 1e-3f);
+            EXPECT_NEAR(now.out1, h.out1, 1e-3f);
+            EXPECT_NEAR(now.nextOut0, h.nextOut0, 1e-3f);
+            EXPECT_NEAR(now.nextIn1, h.nextIn1, 1e-3f);
+        };
+        Input(0.5f, 0.5f, true);
+        game->UpdatePieceManipulation();
+        Input(0.6f, 0.5f, true);
+        game->UpdatePieceManipulation();
+        ExpectNear(NodeOf(track[1]), Vec3(230, 50, 0));
+        expectHandles(c.first);
+        Input(0.7f, 0.5f, true);
+        game->UpdatePieceManipulation();
+        ExpectNear(NodeOf(track[1]), Vec3(260, 50, 0));
+        expectHandles(c.second);
+        Input(0.7f, 0.5f, false);
+        game->UpdatePieceManipulation();
+        game->SelectTrackPiece(nullptr, 1, 1);
+    }
+}
+
 // Dragging a selected start node moves every node by the same step; each is limited on its own.
 TEST_F(ViewEditing, DraggingTheStartNodeMovesTheWholeCoaster) {
     zeCoaster* ride = AddRide(3);
@@ -515,6 +586,150 @@ TEST_F(ViewEditing, ClickingSelectsNodes) {
     click(x, 0.5f);
     EXPECT_EQ(first->m_TrackPieceList[0]->m_MarkerState, 1);
     EXPECT_EQ(first->m_TrackPieceList[1]->m_MarkerState, 1);
+}
+
+// ---- Train cars ---------------------------------------------------------------------------------
+
+// Answers the pick on a train car: a hit on the car's mesh, on `part` shown by `element`, where the
+// centre ray meets the car's front.
+class CarAnswer : public Zelta::zeProcess {
+public:
+    CarAnswer(Zelta::zeIInstance* car, Zelta::zeIEntity* mesh, Zelta::zeIElement* element, std::int32_t part)
+        : car(car), mesh(mesh), element(element), part(part) {
+        car->GetEventManager()->RegisterEvent(Zelta::ZE_EVENT_PICK, Zelta::zeDelegate::Make<&CarAnswer::OnPick>(this),
+                                              this, 0, Zelta::kUnlimitedLifetime, 0.0f, -1, true);
+        car->GetEventManager()->Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
+    }
+    void OnPick(std::uint32_t) {
+        Zelta::zePickResult hit;
+        hit.hit = 1;
+        hit.position = Vec3(0, 100, -3);
+        hit.object = mesh;
+        hit.instance = car;
+        hit.element = element;
+        hit.part = part;
+        Zelta::GetZelta()->SetPickResult(hit);
+    }
+    Zelta::zeIInstance* car;
+    Zelta::zeIEntity* mesh;
+    Zelta::zeIElement* element;
+    std::int32_t part;
+};
+
+// A coaster without nodes whose one train has one car of two parts at (0, 100, 0), in the centre
+// of the view, its parts 2 to either side; the car's description is the scene's only one.
+class TrainCars : public ViewEditing {
+protected:
+    void SetUp() override {
+        ViewEditing::SetUp();
+        auto* desc = new Zelta::MeshDesc();
+        desc->m_Name = L"Car";
+        desc->m_Mesh = &carMesh;
+        desc->AddPart();
+        desc->AddPart();
+        scene->meshDescs.push_back(desc);
+        car = MakeInstance(L"Car Instance", Vec3(0, 100, 0), 1.0f, 1);
+        car->SetOwnerEntity(&carMesh);
+        Zelta::zeIGroup* group = car->CreateGroup(L"Car Group 0");
+        for (int e = 0; e < 2; ++e) {
+            parts[e] = group->CreateElement(L"Car Part", Vec3(0, 0, 0), Vec3(0, 0, 0), Zelta::BoundingBox{},
+                                            Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0, 0, 0));
+            parts[e]->SetWorldPosition(e == 0 ? -2.0f : 2.0f, 100.0f, 0.0f);
+        }
+        car->SetBoundingBox({{-3, 97, -3}, {3, 103, 3}});
+        answer = std::make_unique<CarAnswer>(car, &carMesh, parts[1], 1);
+        auto* owner = new zeCoaster();
+        owner->m_TrainList.push_back(new zeGame::zeTrain({}, {}, {}, {}, nullptr, {}, {}, {car}, {}));
+        inspect->Coasters().push_back(owner);
+    }
+    void TearDown() override {
+        answer.reset();
+        ViewEditing::TearDown();
+    }
+    void Click(float x, float y) {
+        for (const bool left : {false, true, false}) {
+            Input(x, y, left);
+            game->UpdateCoasterEditing();
+        }
+    }
+    void Rectangle(float x0, float y0, float x1, float y1) {
+        Input(x0, y0, false);
+        game->UpdateCoasterEditing();
+        Input(x0, y0, true);
+        game->UpdateCoasterEditing();
+        Input(x1, y1, true);
+        game->UpdateCoasterEditing();
+        Input(x1, y1, false);
+        game->UpdateCoasterEditing();
+    }
+    Zelta::MeshDesc& Desc() { return *scene->meshDescs[0]; }
+
+    gametest::CountingMesh carMesh{L"Car Mesh"};
+    Zelta::zeInstance* car = nullptr;
+    std::array<Zelta::zeIElement*, 2> parts{};
+    std::unique_ptr<CarAnswer> answer;
+};
+
+// A click on a train car selects its description and the part under the cursor, focuses on the hit
+// and sorts the train's elements into the clicked one and the others; a hidden description or a
+// hidden car is passed over and the click starts a rectangle instead.
+TEST_F(TrainCars, AClickPicksTheCarPartUnderTheCursor) {
+    Click(0.5f, 0.5f);
+    EXPECT_EQ(Desc().m_Selected, 1);
+    EXPECT_EQ(Desc().m_PartList[1]->m_Selected, 1);
+    EXPECT_EQ(Desc().m_PartList[0]->m_Selected, 0);
+    EXPECT_EQ(scene->GetCurrentMeshDesc(), 0);
+    EXPECT_EQ(scene->selectedItem, -1);
+    EXPECT_EQ(inspect->RectActive(), 0);
+    EXPECT_EQ(inspect->HasFocusTarget(), 1);
+    ExpectNear(inspect->FocusTarget(), Vec3(0, 100, -3));
+    EXPECT_EQ(inspect->TrainPartSelected(), std::vector<Zelta::zeIElement*>{parts[1]});
+    EXPECT_EQ(inspect->TrainPartOthers(), std::vector<Zelta::zeIElement*>{parts[0]});
+
+    struct Case {
+        const char* name;
+        std::uint8_t descHidden;
+        int carVisible;
+    };
+    for (const Case& c : {Case{"a hidden description", 1, 1}, Case{"a hidden car", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        ClearSceneSelection(1);
+        Desc().m_Hidden = c.descHidden;
+        car->SetVisible(c.carVisible);
+        Input(0.5f, 0.5f, false);
+        game->UpdateCoasterEditing();
+        Input(0.5f, 0.5f, true);
+        game->UpdateCoasterEditing();
+        EXPECT_EQ(Desc().m_Selected, 0);
+        EXPECT_TRUE(inspect->TrainPartSelected().empty());
+        EXPECT_TRUE(inspect->TrainPartOthers().empty());
+        EXPECT_EQ(inspect->RectActive(), 1);
+        Input(0.5f, 0.5f, false);
+        game->UpdateCoasterEditing();
+        Desc().m_Hidden = 0;
+        car->SetVisible(1);
+    }
+}
+
+// A rectangle over a train car that covers no node selects the car's first element inside it, as
+// the part of its description's part list at the element's index.
+TEST_F(TrainCars, ARectangleTakesTheFirstCarElementInside) {
+    Rectangle(0.3f, 0.3f, 0.7f, 0.7f);
+    EXPECT_EQ(inspect->RectActive(), 0);
+    EXPECT_EQ(Desc().m_Selected, 1);
+    EXPECT_EQ(Desc().m_PartList[0]->m_Selected, 1);
+    EXPECT_EQ(Desc().m_PartList[1]->m_Selected, 0);
+    EXPECT_EQ(scene->selectedItem, -1);
+    EXPECT_EQ(inspect->TrainPartSelected(), std::vector<Zelta::zeIElement*>{parts[0]});
+    EXPECT_EQ(inspect->TrainPartOthers(), std::vector<Zelta::zeIElement*>{parts[1]});
+    ExpectNear(inspect->FocusTarget(), Vec3(-2, 100, 0));
+
+    // One that misses the car leaves it alone and empties the lists.
+    ClearSceneSelection(1);
+    Rectangle(0.05f, 0.05f, 0.2f, 0.2f);
+    EXPECT_EQ(Desc().m_Selected, 0);
+    EXPECT_TRUE(inspect->TrainPartSelected().empty());
+    EXPECT_TRUE(inspect->TrainPartOthers().empty());
 }
 
 TEST_F(ViewEditing, FarSelectionsCapTheFocusDistance) {

@@ -14,6 +14,10 @@
 #include "engine/core/Zelta.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/terrain/Terrain.h"
+#include "game/play/Objective.h"
+#include "game/play/ObjectiveGroup.h"
+#include "game/play/PlayMode.h"
+#include "game/play/Track.h"
 #include "game/track/SupportCentreIndex.h"
 #include "game/track/SupportPiece.h"
 #include "tests/game/TrainFixture.h"
@@ -90,15 +94,19 @@ protected:
     // A support whose instance answers every pick with a hit, its box in front of the train's
     // place on piece 1 at 50 (the front car at z 150).
     zeGame::zeSupportPiece* SupportAhead(float creationTime, float across = 0.0f) {
-        Zelta::zeInstance* instance = MakeInstance(L"Support Instance", {}, 1.0f, 1);
-        instance->SetBoundingBox({{across - 2.0f, 40.0f, 152.0f}, {across + 2.0f, 60.0f, 156.0f}});
-        answers.push_back(std::make_unique<PickAnswer>());
-        answers.back()->Listen(*instance->GetEventManager());
-        auto* support = new zeGame::zeSupportPiece(nullptr, instance, {}, 0, nullptr, {}, nullptr, creationTime);
+        zeGame::zeSupportPiece* support = SupportInTheWay(creationTime, across);
         coaster->m_SupportPieceList.push_back(support);
         coaster->m_SelectSupportPieceList.push_back(support);
         coaster->m_LastSupportPiece = static_cast<std::int32_t>(coaster->m_SupportPieceList.size()) - 1;
         return support;
+    }
+    // A support with such a box that belongs to no coaster.
+    zeGame::zeSupportPiece* SupportInTheWay(float creationTime, float across = 0.0f) {
+        Zelta::zeInstance* instance = MakeInstance(L"Support Instance", {}, 1.0f, 1);
+        instance->SetBoundingBox({{across - 2.0f, 40.0f, 152.0f}, {across + 2.0f, 60.0f, 156.0f}});
+        answers.push_back(std::make_unique<PickAnswer>());
+        answers.back()->Listen(*instance->GetEventManager());
+        return new zeGame::zeSupportPiece(nullptr, instance, {}, 0, nullptr, {}, nullptr, creationTime);
     }
     void Riding(zeGame::zeTrain& train, float speed) {
         train.m_RideState = 3;
@@ -174,6 +182,50 @@ TEST_F(RideCrash, SupportHitsByMode) {
     Frames(1);
     EXPECT_EQ(train->m_RideState, 3);
     EXPECT_TRUE(coaster->m_SupportPieceList.empty());
+}
+
+// The supports of the stage's track goals are probed as the coaster's own are, in a construction
+// ride only: in Campaign an old one crashes the train, in FreeRide it goes and the ride goes on;
+// the station entrance's goal and a track ride probe none.
+TEST_F(RideCrash, StageTrackSupportsStandInTheWay) {
+    zeGame::zeTrain* train = TrainOf({CarPart{{0, 0, 1}, 0}});
+    clock.AdvanceSeconds(100.0);
+    Frames(1);
+    const float now = root->GetTime();
+    struct Case {
+        const char* name;
+        std::int32_t mode, trackRide, pieceCode;
+        bool crash, removed, probed;
+    };
+    const Case cases[] = {
+        {"Campaign", zeGame::kModeCampaign, 0, 13, true, false, true},
+        {"FreeRide", zeGame::kModeFreeRide, 0, 13, false, true, true},
+        {"the station entrance", zeGame::kModeCampaign, 0, 60, false, false, false},
+        {"a track ride", zeGame::kModeEditor, 1, 13, false, false, false},
+    };
+    const std::int32_t stage = g_CurrentStage;
+    g_CurrentStage = 5;  // past the one stage there is: the last one is played
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inspect->ApplicationMode() = c.mode;
+        g_TrackRide = c.trackRide;
+        inspect->ResultsShown() = 0;
+        Riding(*train, 30.0f);
+        zeGame::zeTrack goal(nullptr, L"Loop", c.pieceCode, 0, 0);
+        zeGame::zeSupportPiece* support = SupportInTheWay(now - 100.0f);
+        goal.m_SupportPieces = {support};
+        game->GetObjectiveGroups().push_back(new zeGame::zeObjectiveGroup(
+            {}, {new zeGame::zeObjective(L"Loop", {&goal}, 10, 0, 0)}, {0, 0, 0}, {0, 0, 0, 0, 0}));
+        EXPECT_EQ(game->CheckRideCollision(), c.crash);
+        EXPECT_EQ(goal.m_SupportPieces.empty(), c.removed);
+        EXPECT_EQ(answers.back()->picks > 0, c.probed);
+        EXPECT_EQ(coaster->m_SupportPieceList.size(), 0u);
+        for (zeGame::zeSupportPiece* left : goal.m_SupportPieces) delete left;
+        delete game->GetObjectiveGroups().back();
+        game->GetObjectiveGroups().pop_back();
+    }
+    g_CurrentStage = stage;
+    inspect->ApplicationMode() = zeGame::kModeEditor;
 }
 
 // The front car reads the supports' centres and boxes from the coaster's index, which follows the

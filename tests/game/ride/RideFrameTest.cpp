@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "engine/core/Zelta.h"
 #include "engine/framework/InputManager.h"
 #include "engine/framework/ControllerGlider.h"
+#include "engine/gui/Menu.h"
+#include "engine/gui/Page.h"
 #include "engine/core/MaterialDescription.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
@@ -27,6 +31,7 @@
 #include "game/placement/Station.h"
 #include "engine/terrain/Terrain.h"
 #include "game/track/TrackPiece.h"
+#include "sys/os/Text.h"
 #include "tests/game/TrainFixture.h"
 
 namespace {
@@ -52,6 +57,66 @@ public:
         *result = {};
         return result;
     }
+};
+
+// A page of the game menu that the play mode keeps drawn and ticking; hiding it clears both.
+class MenuPage : public Zelta::GUI::zeIPage {
+public:
+    MenuPage(std::wstring name, std::vector<std::wstring>* log) : name(std::move(name)), log(log) {}
+    const std::wstring& GetName() const override { return name; }
+    std::uint8_t GetAlwaysTick() override { return tick; }
+    int SetAlwaysTick(std::uint8_t value) override {
+        tick = value;
+        return 1;
+    }
+    std::uint8_t GetAlwaysRender() override { return render; }
+    int SetAlwaysRender(std::uint8_t value) override {
+        render = value;
+        if (!value) log->push_back(L"hide " + name);
+        return 1;
+    }
+    std::wstring name;
+    std::vector<std::wstring>* log;
+    std::uint8_t tick = 1, render = 1;
+};
+
+// The GUI manager's current menu holding such pages; the log tells hidden and shown pages apart.
+class MenuGui : public traintest::PageSpy {
+public:
+    class Menu : public Zelta::GUI::zeIMenu {
+    public:
+        const std::wstring& GetName() const override { return name; }
+        int Update() override { return 1; }
+        int Render() override { return 1; }
+        Zelta::GUI::zeIPage* FindPage(const std::wstring& file) override {
+            for (const auto& page : pages)
+                if (page->name == file) return page.get();
+            return nullptr;
+        }
+        Zelta::GUI::zeIPage* CreatePage(const std::wstring&, const std::wstring&, int,
+                                        Zelta::zeIEventManager*) override {
+            return nullptr;
+        }
+        int DestroyPage(Zelta::GUI::zeIPage*, int) override { return 1; }
+        int ChangePage(Zelta::GUI::zeIPage*, float) override { return 1; }
+        Zelta::GUI::zeIPage* GetCurrentPage() override { return nullptr; }
+        std::uint8_t IsPaused() override { return 0; }
+        int SetPaused(std::uint8_t) override { return 1; }
+        std::uint8_t IsAnimationLocked() override { return 0; }
+        int SetAnimationLock(std::uint8_t) override { return 1; }
+        std::wstring name = L"GameMenu";
+        std::vector<std::unique_ptr<MenuPage>> pages;
+    };
+    explicit MenuGui(std::initializer_list<const wchar_t*> files) {
+        for (const wchar_t* file : files) menu.pages.push_back(std::make_unique<MenuPage>(file, &log));
+    }
+    Zelta::GUI::zeIMenu* GetCurrentMenu() override { return &menu; }
+    int ShowPage(const std::wstring& file, float fade) override {
+        log.push_back(L"show " + file);
+        return PageSpy::ShowPage(file, fade);
+    }
+    Menu menu;
+    std::vector<std::wstring> log;
 };
 
 class RideFrame : public traintest::TrainTest {
@@ -384,10 +449,16 @@ TEST_F(RideFrame, RideScore) {
         EXPECT_EQ(zeGame::RideScore(c.points, c.stage, c.ride), c.score) << c.points << " " << c.stage << " " << c.ride;
 }
 
-// In a play mode the end of unloading shows the report and scores the ride; the editor's train
-// goes round again instead.
+// In a play mode the end of unloading hides the report, achievement and workshop pages, then shows
+// the report and scores the ride; the editor's train goes round again instead.
 TEST_F(RideFrame, ResultsEndAPlayModeRide) {
-    traintest::PageSpy gui;
+    const wchar_t* const hidden[] = {L"GameMenu/Report/Report.xml",
+                                     L"GameMenu/Achievements/Achievements.xml",
+                                     L"GameMenu/Achievements/Achievements2.xml",
+                                     L"GameMenu/Achievements/Achievements3.xml",
+                                     L"GameMenu/Workshop/Workshop.xml",
+                                     L"GameMenu/WorkshopUpload/WorkshopUpload.xml"};
+    MenuGui gui{hidden[0], hidden[1], hidden[2], hidden[3], hidden[4], hidden[5], L"GameMenu/Pause/Pause.xml"};
     spies::ScopedService<Zelta::GUI::zeIGUIManager> guiService{&gui};
     zeGame::zeTrain* train = TrainOn(0);
     game->StartRide();
@@ -400,6 +471,15 @@ TEST_F(RideFrame, ResultsEndAPlayModeRide) {
     Frames(1);
     EXPECT_EQ(inspect->ResultsShown(), 1);
     EXPECT_EQ(gui.pages, std::vector<std::wstring>{L"GameMenu/Report/Report.xml"});
+    std::vector<std::wstring> expected;
+    for (const wchar_t* page : hidden) expected.push_back(std::wstring(L"hide ") + page);
+    expected.push_back(L"show GameMenu/Report/Report.xml");
+    EXPECT_EQ(gui.log, expected);
+    for (const auto& page : gui.menu.pages) {
+        const bool kept = page->name == L"GameMenu/Pause/Pause.xml";
+        EXPECT_EQ(page->tick, kept ? 1 : 0) << sys::os::WideToUtf8(page->name);
+        EXPECT_EQ(page->render, kept ? 1 : 0) << sys::os::WideToUtf8(page->name);
+    }
     EXPECT_EQ(game->GetRideScore(), 151);
     Frames(1);  // the pause takes effect at the next update
     EXPECT_EQ(root->IsPaused(), 1);
@@ -446,27 +526,35 @@ TEST_F(RideFrame, CarGlidesOffTheTrackEnd) {
 }
 
 // Below the clearance height (57, 40 for "Kids") a dive steeper than 45 degrees crashes; a
-// flatter glider is put on the clearance height, flying level.
+// flatter glider is put on the clearance height, flying level. The ground is checked at the end of
+// the frame, once for each car part: a crash it finds begins the next frame, and a train stopped
+// earlier in the frame (here by the Campaign's time limit) is not lifted any more.
 TEST_F(RideFrame, GliderDiveOrSkim) {
-    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    zeGame::zeTrain* train =
+        TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 3}, 0}, CarPart{{0, 0, 2}, 0}, CarPart{{0, 0, 1}, 0}}));
     g_TrackRide = 0;
     struct Case {
         const wchar_t* theme;
         float y, dive;
-        bool crash;
+        bool overTime;
+        std::int32_t state;  // at the end of the frame
         float after;
     };
     const Case cases[] = {
-        {L"Tropical", 50, -0.8f, true, 50}, {L"Tropical", 50, -0.5f, false, 57}, {L"Kids", 50, -0.8f, false, 50},
-        {L"Kids", 30, -0.8f, true, 30},     {L"Kids", 30, -0.3f, false, 40},     {L"Tropical", 70, -0.9f, false, 70},
+        {L"Tropical", 50, -0.8f, false, 100, 50}, {L"Tropical", 50, -0.5f, false, 3, 57},
+        {L"Kids", 50, -0.8f, false, 3, 50},       {L"Kids", 30, -0.8f, false, 100, 30},
+        {L"Kids", 30, -0.3f, false, 3, 40},       {L"Tropical", 70, -0.9f, false, 3, 70},
+        {L"Tropical", 50, -0.5f, true, 101, 50},
     };
     const std::wstring theme = inspect->Theme();
     LowGround ground;
     inspect->Terrain() = &ground;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.y * 10 + c.dive);
+        SCOPED_TRACE(c.y * 10 + c.dive + (c.overTime ? 1000 : 0));
         inspect->Theme() = c.theme;
+        inspect->ApplicationMode() = c.overTime ? zeGame::kModeCampaign : zeGame::kModeEditor;
         game->StartRide();
+        inspect->RideTime() = c.overTime ? 1000.0f : 0.0f;
         Place(*train, 1, 50.0f, 30.0f);
         inspect->Gliding() = 1;
         Zelta::zeINode* glider = game->GetGliderNode();
@@ -474,14 +562,19 @@ TEST_F(RideFrame, GliderDiveOrSkim) {
         const float flat = std::sqrt(1.0f - c.dive * c.dive);
         glider->SetDirection(0, c.dive, flat);
         Frames(1);
-        EXPECT_EQ(train->m_RideState, c.crash ? 101 : 3);
+        EXPECT_EQ(train->m_RideState, c.state);
         EXPECT_EQ(glider->GetPosition().y, c.after);
-        if (!c.crash && c.after != c.y) {
+        if (c.state == 3 && c.after != c.y) {
             EXPECT_EQ(glider->GetDirection()->y, 0.0f);
             EXPECT_EQ(*glider->GetUp(), Vec3(0, 1, 0));
         }
+        if (c.state == 100) {
+            Frames(1);
+            EXPECT_EQ(train->m_RideState, 101);
+        }
         game->StopRide(0);
     }
+    inspect->ApplicationMode() = zeGame::kModeEditor;
     inspect->Theme() = theme;
     inspect->Terrain() = nullptr;
 }
@@ -514,9 +607,12 @@ TEST_F(RideFrame, SkimmingWithTheStraightFlagCrashesAfterFiveSeconds) {
             ++frames;
         }
         if (flag) {
-            EXPECT_EQ(train->m_RideState, 101);
+            // The ground check at the frame's end stops the train; the crash begins the next frame.
+            EXPECT_EQ(train->m_RideState, 100);
             EXPECT_GE(frames, 151);
             EXPECT_LE(frames, 152);
+            Frames(1);
+            EXPECT_EQ(train->m_RideState, 101);
         } else {
             EXPECT_EQ(train->m_RideState, 3);
             EXPECT_EQ(frames, 200);
@@ -654,13 +750,20 @@ TEST_F(RideFrame, PlayModeLimitsStopTheRide) {
         const char* name;
         std::int32_t mode, trackRide;
         float rideTime, speed;
+        std::uint8_t gliding;
+        std::int32_t trackBuilt;
         const wchar_t* page;
     };
     const Case cases[] = {
-        {"over time", zeGame::kModeCampaign, 0, 70.0f, 20.0f, L"GameMenu/MaxTrack/MaxTrack.xml"},
-        {"over time in FreeRide", zeGame::kModeFreeRide, 0, 70.0f, 20.0f, nullptr},
-        {"too much g across", zeGame::kModeRacing, 1, 0.0f, 60.0f, L"GameMenu/RacingMaxG/RacingMaxG.xml"},
-        {"g across in FreeRide", zeGame::kModeFreeRide, 1, 0.0f, 60.0f, nullptr},
+        {"over time", zeGame::kModeCampaign, 0, 70.0f, 20.0f, 0, 0, L"GameMenu/MaxTrack/MaxTrack.xml"},
+        {"over time in FreeRide", zeGame::kModeFreeRide, 0, 70.0f, 20.0f, 0, 0, nullptr},
+        {"the track limit built, gliding", zeGame::kModeRacing, 0, 0.0f, 20.0f, 1, 30000,
+         L"GameMenu/MaxTrack/MaxTrack.xml"},
+        {"one piece short of the limit", zeGame::kModeCampaign, 0, 0.0f, 20.0f, 1, 29999, nullptr},
+        {"the limit built, on the track", zeGame::kModeCampaign, 0, 0.0f, 20.0f, 0, 30000, nullptr},
+        {"the limit built in FreeRide", zeGame::kModeFreeRide, 0, 0.0f, 20.0f, 1, 30000, nullptr},
+        {"too much g across", zeGame::kModeRacing, 1, 0.0f, 60.0f, 0, 0, L"GameMenu/RacingMaxG/RacingMaxG.xml"},
+        {"g across in FreeRide", zeGame::kModeFreeRide, 1, 0.0f, 60.0f, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -669,8 +772,10 @@ TEST_F(RideFrame, PlayModeLimitsStopTheRide) {
         g_CurrentCoasterOnly = 1;
         game->StartRide();
         inspect->RideTime() = c.rideTime;
+        g_TrackCounter = c.trackBuilt;
         gui.pages.clear();
         Place(*train, 1, 2.0f, c.speed);
+        inspect->Gliding() = c.gliding;
         for (int frame = 0; frame < 12 && train->m_RideState == 3; ++frame) Frames(1);
         if (c.page) {
             EXPECT_EQ(train->m_RideState, 101);
@@ -681,7 +786,9 @@ TEST_F(RideFrame, PlayModeLimitsStopTheRide) {
             EXPECT_TRUE(gui.pages.empty());
         }
         game->StopRide(0);
+        inspect->Gliding() = 0;
     }
+    g_TrackCounter = 0;
     inspect->ApplicationMode() = zeGame::kModeEditor;
 }
 

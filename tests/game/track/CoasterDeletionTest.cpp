@@ -87,8 +87,8 @@ TEST_F(CoasterDeletion, TheOnlyCoasterLeavesNoneCurrent) {
     EXPECT_TRUE(inspect->Coasters().empty());
 }
 
-// A coaster joined alone to node 2 of a path: the node loses its flags and attachment index, the
-// node before it its link; an attachment that still has items keeps its index.
+// A coaster joined alone to node 2 of a path: the node loses its flags and attachment (index and
+// kind together), the node before it its link; an attachment that still has items keeps its index.
 TEST_F(CoasterDeletion, ALoneJoinedChildClearsItsNodesLinks) {
     zeCoaster* parent = Named(L"parent", 3);
     Named(L"child", 1);
@@ -97,16 +97,20 @@ TEST_F(CoasterDeletion, ALoneJoinedChildClearsItsNodesLinks) {
     joint->m_JoinedCoasters = {1};
     joint->m_PartMask = zeTrackPiece::kIntersection;
     joint->m_StationIndex = 4;
+    joint->m_AttachmentKind = 1;
     before->m_LinkedPiece = joint;
     before->m_StationIndex = 2;
+    before->m_AttachmentKind = 0;
 
     game->DeleteCoaster(1, 1);
     EXPECT_EQ(Remaining(), std::vector<std::wstring>{L"parent"});
     EXPECT_TRUE(joint->m_JoinedCoasters.empty());
     EXPECT_EQ(joint->m_PartMask, 0);
     EXPECT_EQ(joint->m_StationIndex, -1);
+    EXPECT_EQ(joint->m_AttachmentKind, -1);
     EXPECT_EQ(before->m_LinkedPiece, nullptr);
     EXPECT_EQ(before->m_StationIndex, -1);
+    EXPECT_EQ(before->m_AttachmentKind, -1);
     EXPECT_EQ(inspect->CurrentCoaster(), 0);
 }
 

@@ -2,9 +2,14 @@
 // selected and shrinking back once it is not.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Zelta.h"
+#include "engine/spline/FollowSplineInstance.h"
+#include "game/track/SupportPiece.h"
 #include "tests/game/BridgeFixture.h"
 
 namespace {
@@ -98,16 +103,48 @@ TEST_F(NodeMarkers, NothingMovesWhilePieceEditingIsOff) {
     EXPECT_FLOAT_EQ(Arrow(piece), 0.11f);
 }
 
-// A shrunk piece that is not on the list is reported once; the others still leave it.
-TEST_F(NodeMarkers, AShrunkPieceMissingFromTheListIsReported) {
+// A shrunk piece or support that is not on its list is reported once, naming the list as the
+// fixed text does; the others still leave it.
+TEST_F(NodeMarkers, AShrunkNodeMissingFromTheListIsReported) {
     zeCoaster* ride = AddRide(3);
     auto& pieces = ride->m_TrackPieceList;
-    std::vector<zeTrackPiece*> unselected{pieces[0], pieces[2]};
-    zeGame::RemoveShrunkPieces(unselected, {pieces[0], pieces[1], pieces[2]});
-    EXPECT_TRUE(unselected.empty());
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].text, L"Unable to find instance to in m_CoasterList[h].m_UnselectTrackPieceList");
-    EXPECT_EQ(sink.messages[0].caption, L"Zelta Error");
+    std::vector<std::unique_ptr<zeGame::zeSupportPiece>> owned;
+    std::vector<zeGame::zeSupportPiece*> supports;
+    for (int i = 0; i < 3; ++i) {
+        owned.push_back(std::make_unique<zeGame::zeSupportPiece>(
+            nullptr, nullptr, std::array<Zelta::zeIInstance*, 4>{}, 0, nullptr,
+            std::vector<Zelta::Spline::zeFollowSplineInstance*>{}, nullptr, 0.0f));
+        supports.push_back(owned.back().get());
+    }
+    struct Case {
+        const char* name;
+        std::function<std::size_t()> remove;  // what is left on the list
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"pieces",
+         [&] {
+             std::vector<zeTrackPiece*> unselected{pieces[0], pieces[2]};
+             zeGame::RemoveShrunkPieces(unselected, {pieces[0], pieces[1], pieces[2]});
+             return unselected.size();
+         },
+         L"Unable to find instance to in m_CoasterList[h].m_UnselectTrackPieceList"},
+        {"supports",
+         [&] {
+             std::vector<zeGame::zeSupportPiece*> unselected{supports[0], supports[2]};
+             zeGame::RemoveShrunkSupports(unselected, {supports[0], supports[1], supports[2]});
+             return unselected.size();
+         },
+         L"Unable to find instance to in m_CoasterList[h].m_UnselectSupportPieceList"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.Clear();
+        EXPECT_EQ(c.remove(), 0u);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text, c.text);
+        EXPECT_EQ(sink.messages[0].caption, L"Zelta Error");
+    }
 }
 
 }  // namespace

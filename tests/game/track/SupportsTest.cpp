@@ -43,6 +43,7 @@
 #include "game/track/SupportPrimitiveDesc.h"
 #include "game/track/SupportTemplates.h"
 #include "game/play/Track.h"
+#include "game/ride/Train.h"
 #include "game/track/TrackLoftDesc.h"
 #include "game/track/TrackNode.h"
 #include "game/track/TrackPiece.h"
@@ -786,6 +787,31 @@ TEST_F(Supports, ProbesKeepLegsOffOtherTracks) {
     upper->SetBoundingBox(upperBox);
 }
 
+// The riding train's probe meets another piece of its track only where that piece's loft is
+// built: steps beyond the built count (a piece still growing) are not there yet.
+TEST_F(Supports, TheTrainMeetsOnlyTheBuiltStepsOfItsTrack) {
+    zeCoaster* coaster = AddCoaster(0, 3, 100.0f);
+    zeTrackPiece* tested = coaster->m_TrackPieceList[2];
+    Zelta::Spline::zeISplineNode* span = tested->m_SegmentSpline->GetNode(0);
+    ASSERT_GE(span->GetStepCount(), 20);
+    const Vec3 p = span->GetStep(15)->position + Vec3(1, 0, 0);
+    Zelta::Spline::zeIFollowSpline* follow = Zelta::Spline::GetSplineManager()->CreateFollowSpline(
+        L"Probing Train", Splines(*coaster), {}, 0, 10.0f, 0.0f, 0, nullptr);
+    follow->Update(0);
+    coaster->m_TrainList.push_back(new zeGame::zeTrain({}, {}, {}, {}, follow, {}, {}, {}, {}));
+    auto* loft = dynamic_cast<Zelta::Mesh::zeILoft*>(tested->m_TrackMesh);
+    ASSERT_NE(loft, nullptr);
+    auto* data = dynamic_cast<Zelta::Mesh::zeILoftMeshData*>(loft->GetMeshGroup(0)->GetMeshData());
+    ASSERT_NE(data, nullptr);
+    const std::int32_t built = data->GetVisibleStepLimit();
+    EXPECT_TRUE(game->CheckTrackHit(Index(coaster), p, tested));
+    data->SetVisibleStepLimit(5);
+    EXPECT_FALSE(game->CheckTrackHit(Index(coaster), p, tested));
+    data->SetVisibleStepLimit(built);
+    delete coaster->m_TrainList.back();
+    coaster->m_TrainList.pop_back();
+}
+
 // A path piece 100 long that keeps its height gets supports at 5, 15 ... 95, named by successive
 // counter values, each linked to the one before; made again, the old ones go. The frame factor
 // is 1.0 for the spacing and restored after it.
@@ -1051,11 +1077,14 @@ TEST_F(Supports, RemovingAJoinedOrStagePiece) {
     child->m_TrackPieceList[0]->m_LinkedPiece = host;
     child->m_TrackPieceList[0]->m_PartMask = 0x4;
     child->m_TrackPieceList[0]->m_StationIndex = 3;
+    child->m_TrackPieceList[0]->m_AttachmentKind = 1;
     game->RemoveTrackPiece(host, 0);
     EXPECT_EQ(child->m_Joined, 0);
     EXPECT_EQ(child->m_TrackPieceList[0]->m_LinkedPiece, nullptr);
     EXPECT_EQ(child->m_TrackPieceList[0]->m_PartMask, 0);
+    // The index and the kind of what stands at the node go back to none together.
     EXPECT_EQ(child->m_TrackPieceList[0]->m_StationIndex, -1);
+    EXPECT_EQ(child->m_TrackPieceList[0]->m_AttachmentKind, -1);
 
     zeTrackPiece* stage = coaster->m_TrackPieceList[1];
     stage->m_StagePiece = 1;
@@ -1132,8 +1161,8 @@ TEST_F(Supports, ClosingRebuildsTheLastPiecesSupports) {
 }
 
 // Support editing shows the supports' markers and the placement node; track editing shows each
-// piece's marker for its state (bolted: locked, no arrow) from the first piece in the editor and
-// from the second in the play modes. Toggling twice gives the same markers again.
+// piece's marker for its state (bolted: locked, no arrow) from the second piece in the editor and
+// from the third in the play modes. Toggling twice gives the same markers again.
 TEST_F(Supports, SupportEditingSwapsTheShownMarkers) {
     using Shown = std::array<int, 4>;
     auto shown = [](const std::array<Zelta::zeIInstance*, 4>& markers) {
@@ -1142,21 +1171,21 @@ TEST_F(Supports, SupportEditingSwapsTheShownMarkers) {
     };
     struct Case {
         std::int32_t mode;
-        std::array<Shown, 3> pieces;  // states 0, 1 and bolted
+        std::array<Shown, 4> pieces;  // states 0, 0, 1 and bolted
     };
     const Shown hidden{0, 0, 0, 0};
     const Case cases[] = {
-        {zeGame::kModeEditor, {Shown{1, 0, 0, 1}, Shown{0, 1, 0, 1}, Shown{0, 0, 1, 0}}},
-        {zeGame::kModeFreeRide, {hidden, Shown{0, 1, 0, 1}, Shown{0, 0, 1, 0}}},
+        {zeGame::kModeEditor, {hidden, Shown{1, 0, 0, 1}, Shown{0, 1, 0, 1}, Shown{0, 0, 1, 0}}},
+        {zeGame::kModeFreeRide, {hidden, hidden, Shown{0, 1, 0, 1}, Shown{0, 0, 1, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         for (zeCoaster* other : inspect->Coasters())
             for (zeTrackPiece* piece : other->m_TrackPieceList)
                 for (Zelta::zeIInstance* marker : piece->m_Markers) marker->SetVisible(0);
-        zeCoaster* coaster = AddCoaster(0, 3, 100.0f);
-        coaster->m_TrackPieceList[1]->m_MarkerState = 1;
-        coaster->m_TrackPieceList[2]->m_Bolted = 1;
+        zeCoaster* coaster = AddCoaster(0, 4, 100.0f);
+        coaster->m_TrackPieceList[2]->m_MarkerState = 1;
+        coaster->m_TrackPieceList[3]->m_Bolted = 1;
         zeSupportPiece* support = BuildAt(0, Vec3(0, 100, 50));
         ASSERT_NE(support, nullptr);
         support->m_MarkerState = 2;
@@ -1173,7 +1202,7 @@ TEST_F(Supports, SupportEditingSwapsTheShownMarkers) {
             EXPECT_EQ(inspect->SupportEditing(), 0);
             EXPECT_EQ(shown(support->m_Markers), hidden);
             EXPECT_EQ(coaster->m_SupportPlacementNode->GetVisible(), 0);
-            for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t i = 0; i < 4; ++i)
                 EXPECT_EQ(shown(coaster->m_TrackPieceList[i]->m_Markers), c.pieces[i]) << i;
         }
         inspect->ApplicationMode() = zeGame::kModeEditor;

@@ -12,13 +12,17 @@
 #include "engine/core/Instance.h"
 #include "engine/framework/ControllerGlider.h"
 #include "engine/light/LightManager.h"
+#include "engine/material/Material.h"
 #include "engine/particle/ParticleManager.h"
+#include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/loft/Loft.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/spline/Spline.h"
+#include "game/bridge/EditorArguments.h"
 #include "game/track/Coaster.h"
 #include "game/track/LoftEntity.h"
 #include "game/track/LoftEntityPart.h"
@@ -185,6 +189,38 @@ TEST_F(TrackPieceRebuild, StyledPieceIsReplacedEverywhere) {
     game->RebuildTrackPiece(Index(coaster), piece->m_Preset, piece, 0, 0, 5);
     EXPECT_EQ(coaster->m_TrackPieceList[0], piece);
     EXPECT_EQ(inspect->TrackPieceCounter(), 20);
+}
+
+// A new loft type in the Properties pane: each piece is torn down as the old type built it (the old
+// style's ties go) and built again in the new one: its rails in the new style's material and its
+// ties from the new style's mesh.
+TEST_F(TrackPieceRebuild, ALoftTypeChangeBuildsTheNewLook) {
+    auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
+    Zelta::Mesh::zeIStaticMesh* steelTie = meshes->FindStaticMesh(L"Steel Tie");
+    Zelta::Mesh::zeIStaticMesh* mavTie = meshes->FindStaticMesh(L"Mav Tie");
+    ASSERT_NE(steelTie, nullptr);
+    ASSERT_NE(mavTie, nullptr);
+    const std::int32_t steelBefore = steelTie->GetInstanceCount(), mavBefore = mavTie->GetInstanceCount();
+    zeGame::zeCoaster* coaster = AddCoaster(0, L"Restyled");
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 1u);
+    ASSERT_GT(steelTie->GetInstanceCount(), steelBefore);
+    coaster->m_MarkerState = 1;  // the coaster the pane shows
+    zeTrackPiece* old = coaster->m_TrackPieceList[0];
+
+    Zelta::zeCoasterSettings edited = coaster->m_Settings;
+    edited.m_TrackStyle = 7;
+    PropertyRecord record{1, &edited};
+    game->ApplyCoasterProperties(reinterpret_cast<std::intptr_t>(&record));
+    zeTrackPiece* piece = coaster->m_TrackPieceList[0];
+    ASSERT_NE(piece, old);
+    ASSERT_NE(piece->m_TrackMesh, nullptr);
+    ASSERT_GT(piece->m_TrackMesh->GetMeshGroupCount(), 0);
+    Zelta::zeIMaterial* rails = piece->m_TrackMesh->GetMeshGroup(0)->GetMaterial();
+    ASSERT_NE(rails, nullptr);
+    EXPECT_EQ(rails->GetName(), L"Mav Track Material");
+    EXPECT_EQ(piece->m_Entities.size(), inspect->TrackStyles()[7]->m_EntityDefinitions[piece->m_Preset].size());
+    EXPECT_EQ(steelTie->GetInstanceCount(), steelBefore);
+    EXPECT_GT(mavTie->GetInstanceCount(), mavBefore);
 }
 
 // A selected path piece leaves out the parts its mask names but never the pane's last one; the
