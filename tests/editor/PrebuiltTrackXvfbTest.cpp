@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
-#include <optional>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,11 +26,8 @@
 #include "editor/MainFrame.h"
 #include "editor/PrebuiltTracksDlg.h"
 #include "editor/ZeltaDesignerView.h"
-#include "engine/core/Camera.h"
-#include "engine/core/CameraManager.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
-#include "engine/terrain/Terrain.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineNode.h"
 #include "game/bridge/EditorGlobals.h"
