@@ -8,6 +8,7 @@
 
 #include "editor/EntityDlg.h"
 #include "editor/LibraryContents.h"
+#include "editor/PrebuiltTracksDlg.h"
 
 namespace {
 
@@ -107,16 +108,33 @@ int CEntity::SetCustomLibraryItems(const std::vector<std::wstring>& imagePaths, 
     return m_Custom[static_cast<std::size_t>(index)]->SetLibraryItems(imagePaths, captions, callback);
 }
 
+CPrebuiltTracksDlg& CEntity::AddTrackPage() {
+    if (m_Tracks) return *m_Tracks;
+    m_Tracks = new CPrebuiltTracksDlg(this, 1);
+    m_Tracks->Hide();
+    for (wxToolBar* toolbar : {m_ListToolbar, m_ShortToolbar}) {
+        if (!toolbar) continue;
+        toolbar->AddTool(kTrackPageCommand, "Pre-built Tracks",
+                         wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, wxSize(16, 16)), "Pre-built Tracks");
+        toolbar->Realize();
+    }
+    Place();
+    return *m_Tracks;
+}
+
 int CEntity::RefreshDialogs() {
     m_Main->InitDialog(0, 0);
     for (CEntityDlg* dialog : m_Custom) dialog->InitDialog(0, 0);
+    if (m_Tracks) m_Tracks->InitDialog(0, 0);
     return 1;
 }
 
 void CEntity::ShowSystemLibraries() {
     for (CEntityDlg* dialog : m_Custom) dialog->Hide();
+    if (m_Tracks) m_Tracks->Hide();
     m_Main->Show();
     m_CustomShown = false;
+    m_TrackPageShown = false;
     if (m_ListToolbar) m_ListToolbar->Hide();
     if (m_ShortToolbar) m_ShortToolbar->Show();
     Place();
@@ -125,6 +143,8 @@ void CEntity::ShowSystemLibraries() {
 void CEntity::ShowSelectedCustomLibrary() {
     m_Main->Hide();
     for (CEntityDlg* dialog : m_Custom) dialog->Hide();
+    if (m_Tracks) m_Tracks->Hide();
+    m_TrackPageShown = false;
     const int selection = m_List ? m_List->GetSelection() : wxNOT_FOUND;
     if (selection != wxNOT_FOUND && static_cast<std::size_t>(selection) < m_Custom.size())
         m_Custom[static_cast<std::size_t>(selection)]->Show();
@@ -139,6 +159,18 @@ void CEntity::ShowCustomLibraries() {
     Place();
 }
 
+void CEntity::ShowTrackPage() {
+    if (!m_Tracks) return;
+    m_Main->Hide();
+    for (CEntityDlg* dialog : m_Custom) dialog->Hide();
+    m_Tracks->Show();
+    m_CustomShown = false;
+    m_TrackPageShown = true;
+    if (m_ListToolbar) m_ListToolbar->Hide();
+    if (m_ShortToolbar) m_ShortToolbar->Show();
+    Place();
+}
+
 void CEntity::OnTool(wxCommandEvent& event) {
     const int id = event.GetId();
     if (id == SystemCommand())
@@ -147,6 +179,8 @@ void CEntity::OnTool(wxCommandEvent& event) {
         ShowCustomLibraries();
     else if (id == kLibraryListCommand)
         ShowSelectedCustomLibrary();
+    else if (id == kTrackPageCommand)
+        ShowTrackPage();
     else if (id == ToggleCommand(m_ToolbarResource) && m_Toggle)
         m_Toggle(id);
 }
@@ -167,4 +201,5 @@ void CEntity::Place() {
     const LibraryDialogPlace main = PlaceLibraryDialog(toolbarHeight, client.y);
     m_Main->SetSize(0, main.y, client.x, main.height);
     for (CEntityDlg* dialog : m_Custom) dialog->SetSize(0, main.y, client.x, main.height);
+    if (m_Tracks) m_Tracks->SetSize(0, main.y, client.x, main.height);
 }

@@ -2,7 +2,8 @@
 // A library pane: the system library's palette, and one palette for the custom folder and each
 // of its sub-folders, chosen from a drop-down list. Its toolbar switches between the system and
 // the custom palettes; the environment and light libraries' toolbars also show or hide their
-// properties pane. The tree library pane has neither toolbar nor custom palettes.
+// properties pane. The tree library pane has neither toolbar nor custom palettes. The Train
+// Library's pane has a third page, the pre-built tracks, behind a button of its own.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/bridge/EditorCallback.h"
 
 class CEntityDlg;
+class CPrebuiltTracksDlg;
 class wxChoice;
 class wxToolBar;
 
@@ -45,6 +47,11 @@ public:
     int SetCustomLibraryItems(const std::vector<std::wstring>& imagePaths, const std::vector<std::wstring>& captions,
                               const EditorCallback& callback, int index);
 
+    // The pre-built tracks page and its toolbar button, made by the first call.
+    CPrebuiltTracksDlg& AddTrackPage();
+    CPrebuiltTracksDlg* GetTrackPage() const { return m_Tracks; }
+    static constexpr int kTrackPageCommand = 42966;
+
     // The initialisers of the main palette, then of each custom palette. Returns 1.
     int RefreshDialogs();
     // The toolbar's commands: the system palette with the short toolbar, or the custom palette
@@ -52,10 +59,12 @@ public:
     void ShowSystemLibraries();
     void ShowCustomLibraries();
     void ShowSelectedCustomLibrary();
+    void ShowTrackPage();
     // The commands of the pane's toolbar, and whether its palettes are shown.
     int SystemCommand() const;
     int CustomCommand() const;
     bool IsCustomShown() const { return m_CustomShown; }
+    bool IsTrackPageShown() const { return m_TrackPageShown; }
 
 private:
     wxToolBar* MakeToolbar(bool withList);
@@ -68,8 +77,10 @@ private:
     std::function<void(int)> m_Toggle;
     CEntityDlg* m_Main = nullptr;
     std::vector<CEntityDlg*> m_Custom;
+    CPrebuiltTracksDlg* m_Tracks = nullptr;
     wxToolBar* m_ListToolbar = nullptr;  // with the drop-down list: shown with the custom palettes
     wxToolBar* m_ShortToolbar = nullptr;
     wxChoice* m_List = nullptr;
     bool m_CustomShown = false;
+    bool m_TrackPageShown = false;
 };

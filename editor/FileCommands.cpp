@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "editor/ApplicationCallbacks.h"
+#include "editor/PrebuiltTracks.h"
 #include "engine/project/EditorRecords.h"
 #include "game/bridge/EditorArguments.h"
 #include "game/bridge/EditorGlobals.h"
@@ -137,8 +138,8 @@ bool FileCommands::New() {
 bool FileCommands::Open() {
     sys::os::FileRequest request;
     request.title = L"Open File";
-    request.filterText = L"Corvane Files (.cvnprj;.cvnprk;.cvnscn;.cvntrn)";
-    request.filterPattern = L"*.cvnprj;*.cvnprk;*.cvnscn;*.cvntrn";
+    request.filterText = L"Corvane Files (.cvnprj;.cvnprk;.cvnscn;.cvntrn;.qmx)";
+    request.filterPattern = L"*.cvnprj;*.cvnprk;*.cvnscn;*.cvntrn;*.qmx";
     request.folder = Folder(L"Projects");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);
@@ -148,6 +149,10 @@ bool FileCommands::Open() {
     // file system tells letter cases apart.
     const std::wstring& path = *chosen;
     const std::wstring lower = sys::os::AsciiLower(path);
+
+    // A pre-built track is added to the open scene's coaster, never replacing the scene; the game
+    // reads it whole, and says why when it cannot.
+    if (IsPrebuiltTrackFile(path)) return loadPrebuiltTrack && loadPrebuiltTrack(path);
 
     // The whole file is decoded before the scene is touched: a file that cannot be read leaves the
     // scene as it is.

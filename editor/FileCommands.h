@@ -70,6 +70,9 @@ public:
     // be opened. Unset: every file passes.
     std::function<bool(const std::wstring& path, std::wstring& reason)> checkFile;
     std::function<bool(const std::wstring& path)> fileExists;
+    // Asks the game for a pre-built track file (".qmx"), which it appends to the current coaster;
+    // true when asked. Unset: such a file opens nothing.
+    std::function<bool(const std::wstring& path)> loadPrebuiltTrack;
     // Whether the selection holds anything a custom scenery or station file would take. Unset:
     // there always is.
     std::function<bool()> selectionToExport;

@@ -36,6 +36,7 @@
 #include "editor/ObjectView.h"
 #include "editor/OptionsDlg.h"
 #include "editor/PaletteDlg.h"
+#include "editor/PrebuiltTracksDlg.h"
 #include "editor/Properties.h"
 #include "editor/scenery/MeshDlg.h"
 #include "editor/ToolDialogRefresh.h"
@@ -441,6 +442,14 @@ CEntity* CMainFrame::CreateLibraryPane(LibraryFolder& system, LibraryFolder& cus
     system.paneEntry = m_LibraryPanes.back();
     custom.paneEntry = m_LibraryPanes.back();
     AddLibraryCustomDialogs(*pane, custom);
+    // The trains' pane also offers the pre-built tracks, which are appended to the coaster.
+    if (system.kind == 3) {
+        CPrebuiltTracksDlg& tracks = pane->AddTrackPage();
+        tracks.SetTracks(ListPrebuiltTracks());
+        tracks.onChoose = [this](std::int32_t number) {
+            if (choosePrebuiltTrack) choosePrebuiltTrack(number);
+        };
+    }
     return pane;
 }
 

@@ -80,6 +80,8 @@ public:
     // The application's tool sets that the game's view editing asks for: the path tools, the
     // scenery builder's tools, the library panes hidden. Unset, these requests do nothing.
     std::function<void()> showPathTools, showSceneryBuilderTools, hideLibraryPanes;
+    // A click on the Train Library's pre-built tracks page: the track's number. Unset, nothing.
+    std::function<void(std::int32_t number)> choosePrebuiltTrack;
 
     // Makes the toolbar of that title fail to load (tests of the failure report).
     static inline std::function<bool(const ToolbarSpec&)> s_ToolbarFails;

@@ -235,6 +235,15 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
         return running && running->HasSelectionToExport();
     };
     auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    // Pre-built tracks, from File › Open or the Train Library, are built by the game's next frame.
+    m_FileCommands->loadPrebuiltTrack = [game](const std::wstring& path) {
+        if (!game) return false;
+        game->RequestPrebuiltTrack(path);
+        return true;
+    };
+    m_Frame->choosePrebuiltTrack = [game](std::int32_t number) {
+        if (game) game->RequestPrebuiltTrack(number);
+    };
     // The game makes every scene, whichever command or pane asked for it: it says which file the
     // new scene may be saved to.
     if (game) game->m_SceneOpened = [this](const std::wstring& savePath) { m_FileCommands->SceneOpened(savePath); };

@@ -157,7 +157,9 @@ public:
     // Serves a pre-built track at the next frame; number -1 or an empty path asks for nothing.
     void RequestPrebuiltTrack(std::int32_t number) { m_RequestedTrackNumber = number; }
     void RequestPrebuiltTrack(const std::wstring& path) { m_RequestedTrackPath = path; }
-    // Builds a pre-built track by its number or from its file; each returns 1.
+    // Appends a pre-built track, by its number or from its file, to the current coaster. 1 when it
+    // was built; 0, with one message naming the file and the coaster as it was, when the file
+    // cannot be read, does not decode whole or there is no current coaster.
     int LoadPrebuiltTrack(std::int32_t number);
     int LoadPrebuiltTrack(const std::wstring& path);
     // The coaster data chunk of a park file at the handle's position. Each returns 1, or 0 when the

@@ -523,12 +523,16 @@ bool DecodeTrackFile(BinaryReader& r, const Limits& limits, TrackFile& out, std:
     TrackFile file;
     std::int32_t nodes = 0;
     if (!(r.ReadI32(file.version) && r.ReadI32(nodes))) return Refuse(r, error, "track file header cut short");
-    if (nodes < 1 || !r.CheckCount(static_cast<std::uint64_t>(nodes - 1), kMinSegmentSize))
-        return Refuse(r, error, "bad node count");
+    if (nodes < 1) return Refuse(r, error, "bad node count");
+    if (!r.CheckCount(static_cast<std::uint64_t>(nodes - 1), kMinSegmentSize))
+        return Refuse(r, error, "segment records cut short");
     file.segments.resize(static_cast<std::size_t>(nodes - 1));
     for (Segment& s : file.segments)
         if (!ReadSegment(r, s)) return Refuse(r, error, "segment record cut short");
     if (!ReadTail(r, file.tail)) return Refuse(r, error, "track tail cut short");
+    // The file is the track and nothing else: bytes left over mean a node count that does not
+    // match its records.
+    if (!r.AtEnd()) return Refuse(r, error, "bytes after the track's end");
     // The track's segments follow the pieces the coaster already has.
     if (!CheckTail(r, file.tail, limits.basePieces + file.segments.size(), limits, error)) return false;
     out = std::move(file);

@@ -193,7 +193,7 @@ void WriteChunk(sys::os::BinaryWriter& w, const Chunk& chunk);
 bool DecodeChunk(sys::os::BinaryReader& r, const Limits& limits, Chunk& out, std::string& error);
 
 void WriteTrackFile(sys::os::BinaryWriter& w, const TrackFile& file);
-// Every mode reads the N - 1 segment records of the editor layout.
+// Every mode reads the N - 1 segment records of the editor layout; the tail ends the input.
 bool DecodeTrackFile(sys::os::BinaryReader& r, const Limits& limits, TrackFile& out, std::string& error);
 
 }  // namespace CoasterChunk

@@ -1,6 +1,7 @@
 // Rebuilding coasters from the park file's coaster data chunk. The chunk is decoded and checked
 // whole before anything is built, so a damaged file leaves the park as it was.
 #include <algorithm>
+#include <filesystem>
 #include <numbers>
 
 #include "engine/core/Entity.h"
@@ -27,6 +28,7 @@
 #include "game/track/Coaster.h"
 #include "game/files/CoasterChunk.h"
 #include "game/core/CurrentScene.h"
+#include "game/bridge/EditorGlobals.h"
 #include "game/bridge/EditorServices.h"
 #include "game/core/Game.h"
 #include "game/track/LoftEntity.h"
@@ -40,6 +42,8 @@
 #include "game/track/TrackPieceEntity.h"
 #include "game/track/TrackStyle.h"
 #include "sys/os/BinaryReader.h"
+#include "sys/os/ErrorSink.h"
+#include "sys/os/Text.h"
 
 using Zelta::Vec3;
 
@@ -487,25 +491,30 @@ int zeGame::LoadPrebuiltTrack(std::int32_t number) {
 
 int zeGame::LoadPrebuiltTrack(const std::wstring& path) {
     m_CoasterFileError.clear();
+    // Nothing is built before the whole file has decoded and fits the coaster: a refused file
+    // leaves the scene as it was, with one message naming the file.
+    const auto refuse = [&](const char* reason) {
+        if (reason) m_CoasterFileError = reason;
+        sys::os::ShowError(std::filesystem::path(path).filename().wstring() + L" could not be loaded: " +
+                               sys::os::Utf8ToWide(m_CoasterFileError),
+                           L"Zelta Error");
+        return 0;
+    };
     auto* files = Zelta::File::zeFileManager::GetInstance();
     if (m_CurrentCoaster < 0 || static_cast<std::size_t>(m_CurrentCoaster) >= m_CoasterList.size() ||
-        !m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)] || !files) {
-        m_CoasterFileError = "no current coaster to take the track";
-        return 1;
-    }
+        !m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)] || !files)
+        return refuse("there is no coaster to add the track to");
     zeCoaster& coaster = *m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];
     constexpr std::uint64_t kMaxTrackFileBytes = 64u << 20;
     std::vector<std::uint8_t> bytes;
-    if (files->ReadWholeFile(path, kMaxTrackFileBytes, bytes) != Zelta::zeReadResult::Read) {
-        m_CoasterFileError = "the track file could not be read";
-        return 1;
-    }
+    if (files->ReadWholeFile(path, kMaxTrackFileBytes, bytes) != Zelta::zeReadResult::Read)
+        return refuse("the file could not be read");
     CoasterChunk::Limits limits;
     FillCoasterFileLimits(limits);
     limits.basePieces = coaster.m_TrackPieceList.size();
     CoasterChunk::TrackFile track;
     sys::os::BinaryReader reader(bytes);
-    if (!CoasterChunk::DecodeTrackFile(reader, limits, track, m_CoasterFileError)) return 1;
+    if (!CoasterChunk::DecodeTrackFile(reader, limits, track, m_CoasterFileError)) return refuse(nullptr);
     // Every mode reads the editor's layout; outside the editor the first segment is left out.
     const bool editorMode = m_ApplicationMode == kModeEditor;
     const std::size_t skipped = editorMode || track.segments.empty() ? 0 : 1;
@@ -515,16 +524,15 @@ int zeGame::LoadPrebuiltTrack(const std::wstring& path) {
     };
     bool ok = fits(track.tail.followerSegment);
     for (const CoasterChunk::Support& s : track.tail.supports) ok = ok && fits(s.followerSegment);
-    if (!ok) {
-        m_CoasterFileError = "follower segment out of range";
-        return 1;
-    }
+    if (!ok) return refuse("follower segment out of range");
     for (std::size_t r = skipped; r < track.segments.size(); ++r) {
         // Record r holds segment r + 1: segment 0 is the coaster's own start.
         const std::wstring name = UnusedPieceName(L"PreBuilt Track Segement " + std::to_wstring(r + 1));
         BuildStoredPiece(coaster, track.segments[r], name, false, nullptr);
     }
     BuildStoredTail(coaster, track.tail, L"PreBuilt Track");
+    // The track is the user's change to the park: closing asks to save it.
+    g_SceneModified = 1;
     if (!editorMode) StartInstructionsReplay();
     return 1;
 }

@@ -31,7 +31,8 @@ enum Holder {
     kExpTrain,
     kExpMaterial,
     kExpEnv,
-    kCheck
+    kCheck,
+    kTrack  // the pre-built track request
 };
 
 struct Call {
@@ -115,6 +116,10 @@ protected:
         g_TextInputActive = 0;
         Zelta::g_ExportOptions = {};
         Zelta::g_ExportHeader = {};
+        commands.loadPrebuiltTrack = [this](const std::wstring& path) {
+            game.calls.push_back({kTrack, path});
+            return true;
+        };
     }
     void TearDown() override { EXPECT_TRUE(sink.unscripted.empty()) << "a dialog the test did not expect"; }
 
@@ -202,6 +207,8 @@ TEST_F(FileCommandsTest, OpenChoosesByKindAndAsksBeforeTheSceneGoes) {
         {"scenery replacing, no", L"Rocks.cvnscn", 1, {MessageResult::No}, {del}, {}, false},
         {"scenery replacing, yes", L"Rocks.CvnScn", 1, {MessageResult::Yes}, {del}, {kReset, kScenery}, true},
         {"train asks nothing", L"Cars.cvntrn", 0, {}, {}, {kTrain}, false},
+        {"pre-built track asks nothing", L"Track1.QMX", 0, {}, {}, {kTrack}, false},
+        {"a park named after a track", L"Old.qmx.cvnprk", 0, {MessageResult::Yes}, {del}, {kOpen}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,8 +240,8 @@ TEST_F(FileCommandsTest, OpenChoosesByKindAndAsksBeforeTheSceneGoes) {
     const sys::os::FileRequest& request = sink.fileRequests[0];
     EXPECT_FALSE(request.save);
     EXPECT_EQ(request.title, L"Open File");
-    EXPECT_EQ(request.filterText, L"Corvane Files (.cvnprj;.cvnprk;.cvnscn;.cvntrn)");
-    EXPECT_EQ(request.filterPattern, L"*.cvnprj;*.cvnprk;*.cvnscn;*.cvntrn");
+    EXPECT_EQ(request.filterText, L"Corvane Files (.cvnprj;.cvnprk;.cvnscn;.cvntrn;.qmx)");
+    EXPECT_EQ(request.filterPattern, L"*.cvnprj;*.cvnprk;*.cvnscn;*.cvntrn;*.qmx");
     EXPECT_EQ(request.folder, (dir.Path() / "Projects").wstring());
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "Projects"));
     EXPECT_EQ(request.flags, sys::os::kFileMustExist | sys::os::kKeepWorkingFolder);
@@ -258,6 +265,14 @@ TEST_F(FileCommandsTest, OpenOfABadFileReportsItAndTouchesNothing) {
     EXPECT_EQ(checked.size(), 3u);
     EXPECT_TRUE(game.calls.empty());
     EXPECT_TRUE(dialogs.shown.empty());
+    // A track file is no project: the game reads it, and reports it when it cannot.
+    sink.Clear();
+    sink.fileAnswers = {In(L"Track2.qmx")};
+    EXPECT_TRUE(commands.Open());
+    EXPECT_EQ(checked.size(), 3u);
+    EXPECT_EQ(game.calls, (std::vector<Call>{{kTrack, In(L"Track2.qmx")}}));
+    EXPECT_TRUE(sink.messages.empty());
+    game.calls.clear();
     // Cancel asks nothing more.
     sink.Clear();
     g_TextInputActive = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // A person's input on the editor started in process (EditorAppHarness.h): the pointer through XTest
 // straight away, menu items chosen from the menu bar with the pointer (GTK says where each item is
-// on the screen), and the buttons of the action table's toolbars and palettes clicked.
+// on the screen, and where a pane's own toolbar has its tools), and the buttons of the action
+// table's toolbars and palettes clicked.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
@@ -22,6 +23,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include "editor/Actions.h"
@@ -82,6 +84,18 @@ inline void Click(const wxPoint& at) {
     XTestFakeButtonEvent(Pointer(), 1, False, 0);
     XSync(Pointer(), False);
     Settle();
+}
+
+// The screen centre of a toolkit toolbar's tool (a GTK tool item); none while it is not shown.
+inline std::optional<wxPoint> ToolCentre(wxToolBar* toolbar, int id) {
+    const int position = toolbar ? toolbar->GetToolPos(id) : wxNOT_FOUND;
+    if (position == wxNOT_FOUND) return std::nullopt;
+    // The toolkit's toolbar may sit in a box of its own.
+    GtkWidget* widget = toolbar->GetHandle();
+    if (widget && !GTK_IS_TOOLBAR(widget) && GTK_IS_BIN(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+    if (!widget || !GTK_IS_TOOLBAR(widget)) return std::nullopt;
+    GtkToolItem* item = gtk_toolbar_get_nth_item(GTK_TOOLBAR(widget), position);
+    return item ? ScreenCentre(GTK_WIDGET(item)) : std::nullopt;
 }
 
 // Clicks the menu bar's title and the item through the submenus the path names, opening each

@@ -589,6 +589,7 @@ int main(int argc, char** argv) {
     ok &= WriteLibraryData(data, WriteIfChanged);
     ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteCoasterTrackFiles(data, WriteIfChanged);
+    ok &= WriteCoasterTrackThumbnails(data, {MakeDdsArgb, WriteIfChanged});
     // The catalogues' models, textures, terrain images and thumbnails (data/Stations, Paths,
     // Trees, Hedges, Terrains name them). Each thumbnail is a colour of its own, so that a palette
     // read back shows which item stands where.

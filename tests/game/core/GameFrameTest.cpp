@@ -530,8 +530,11 @@ TEST_F(GameWithoutScene, EveryHandlerStillRuns) {
     for (auto handler : {&zeGame::OnFrameUpdate, &zeGame::OnRenderOverlay, &zeGame::OnPausing, &zeGame::OnResuming,
                          &zeGame::OnReset, &zeGame::DrawFrameRate, &zeGame::OnPostRenderEnd})
         EXPECT_EQ((game->*handler)(0), 1);
-    // Only the missing device is worth a message.
-    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"d3dDevice not initialized - Please call ZeltaInitDirectX"});
+    // Only the missing device is worth a message, and the requested track, which has no current
+    // coaster to go to.
+    EXPECT_EQ(Errors(),
+              (std::vector<std::wstring>{L"Track3.qmx could not be loaded: there is no coaster to add the track to",
+                                         L"d3dDevice not initialized - Please call ZeltaInitDirectX"}));
     root->SetPaused(1);
     root->Update();
     root->Render();

@@ -468,6 +468,67 @@ TEST(TrackFileDecode, ReadsTheEditorLayout) {
     EXPECT_FALSE(error.empty());
 }
 
+// Counts that do not match the records, and values the coaster cannot place, in a two-segment
+// file (a plain segment, then one with steps) with one support: each refused with a reason.
+TEST(TrackFileDecode, RefusesDamagedFiles) {
+    const std::vector<std::uint8_t> good = TrackBytes(SampleTrackFile(2));
+    const std::size_t stepsSegment = 8 + 104;
+    const std::size_t tail = stepsSegment + 104 + kStoredSteps * Zelta::Spline::kSplineStepRecordSize + 4;
+    const std::size_t support = tail + 20;
+    const std::size_t cylinder = support + 52 + 4;
+    struct Case {
+        const char* what;
+        std::size_t offset;  // the size of the file: four bytes appended
+        std::int32_t value;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"no node", 4, 0, true},
+        {"negative node count", 4, -1, true},
+        {"huge node count", 4, 0x7fffffff, true},
+        {"one node more than the records", 4, 4, true},
+        {"one node fewer than the records", 4, 2, true},
+        {"bytes after the tail", good.size(), 0, true},
+        {"node step count beyond any spline", 8 + 28, 20000, true},
+        {"segment with steps marked plain", stepsSegment + 96, 0, true},
+        {"negative support count", tail + 16, -1, true},
+        {"support count beyond the input", tail + 16, 1000, true},
+        {"ride follower segment past the pieces", tail + 8, 3, true},
+        {"ride follower segment below the pieces", tail + 8, -1, true},
+        {"support configuration past the list", support, 3, true},
+        {"support follower segment past the pieces", support + 40, 3, true},
+        {"negative group count", support + 48, -1, true},
+        {"cylinder count beyond the input", support + 52, 100000, true},
+        {"cylinder sides beyond any primitive", cylinder + 8, 5000, true},
+        {"another version (not used)", 0, 999, false},
+        {"the last piece followed", tail + 8, 2, false},
+    };
+    {
+        sys::os::BinaryReader r(good);
+        TrackFile out;
+        std::string error;
+        Limits limits = SampleLimits();
+        limits.basePieces = 1;
+        ASSERT_TRUE(DecodeTrackFile(r, limits, out, error)) << error;
+        ASSERT_EQ(out.tail.supports.at(0).groups.at(0).at(0).sideCount, 8);
+    }
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        if (c.offset == bytes.size()) bytes.resize(bytes.size() + 4);
+        for (int i = 0; i < 4; ++i) bytes.at(c.offset + i) = static_cast<std::uint8_t>(c.value >> (8 * i));
+        sys::os::BinaryReader r(bytes);
+        TrackFile out;
+        std::string error;
+        Limits limits = SampleLimits();
+        limits.basePieces = 1;
+        EXPECT_EQ(DecodeTrackFile(r, limits, out, error), !c.refused) << c.what;
+        EXPECT_EQ(error.empty(), !c.refused) << c.what << ": " << error;
+        if (c.refused) {
+            EXPECT_TRUE(out.segments.empty()) << c.what;
+        }
+    }
+}
+
 namespace {
 
 // What the writer stores, kept as small files beside the tests: any change of layout shows as a

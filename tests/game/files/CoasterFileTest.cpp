@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"
+#include "game/bridge/EditorGlobals.h"
 #include "game/core/Placement.h"
 #include "game/files/CoasterChunk.h"
 #include "game/ride/Ride.h"
@@ -38,6 +40,7 @@
 #include "game/track/TrackPreset.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
+#include "sys/os/ErrorSink.h"
 #include "tests/game/CountingMesh.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ServiceSpies.h"
@@ -701,6 +704,87 @@ TEST_F(CoasterFiles, APrebuiltTrackThatCannotBePlacedChangesNothing) {
     EXPECT_FALSE(game->GetCoasterFileError().empty());
     EXPECT_EQ(coaster->m_TrackPieceList.size(), 1u);
     EXPECT_EQ(inspect->StageTime(), 11.0f);
+}
+
+// A damaged track file, a missing one, or no coaster to take the track: one message naming the
+// file, and nothing of the track is built.
+TEST_F(CoasterFiles, ADamagedTrackFileGivesOneMessageAndBuildsNothing) {
+    const std::filesystem::path good = folder / "Tracks" / "Good.qmx";
+    WriteTrackFile(good, 4, 13.0f);
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(bytes.size(), 8 + 3 * 104 + 60u);
+    const std::size_t tail = 8 + 3 * 104;
+    const auto with = [&](std::size_t offset, std::int32_t value) {
+        std::vector<std::uint8_t> changed = bytes;
+        if (offset == changed.size()) changed.resize(changed.size() + 4);
+        for (int i = 0; i < 4; ++i) changed[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        return changed;
+    };
+    const auto cut = [&](std::size_t size) { return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + size); };
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> file;  // none: no file at all
+        bool coaster;
+    } cases[] = {
+        {"empty file", cut(0), true},
+        {"cut in the header", cut(6), true},
+        {"cut in a segment", cut(8 + 104 + 50), true},
+        {"cut in the tail", cut(bytes.size() - 4), true},
+        {"node count beyond the records", with(4, 5), true},
+        {"node count short of the records", with(4, 3), true},
+        {"negative node count", with(4, -7), true},
+        {"bytes after the tail", with(bytes.size(), 0), true},
+        {"support count beyond the input", with(tail + 16, 1 << 20), true},
+        {"ride follower past the pieces", with(tail + 8, 9), true},
+        {"no file", std::nullopt, true},
+        {"no current coaster", bytes, false},
+    };
+    inspect->ApplicationMode() = zeGame::kModeEditor;
+    zeCoaster* coaster = AddCoaster(0, 1);
+    inspect->StageTime() = 7.0f;
+    auto* splines = Zelta::Spline::GetSplineManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = folder / "Tracks" / "Damaged.qmx";
+        std::filesystem::remove(path);
+        if (c.file) {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.file->data()), static_cast<std::streamsize>(c.file->size()));
+        }
+        inspect->CurrentCoaster() = c.coaster ? 0 : -1;
+        g_SceneModified = 0;
+        const std::int32_t splinesBefore = splines->GetSplineCount();
+        const std::size_t insertedBefore = tree.inserted.size();
+        sys::os::RecordingErrorSink sink;
+        sys::os::ScopedErrorSink scoped(sink);
+        EXPECT_EQ(game->LoadPrebuiltTrack(path.wstring()), 0);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text.rfind(L"Damaged.qmx could not be loaded: ", 0), 0u) << sink.messages[0].text;
+        EXPECT_EQ(sink.messages[0].caption, L"Zelta Error");
+        EXPECT_FALSE(game->GetCoasterFileError().empty());
+        EXPECT_EQ(coaster->m_TrackPieceList.size(), 1u);
+        EXPECT_TRUE(coaster->m_SupportPieceList.empty());
+        EXPECT_EQ(coaster->m_ClosedCircuit, 0);
+        EXPECT_EQ(inspect->StageTime(), 7.0f);
+        EXPECT_EQ(splines->GetSplineCount(), splinesBefore);
+        EXPECT_EQ(tree.inserted.size(), insertedBefore);
+        EXPECT_EQ(g_SceneModified, 0);
+    }
+    // The same file undamaged is built, without a message.
+    inspect->CurrentCoaster() = 0;
+    sys::os::RecordingErrorSink sink;
+    sys::os::ScopedErrorSink scoped(sink);
+    EXPECT_EQ(game->LoadPrebuiltTrack(good.wstring()), 1);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(coaster->m_TrackPieceList.size(), 4u);
+    EXPECT_EQ(inspect->StageTime(), 13.0f);
+    // A park with a track added has changes to save.
+    EXPECT_EQ(g_SceneModified, 1);
+    g_SceneModified = 0;
 }
 
 TEST_F(CoasterFiles, TheSampleTracksLoadInTheEditor) {
