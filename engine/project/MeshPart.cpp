@@ -170,7 +170,6 @@ MeshPart& MeshPart::operator=(const MeshPart& other) {
     m_Colour = other.m_Colour;
     m_Settings1408 = other.m_Settings1408;
     m_AnimationEnd = other.m_AnimationEnd;
-    m_TrainPartKind = other.m_TrainPartKind;
     m_CarNumber = other.m_CarNumber;
     m_Keyframes = other.m_Keyframes;
     CopyRecords(m_JointList, other.m_JointList);

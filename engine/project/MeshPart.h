@@ -102,16 +102,17 @@ struct MeshPart {
     std::wstring m_FilePath;  // 828
     // 1340 frame count and 1344 pointer slot (m_Keyframes)
     std::array<std::uint8_t, 4> m_Reserved1380{};    // 1380
-    std::int32_t m_PartType = 0;                     // 1384: the scenery builder's part type
+    // 1384: what the part is on a train car, chosen in the mesh pane and the scenery builder: 0
+    // default, 1 frame, 2 seat, 3 axle, 4 to 7 wheels (top, bottom, outer, inner), 8 safety bar,
+    // 9 and 10 guests sitting and standing. Train files keep it, so a train item's cars come back
+    // with their wheels and bars.
+    std::int32_t m_PartType = 0;
     std::int32_t m_LinkId = -1;                      // 1388
     Vec4 m_Colour{1, 1, 1, 1};                       // 1392
     std::array<std::uint8_t, 340> m_Settings1408{};  // 1408
 
     // ---- Beside the image ----
     std::int32_t m_AnimationEnd = 0;  // the part animation's end value
-    // What the part is on a train car: 0 default, 1 frame, 2 seat, 3 axle, 4 to 7 wheels (top,
-    // bottom, outer, inner), 8 safety bar, 9 and 10 guests sitting and standing. Not stored.
-    std::int32_t m_TrainPartKind = 0;
     std::int32_t m_CarNumber = 1;  // 1 to 3; not stored
     std::vector<AnimationKeyRecord> m_Keyframes;
     std::vector<std::unique_ptr<PhysicsJoint>> m_JointList;  // at most PhysicsJoint::kMaxPerPart

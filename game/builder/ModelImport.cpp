@@ -508,7 +508,6 @@ void ModelImport::ApplyTrainPartTags(const std::vector<MeshDesc*>& descriptions)
         TrainPartTags(desc->m_Name, kind, car);
         MeshPart& part = *desc->m_PartList.front();
         part.m_PartType = kind;
-        part.m_TrainPartKind = kind;
         part.m_CarNumber = car;
     }
 }

@@ -477,6 +477,11 @@ public:
     // Where a coaster's train starts: the first station piece's segment at its station's train
     // start distance; without one, segment 0 at 77.0.
     void FindTrainStart(const zeCoaster& coaster, std::int32_t& segment, float& distance) const;
+    // While editing, each coaster's first train waits on its track where a ride would start it,
+    // shown: a frame activity stands again every train whose track changed, that is new, or that
+    // a ride's end hid. Returns 1.
+    int UpdateStandingTrains();
+    void StandTrainOnTrack(zeCoaster& coaster);
     // The ride's gauges: the speed (mph) now and a frame ago, the top speed, and the vertical,
     // lateral and longitudinal g-forces with their peaks.
     float GetRideSpeed() const { return m_RideSpeed; }
@@ -690,7 +695,8 @@ public:
     int CreatePathFromModel(std::int32_t model);
     // Brings the item's descriptions into the current scene once; a scenery or station file has
     // no train block to read.
-    void LoadCoasterItem(Zelta::zeTrainFile& item, bool trainBlock = true);
+    // False when the item's file was to be read and could not be; its reader has said why.
+    bool LoadCoasterItem(Zelta::zeTrainFile& item, bool trainBlock = true);
     // A library item's models into the scenery builder's object list 6 instead of the scene (the
     // builder placing, modes 1 and 2); a train item's wheels fitted to the current coaster's track
     // style. Returns 1.

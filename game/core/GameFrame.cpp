@@ -142,6 +142,8 @@ void zeGame::RunFrameActivities() {
         {"frame/support manipulation", &zeGame::UpdateSupportManipulation},
         {"frame/keyboard drive", &zeGame::UpdateKeyboardDrive},
         {"frame/ride", &zeGame::UpdateRide},
+        // Before the world's update, which puts each car part where its body stands.
+        {"frame/standing trains", &zeGame::UpdateStandingTrains},
     };
     static constexpr Activity kCameras[] = {
         {"frame/play camera", &zeGame::UpdatePlayCamera},

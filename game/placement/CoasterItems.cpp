@@ -25,6 +25,7 @@
 #include "game/bridge/ToolWindows.h"
 #include "game/track/TrackPiece.h"
 #include "game/track/TrackPieceEntity.h"
+#include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -47,11 +48,12 @@ std::int32_t BarrierKind(std::int32_t model) {
 
 // The item's descriptions come into the scene once; an item whose file gives none stays unloaded
 // so that the next use tries again.
-void zeGame::LoadCoasterItem(Zelta::zeTrainFile& item, bool trainBlock) {
-    if (item.m_Loaded) return;
+bool zeGame::LoadCoasterItem(Zelta::zeTrainFile& item, bool trainBlock) {
+    if (item.m_Loaded) return true;
     item.m_FileName = sys::os::AsciiLower(item.m_FileName);
     Zelta::SceneRecord* scene = CurrentScene();
-    if (!scene) return;
+    if (!scene) return true;
+    bool read = true;
     item.m_MeshDescList.clear();
     item.m_PlaceFlags.clear();
     for (std::size_t i = 0; i < scene->meshDescs.size(); ++i)
@@ -62,8 +64,8 @@ void zeGame::LoadCoasterItem(Zelta::zeTrainFile& item, bool trainBlock) {
     if (item.m_MeshDescList.empty() && m_Project) {
         std::vector<Zelta::MeshDesc*> added;
         std::vector<std::int32_t> flags;
-        m_Project->LoadObjectFile(item.m_FileName, m_World, 0, &added, &flags,
-                                  trainBlock ? &item.m_Settings : nullptr, &item.m_StationOffset);
+        read = m_Project->LoadObjectFile(item.m_FileName, m_World, 0, &added, &flags,
+                                         trainBlock ? &item.m_Settings : nullptr, &item.m_StationOffset) != 0;
         for (std::size_t k = 0; k < added.size(); ++k) {
             Zelta::MeshDesc* desc = added[k];
             const auto at = std::find(scene->meshDescs.begin(), scene->meshDescs.end(), desc);
@@ -75,6 +77,7 @@ void zeGame::LoadCoasterItem(Zelta::zeTrainFile& item, bool trainBlock) {
         }
     }
     item.m_Loaded = item.m_MeshDescList.empty() ? 0 : 1;
+    return read;
 }
 
 std::int32_t zeGame::PlaceCoasterItem(std::intptr_t argument) {
@@ -88,7 +91,7 @@ std::int32_t zeGame::PlaceCoasterItem(std::intptr_t argument) {
     if (tools) tools->ToolChoices().transformMode = 0;
     m_TransformMode = 0;
 
-    LoadCoasterItem(item);
+    const bool read = LoadCoasterItem(item);
     if (editor) editor->RefreshToolDialogs();
 
     auto* coaster = new zeCoaster();
@@ -110,7 +113,17 @@ std::int32_t zeGame::PlaceCoasterItem(std::intptr_t argument) {
         for (const std::int32_t index : item.m_MeshDescList)
             if (index >= 0 && index < scene->GetMeshDescCount())
                 models.push_back(scene->meshDescs[static_cast<std::size_t>(index)]);
-    BuildTrain(models);
+    // A ride track placed from an item that brings no car to build a train of comes without one,
+    // and the user is told once; a file that could not be read has been reported by its reader.
+    // Paths, fences and walls have no cars, and coasters read back from a file keep what they had.
+    const bool cars = std::any_of(models.begin(), models.end(),
+                                  [](const Zelta::MeshDesc* model) { return model && model->m_ParentIndex == -1; });
+    if (path || cars || !m_InteractivePlacement)
+        BuildTrain(models);
+    else if (read)
+        sys::os::ShowError(
+            L"The train " + item.m_FileName + L" holds no car models: its coaster is placed without a train.",
+            L"Zelta Error");
 
     CreatePlacementFollowers(*coaster);
     auto* splines = Zelta::Spline::GetSplineManager();

@@ -93,7 +93,7 @@ int zeGame::BuildStationOpenings() {
         // The model's parts are its frame: only frame, seat and axle parts feel the track's
         // slope, and a car that nothing slows never comes to a stop in the station.
         for (const auto& part : car->m_PartList)
-            if (part && part->m_TrainPartKind == 0) part->m_TrainPartKind = 1;
+            if (part && part->m_PartType == 0) part->m_PartType = 1;
         Zelta::SceneTable* open = Zelta::g_SceneTable;
         Zelta::g_SceneTable = m_Project->GetSceneTable();
         BuildTrain({car});

@@ -38,4 +38,7 @@ public:
     std::uint8_t m_LiftSounding = 0;                  // the lift sound was asked and not yet stopped
     std::vector<Zelta::zeIInstance*> m_CarInstances;  // the cars' and their child meshes'; not owned
     std::vector<Zelta::SceneItem*> m_CarObjects;      // not owned
+    // 1 while its cars stand where a ride would start them; a change of the track under it, or a
+    // ride's end, has them stood there again (zeGame::UpdateStandingTrains).
+    std::uint8_t m_Standing = 0;
 };

@@ -242,13 +242,13 @@ int zeGame::BuildCar(std::vector<zeTrainPart*>& parts, const std::vector<zeTrain
         trainPart->m_MeshEntity = entity;
         trainPart->m_Element = element;
         trainPart->m_Physics = body;
-        trainPart->m_Role = RoleOf(part.m_TrainPartKind);
+        trainPart->m_Role = RoleOf(part.m_PartType);
         trainPart->m_GuestFigure = -1;
         trainPart->m_CarIndex = carIndex;
         parts.push_back(trainPart);
         previous = &piece;
 
-        const std::int32_t kind = part.m_TrainPartKind;
+        const std::int32_t kind = part.m_PartType;
         const bool wheel = kind >= 4 && kind <= 7;
         const float largest = std::max({size.x, size.y, size.z});
         const float rate = wheel && largest > 0.0f ? 0.2f / largest : 0.1f;

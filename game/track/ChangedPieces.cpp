@@ -12,6 +12,7 @@
 #include "game/bridge/EditorBridge.h"
 #include "game/bridge/EditorGlobals.h"
 #include "game/core/Game.h"
+#include "game/ride/Train.h"
 #include "game/track/Coaster.h"
 #include "game/track/LoftEntity.h"
 #include "game/track/TrackPiece.h"
@@ -66,6 +67,9 @@ int zeGame::RebuildChangedSupports(bool all, bool evenWithCtrl) {
         for (std::size_t j = 0; j < coaster->m_TrackPieceList.size(); ++j) {
             if (!coaster->m_TrackPieceList[j] || !NeedsRebuild(*coaster, j, all)) continue;
             RebuildChangedPiece(*coaster, j);
+            // The train waiting on the track is stood on it again.
+            if (!coaster->m_TrainList.empty() && coaster->m_TrainList.front())
+                coaster->m_TrainList.front()->m_Standing = 0;
             if (m_DraggedNode != -1) continue;
             RebuildTrackPieceSupports(static_cast<std::int32_t>(c), static_cast<std::int32_t>(j));
             // The supports' rebuild may replace records; read the piece again.

@@ -106,6 +106,7 @@ void zeGame::HandSplinesToFollowers(zeCoaster& coaster) {
     if (!coaster.m_TrainList.empty() && coaster.m_TrainList[0] && coaster.m_TrainList[0]->m_FollowSpline) {
         appended = prefix(coaster.m_TrainList[0]->m_FollowSpline->GetSplines());
         coaster.m_TrainList[0]->m_FollowSpline->SetSplines(splineList);
+        coaster.m_TrainList[0]->m_Standing = 0;
     } else if (coaster.m_RideFollower) {
         appended = prefix(coaster.m_RideFollower->GetSplines());
     }

@@ -43,6 +43,7 @@
 #include "engine/spline/SplineNode.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/ViewProbe.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -62,45 +63,10 @@ wxPoint ViewCentre() {
     return View()->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
 }
 
-// The camera `distance` above and `distance` behind `at`, looking down on it at 45 degrees: `at`
-// lies under the view's centre.
-void LookAt(zeGame* game, const Vec3& at, float distance) {
-    Zelta::zeICamera* camera = game->GetEditorCamera();
-    ASSERT_NE(camera, nullptr);
-    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
-    camera->SetPosition(at.x, at.y + distance, at.z - distance);
-    const Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
-    camera->SetRotation(&down);
-    Pump(3);
-}
-
-// The view as the screen shows it after a few frames some time apart, saved when a name is given.
-wxImage Picture(const std::string& name = {}) {
-    for (int i = 0; i < 6; ++i) {
-        Pump(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    const wxImage image = editor_test::ReadWindow(View());
-    if (!name.empty()) {
-        std::filesystem::create_directories(OutputFolder());
-        EXPECT_TRUE(image.SaveFile((OutputFolder() / name).string(), wxBITMAP_TYPE_PNG));
-    }
-    return image;
-}
-
-// How many pixels differ clearly between two pictures of the view.
-int Changed(const wxImage& a, const wxImage& b) {
-    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
-    const unsigned char* p = a.GetData();
-    const unsigned char* q = b.GetData();
-    int changed = 0;
-    for (long i = 0, n = static_cast<long>(a.GetWidth()) * a.GetHeight(); i < n; ++i) {
-        const int d = std::abs(p[3 * i] - q[3 * i]) + std::abs(p[3 * i + 1] - q[3 * i + 1]) +
-                      std::abs(p[3 * i + 2] - q[3 * i + 2]);
-        if (d > 48) ++changed;
-    }
-    return changed;
-}
+using editor_test::ClickPicture;
+using editor_test::LookAt;
+wxImage Picture(const std::string& name = {}) { return editor_test::ViewPicture(name); }
+int Changed(const wxImage& a, const wxImage& b) { return editor_test::ChangedPixels(a, b); }
 
 // A press at the view's centre, six steps of `step` pixels, a release; `key` held throughout
 // unless it is WXK_NONE.
@@ -124,20 +90,6 @@ void DragFromCentre(const wxPoint& step, int key = WXK_NONE) {
     Pump(3);
     if (key != WXK_NONE) input.KeyUp(key);
     Pump(3);
-}
-
-// Clicks a shown pane's thumbnail picture with the pointer.
-void ClickPicture(wxWindow* pane, wxWindow* picture) {
-    ASSERT_NE(picture, nullptr);
-    // A floating pane's own frame may lie under the main frame once the view had a click.
-    wxGetTopLevelParent(pane)->Raise();
-    pane->Raise();
-    Pump(1);
-    const wxSize size = picture->GetSize();
-    wxUIActionSimulator input;
-    input.MouseMove(picture->GetParent()->ClientToScreen(picture->GetPosition() + wxPoint(size.x / 2, size.y / 2)));
-    Pump();
-    input.MouseClick();
 }
 
 class ManipulationApp : public ::testing::Test {

@@ -334,7 +334,7 @@ protected:
         for (const CarPart& p : parts) {
             Zelta::MeshPart& part = desc->AddPart();
             part.m_Offset = p.position;
-            part.m_TrainPartKind = p.kind;
+            part.m_PartType = p.kind;
             part.m_Mass = p.mass;
         }
         scene->meshDescs.push_back(desc);

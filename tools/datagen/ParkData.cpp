@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,17 +12,20 @@
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/project/CoasterSettings.h"
 #include "engine/project/DescProject.h"
 #include "engine/project/EditorRecords.h"
 #include "engine/project/ParkFile.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/Project.h"
 #include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTexture.h"
 #include "engine/terrain/TerrainManager.h"
 #include "sys/gfx/RecordingDevice.h"
 #include "sys/os/FileIO.h"
 #include "sys/os/StartFolder.h"
 #include "tools/samplescene/SampleScene.h"
+#include "TrainData.h"
 
 namespace fs = std::filesystem;
 
@@ -128,7 +132,35 @@ struct LibraryItem {
     std::vector<LibraryDescription> descriptions;
     bool light = false;
     Zelta::Vec3 station{0, 0, 0};
+    // A train item: its car models and settings take the tower's place, with its picture and text.
+    const Zelta::SampleScene::SampleTrain* train = nullptr;
 };
+
+// The train's car models in the scene, the front car first, and the train block that makes a
+// coaster of them: its track style, colours, copies and the cars' spacing.
+Zelta::zeCoasterSettings AddTrain(Zelta::SceneRecord& scene, const Zelta::SampleScene::SampleTrain& train) {
+    namespace Sample = Zelta::SampleScene;
+    std::vector<Zelta::MeshDesc*> cars;
+    for (const Sample::CarModel& car : train.cars) {
+        std::int32_t texture = -1;
+        for (std::size_t t = 0; t < scene.textures.size(); ++t)
+            if (scene.textures[t] && scene.textures[t]->m_Path == car.texture) texture = static_cast<std::int32_t>(t);
+        if (texture < 0) texture = Sample::AddTexture(scene, car.texture);
+        cars.push_back(&Sample::AddCarDescription(scene, texture, car));
+    }
+    Zelta::zeCoasterSettings settings;
+    settings.m_TrackStyle = train.trackStyle;
+    settings.m_RailColour = train.rail;
+    settings.m_TieColour = train.tie;
+    settings.m_SupportColour = train.support;
+    settings.m_Car1Mesh = cars.size() > 0 ? cars[0] : nullptr;
+    settings.m_Car2Mesh = cars.size() > 1 ? cars[1] : nullptr;
+    settings.m_Car2Copies = train.copies;
+    // Car 0 leads at the train's own place; every later car one separation behind the one before.
+    settings.m_Car1Separation = settings.m_Car2Separation = train.separation;
+    settings.m_Car3Separation = 0.0f;
+    return settings;
+}
 
 bool WriteLibraryItem(const LibraryItem& item, const fs::path& data, const fs::path& scratch,
                       bool (*write)(const fs::path&, const std::vector<std::uint8_t>&)) {
@@ -136,6 +168,20 @@ bool WriteLibraryItem(const LibraryItem& item, const fs::path& data, const fs::p
     auto project = MakeProject(item.name);
     Zelta::SceneRecord* scene = project->AppendScene();
     if (!scene) return false;
+    Zelta::g_ExportHeader = Zelta::ExportHeader{};
+    std::copy(item.name.begin(), item.name.end(), Zelta::g_ExportHeader.name.begin());
+    const fs::path saved = scratch / item.file.filename();
+    std::vector<std::uint8_t> bytes;
+    if (item.train) {
+        const Zelta::SampleScene::SampleTrain& train = *item.train;
+        const Zelta::zeCoasterSettings settings = AddTrain(*scene, train);
+        const std::size_t units = std::min(train.description.size(), Zelta::ExportHeader::kDescriptionUnits - 1);
+        std::copy_n(train.description.begin(), units, Zelta::g_ExportHeader.description.begin());
+        Zelta::g_ExportHeader.previewPath = train.thumbnail;
+        scene->SetCurrentMeshDesc(-1);
+        return project->SaveObjectFile(saved.wstring(), &settings, 0.0f, 0.0f, 0.0f) == 0 &&
+               sys::os::ReadWholeFile(saved, bytes) && write(data / item.file, bytes);
+    }
     const std::int32_t texture = Sample::AddTexture(*scene, Sample::kTowerTexture);
     for (const LibraryDescription& d : item.descriptions) {
         Zelta::MeshDesc& desc = Sample::AddTowerDescription(*scene, texture, item.light, {0.0f, 4.0f, 0.0f},
@@ -150,10 +196,6 @@ bool WriteLibraryItem(const LibraryItem& item, const fs::path& data, const fs::p
             scene->meshDescs[i]->m_Placement912[0] = Zelta::Vec3(0.0f, 3.0f, 0.0f);
         }
     scene->SetCurrentMeshDesc(-1);
-    Zelta::g_ExportHeader = Zelta::ExportHeader{};
-    std::copy(item.name.begin(), item.name.end(), Zelta::g_ExportHeader.name.begin());
-    const fs::path saved = scratch / item.file.filename();
-    std::vector<std::uint8_t> bytes;
     return project->SaveObjectFile(saved.wstring(), nullptr, item.station.x, item.station.y, item.station.z) == 0 &&
            sys::os::ReadWholeFile(saved, bytes) && write(data / item.file, bytes);
 }
@@ -183,9 +225,17 @@ bool WriteLibraryData(const fs::path& data,
         {system / "Path Objects" / "Bollard.cvnscn", L"Bollard", {{L"Bollard", 0}}},
         {system / "Build Sets" / "BuildSet1" / "Block.cvnscn", L"Block", {{L"Block", 0}}},
     };
+    std::vector<LibraryItem> trains;
+    for (const Zelta::SampleScene::SampleTrain& train : Zelta::SampleScene::SampleTrains()) {
+        LibraryItem& item = trains.emplace_back();
+        item.file = DataRelative(train.file);
+        item.name = train.name;
+        item.train = &train;
+    }
     {
         Engine engine(data);
         for (const LibraryItem& item : items) ok = ok && WriteLibraryItem(item, data, scratch, write);
+        for (const LibraryItem& item : trains) ok = ok && WriteLibraryItem(item, data, scratch, write);
         Zelta::g_ExportHeader = Zelta::ExportHeader{};
     }
     fs::remove_all(scratch, ec);

@@ -14,6 +14,7 @@ bool WriteParkData(const std::filesystem::path& data,
 // builder: "Path Structures" Arch (item 0, station offset 0, 0, 85) and Gate (item 1); "Lights"
 // Lamp (usage Light, with a point light); "Architectural\Architectural1" Bench, Round Pad and
 // Square Pad (usages 0, 2, 3); "Architectural\Architectural2" Picnic (Parasol, the child of
-// Picnic Table, then Bench Pair); "Path Objects" Bollard; "Build Sets\BuildSet1" Block.
+// Picnic Table, then Bench Pair); "Path Objects" Bollard; "Build Sets\BuildSet1" Block; and
+// the "Trains" items of the sample trains (SampleScene.h), whose pictures must be written first.
 bool WriteLibraryData(const std::filesystem::path& data,
                       bool (*write)(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes));

@@ -10,13 +10,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace datagen {
 
-using Bgra = std::array<std::uint8_t, 4>;
-
-constexpr std::uint32_t kSize = 16;
-
-Bgra Rgb(int r, int g, int b, int a = 255) {
+Bgra Rgb(int r, int g, int b, int a) {
     return {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(r),
             static_cast<std::uint8_t>(a)};
 }
@@ -26,10 +22,10 @@ Bgra Scaled(const Bgra& c, double f) {
     return {s(c[0]), s(c[1]), s(c[2]), c[3]};
 }
 
-std::vector<std::uint8_t> Texels(const std::function<Bgra(std::uint32_t x, std::uint32_t y)>& texel) {
+std::vector<std::uint8_t> Texels(const TexelFunction& texel) {
     std::vector<std::uint8_t> bytes;
-    for (std::uint32_t y = 0; y < kSize; ++y)
-        for (std::uint32_t x = 0; x < kSize; ++x) {
+    for (std::uint32_t y = 0; y < kTexelSize; ++y)
+        for (std::uint32_t x = 0; x < kTexelSize; ++x) {
             const Bgra c = texel(x, y);
             bytes.insert(bytes.end(), c.begin(), c.end());
         }
@@ -37,69 +33,14 @@ std::vector<std::uint8_t> Texels(const std::function<Bgra(std::uint32_t x, std::
 }
 
 // Brushed steel: the colour with faint streaks along u.
-std::function<Bgra(std::uint32_t, std::uint32_t)> Steel(Bgra c) {
+TexelFunction Steel(Bgra c) {
     return [c](std::uint32_t, std::uint32_t y) { return Scaled(c, 0.92 + 0.08 * ((y * 7) % 5) / 4.0); };
 }
 
 // Wood: grain lines across v, darker every few rows.
-std::function<Bgra(std::uint32_t, std::uint32_t)> Wood(Bgra c) {
+TexelFunction Wood(Bgra c) {
     return [c](std::uint32_t x, std::uint32_t y) { return Scaled(c, (y + x / 5) % 4 == 0 ? 0.75 : 1.0); };
 }
-
-// Bricks or tiles: mortar lines every `rows` rows and `columns` columns, staggered.
-std::function<Bgra(std::uint32_t, std::uint32_t)> Courses(Bgra brick, Bgra mortar, std::uint32_t rows,
-                                                          std::uint32_t columns) {
-    return [=](std::uint32_t x, std::uint32_t y) {
-        const std::uint32_t shift = (y / rows) % 2 ? columns / 2 : 0;
-        return y % rows == 0 || (x + shift) % columns == 0 ? mortar : brick;
-    };
-}
-
-// Chain links: dark ovals on a see-through ground.
-std::function<Bgra(std::uint32_t, std::uint32_t)> Links(Bgra metal) {
-    return [metal](std::uint32_t x, std::uint32_t y) {
-        const double dx = (static_cast<double>(x % 8) - 3.5) / 2.5, dy = (static_cast<double>(y) - 7.5) / 6.5;
-        const double r = dx * dx + dy * dy;
-        return r > 0.45 && r < 1.0 ? metal : Rgb(0, 0, 0, 0);
-    };
-}
-
-// A soft round glow, bright in the middle.
-Bgra Glow(std::uint32_t x, std::uint32_t y) {
-    const double dx = (x + 0.5) / kSize * 2 - 1, dy = (y + 0.5) / kSize * 2 - 1;
-    const double f = std::max(0.0, 1.0 - (dx * dx + dy * dy));
-    const auto v = static_cast<std::uint8_t>(f * 255);
-    return {static_cast<std::uint8_t>(v * 0.6), static_cast<std::uint8_t>(v * 0.9), v, v};
-}
-
-// A normal map of the normal (0, 0, 1), or a mask of one value.
-std::function<Bgra(std::uint32_t, std::uint32_t)> Flat(Bgra c) {
-    return [c](std::uint32_t, std::uint32_t) { return c; };
-}
-const Bgra kFlatNormal = Rgb(128, 128, 255);
-const Bgra kFullMask = Rgb(255, 255, 255);
-
-// The cube map the reflective materials read, six faces of sky and ground: the DDS of one face
-// with the cube flags and the other five faces appended.
-std::vector<std::uint8_t> CubeMap(const DataWriters& w) {
-    const Bgra faces[6] = {Rgb(150, 170, 190), Rgb(150, 170, 190), Rgb(200, 215, 235),
-                           Rgb(90, 90, 85),    Rgb(150, 170, 190), Rgb(150, 170, 190)};
-    std::vector<std::uint8_t> bytes = w.dds(4, 4, std::vector<std::uint8_t>());
-    sys::os::BinaryWriter header;
-    header.WriteBytes(bytes.data(), bytes.size());
-    header.PatchU32(108, 0x1000 | 0x8);    // texture, complex
-    header.PatchU32(112, 0x200 | 0xFC00);  // cube map with all six faces
-    bytes = header.Take();
-    for (const Bgra& face : faces)
-        for (int i = 0; i < 16; ++i) bytes.insert(bytes.end(), face.begin(), face.end());
-    return bytes;
-}
-
-// A ".stm" part of boxes: four vertices a face (position, w, normal, u v, tangent, binormal),
-// two triangles clockwise as seen from outside.
-struct Box {
-    float min[3], max[3];
-};
 
 std::vector<std::uint8_t> Boxes(const std::vector<Box>& boxes) {
     struct Face {
@@ -139,6 +80,61 @@ std::vector<std::uint8_t> Boxes(const std::vector<Box>& boxes) {
     return w.Take();
 }
 
+}  // namespace datagen
+
+namespace {
+
+using namespace datagen;
+
+// Bricks or tiles: mortar lines every `rows` rows and `columns` columns, staggered.
+std::function<Bgra(std::uint32_t, std::uint32_t)> Courses(Bgra brick, Bgra mortar, std::uint32_t rows,
+                                                          std::uint32_t columns) {
+    return [=](std::uint32_t x, std::uint32_t y) {
+        const std::uint32_t shift = (y / rows) % 2 ? columns / 2 : 0;
+        return y % rows == 0 || (x + shift) % columns == 0 ? mortar : brick;
+    };
+}
+
+// Chain links: dark ovals on a see-through ground.
+std::function<Bgra(std::uint32_t, std::uint32_t)> Links(Bgra metal) {
+    return [metal](std::uint32_t x, std::uint32_t y) {
+        const double dx = (static_cast<double>(x % 8) - 3.5) / 2.5, dy = (static_cast<double>(y) - 7.5) / 6.5;
+        const double r = dx * dx + dy * dy;
+        return r > 0.45 && r < 1.0 ? metal : Rgb(0, 0, 0, 0);
+    };
+}
+
+// A soft round glow, bright in the middle.
+Bgra Glow(std::uint32_t x, std::uint32_t y) {
+    const double dx = (x + 0.5) / kTexelSize * 2 - 1, dy = (y + 0.5) / kTexelSize * 2 - 1;
+    const double f = std::max(0.0, 1.0 - (dx * dx + dy * dy));
+    const auto v = static_cast<std::uint8_t>(f * 255);
+    return {static_cast<std::uint8_t>(v * 0.6), static_cast<std::uint8_t>(v * 0.9), v, v};
+}
+
+// A normal map of the normal (0, 0, 1), or a mask of one value.
+std::function<Bgra(std::uint32_t, std::uint32_t)> Flat(Bgra c) {
+    return [c](std::uint32_t, std::uint32_t) { return c; };
+}
+const Bgra kFlatNormal = Rgb(128, 128, 255);
+const Bgra kFullMask = Rgb(255, 255, 255);
+
+// The cube map the reflective materials read, six faces of sky and ground: the DDS of one face
+// with the cube flags and the other five faces appended.
+std::vector<std::uint8_t> CubeMap(const DataWriters& w) {
+    const Bgra faces[6] = {Rgb(150, 170, 190), Rgb(150, 170, 190), Rgb(200, 215, 235),
+                           Rgb(90, 90, 85),    Rgb(150, 170, 190), Rgb(150, 170, 190)};
+    std::vector<std::uint8_t> bytes = w.dds(4, 4, std::vector<std::uint8_t>());
+    sys::os::BinaryWriter header;
+    header.WriteBytes(bytes.data(), bytes.size());
+    header.PatchU32(108, 0x1000 | 0x8);    // texture, complex
+    header.PatchU32(112, 0x200 | 0xFC00);  // cube map with all six faces
+    bytes = header.Take();
+    for (const Bgra& face : faces)
+        for (int i = 0; i < 16; ++i) bytes.insert(bytes.end(), face.begin(), face.end());
+    return bytes;
+}
+
 }  // namespace
 
 bool WriteTrackLookData(const fs::path& data, const DataWriters& w) {
@@ -147,7 +143,7 @@ bool WriteTrackLookData(const fs::path& data, const DataWriters& w) {
         // The loader tries the ".dds" name first, so one DDS serves a ".tga" name too.
         fs::path file = data / relative;
         file.replace_extension(".dds");
-        ok &= w.write(file, w.dds(kSize, kSize, Texels(texel)));
+        ok &= w.write(file, w.dds(kTexelSize, kTexelSize, Texels(texel)));
     };
     auto colourAndNormal = [&](const fs::path& folder, const std::string& stem,
                                const std::function<Bgra(std::uint32_t, std::uint32_t)>& colour, bool mask) {

@@ -24,6 +24,7 @@
 #include "SoundData.h"
 #include "PlayData.h"
 #include "TrackLookData.h"
+#include "TrainData.h"
 #include "TreeData.h"
 #include "waterdata/WaterData.h"
 
@@ -586,6 +587,8 @@ int main(int argc, char** argv) {
     ok &= WriteSoundData(data, WriteIfChanged);
     ok &= WritePlayData(data, WriteIfChanged);
     ok &= WriteParkData(data, WriteIfChanged);
+    // The trains' models and pictures, before the library items that embed the pictures.
+    ok &= WriteTrainModels(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
     ok &= WriteLibraryData(data, WriteIfChanged);
     ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteCoasterTrackFiles(data, WriteIfChanged);

@@ -138,6 +138,108 @@ MeshDesc& AddTowerDescription(SceneRecord& scene, std::int32_t textureIndex, boo
     return *desc;
 }
 
+const std::vector<TrainPartModel>& TrainPartModels() {
+    static const std::vector<TrainPartModel> models{
+        {L"Models\\Trains\\Frame.stm", {2.8f, 1.0f, 3.4f}},     {L"Models\\Trains\\WoodFrame.stm", {3.0f, 1.2f, 3.6f}},
+        {L"Models\\Trains\\Nose.stm", {2.4f, 0.8f, 0.8f}},      {L"Models\\Trains\\Seat.stm", {2.2f, 0.8f, 0.6f}},
+        {L"Models\\Trains\\SafetyBar.stm", {2.2f, 0.2f, 0.2f}}, {L"Models\\Trains\\Axle.stm", {2.7f, 0.2f, 0.2f}},
+        {L"Models\\Trains\\Wheel.stm", {0.25f, 0.5f, 0.5f}},    {L"Models\\Trains\\SideWheel.stm", {0.5f, 0.25f, 0.5f}},
+    };
+    return models;
+}
+
+namespace {
+
+constexpr Vec4 kRed{0.85f, 0.12f, 0.1f, 1.0f}, kYellow{0.95f, 0.8f, 0.1f, 1.0f}, kCharcoal{0.2f, 0.2f, 0.22f, 1.0f},
+    kGrey{0.55f, 0.55f, 0.58f, 1.0f}, kBlack{0.1f, 0.1f, 0.1f, 1.0f}, kOak{0.8f, 0.58f, 0.36f, 1.0f},
+    kForest{0.15f, 0.42f, 0.2f, 1.0f};
+
+// A car's body (and the front car's nose), then its seats with their bars ahead of them, two
+// axles, a wheel over each rail and one under it at each axle, and with `sideWheels` one outside
+// each rail.
+std::vector<CarPart> CarParts(const std::wstring& body, float bodyY, const Vec4& bodyColour, bool nose,
+                              const Vec4& seatColour, bool sideWheels) {
+    const std::wstring trains = L"Models\\Trains\\";
+    std::vector<CarPart> parts{{body, 1, {0.0f, bodyY, 0.0f}, 400, bodyColour}};
+    if (nose) parts.push_back({trains + L"Nose.stm", 0, {0.0f, bodyY, 4.2f}, 40, kYellow});
+    const float seatY = bodyY + 1.8f;
+    for (const float z : {1.4f, -1.8f}) {
+        parts.push_back({trains + L"Seat.stm", 2, {0.0f, seatY, z}, 20, seatColour});
+        parts.push_back({trains + L"SafetyBar.stm", 8, {0.0f, seatY + 1.0f, z + 0.9f}, 5, kYellow});
+    }
+    for (const float z : {2.4f, -2.4f}) {
+        parts.push_back({trains + L"Axle.stm", 3, {0.0f, 1.0f, z}, 30, kGrey});
+        for (const float x : {-2.5f, 2.5f}) {
+            parts.push_back({trains + L"Wheel.stm", 4, {x, 1.0f, z}, 10, kBlack});
+            parts.push_back({trains + L"Wheel.stm", 5, {x, -1.0f, z}, 10, kBlack});
+            if (sideWheels)
+                parts.push_back({trains + L"SideWheel.stm", 6, {x < 0 ? -3.5f : 3.5f, 0.0f, z}, 10, kBlack});
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+const std::vector<SampleTrain>& SampleTrains() {
+    static const std::vector<SampleTrain> trains = [] {
+        const std::wstring steelBody = L"Models\\Trains\\Frame.stm", woodBody = L"Models\\Trains\\WoodFrame.stm";
+        SampleTrain steel;
+        steel.file = L"System\\Trains\\SteelCoaster.cvntrn";
+        steel.name = L"Steel Coaster";
+        steel.description = L"A looping steel coaster: tubular rails on a spine, four cars.";
+        steel.thumbnail = L"Thumbnails\\Trains\\SteelCoaster.tga";
+        steel.trackStyle = 0;
+        steel.rail = {40, 100, 210, 0};
+        steel.tie = {150, 150, 160, 0};
+        steel.support = {235, 235, 235, 0};
+        steel.cars = {{L"Steel Front Car", L"Textures\\Trains\\SteelCar.dds",
+                       CarParts(steelBody, 2.0f, kRed, true, kCharcoal, false)},
+                      {L"Steel Car", L"Textures\\Trains\\SteelCar.dds",
+                       CarParts(steelBody, 2.0f, kRed, false, kCharcoal, false)}};
+        steel.copies = 3;
+        steel.separation = 9.0f;
+        SampleTrain wood;
+        wood.file = L"System\\Trains\\WoodenCoaster.cvntrn";
+        wood.name = L"Wooden Coaster";
+        wood.description = L"A classic wooden coaster: a timber deck and guide rails, three cars.";
+        wood.thumbnail = L"Thumbnails\\Trains\\WoodenCoaster.tga";
+        wood.trackStyle = 6;
+        wood.rail = {170, 170, 175, 0};
+        wood.tie = {150, 105, 60, 0};
+        wood.support = {175, 130, 85, 0};
+        wood.cars = {
+            {L"Wooden Front Car", L"Textures\\Trains\\WoodCar.dds",
+             CarParts(woodBody, 2.2f, kOak, true, kForest, true)},
+            {L"Wooden Car", L"Textures\\Trains\\WoodCar.dds", CarParts(woodBody, 2.2f, kOak, false, kForest, true)}};
+        wood.copies = 2;
+        wood.separation = 9.5f;
+        return std::vector<SampleTrain>{steel, wood};
+    }();
+    return trains;
+}
+
+MeshDesc& AddCarDescription(SceneRecord& scene, std::int32_t textureIndex, const CarModel& car) {
+    auto* desc = new MeshDesc();
+    desc->m_Name = car.name;
+    desc->m_Kind = MeshDesc::kStaticMesh;
+    desc->m_Usage = 1;
+    desc->m_Scene = &scene;
+    MaterialDescriptionRecord& pass = desc->AddRenderPass();
+    pass.m_Textures = {textureIndex, -1, -1, -1};
+    pass.m_TextureCount = textureIndex < 0 ? 0 : 1;
+    for (const CarPart& from : car.parts) {
+        MeshPart& part = desc->AddPart();
+        part.m_FilePath = from.model;
+        part.m_PartType = from.kind;
+        part.m_Offset = from.offset;
+        part.m_Mass = from.mass;
+        part.m_Colour = from.colour;
+    }
+    scene.meshDescs.push_back(desc);
+    return *desc;
+}
+
 SceneItem& AddFountain(SceneRecord& scene, std::int32_t textureIndex, const Vec3& position) {
     MeshDesc& carrier = AddTowerDescription(scene, textureIndex, false, {}, {}, 0.0f);
     carrier.m_Name = kFountainName;

@@ -1,8 +1,10 @@
 #pragma once
 // The sample scenes the tests and benchmarks build worlds from, filled into a project's scene table
 // the way the park reader fills it. Their files are the data folder's, written by zedatagen.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/MathHelpers.h"
 
@@ -54,6 +56,46 @@ inline constexpr Vec3 kFountainSpout{0.0f, 1.5f, 0.0f};
 
 // The scene's sound: the sample chime.
 inline constexpr const wchar_t* kChimeSound = L"Media\\Sounds\\Chime.wav";
+
+// The Train Library's sample coasters. Each car model is one description whose parts are boxes,
+// a model file each, on one texture per car that the parts' colours tint. Part kinds are the mesh
+// pane's train part types (0 default, 1 frame, 2 seat, 3 axle, 4 to 7 the top, bottom, outer and
+// inner wheels, 8 safety bar); a part's offset is its centre in the car, +z the car's front, the
+// rails running at x -2.5 and 2.5 on y 0.
+struct CarPart {
+    std::wstring model;  // under the data folder
+    std::int32_t kind = 0;
+    Vec3 offset{0, 0, 0};
+    std::int32_t mass = 1;
+    Vec4 colour{1, 1, 1, 1};
+};
+struct CarModel {
+    std::wstring name;
+    std::wstring texture;  // under the data folder
+    std::vector<CarPart> parts;
+};
+struct SampleTrain {
+    std::wstring file;  // under the data folder
+    std::wstring name, description;
+    std::wstring thumbnail;  // under the data folder; the item file carries the picture
+    std::int32_t trackStyle = 0;
+    std::array<std::uint8_t, 4> rail{}, tie{}, support{};  // R, G, B, 0
+    // The front car, then the car the train repeats `copies` times.
+    std::vector<CarModel> cars;
+    std::int32_t copies = 1;
+    float separation = 0.0f;  // how far each car stands behind the one before it, body to body
+};
+// The steel coaster (track style 0) and the wooden one (style 6), in the library's file order.
+const std::vector<SampleTrain>& SampleTrains();
+// One box model of the trains: its file under the data folder and its half sizes.
+struct TrainPartModel {
+    std::wstring file;
+    Vec3 half;
+};
+const std::vector<TrainPartModel>& TrainPartModels();
+// A car model's description appended to the scene: usage 1 (a train), one part per car part with
+// its kind, offset, mass and colour, the texture `textureIndex` (-1 none). Returns it.
+MeshDesc& AddCarDescription(SceneRecord& scene, std::int32_t textureIndex, const CarModel& car);
 
 // What a default scene holds beyond its sky.
 struct DefaultSceneOptions {

@@ -526,7 +526,6 @@ TEST_F(ModelImportTest, TrainPartsAreTaggedAndNotPlaced) {
     const Zelta::MeshPart& frame = *Desc(L"Car_F0_C2_")->m_PartList[0];
     EXPECT_EQ(Desc(L"Car_F0_C2_")->m_Usage, 1);
     EXPECT_EQ(frame.m_PartType, 1);
-    EXPECT_EQ(frame.m_TrainPartKind, 1);
     EXPECT_EQ(frame.m_CarNumber, 2);
     EXPECT_EQ(Desc(L"car_wol1_")->m_PartList[0]->m_PartType, 7);
 }

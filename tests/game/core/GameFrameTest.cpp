@@ -208,6 +208,7 @@ TEST_F(GameFrame, ARunningFrameRunsItsActivitiesInOrder) {
                                                "frame/support manipulation",
                                                "frame/keyboard drive",
                                                "frame/ride",
+                                               "frame/standing trains",
                                                "world 0x100002",
                                                "world 0x100000",
                                                "frame/play camera",

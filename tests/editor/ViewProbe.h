@@ -1,0 +1,84 @@
+#pragma once
+// What the editor's window tests do with the 3-D view of the editor started in process
+// (EditorAppHarness.h): aim the editor camera, read the view back from the screen and compare two
+// readings, and click a pane's thumbnail picture with the pointer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include <wx/image.h>
+#include <wx/toplevel.h>
+#include <wx/bmpbuttn.h>
+#include <wx/uiaction.h>
+
+#include "editor/MainFrame.h"
+#include "editor/ZeltaDesignerView.h"
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "game/core/Game.h"
+#include "tests/editor/EditorAppHarness.h"
+
+namespace editor_test {
+
+// The editor camera `distance` above and `distance` behind `at`, looking down on it at 45
+// degrees: `at` lies under the view's centre.
+inline void LookAt(zeGame* game, const Zelta::Vec3& at, float distance) {
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    ASSERT_NE(camera, nullptr);
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    camera->SetPosition(at.x, at.y + distance, at.z - distance);
+    const Zelta::Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
+    camera->SetRotation(&down);
+    InProcessEditor::Pump(3);
+}
+
+// The view as the screen shows it after a few frames some time apart, saved under the output
+// folder when a name is given.
+inline wxImage ViewPicture(const std::string& name = {}) {
+    for (int i = 0; i < 6; ++i) {
+        InProcessEditor::Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    const wxImage image = ReadWindow(InProcessEditor::Frame()->GetView());
+    if (!name.empty()) {
+        std::filesystem::create_directories(OutputFolder());
+        EXPECT_TRUE(image.SaveFile((OutputFolder() / name).string(), wxBITMAP_TYPE_PNG));
+    }
+    return image;
+}
+
+// How many pixels differ clearly between two pictures of the view; -1 when they cannot be
+// compared.
+inline int ChangedPixels(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    int changed = 0;
+    for (long i = 0, n = static_cast<long>(a.GetWidth()) * a.GetHeight(); i < n; ++i) {
+        const int d = std::abs(p[3 * i] - q[3 * i]) + std::abs(p[3 * i + 1] - q[3 * i + 1]) +
+                      std::abs(p[3 * i + 2] - q[3 * i + 2]);
+        if (d > 48) ++changed;
+    }
+    return changed;
+}
+
+// Clicks a shown pane's thumbnail picture with the pointer.
+inline void ClickPicture(wxWindow* pane, wxWindow* picture) {
+    ASSERT_NE(picture, nullptr);
+    // A floating pane's own frame may lie under the main frame once the view had a click.
+    wxGetTopLevelParent(pane)->Raise();
+    pane->Raise();
+    InProcessEditor::Pump(1);
+    const wxSize size = picture->GetSize();
+    wxUIActionSimulator input;
+    input.MouseMove(picture->GetParent()->ClientToScreen(picture->GetPosition() + wxPoint(size.x / 2, size.y / 2)));
+    InProcessEditor::Pump();
+    input.MouseClick();
+}
+
+}  // namespace editor_test
