@@ -139,7 +139,7 @@ std::vector<Action> MakeActions() {
     }
 
     // Riding: the buttons sit on the Coaster Editor palette after its panes.
-    a.push_back(Row(kCommandTestRide, L"&Ride|&Test Ride", L"Ride the coasters along their track", "ride", L"F5",
+    a.push_back(Row(kCommandTestRide, L"&Ride|&Test Ride", L"Ride the coasters along their track", "ride", L"F9",
                  K::Check, {At(L"Coaster Editor", 8)}));
     a.push_back(Row(kCommandRealTimeBuild, L"&Ride|&Real-Time Build",
                  L"Ride the current coaster and build its track ahead of the train", "realtime", L"", K::Check,
