@@ -384,6 +384,7 @@ int CZeltaDesignerApp::FilterEvent(wxEvent& event) {
     CZeltaDesignerView* view = m_Frame ? m_Frame->GetView() : nullptr;
     wxWindow* focus = wxWindow::FindFocus();
     InputState state;
+    int accelerator = 0;
     state.viewUsable = view && view->IsEnabled() && view->IsShownOnScreen();
     state.focusOnView = view && focus == view;
     state.mouseOverView = Zelta::g_MouseOverView != 0;
@@ -394,10 +395,19 @@ int CZeltaDesignerApp::FilterEvent(wxEvent& event) {
         const auto& key = static_cast<wxKeyEvent&>(event);
         const int code = key.GetKeyCode();
         const int upper = code < 128 ? std::toupper(code) : code;
-        state.menuAccelerator = AcceleratorCommand(key.ControlDown(), key.AltDown(), key.ShiftDown(), upper) != 0;
+        accelerator = AcceleratorCommand(key.ControlDown(), key.AltDown(), key.ShiftDown(), upper);
+        state.menuAccelerator = accelerator != 0;
+        wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
+        state.focusFloating = top && top != m_Frame && !dynamic_cast<wxDialog*>(top);
     }
     switch (RouteInput(type == wxEVT_MOUSEWHEEL ? InputKind::Wheel : InputKind::KeyDown, state)) {
         case InputRoute::FocusViewAndSwallow: view->SetFocus(); return Event_Processed;
+        case InputRoute::RunOnFrame: {
+            wxCommandEvent command(wxEVT_MENU, accelerator);
+            command.SetEventObject(m_Frame);
+            m_Frame->GetEventHandler()->ProcessEvent(command);
+            return Event_Processed;
+        }
         case InputRoute::Swallow: return Event_Processed;
         case InputRoute::Default: break;
     }

@@ -25,6 +25,12 @@ TEST(InputRouting, WheelAndKeyRoutes) {
         {"key while text input is active", K::KeyDown, {true, true, true, true, true, false}, R::Default},
         {"key while inactive", K::KeyDown, {true, true, true, false, false, false}, R::Default},
         {"key under a modal dialog", K::KeyDown, {false, false, false, true, false, false}, R::Default},
+        {"a menu accelerator in a floating palette", K::KeyDown,
+         {true, false, false, true, false, false, true, true}, R::RunOnFrame},
+        {"a menu accelerator into a floating pane's text box", K::KeyDown,
+         {true, false, false, true, false, true, true, true}, R::Default},
+        {"a menu accelerator in a floating palette under a modal dialog", K::KeyDown,
+         {false, false, false, true, false, false, true, true}, R::Default},
         {"other events", K::Other, {true, false, false, true, false, false}, R::Default},
     };
     for (const auto& c : cases) EXPECT_EQ(RouteInput(c.kind, c.state), c.route) << c.name;
