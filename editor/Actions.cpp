@@ -150,6 +150,8 @@ std::vector<Action> MakeActions() {
     // Tools and Help.
     a.push_back(Row(32820, L"&Tools|&Enter Park", L"Enter the park", "enter"));
     a.push_back(Row(33013, L"&Tools|&Options", L"Show or hide the options", "gear", L"", K::Check));
+    a.push_back(Row(0, L"&Tools|-"));
+    a.push_back(Row(kCommandCustomize, L"&Tools|&Customize...", L"Arrange the toolbars and palettes", "toolbar"));
     a.push_back(Row(57664, L"&Help|&About Corvane...", L"About the program", "help"));
     a.push_back(Row(32982, L"&Help|Video Tutorials|Overview", L"The quick-start video", "film"));
     {
@@ -368,6 +370,14 @@ std::vector<std::wstring> MenuPath(const Action& action) {
     for (std::size_t bar; (bar = action.menu.find(L'|', start)) != std::wstring::npos; start = bar + 1)
         parts.push_back(action.menu.substr(start, bar - start));
     return parts;
+}
+
+std::wstring ButtonLabel(const Action& action) {
+    if (action.menu.empty()) return action.tooltip;
+    std::wstring label;
+    for (wchar_t c : action.menu.substr(action.menu.rfind(L'|') + 1))
+        if (c != L'&') label += c;
+    return label;
 }
 
 std::wstring MenuLabel(const Action& action) {

@@ -40,8 +40,10 @@ struct Action {
 };
 
 // Identifiers of our own for the commands the editor adds: one per pane, library pane and palette
-// shown from the View menu and the palettes, and the start page.
+// shown from the View menu and the palettes, and the start page; and the customisation's.
 inline constexpr std::int32_t kCommandStartPage = 33100;
+// Tools › Customize...: the toolbar customisation dialog.
+inline constexpr std::int32_t kCommandCustomize = 126;
 inline constexpr std::int32_t kCommandLibraryTree = 33101;
 inline constexpr std::int32_t kCommandFirstPaneToggle = 34000;
 inline constexpr std::int32_t kCommandFirstLibraryToggle = 34100;
@@ -75,6 +77,9 @@ std::int32_t AcceleratorCommand(bool ctrl, bool alt, bool shift, int key);
 
 // A menu item's label: the last part of its path, with its accelerator after a tab.
 std::wstring MenuLabel(const Action& action);
+// A button's text where its toolbar shows text: its menu item's label without the mnemonic and
+// the accelerator, or its tooltip when it has no menu item.
+std::wstring ButtonLabel(const Action& action);
 // The menu captions above the item ("&File", "&Export").
 std::vector<std::wstring> MenuPath(const Action& action);
 

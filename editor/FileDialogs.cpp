@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "editor/tools/SpinArrows.h"
+
 namespace dialogs {
 
 int Run(wxDialog& dialog) { return s_Script ? s_Script(dialog) : dialog.ShowModal(); }
@@ -114,7 +116,7 @@ CSaveSelected::CSaveSelected(wxWindow* parent, SaveSelectedModel& model, bool st
             auto* line = new wxBoxSizer(wxHORIZONTAL);
             line->Add(new wxStaticText(this, wxID_ANY, labels[i]), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
             offsets[i] = new wxTextCtrl(this, 1228 + 2 * i);
-            spins[i] = new wxSpinButton(this, 1229 + 2 * i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+            spins[i] = new CSpinArrows(this, 1229 + 2 * i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
             spins[i]->SetRange(-100000, 100000);
             line->Add(offsets[i], 1);
             line->Add(spins[i]);

@@ -124,6 +124,8 @@ bool CMainFrame::CreateFrame() {
         m_UserImages.LoadFile(userImages.string(), wxBITMAP_TYPE_BMP);
     }
 
+    // The toolbars as the user left them.
+    if (m_Settings) m_Customisation.Load(*m_Settings);
     CreateMenuBar();
     if (!CreateToolbars()) return false;
     CreateStatusBar4();
@@ -169,9 +171,13 @@ bool CMainFrame::CreateFrame() {
         event.Skip();
         UpdateKeyIndicators();
     });
-    for (const Action& action : Actions())
-        if (!action.menu.empty() && action.id != 0)
-            Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAction, this, MenuItemId(action.id));
+    // Every command's menu item and buttons ask for their check marks, wherever the
+    // customisation puts them; a palette's buttons carry the command itself.
+    for (const Action& action : Actions()) {
+        if (action.id == 0) continue;
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAction, this, MenuItemId(action.id));
+        if (MenuItemId(action.id) != action.id) Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAction, this, action.id);
+    }
     return true;
 }
 
@@ -232,8 +238,7 @@ bool CMainFrame::CreateToolbars() {
             case ToolbarKind::Transform: {
                 auto* toolbar = new wxAuiToolBar(this, WindowId(spec.id), wxDefaultPosition, wxDefaultSize,
                                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
-                AddActionTools(*toolbar, spec.title);
-                toolbar->Realize();
+                FillToolbar(toolbar, *m_Customisation.Find(spec.id));
                 window = toolbar;
                 info.Top().Row(0).Position(spec.kind == ToolbarKind::Standard ? 0 : 1);
                 break;
@@ -241,29 +246,18 @@ bool CMainFrame::CreateToolbars() {
             case ToolbarKind::Materials: {
                 auto* toolbar = new wxAuiToolBar(this, WindowId(spec.id), wxDefaultPosition, wxDefaultSize,
                                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
-                for (int i = 0; i < 3; ++i) {
+                // The colour labels are controls of their own, placed where their commands are.
+                for (int i = 0; i < 3; ++i)
                     m_DiffuseLabels[static_cast<std::size_t>(i)] =
                         new CToolbarLabel(toolbar, kDiffuseLabelCommands[i], m_ToolState, i);
-                    toolbar->AddControl(m_DiffuseLabels[static_cast<std::size_t>(i)]);
-                }
-                // The colour labels are controls of their own; the buttons after them come from
-                // the action table.
-                AddActionTools(*toolbar, spec.title, 3);
-                toolbar->Realize();
+                FillToolbar(toolbar, *m_Customisation.Find(spec.id));
                 window = toolbar;
                 info.Top().Row(1).Position(0);
                 break;
             }
             case ToolbarKind::Palette: {
                 auto* palette = new CToolsPalette(this, WindowId(spec.id), spec.title);
-                for (const ToolbarSlot& slot : ToolbarLayout(spec.title)) {
-                    if (!slot.action) continue;
-                    const Action& action = *slot.action;
-                    palette->AddTool(action.id, ActionIcon(action.icon, palette->GetToolSize(), action.tooltip),
-                                     action.tooltip, action.kind == ActionKind::Check ? wxITEM_CHECK : wxITEM_NORMAL);
-                    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAction, this, action.id);
-                }
-                palette->Realize();
+                FillToolbar(palette, *m_Customisation.Find(spec.id));
                 m_Palettes.push_back(palette);
                 window = palette;
                 const wxRect rect = Resolve(spec.rect);
@@ -277,7 +271,142 @@ bool CMainFrame::CreateToolbars() {
         if (auto* palette = dynamic_cast<CToolsPalette*>(window)) palette->SetColumns(spec.columns);
         m_Toolbars[spec.title] = window;
     }
+    for (const CustomToolbar& toolbar : m_Customisation.Toolbars())
+        if (toolbar.user) MakeUserToolbar(toolbar);
     return true;
+}
+
+void CMainFrame::FillToolbar(wxWindow* window, const CustomToolbar& spec) {
+    const auto kindOf = [](const Action& action) {
+        return action.kind == ActionKind::Check ? wxITEM_CHECK : wxITEM_NORMAL;
+    };
+    if (auto* palette = dynamic_cast<CToolsPalette*>(window)) {
+        palette->ClearTools();
+        for (std::int32_t command : spec.buttons)
+            if (const Action* action = FindAction(command))
+                palette->AddTool(action->id, ActionIcon(action->icon, palette->GetToolSize(), action->tooltip),
+                                 action->tooltip, kindOf(*action));
+        palette->Realize();
+        return;
+    }
+    auto* toolbar = dynamic_cast<wxAuiToolBar*>(window);
+    if (!toolbar) return;
+    toolbar->ClearTools();
+    const wxSize size = toolbar->FromDIP(wxSize(16, 16));
+    // On the Materials toolbar the diffuse colours are their labels; one taken off is hidden.
+    const bool materials = !spec.user && spec.title == std::wstring(L"Materials");
+    std::array<bool, 3> labelsPlaced{};
+    for (std::int32_t command : spec.buttons) {
+        if (command == 0) {
+            toolbar->AddSeparator();
+            continue;
+        }
+        const Action* action = FindAction(command);
+        if (!action) continue;
+        const auto label = std::find(std::begin(kDiffuseLabelCommands), std::end(kDiffuseLabelCommands), command);
+        if (materials && label != std::end(kDiffuseLabelCommands)) {
+            const auto i = static_cast<std::size_t>(label - std::begin(kDiffuseLabelCommands));
+            m_DiffuseLabels[i]->Show();
+            toolbar->AddControl(m_DiffuseLabels[i]);
+            labelsPlaced[i] = true;
+            continue;
+        }
+        toolbar->AddTool(MenuItemId(action->id), ButtonLabel(*action), ActionIcon(action->icon, size, action->tooltip),
+                         action->tooltip, kindOf(*action));
+    }
+    if (materials)
+        for (std::size_t i = 0; i < m_DiffuseLabels.size(); ++i)
+            if (!labelsPlaced[i]) m_DiffuseLabels[i]->Hide();
+    const long style = toolbar->GetWindowStyleFlag();
+    toolbar->SetWindowStyleFlag(spec.textLabels ? style | wxAUI_TB_TEXT : style & ~wxAUI_TB_TEXT);
+    toolbar->Realize();
+    FitToolbarPane(toolbar);
+}
+
+void CMainFrame::FitToolbarPane(wxWindow* window) {
+    wxAuiPaneInfo& info = m_Aui.GetPane(window);
+    if (!info.IsOk()) return;
+    window->InvalidateBestSize();
+    // The best size only: a docked toolbar with a minimum size of its own is stretched along its row.
+    const wxSize best = window->GetBestSize();
+    info.BestSize(best);
+    if (info.IsFloating() && info.frame) {
+        info.frame->SetClientSize(best);
+        info.FloatingSize(info.frame->GetSize());
+    }
+    m_Aui.Update();
+}
+
+wxAuiToolBar* CMainFrame::MakeUserToolbar(const CustomToolbar& spec) {
+    // Their identifiers are above the toolkit's range for windows; the customisation keeps them.
+    auto* toolbar =
+        new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+    m_UserToolbars[spec.id] = toolbar;
+    wxAuiPaneInfo info;
+    // Docked in a row of their own under the Standard and Materials rows, in identifier order.
+    info.Name(wxString::Format("toolbar%d", spec.id))
+        .Caption(spec.title)
+        .ToolbarPane()
+        .Top()
+        .Row(2)
+        .Position(spec.id - ToolbarCustomisation::kFirstUserToolbar)
+        .Show(spec.shown);
+    FillToolbar(toolbar, spec);
+    m_Aui.AddPane(toolbar, info);
+    FitToolbarPane(toolbar);
+    return toolbar;
+}
+
+wxWindow* CMainFrame::GetToolbarById(std::int32_t id) const {
+    if (const auto user = m_UserToolbars.find(id); user != m_UserToolbars.end()) return user->second;
+    for (const ToolbarSpec& spec : Toolbars())
+        if (spec.id == id) return GetToolbar(spec.title);
+    return nullptr;
+}
+
+bool CMainFrame::IsToolbarShown(std::int32_t id) const { return IsPaneShown(GetToolbarById(id)); }
+
+void CMainFrame::ShowToolbar(std::int32_t id, bool show) {
+    ShowPane(GetToolbarById(id), show);
+    // The built-in ones start as the frame's layout has them; the user's own as they were left.
+    if (m_Customisation.Find(id) && m_Customisation.Find(id)->user && m_Customisation.SetShown(id, show))
+        SaveCustomisation();
+}
+
+void CMainFrame::CustomisationChanged(std::int32_t id) {
+    const CustomToolbar* spec = m_Customisation.Find(id);
+    const auto user = m_UserToolbars.find(id);
+    if (!spec && user != m_UserToolbars.end()) {
+        // Deleted.
+        m_Aui.DetachPane(user->second);
+        user->second->Destroy();
+        m_UserToolbars.erase(user);
+        m_Aui.Update();
+    } else if (spec && spec->user && user == m_UserToolbars.end()) {
+        MakeUserToolbar(*spec);
+    } else if (spec) {
+        wxWindow* window = GetToolbarById(id);
+        FillToolbar(window, *spec);
+        if (spec->user) m_Aui.GetPane(window).Caption(spec->title);
+        m_Aui.Update();
+    }
+    SaveCustomisation();
+}
+
+void CMainFrame::SaveCustomisation() {
+    if (!m_Settings) return;
+    m_Customisation.Save(*m_Settings);
+    m_Settings->Flush();
+}
+
+void CMainFrame::ShowCustomizeDialog() {
+    if (!m_CustomizeDialog) {
+        m_CustomizeDialog = new CCustomizeDlg(this, *this);
+        m_CustomizeDialog->CentreOnParent();
+    }
+    m_CustomizeDialog->Refill();
+    m_CustomizeDialog->Show();
+    m_CustomizeDialog->Raise();
 }
 
 void CMainFrame::CreateStatusBar4() {
@@ -522,8 +651,10 @@ CBaseDlg* CMainFrame::GetToolDialog(const std::wstring& caption) const {
 }
 
 wxWindow* CMainFrame::GetToolbar(const std::wstring& title) const {
-    const auto it = m_Toolbars.find(title);
-    return it == m_Toolbars.end() ? nullptr : it->second;
+    if (const auto it = m_Toolbars.find(title); it != m_Toolbars.end()) return it->second;
+    for (const CustomToolbar& toolbar : m_Customisation.Toolbars())
+        if (toolbar.user && toolbar.title == title) return GetToolbarById(toolbar.id);
+    return nullptr;
 }
 
 int CMainFrame::GetApplicationLook() const { return g_ApplicationLook; }
@@ -561,6 +692,8 @@ bool CMainFrame::RunCommand(int id) {
         TogglePane(FindActionTarget(action->toggles));
     } else if (id == kCommandStartPage) {
         if (showStartPage) showStartPage();
+    } else if (id == kCommandCustomize) {
+        ShowCustomizeDialog();
     } else if (id >= kCommandLookFirst && id <= kCommandLookLast) {
         OnApplicationLook(id);
     } else if (id == wxID_EXIT) {
@@ -590,22 +723,6 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
     if (!RunCommand(CommandOf(event.GetId()))) event.Skip();
 }
 
-void CMainFrame::AddActionTools(wxAuiToolBar& toolbar, const std::wstring& title, int firstPosition) {
-    const wxSize size = toolbar.FromDIP(wxSize(16, 16));
-    for (const ToolbarSlot& slot : ToolbarLayout(title)) {
-        if (slot.position < firstPosition) continue;
-        if (!slot.action) {
-            toolbar.AddSeparator();
-            continue;
-        }
-        const Action& action = *slot.action;
-        const int id = MenuItemId(action.id);
-        toolbar.AddTool(id, action.tooltip, ActionIcon(action.icon, size, action.tooltip), action.tooltip,
-                        action.kind == ActionKind::Check ? wxITEM_CHECK : wxITEM_NORMAL);
-        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAction, this, id);
-    }
-}
-
 wxWindow* CMainFrame::FindActionTarget(const std::wstring& name) const { return FindPaneTarget(*this, name); }
 
 std::optional<bool> CMainFrame::IsActionChecked(const Action& action, int position) const {
@@ -630,7 +747,8 @@ void CMainFrame::OnUpdateAction(wxUpdateUIEvent& event) {
         for (const auto& [name, window] : m_Toolbars)
             if (window == event.GetEventObject()) title = name;
     }
-    int position = -1;
+    // Elsewhere (a menu, a toolbar the user put it on) it is checked as at its own place.
+    int position = action->places.empty() ? -1 : action->places.front().position;
     for (const ActionPlace& place : action->places)
         if (place.toolbar == title) position = place.position;
     if (const std::optional<bool> checked = IsActionChecked(*action, position)) event.Check(*checked);
@@ -654,6 +772,9 @@ void CMainFrame::OnPaneClose(wxAuiManagerEvent& event) {
     }
     if (info && info->IsShown())
         if (auto* game = dynamic_cast<CGamePane*>(info->window)) game->PaneShown(false);
+    // A user's own toolbar closed on its floating frame stays hidden at the next start.
+    for (const auto& [id, toolbar] : m_UserToolbars)
+        if (info && info->window == toolbar && m_Customisation.SetShown(id, false)) SaveCustomisation();
     event.Skip();
 }
 

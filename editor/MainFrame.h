@@ -18,11 +18,13 @@
 #include <wx/frame.h>
 #include <wx/longlong.h>
 
+#include "editor/CustomizeDlg.h"
 #include "editor/EditorHost.h"
 #include "editor/LibraryFolders.h"
 #include "editor/PaneHost.h"
 #include "editor/PaneTable.h"
 #include "editor/PropertyPages.h"
+#include "editor/ToolbarCustomisation.h"
 #include "game/builder/BuilderState.h"
 #include "game/bridge/EditorCallbackHolders.h"
 #include "game/bridge/EditorServices.h"
@@ -45,6 +47,7 @@ class CToolbarLabel;
 class CToolsPalette;
 class CZeltaDesignerDoc;
 class CZeltaDesignerView;
+class wxAuiToolBar;
 class wxConfigBase;
 class wxGauge;
 class wxStaticText;
@@ -58,7 +61,11 @@ enum : int {
     kDefaultApplicationLook = 215,
 };
 
-class CMainFrame : public wxFrame, public IEditorHost, public zeIEditorServices, public IPaneHost {
+class CMainFrame : public wxFrame,
+                   public IEditorHost,
+                   public zeIEditorServices,
+                   public IPaneHost,
+                   public ICustomizeHost {
 public:
     // settings: the application's settings store at its "Settings" group (not owned).
     CMainFrame(CZeltaDesignerDoc* document, wxConfigBase* settings);
@@ -99,7 +106,10 @@ public:
     // The tool dialog of the pane with that caption.
     CBaseDlg* GetToolDialog(const std::wstring& caption) const override;
     COptionsDlg* GetOptionsDialog() const { return m_OptionsDialog; }
+    // A toolbar or palette by its title, the user's own included; null when there is none.
     wxWindow* GetToolbar(const std::wstring& title) const override;
+    // By identifier (Standard 59392, a user's own 59432 to 59441).
+    wxWindow* GetToolbarById(std::int32_t id) const;
     CObjectView* GetObjectView() const { return m_ObjectView; }
     const std::vector<zeEntityDialogDescription>& GetTreeLibraryPanes() const override { return m_TreeLibraryPanes; }
     const std::vector<zeEntityDialogDescription>& GetLibraryPanes() const override { return m_LibraryPanes; }
@@ -117,6 +127,16 @@ public:
     void OnApplicationLook(int look);
     // A menu command as the menu sends it.
     bool RunCommand(int id);
+    // Command 126: the customisation dialog, shown beside the frame (made on first use).
+    void ShowCustomizeDialog();
+    // Null until first shown.
+    CCustomizeDlg* GetCustomizeDialog() const { return m_CustomizeDialog; }
+
+    // ICustomizeHost.
+    ToolbarCustomisation& Customisation() override { return m_Customisation; }
+    bool IsToolbarShown(std::int32_t id) const override;
+    void ShowToolbar(std::int32_t id, bool show) override;
+    void CustomisationChanged(std::int32_t id) override;
     // The pane, library pane or palette an action toggles ("pane:Track"); null when none.
     wxWindow* FindActionTarget(const std::wstring& name) const;
     // An action's check mark at `position` of its toolbar (-1 for its menu item); none without one.
@@ -244,8 +264,13 @@ private:
     void OnPaneClose(wxAuiManagerEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMenu(wxCommandEvent& event);
-    // The buttons of the action table's toolbar `title` from `firstPosition` on.
-    void AddActionTools(wxAuiToolBar& toolbar, const std::wstring& title, int firstPosition = 0);
+    // A toolbar's or palette's buttons as the customisation has them.
+    void FillToolbar(wxWindow* window, const CustomToolbar& toolbar);
+    // A user's own toolbar made, docked under the others.
+    wxAuiToolBar* MakeUserToolbar(const CustomToolbar& toolbar);
+    // The manager's idea of a toolbar's size after its buttons changed.
+    void FitToolbarPane(wxWindow* window);
+    void SaveCustomisation();
     void OnUpdateAction(wxUpdateUIEvent& event);
     int MenuItemId(int command);
     int CommandOf(int id) const;
@@ -259,6 +284,9 @@ private:
     std::int32_t m_NextPaneId = kFirstPaneId;
     std::vector<PaneRecord> m_Panes;
     std::map<std::wstring, wxWindow*> m_Toolbars;
+    ToolbarCustomisation m_Customisation;
+    std::map<std::int32_t, wxAuiToolBar*> m_UserToolbars;
+    CCustomizeDlg* m_CustomizeDialog = nullptr;
     std::vector<CToolsPalette*> m_Palettes;
     std::array<CToolbarLabel*, 3> m_DiffuseLabels{};
     CObjectView* m_ObjectView = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/OptionsDlg.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <wx/checkbox.h>
@@ -48,6 +49,15 @@ COptionsDlg::COptionsDlg(wxWindow* parent, wxWindowID id) : CBaseDlg(parent, id)
     Bind(wxEVT_CHECKBOX, &COptionsDlg::OnCheck, this);
     Bind(wxEVT_SLIDER, &COptionsDlg::OnSlider, this);
     Bind(wxEVT_CHOICE, &COptionsDlg::OnChoice, this);
+}
+
+bool COptionsDlg::Layout() {
+    wxSizer* page = GetSizer();
+    if (!page) return false;
+    const wxSize client = GetClientSize();
+    const wxSize minimum = page->GetMinSize();
+    page->SetDimension(wxPoint(0, 0), wxSize(std::max(client.x, minimum.x), std::max(client.y, minimum.y)));
+    return true;
 }
 
 long COptionsDlg::InitDialog(std::uintptr_t wParam, std::intptr_t lParam) {

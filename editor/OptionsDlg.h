@@ -28,6 +28,10 @@ public:
     long InitDialog(std::uintptr_t wParam, std::intptr_t lParam) override;
 
     COptionsModel& Model() { return m_Model; }
+    // The groups at no less than their smallest size: a pane smaller than that (the floating
+    // frame the manager makes is 1 x 1 at first) shows less of them rather than squeezing their
+    // frames and controls below what the toolkit can draw.
+    bool Layout() override;
 
 private:
     void OnCheck(wxCommandEvent& event);

@@ -41,6 +41,12 @@ void CToolsPalette::AddControl(wxWindow* control) {
     m_Items.push_back(item);
 }
 
+void CToolsPalette::ClearTools() {
+    m_Items.clear();
+    m_Hover = -1;
+    m_Pressed = -1;
+}
+
 void CToolsPalette::Realize() {
     AdjustLocations();
     TellManager();

@@ -30,6 +30,9 @@ public:
     void AddTool(int id, const wxBitmapBundle& bitmap, const wxString& shortHelp, wxItemKind kind = wxITEM_NORMAL);
     // A control (a combo box), created as a child of the palette, placed where a button would go.
     void AddControl(wxWindow* control);
+    // Every item gone (a control item's window stays the caller's); Realize places what is added
+    // next.
+    void ClearTools();
     // Places the items and updates the best size (after adding items).
     void Realize();
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kScrollStep = 8;
 constexpr int kScrollRange = 100;
+// Narrower than any Mesh pane (at least 205 pixels wide) makes a page: one not sized yet.
+constexpr int kUnsizedPage = 100;
 
 PageScroll PageScrollOf(const wxScrollWinEvent& event) {
     const wxEventType type = event.GetEventType();
@@ -61,10 +63,15 @@ void CMeshPage::ScrollPage(PageScroll code, std::int32_t thumb) {
 
 void CMeshPage::PlaceContent() {
     const wxSize client = GetClientSize();
-    const int height = std::max(client.y, m_Content->GetBestSize().y);
+    const wxSize best = m_Content->GetBestSize();
+    // A page the tab control has not sized yet is a few pixels wide: its sections are laid out at
+    // their own width until it has, never squeezed below the smallest sizes their controls can
+    // be drawn at.
+    const int width = client.x < kUnsizedPage ? best.x : client.x;
+    const int height = std::max(client.y, best.y);
     // Steps of 8 pixels, longer where the sections are too tall for the range to reach their end.
     const int step = std::max(kScrollStep, (height - client.y + kScrollRange - 1) / kScrollRange);
-    m_Content->SetSize(0, -m_ScrollPosition * step, client.x, height);
+    m_Content->SetSize(0, -m_ScrollPosition * step, width, height);
     m_Content->Layout();
     SetScrollbar(wxVERTICAL, m_ScrollPosition, 1, kScrollRange + 1);
 }
@@ -82,6 +89,9 @@ CMeshDlg::CMeshDlg(wxWindow* parent, wxWindowID id) : CBaseDlg(parent, id), m_Ta
     m_Pages[kPartsTab] = new CMeshDlg_Parts(m_Tab, 1);
     m_Pages[kRenderTab] = new CMeshDlg_Render(m_Tab, 1);
     m_Pages[kInstancesTab] = new CMeshDlg_Instance(m_Tab, 1);
+    // Each page's sections are made after the page itself: laid out now, before the toolkit first
+    // draws a page it has not shown yet with its controls at their first 20 x 20.
+    for (CMeshPage* page : m_Pages) page->PlaceContent();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Tab, 1, wxEXPAND | wxTOP, 5);
     SetSizer(sizer);

@@ -27,11 +27,11 @@ public:
     wxWindow* Content() const { return m_Content; }
     // How many refreshes the page has run (read by tests).
     long Refreshes() const { return m_Refreshes; }
+    // Fits the content to the page at the scroll position.
+    void PlaceContent();
 
 protected:
     virtual void FillPage() {}
-    // Fits the content to the page at the scroll position.
-    void PlaceContent();
 
 private:
     void OnSize(wxSizeEvent& event);

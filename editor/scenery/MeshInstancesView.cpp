@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "editor/scenery/MeshInstancesPresenter.h"
+#include "editor/tools/SpinArrows.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
@@ -57,7 +58,7 @@ CMeshDlg_Instance::CMeshDlg_Instance(wxWindow* parent, wxWindowID id) : CMeshPag
             const auto field = static_cast<InstanceField>(f);
             NumberField& number = m_Fields[static_cast<std::size_t>(f)];
             number.text = new wxTextCtrl(groupBox, kEdits[f]);
-            number.spin = new wxSpinButton(groupBox, kEdits[f] + 1, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+            number.spin = new CSpinArrows(groupBox, kEdits[f] + 1, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
             number.spin->SetRange(-32768, 32767);
             number.spin->SetValue(0);
             number.spin->Bind(wxEVT_SPIN_UP, [this, field](wxSpinEvent& event) {

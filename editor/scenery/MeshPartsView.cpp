@@ -14,6 +14,7 @@
 
 #include "editor/scenery/MeshPartsPresenter.h"
 #include "editor/scenery/PartSectionsView.h"
+#include "editor/tools/SpinArrows.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/MeshPart.h"
 #include "engine/project/PhysicsJoint.h"
@@ -64,7 +65,7 @@ Zelta::PhysicsJoint* CurrentJoint() {
 CMeshDlg_Parts::NumberField CMeshDlg_Parts::MakeField(wxWindow* parent, int textId, int spinId) {
     NumberField field;
     field.text = new wxTextCtrl(parent, textId);
-    field.spin = new wxSpinButton(parent, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    field.spin = new CSpinArrows(parent, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
     // The page keeps the values; the arrows only report their direction, so they never stop at an
     // end of their own range.
     field.spin->SetRange(-32768, 32767);
@@ -118,7 +119,8 @@ CMeshDlg_Parts::CMeshDlg_Parts(wxWindow* parent, wxWindowID id) : CMeshPage(pare
         m_Collision[static_cast<std::size_t>(i)] = new wxCheckBox(box, 1204 + i, kBoxes[i]);
         collision->Add(m_Collision[static_cast<std::size_t>(i)], 0, wxALL, 2);
     }
-    m_Receives = new wxCheckBox(box, 1209, L"Current Part Receives Collisions");
+    // On two lines: on one it is wider than the pane's usual width leaves it.
+    m_Receives = new wxCheckBox(box, 1209, L"Current Part Receives\nCollisions");
     collision->Add(m_Receives, 0, wxALL, 2);
     column->Add(collision, 0, wxEXPAND | wxALL, 4);
 

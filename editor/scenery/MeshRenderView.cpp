@@ -14,6 +14,7 @@
 #include "editor/TexturePreviews.h"
 #include "editor/scenery/MeshPartsPresenter.h"
 #include "editor/scenery/MeshRenderPresenter.h"
+#include "editor/tools/SpinArrows.h"
 #include "editor/tools/ToolWidgets.h"
 #include "game/builder/MeshRenderPage.h"
 #include "game/core/CurrentScene.h"
@@ -77,7 +78,7 @@ CMeshDlg_Render::CMeshDlg_Render(wxWindow* parent, wxWindowID id) : CMeshPage(pa
     m_Destination = new wxChoice(page, kDestinationList, wxPoint(86, 212), wxSize(152, -1));
     m_ThresholdLabel = new wxStaticText(page, wxID_ANY, L"Threshold", wxPoint(4, 250));
     m_Threshold = new wxTextCtrl(page, kThresholdEdit, L"", wxPoint(86, 244), wxSize(60, -1));
-    m_ThresholdSpin = new wxSpinButton(page, kThresholdSpin, wxPoint(148, 244), wxDefaultSize, wxSP_VERTICAL);
+    m_ThresholdSpin = new CSpinArrows(page, kThresholdSpin, wxPoint(148, 244), wxDefaultSize, wxSP_VERTICAL);
     // The page keeps the value; the arrows only report their direction.
     m_ThresholdSpin->SetRange(-32768, 32767);
     m_ThresholdSpin->SetValue(0);

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "editor/scenery/MeshSourcePresenter.h"
+#include "editor/tools/SpinArrows.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
@@ -69,7 +70,7 @@ CMeshDlg_Source::CMeshDlg_Source(wxWindow* parent, wxWindowID id) : CMeshPage(pa
         const FieldSpec& spec = kFieldSpecs[static_cast<std::size_t>(f)];
         NumberField& number = m_Fields[static_cast<std::size_t>(f)];
         number.text = new wxTextCtrl(parentWindow, spec.edit);
-        number.spin = new wxSpinButton(parentWindow, spec.edit + 1, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+        number.spin = new CSpinArrows(parentWindow, spec.edit + 1, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
         // The page keeps the values; the arrows only report their direction.
         number.spin->SetRange(-32768, 32767);
         number.spin->SetValue(0);

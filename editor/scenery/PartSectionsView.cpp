@@ -195,7 +195,8 @@ PartSectionsView::PartSectionsView(wxWindow* page, wxStaticBoxSizer* particles, 
         m_SoundTriggers[t] = new wxRadioButton(soundInitBox, kSoundTriggerIds[t], kSoundTriggerCaptions[t],
                                                wxDefaultPosition, wxDefaultSize, t == 0 ? wxRB_GROUP : 0);
         m_SoundTriggers[t]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnSoundTrigger(); });
-        soundRadios->Add(m_SoundTriggers[t], 0, wxRIGHT, 4);
+        // A gap between the buttons only: the last one needs all of the box's width.
+        soundRadios->Add(m_SoundTriggers[t], 0, t + 1 < m_SoundTriggers.size() ? wxRIGHT : 0, 4);
     }
     soundInit->Add(soundRadios, 0, wxEXPAND | wxALL, 2);
     rows = Rows();

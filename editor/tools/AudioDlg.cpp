@@ -22,7 +22,9 @@ void CAudioDlg::CreateControls() {
     new wxStaticText(this, 1918, L"Name", wxPoint(12, 100));
     m_Source = new wxStaticText(this, kSource, wxEmptyString, wxPoint(50, 100), wxSize(140, -1),
                                 wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
-    m_Choose = new wxButton(this, kChooseFile, L"...", wxPoint(196, 94), wxSize(32, -1));
+    // Without the theme's padding, wider than the button itself; as high as other buttons.
+    m_Choose = new wxButton(this, kChooseFile, L"...", wxPoint(196, 94), wxSize(32, wxButton::GetDefaultSize(this).y),
+                            wxBU_EXACTFIT);
     new wxStaticBox(this, 1920, L"Controls", wxPoint(4, 142), wxSize(232, 52));
     m_Play = new wxToggleButton(this, kPlay, L"Play", wxPoint(12, 160), wxSize(64, -1));
     m_Stop = new wxToggleButton(this, kStop, L"Stop", wxPoint(84, 160), wxSize(64, -1));

@@ -49,7 +49,9 @@ void CEnvironmentDlg::CreateControls() {
     new wxStaticText(this, 1992, L"Texture", wxPoint(12, 56));
     m_Path = new wxStaticText(this, kPath, wxEmptyString, wxPoint(64, 56), wxSize(140, -1),
                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
-    m_Choose = new wxButton(this, kChooseFile, L"...", wxPoint(210, 50), wxSize(32, -1));
+    // Without the theme's padding, wider than the button itself; as high as other buttons.
+    m_Choose = new wxButton(this, kChooseFile, L"...", wxPoint(210, 50), wxSize(32, wxButton::GetDefaultSize(this).y),
+                            wxBU_EXACTFIT);
     new wxStaticText(this, 1995, L"Side", wxPoint(12, 90));
     m_Side = new wxChoice(this, kSide, wxPoint(64, 86), wxSize(140, -1));
 

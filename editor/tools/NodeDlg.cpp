@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "editor/tools/PropertyGridAdapter.h"
+#include "editor/tools/SpinArrows.h"
 #include "editor/tools/ToolKit.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/SceneTable.h"
@@ -49,7 +50,7 @@ CNodeDlg::Row CNodeDlg::MakeRow(wxFlexGridSizer* grid, const wchar_t* label, int
     row.label = new wxStaticText(m_Body, labelId, label);
     row.slider = new wxSlider(m_Body, sliderId, 0, 0, 100, wxDefaultPosition, wxSize(80, -1), wxSL_HORIZONTAL);
     row.edit = new wxTextCtrl(m_Body, editId, wxEmptyString, wxDefaultPosition, wxSize(56, -1), wxTE_RIGHT);
-    row.spin = new wxSpinButton(m_Body, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    row.spin = new CSpinArrows(m_Body, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     row.spin->SetRange(-1000, 1000);
     grid->Add(row.label, 0, wxALIGN_CENTRE_VERTICAL | wxALIGN_RIGHT);
     grid->Add(row.slider, 1, wxEXPAND | wxALIGN_CENTRE_VERTICAL);

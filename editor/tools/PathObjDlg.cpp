@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/wrapsizer.h>
 
+#include "editor/tools/SpinArrows.h"
 #include "editor/tools/ToolKit.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/SceneTable.h"
@@ -76,7 +77,7 @@ void CPathObjDlg::CreateControls() {
         m_Labels[i] = new wxStaticText(m_Body, labelIds[i], labels[i]);
         wxTextCtrl* edit = new wxTextCtrl(m_Body, editIds[i], wxEmptyString, wxDefaultPosition, wxSize(64, -1));
         wxSpinButton* spin =
-            new wxSpinButton(m_Body, spinIds[i], wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+            new CSpinArrows(m_Body, spinIds[i], wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
         (i == 0 ? m_Distance : m_Separation) = edit;
         (i == 0 ? m_DistanceSpin : m_SeparationSpin) = spin;
         fields->Add(m_Labels[i], 0, wxALIGN_CENTRE_VERTICAL);

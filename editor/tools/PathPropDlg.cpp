@@ -8,7 +8,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wrapsizer.h>
 
+#include "editor/tools/SpinArrows.h"
 #include "editor/tools/ToolKit.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/SceneTable.h"
@@ -68,7 +70,7 @@ void CPathPropDlg::CreateControls() {
         row.slider = new wxSlider(m_Body, kRows[i].slider, 0, 0, 100, wxDefaultPosition, wxSize(80, -1));
         row.edit = new wxTextCtrl(m_Body, kRows[i].edit, wxEmptyString, wxDefaultPosition, wxSize(56, -1));
         row.spin =
-            new wxSpinButton(m_Body, kRows[i].spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+            new CSpinArrows(m_Body, kRows[i].spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
         row.spin->SetRange(-1000, 1000);
         grid->Add(row.label, 0, wxALIGN_CENTRE_VERTICAL);
         grid->Add(row.slider, 1, wxEXPAND | wxALIGN_CENTRE_VERTICAL);
@@ -88,12 +90,15 @@ void CPathPropDlg::CreateControls() {
         row.spin->Bind(wxEVT_SPIN_DOWN, [spin](wxSpinEvent&) { spin(1); });
     }
     auto* typeBox = new wxStaticBoxSizer(new wxStaticBox(m_Body, 1973, wxEmptyString), wxHORIZONTAL);
-    typeBox->SetMinSize(wxSize(1, -1));
-    typeBox->Add(new wxStaticText(m_Body, 1145, L"Fence Type"), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 8);
+    // In a pane too narrow for the row, "Wall" goes to a line of its own rather than be drawn
+    // narrower than its button and caption.
+    auto* typeRow = new wxWrapSizer(wxHORIZONTAL);
+    typeRow->Add(new wxStaticText(m_Body, 1145, L"Fence Type"), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
     m_Rail = new wxRadioButton(m_Body, kRail, L"Rail", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_Wall = new wxRadioButton(m_Body, kWall, L"Wall");
-    typeBox->Add(m_Rail, 0, wxRIGHT, 8);
-    typeBox->Add(m_Wall, 0);
+    typeRow->Add(m_Rail, 0, wxRIGHT, 4);
+    typeRow->Add(m_Wall, 0);
+    typeBox->Add(typeRow, 1, wxEXPAND);
     column->Add(typeBox, 0, wxEXPAND | wxALL, 2);
     m_Rail->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
         if (g_bRefreshingDialogs) return;

@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "editor/BaseDlg.h"
+#include "editor/tools/SpinArrows.h"
 
 CSwatch::CSwatch(wxWindow* parent, wxWindowID id, const wxSize& size)
     : wxPanel(parent, id, wxDefaultPosition, size, wxBORDER_SIMPLE) {
@@ -97,7 +98,7 @@ CUpDownField::CUpDownField(wxWindow* parent, wxWindowID id, double step, double 
                            const char* format)
     : wxPanel(parent, id),
       m_Text(new wxTextCtrl(this, wxID_ANY)),
-      m_Spin(new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL)),
+      m_Spin(new CSpinArrows(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL)),
       m_Step(step),
       m_Minimum(minimum),
       m_Maximum(maximum),
@@ -106,6 +107,9 @@ CUpDownField::CUpDownField(wxWindow* parent, wxWindowID id, double step, double 
     sizer->Add(m_Text, 1, wxEXPAND);
     sizer->Add(m_Spin, 0, wxEXPAND);
     SetSizer(sizer);
+    // Laid out at once: a field its parent's layout never sizes would keep its controls at the
+    // toolkit's first 20 x 20, narrower than the arrows can be drawn.
+    sizer->Fit(this);
     // Up reports -1, as the step expects. The toolkit's arrows stop at the ends of their range,
     // so they go back to its middle once each click is handled: both arrows always answer.
     m_Spin->SetValue(kSpinMiddle);

@@ -1,24 +1,32 @@
 // The main frame on its own, without the engine: its panes and their identifiers, its toolbars,
-// the library panes, the progress gauge, and what a pane's closing or a failed toolbar leaves.
+// the library panes, the progress gauge, what a pane's closing or a failed toolbar leaves, and a
+// toolbar of the user's own made again with the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/fileconf.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/listctrl.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "editor/BaseDlg.h"
+#include "editor/CustomizeDlg.h"
 #include "editor/DockablePane.h"
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
@@ -326,6 +334,81 @@ TEST_F(MainFrameTest, LibraryPanesSwitchBetweenTheirPalettes) {
     EXPECT_TRUE(environment->GetMainDialog().IsInitialised());
     for (CEntityDlg* dialog : environment->GetCustomDialogs()) EXPECT_TRUE(dialog->IsInitialised());
     EXPECT_TRUE(f.GetToolDialog(L"Track")->IsInitialised());
+}
+
+// A toolbar of the user's own made with the customisation dialog's buttons is there, with its
+// button, when the frame is made again from the settings file; its button runs its command.
+TEST_F(MainFrameTest, AUserToolbarMadeInTheDialogIsThereWhenTheFrameIsMadeAgain) {
+    const auto pump = [] {
+        for (int i = 0; i < 10; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    };
+    const auto until = [&](const std::function<bool()>& condition) {
+        for (int i = 0; i < 500 && !condition(); ++i) pump();
+        return condition();
+    };
+    const auto click = [&](wxWindow* window, const wxRect& rect) {
+        wxUIActionSimulator input;
+        input.MouseMove(window->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        pump();
+        input.MouseClick();
+        pump();
+    };
+    const auto clickRow = [&](wxListCtrl* list, const wxString& text) {
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            if (list->GetItemText(row) != text) continue;
+            list->EnsureVisible(row);
+            pump();
+            wxRect rect;
+            list->GetItemRect(row, rect, wxLIST_RECT_BOUNDS);
+            click(list, wxRect(rect.x, rect.y, std::min(rect.width, 120), rect.height));
+            return true;
+        }
+        return false;
+    };
+    const auto show = [&](CMainFrame& f) {
+        f.SetSize(0, 0, 1200, 900);
+        f.Show();
+        pump();
+    };
+
+    CMainFrame& first = Make();
+    show(first);
+    first.ShowCustomizeDialog();
+    CCustomizeDlg* dialog = first.GetCustomizeDialog();
+    ASSERT_TRUE(until([&] { return dialog->IsShownOnScreen(); }));
+    wxButton* make = dialog->GetButton(CCustomizeDlg::kNew);
+    click(make, wxRect(make->GetClientSize()));
+    ASSERT_TRUE(until([&] { return first.GetToolbarById(59432) != nullptr; }));
+    ASSERT_TRUE(clickRow(dialog->GetCategories(), "View"));
+    ASSERT_TRUE(until([&] { return dialog->GetCommands()->GetItemCount() > 0; }));
+    ASSERT_TRUE(clickRow(dialog->GetCommands(), "Object View"));
+    wxButton* add = dialog->GetButton(CCustomizeDlg::kAdd);
+    click(add, wxRect(add->GetClientSize()));
+    ASSERT_TRUE(until([&] { return !first.Customisation().Find(59432)->buttons.empty(); }));
+    frame->Destroy();
+    frame = nullptr;
+    pump();
+    // Read again from the file, as at the next start.
+    settings = std::make_unique<wxFileConfig>("ZD_101713_153", wxEmptyString, (folder / "settings").string(),
+                                              wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+
+    CMainFrame& again = Make();
+    show(again);
+    auto* toolbar = dynamic_cast<wxAuiToolBar*>(again.GetToolbarById(59432));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(again.GetToolbar(L"Custom 1"), toolbar);
+    EXPECT_TRUE(Pane(toolbar).IsShown());
+    EXPECT_EQ(Pane(toolbar).caption, "Custom 1");
+    ASSERT_EQ(toolbar->GetToolCount(), 1u);
+    wxAuiToolBarItem* item = toolbar->FindToolByIndex(0);
+    EXPECT_EQ(item->GetShortHelp(), "Object View");
+    ASSERT_TRUE(until([&] { return toolbar->IsShownOnScreen(); }));
+    ASSERT_FALSE(again.IsPaneShown(again.FindPaneByCaption(L"Object View")));
+    click(toolbar, toolbar->GetToolRect(item->GetId()));
+    EXPECT_TRUE(until([&] { return again.IsPaneShown(again.FindPaneByCaption(L"Object View")); }));
 }
 
 TEST_F(MainFrameTest, UserImagesAreReadOnlyUpToTheirLimit) {

@@ -23,6 +23,7 @@
 #include <wx/uiaction.h>
 
 #include "editor/Actions.h"
+#include "editor/CustomizeDlg.h"
 #include "editor/FramePaneModel.h"
 #include "editor/PaneTable.h"
 #include "editor/ToolbarLabel.h"
@@ -104,6 +105,7 @@ protected:
             if (spec.kind == ToolbarKind::Palette && std::wstring(spec.title) != L"Advanced")
                 panes.Show(std::wstring(L"toolbar:") + spec.title, false);
         Frame()->ShowPane(Frame()->GetToolbar(L"Advanced"), true);
+        if (wxDialog* customize = Frame()->GetCustomizeDialog()) customize->Hide();
         InProcessEditor::Pump();
     }
 
@@ -140,6 +142,7 @@ protected:
         bool targetShown = false;
         int look = 0;
         int startPage = 0;
+        bool customizing = false;
         std::size_t arrivals = 0;
     };
     static Seen Look(const Action& action) {
@@ -150,6 +153,7 @@ protected:
         }
         seen.look = Frame()->GetApplicationLook();
         seen.startPage = s_StartPage();
+        seen.customizing = Frame()->GetCustomizeDialog() && Frame()->GetCustomizeDialog()->IsShown();
         seen.arrivals = Arrived().size();
         return seen;
     }
@@ -166,6 +170,9 @@ protected:
         if (action.id == kCommandStartPage)
             return after.startPage > before.startPage ? ::testing::AssertionSuccess()
                                                       : ::testing::AssertionFailure() << "no start page";
+        if (action.id == kCommandCustomize)
+            return after.customizing && !before.customizing ? ::testing::AssertionSuccess()
+                                                            : ::testing::AssertionFailure() << "no customisation";
         for (std::size_t i = before.arrivals; i < Arrived().size(); ++i)
             if (Arrived()[i].command == action.id)
                 return Arrived()[i].handled ? ::testing::AssertionSuccess()

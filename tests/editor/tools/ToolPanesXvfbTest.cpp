@@ -20,12 +20,15 @@
 #include <wx/image.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include "editor/Actions.h"
 #include "editor/EditorTools.h"
 #include "editor/GamePane.h"
 #include "editor/MainFrame.h"
+#include "editor/OptionsDlg.h"
 #include "editor/PaletteDlg.h"
 #include "editor/Properties.h"
 #include "editor/ZeltaDesignerView.h"
@@ -44,8 +47,10 @@
 #include "game/track/TrackPiece.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/os/BinaryWriter.h"
+#include "sys/os/Clock.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 #include "tests/game/GameFixture.h"
 #include "tests/sys/gfx/OffscreenTarget.h"
 
@@ -184,6 +189,40 @@ protected:
     zeGame* game = nullptr;
     std::unique_ptr<zeGameInspector> inspect;
 };
+
+// Every tool pane, library pane and the options opened from the menus lay their controls out at
+// no less than the toolkit's minimum sizes: GTK prints no warning and no failed check. First in
+// the program, so that each pane is laid out here for the first time.
+TEST_F(ToolPanesApp, EveryPaneOpensWithoutGtkWarnings) {
+    std::vector<std::int32_t> commands;
+    for (const Action& action : Actions()) {
+        const std::wstring& target = action.toggles;
+        if (target.rfind(L"pane:", 0) == 0 || target.rfind(L"library:", 0) == 0) commands.push_back(action.id);
+    }
+    commands.push_back(33013);  // Tools › Options
+    // No view frames meanwhile: nothing here looks at the view.
+    struct NoFrames {
+        NoFrames() { InProcessEditor::App()->GetIdleLoop().PauseUntil(sys::os::MonotonicSeconds() + 3600.0); }
+        ~NoFrames() { InProcessEditor::App()->GetIdleLoop().PauseUntil(0.0); }
+    } noFrames;
+    for (const std::int32_t command : commands) {
+        const Action& action = *FindAction(command);
+        SCOPED_TRACE(wxString(action.menu));
+        ::testing::internal::CaptureStderr();
+        const ::testing::AssertionResult chosen = editor_test::ChooseMenuItem(action, true);
+        for (int i = 0; i < 4; ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(chosen);
+        EXPECT_TRUE(Frame()->IsPaneShown(command == 33013 ? Frame()->FindPane(128)
+                                                          : Frame()->FindActionTarget(action.toggles)));
+        EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+        // Closed again, so that it covers nothing the next one needs.
+        ASSERT_TRUE(editor_test::ChooseMenuItem(action, true));
+    }
+}
 
 // The palette and property panes and the motion pane, their toolbars, and buttons without captions.
 TEST_F(ToolPanesApp, PanesToolbarsAndFixedPalettes) {
@@ -426,6 +465,31 @@ TEST_F(ToolPanesApp, ANewPropertiesPaneHasItsDescriptionBoxesWithoutGtkWarnings)
         EXPECT_GT(pane->GetGrid(page)->GetDescBoxHeight(), 0) << page;
     }
     pane->Destroy();
+    Pump(1);
+}
+
+// The options dialog in a window smaller than its groups (a floating frame the manager has just
+// made is 1 x 1) keeps each group at its smallest size, so GTK draws no frame or control narrower
+// than it can and warns of nothing.
+TEST_F(ToolPanesApp, TheOptionsGroupsKeepTheirSizeInATinyWindow) {
+    ::testing::internal::CaptureStderr();
+    auto* host = new wxFrame(Frame(), wxID_ANY, "options", wxPoint(40, 40), wxSize(300, 300));
+    // On a panel of the frame, which leaves its size as it is.
+    auto* options = new COptionsDlg(new wxPanel(host), wxID_ANY);
+    options->SetSize(1, 1);
+    host->Show();
+    Pump(2);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+    std::size_t groups = 0;
+    for (wxWindow* child : options->GetChildren())
+        if (auto* group = dynamic_cast<wxStaticBox*>(child)) {
+            ++groups;
+            // The page lays each group across its width less a border of 4 on either side.
+            EXPECT_GE(group->GetSize().x, options->GetSizer()->GetMinSize().x - 8) << group->GetLabel();
+        }
+    EXPECT_EQ(groups, kOptionsGroupCaptions.size());
+    host->Destroy();
     Pump(1);
 }
 
