@@ -81,6 +81,15 @@ void WriteNameEntry(BinaryWriter& w, std::wstring_view name) {
 
 bool ReadNameEntry(BinaryReader& r, std::wstring& name) { return r.ReadUtf16Field(kNameEntryUnits, name); }
 
+std::wstring StoredMeshEntry(std::wstring_view name) {
+    BinaryWriter w;
+    WriteNameEntry(w, name);
+    BinaryReader r(w.Bytes());
+    std::wstring stored;
+    ReadNameEntry(r, stored);
+    return stored;
+}
+
 namespace {
 
 void PutVec3(sys::os::SpanWriter& w, const Zelta::Vec3& v) {

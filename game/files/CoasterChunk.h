@@ -169,6 +169,8 @@ std::wstring StoredMeshName(std::wstring_view name);
 
 void WriteNameEntry(sys::os::BinaryWriter& w, std::wstring_view name);
 bool ReadNameEntry(sys::os::BinaryReader& r, std::wstring& name);
+// What a name table entry made from `name` reads back as: lower-cased and cut to the entry.
+std::wstring StoredMeshEntry(std::wstring_view name);
 void WriteNode(sys::os::BinaryWriter& w, const Node& node);
 bool ReadNode(sys::os::BinaryReader& r, Node& node);
 void WriteBlock(sys::os::BinaryWriter& w, const Block& block);

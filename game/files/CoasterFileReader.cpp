@@ -18,6 +18,7 @@
 #include "engine/mesh/primitive/PrimitiveDesc.h"
 #include "engine/mesh/primitive/PrimitiveGroup.h"
 #include "engine/mesh/primitive/PrimitiveMeshData.h"
+#include "engine/project/MeshDesc.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/quadtree/QuadTree.h"
 #include "engine/spline/FollowSpline.h"
@@ -375,9 +376,14 @@ int zeGame::ReadCoasterChunk(Zelta::zeFile* file) {
 
 void zeGame::BuildCoasterChunk(const CoasterChunk::Chunk& chunk) {
     Zelta::SceneRecord* scene = CurrentScene();
+    // The table holds names lower-cased. A description whose own name gives its entry keeps that
+    // name: its mesh was made under it and is found by it, so the cars of a train built from it
+    // (and any scenery placed from it later) would otherwise find no mesh.
     if (scene)
         for (std::size_t m = 0; m < chunk.meshNames.size() && m < scene->meshDescs.size(); ++m)
-            if (scene->meshDescs[m]) scene->meshDescs[m]->m_Name = chunk.meshNames[m];
+            if (Zelta::MeshDesc* desc = scene->meshDescs[m];
+                desc && CoasterChunk::StoredMeshEntry(desc->m_Name) != chunk.meshNames[m])
+                desc->m_Name = chunk.meshNames[m];
     zeIEditorServices* editor = GetEditorServices();
     std::wstring prefix = L"PreBuilt Track";
     const std::size_t count = chunk.coasters.size();

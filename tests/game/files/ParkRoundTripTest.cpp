@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "engine/core/Entity.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Instance.h"
 #include "engine/project/DescProject.h"
@@ -31,6 +34,8 @@
 #include "game/core/Placement.h"
 #include "game/editing/SceneItemSelection.h"
 #include "game/files/CoasterChunk.h"
+#include "game/ride/Train.h"
+#include "game/ride/TrainPart.h"
 #include "game/track/Coaster.h"
 #include "game/track/SupportPiece.h"
 #include "game/track/TrackNode.h"
@@ -38,11 +43,13 @@
 #include "game/track/TrackPreset.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
+#include "sys/os/Text.h"
 #include "tests/game/CountingMesh.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ServiceSpies.h"
 #include "tests/game/TrackLookFixture.h"
 #include "tests/game/TrackLookProbe.h"
+#include "tools/samplescene/SampleScene.h"
 
 namespace {
 
@@ -152,12 +159,14 @@ protected:
 
     // A new scene: the coasters go, a new project reads the park and the game its chunk, as the
     // scene lifecycle will.
-    void Reload(const std::filesystem::path& file) {
+    // `world` stands for the world's making, which comes between the two.
+    void Reload(const std::filesystem::path& file, const std::function<void(zeProject&)>& world = {}) {
         game->DeleteAllCoasters();
         Zelta::g_SceneTable = nullptr;
         loaded = NewProject(file.wstring());
         ASSERT_EQ(loaded->GetSceneTable()->count, 1);
         Zelta::g_SceneTable = loaded->GetSceneTable();
+        if (world) world(*loaded);
         ASSERT_NE(Zelta::g_PendingChunkFile, nullptr);
         ASSERT_EQ(game->ReadCoasterChunk(Zelta::g_PendingChunkFile), 1) << game->GetCoasterFileError();
         Zelta::File::zeFileManager::GetInstance()->Close(Zelta::g_PendingChunkFile);
@@ -256,6 +265,66 @@ TEST_F(ParkRoundTrip, ARealCoasterSavesReloadsAndSavesAgainToTheSameBytes) {
     CoasterChunk::WriteChunk(wa, a.chunk);
     CoasterChunk::WriteChunk(wb, b.chunk);
     EXPECT_TRUE(std::equal(wa.Bytes().begin(), wa.Bytes().end(), wb.Bytes().begin(), wb.Bytes().end()));
+}
+
+// Each part of each train of a coaster, front to back: its car, its role and its mesh's name.
+std::vector<std::tuple<std::int32_t, std::int32_t, std::wstring>> TrainParts(const zeCoaster& coaster) {
+    std::vector<std::tuple<std::int32_t, std::int32_t, std::wstring>> parts;
+    for (const zeGame::zeTrain* train : coaster.m_TrainList)
+        for (const zeGame::zeTrainPart* part : train->m_Parts)
+            parts.emplace_back(part->m_CarIndex, part->m_Role,
+                               part->m_MeshEntity ? part->m_MeshEntity->GetName() : L"");
+    return parts;
+}
+
+// The steel coaster's train, a front car and three copies of the car behind it, made from car
+// descriptions named in mixed case as a train file names them; the meshes are made under those
+// names, as opening a park makes them before its coasters are read.
+TEST_F(ParkRoundTrip, ASavedTrainComesBackWithTheSameCarsAndParts) {
+    inspect->Coasters().clear();
+    AddCoaster();
+    Zelta::SceneRecord* scene = project->GetFirstScene();
+    const Zelta::SampleScene::SampleTrain& steel = Zelta::SampleScene::SampleTrains().front();
+    std::vector<Zelta::MeshDesc*> cars;
+    for (const Zelta::SampleScene::CarModel& car : steel.cars) {
+        Zelta::MeshDesc& desc = Zelta::SampleScene::AddCarDescription(*scene, -1, car);
+        project->PopulateScenery(nullptr, scene, &desc, scene->GetMeshDescCount() - 1);
+        ASSERT_NE(desc.m_Mesh, nullptr) << "no mesh for " << sys::os::WideToUtf8(car.name);
+        cars.push_back(&desc);
+    }
+    inspect->Project() = project.get();
+    zeCoaster& built = *inspect->Coasters()[0];
+    built.m_Settings.m_Car2Copies = steel.copies;
+    game->BuildTrain(cars);
+    ASSERT_EQ(built.m_TrainList.size(), 1u);
+    const auto parts = TrainParts(built);
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(std::get<0>(parts.back()), 3) << "four cars";
+    const std::size_t carInstances = built.m_TrainList[0]->m_CarInstances.size();
+    EXPECT_EQ(carInstances, 4u);
+
+    const std::filesystem::path file = folder / "train.cvnprk";
+    ClearSceneSelection(1);
+    ASSERT_EQ(project->SavePark(file.wstring(), 1), 1);
+    // The new scene's car meshes are made, as its world is, before its coasters are read.
+    Reload(file, [&](zeProject& opened) {
+        Zelta::SceneRecord* made = opened.GetFirstScene();
+        for (std::int32_t d = 2; d < made->GetMeshDescCount(); ++d)
+            opened.PopulateScenery(nullptr, made, made->meshDescs[static_cast<std::size_t>(d)], d);
+        inspect->Project() = &opened;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(inspect->Coasters().size(), 1u);
+    const zeCoaster& read = *inspect->Coasters()[0];
+    Zelta::SceneRecord* readScene = loaded->GetFirstScene();
+    ASSERT_EQ(readScene->GetMeshDescCount(), scene->GetMeshDescCount());
+    EXPECT_EQ(read.m_Settings.m_Car1Mesh, readScene->meshDescs[2]);
+    EXPECT_EQ(read.m_Settings.m_Car2Mesh, readScene->meshDescs[3]);
+    // The descriptions keep the names their meshes go by.
+    EXPECT_EQ(readScene->meshDescs[2]->m_Name, steel.cars[0].name);
+    ASSERT_EQ(read.m_TrainList.size(), 1u);
+    EXPECT_EQ(TrainParts(read), parts);
+    EXPECT_EQ(read.m_TrainList[0]->m_CarInstances.size(), carInstances);
 }
 
 // The park reader reads the file once and hands the coaster reader the bytes it has: the kernel
