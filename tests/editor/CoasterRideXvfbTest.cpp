@@ -42,7 +42,6 @@
 #include "game/ride/TrainPart.h"
 #include "game/track/Coaster.h"
 #include "game/track/TrackPiece.h"
-#include "sys/os/Clock.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
 #include "tests/editor/EditorAppHarness.h"
@@ -80,28 +79,6 @@ bool RunFor(double seconds, const std::function<bool()>& done = {}) {
     return false;
 }
 
-// The system clock running `factor` times as fast from the moment it is made, so that a ride of
-// a minute takes a quarter of that; the ride's own steps are unchanged. It stays until the editor
-// is gone: going back would turn the frame time negative.
-class FastClock final : public sys::os::IClock {
-public:
-    explicit FastClock(std::int64_t factor)
-        : m_Factor(factor), m_Start(m_System.PerformanceCounter()), m_StartMs(m_System.Milliseconds()) {}
-    std::int64_t PerformanceCounter() override {
-        return m_Start + (m_System.PerformanceCounter() - m_Start) * m_Factor;
-    }
-    std::int64_t PerformanceFrequency() override { return m_System.PerformanceFrequency(); }
-    std::uint32_t Milliseconds() override {
-        return m_StartMs + static_cast<std::uint32_t>((m_System.Milliseconds() - m_StartMs) * m_Factor);
-    }
-
-private:
-    sys::os::SystemClock m_System;
-    std::int64_t m_Factor, m_Start;
-    std::uint32_t m_StartMs;
-};
-std::unique_ptr<FastClock> g_FastClock;
-
 void PressKey(KeySym key) {
     Display* display = editor_test::Pointer();
     const KeyCode code = XKeysymToKeycode(display, key);
@@ -118,11 +95,7 @@ protected:
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_coaster_ride", g_Sink));
         Pump(2);
     }
-    static void TearDownTestSuite() {
-        InProcessEditor::Stop();
-        sys::os::SetClock(nullptr);
-        g_FastClock.reset();
-    }
+    static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
         if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
         game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
@@ -237,6 +210,15 @@ protected:
         pieces.insert(pieces.end(), 8, kRightTurn);
         append(pieces);
 
+        // A support under the track, from the Support palette.
+        CPaletteDlg* supports = Palette(L"Support");
+        EXPECT_NE(supports, nullptr);
+        if (!supports) return nullptr;
+        OpenFromCoasterEditor(L"pane:Support", supports);
+        const std::size_t standing = coaster->m_SupportPieceList.size();
+        ClickItem(*supports, 1);
+        EXPECT_TRUE(PumpUntil([&] { return coaster->m_SupportPieceList.size() > standing; })) << "a support; " << Texts();
+
         // "Close" on the Node pane's toolbar.
         CDockablePane* node = dynamic_cast<CDockablePane*>(Frame()->FindPaneByCaption(L"Node"));
         EXPECT_NE(node, nullptr);
@@ -267,10 +249,6 @@ TEST_F(CoasterRideApp, BuiltCoasterRidesRoundWhileTheViewFollowsItAndAgainAfterS
     Zelta::zeICamera* editorCamera = game->GetEditorCamera();
     ASSERT_EQ(CurrentCamera(), editorCamera);
     const Vec3 editorAt = editorCamera->GetPosition();
-    Frame()->SetSize(wxSize(700, 560));
-    Pump(5);
-    g_FastClock = std::make_unique<FastClock>(8);
-    sys::os::SetClock(g_FastClock.get());
     ASSERT_TRUE(editor_test::ClickButton(kCommandTestRide, L"Coaster Editor"));
     ASSERT_TRUE(PumpUntil([&] { return inspect->Riding() == 1; })) << Texts();
     EXPECT_EQ(CurrentCamera(), game->GetRideCamera());
@@ -344,6 +322,43 @@ TEST_F(CoasterRideApp, BuiltCoasterRidesRoundWhileTheViewFollowsItAndAgainAfterS
     EXPECT_TRUE(RunFor(20.0, [&] { return again.m_RideState != 0; })) << "the opened train leaves its station";
     PressKey(XK_Escape);
     EXPECT_TRUE(PumpUntil([&] { return inspect->Riding() == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The wooden coaster laid, then Ride › Real-Time Build on a machine without a dual-stick pad:
+// the box says what is missing, once, and nothing else changes.
+TEST_F(CoasterRideApp, RealTimeBuildWithoutAPadSaysSoOnceAndChangesNothing) {
+    CEntity* library = LibraryPane(L"Train Library");
+    ASSERT_NE(library, nullptr);
+    CEntityDlg& items = library->GetMainDialog();
+    ASSERT_NO_FATAL_FAILURE(OpenFromCoasterEditor(L"library:Train Library", &items));
+    const Vec3 spot(-60.0f, game->TerrainHeightAt({-60.0f, 0.0f, 60.0f}), 60.0f);
+    editor_test::LookAt(game, spot, 120.0f);
+    const std::size_t before = inspect->Coasters().size();
+    ASSERT_GE(items.Widgets().size(), 2u);
+    editor_test::ClickPicture(library, items.Widgets()[1].picture);
+    ASSERT_TRUE(PumpUntil([&] { return inspect->Coasters().size() == before + 1; })) << "the wooden coaster";
+    ClickInView(0.5f, 0.6f);
+    ASSERT_TRUE(PumpUntil([&] { return inspect->PendingCoaster() == -1; })) << "laid";
+    zeGame::zeCoaster* wooden = inspect->Coasters().back();
+    ASSERT_EQ(wooden->m_Settings.m_TrackStyle, 6);
+    const std::size_t pieces = wooden->m_TrackPieceList.size();
+    Zelta::zeICamera* camera = CurrentCamera();
+    const Vec3 at = camera->GetPosition();
+    g_Sink.Clear();
+
+    ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kCommandRealTimeBuild)));
+    Pump(5);
+    EXPECT_EQ(g_Sink.Texts(),
+              std::vector<std::wstring>{L"Realtime track construction can only be used with a dual thumbstick controller"});
+    EXPECT_EQ(inspect->Riding(), 0);
+    EXPECT_EQ(inspect->Coasters().size(), before + 1);
+    EXPECT_EQ(wooden->m_TrackPieceList.size(), pieces);
+    EXPECT_EQ(CurrentCamera(), camera);
+    EXPECT_EQ(camera->GetPosition(), at);
 }
 
 }  // namespace

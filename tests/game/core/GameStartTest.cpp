@@ -149,9 +149,11 @@ TEST_F(GameStart, FillsEveryEditorHolderWithTheGame) {
         EXPECT_EQ(c.pair(0), c.result);
     }
     // The start builds no coaster: the palette click and the export check say so, and the check
-    // vetoes.
+    // vetoes; editor command 0, the real-time construction ride, wants a dual-stick pad.
     EXPECT_EQ(sink.Texts(),
-              (std::vector<std::wstring>{L"Please select a coaster track node", L"Please select a coaster node"}));
+              (std::vector<std::wstring>{L"Please select a coaster track node",
+                                         L"Realtime track construction can only be used with a dual thumbstick controller",
+                                         L"Please select a coaster node"}));
     EXPECT_EQ(*h.trackPaneFocusEnabled, 1);
     EXPECT_EQ(*h.supportPaneFocusEnabled, 1);
     // The terrain palette's pair comes with its catalogue.
