@@ -62,8 +62,8 @@ using Zelta::Vec3;
 sys::os::RecordingErrorSink g_Sink;
 
 constexpr std::int32_t kCoasterTools = 42904;
-// The Track palette's buttons: the lift hill, the straight and the right-hand eighth of a turn.
-constexpr std::size_t kLift = 0, kStraight = 4, kRightTurn = 6;
+// The Track palette's buttons: the straight and the right-hand eighth of a turn.
+constexpr std::size_t kStraight = 4, kRightTurn = 6;
 
 void Pump(int frames = 0) { InProcessEditor::Pump(frames); }
 bool PumpUntil(const std::function<bool()>& condition) { return InProcessEditor::PumpUntil(condition); }
@@ -107,10 +107,13 @@ protected:
 
     // A pane or library pane of the Coaster Editor palette, opened by its button there.
     void OpenFromCoasterEditor(const std::wstring& target, wxWindow* inner) {
-        if (!Frame()->GetToolbar(L"Coaster Editor")->IsShownOnScreen())
+        if (!Frame()->GetToolbar(L"Coaster Editor")->IsShownOnScreen()) {
             ASSERT_TRUE(editor_test::ClickButton(kCoasterTools, L"Advanced"));
+        }
         ASSERT_TRUE(editor_test::WaitFor([] { return Frame()->GetToolbar(L"Coaster Editor")->IsShownOnScreen(); }));
-        if (!inner->IsShownOnScreen()) ASSERT_TRUE(editor_test::ClickButton(ToggleCommand(target), L"Coaster Editor"));
+        if (!inner->IsShownOnScreen()) {
+            ASSERT_TRUE(editor_test::ClickButton(ToggleCommand(target), L"Coaster Editor"));
+        }
         ASSERT_TRUE(PumpUntil([&] { return inner->IsShownOnScreen() && inner->GetClientSize().y > 40; }));
         wxGetTopLevelParent(inner)->Raise();
         Pump(2);
@@ -138,25 +141,9 @@ protected:
         ASSERT_TRUE(inside());
         editor_test::ClickPicture(&dialog, picture);
     }
-    // The pointer over the view at (fx, fy) of its size, then a click there.
-    void ClickInView(float fx, float fy) {
-        CZeltaDesignerView* view = Frame()->GetView();
-        const wxSize size = view->GetClientSize();
-        wxUIActionSimulator input;
-        input.MouseMove(view->ClientToScreen(wxPoint(static_cast<int>(size.x * fx), static_cast<int>(size.y * fy))));
-        EXPECT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
-        Pump(4);
-        input.MouseDown();
-        Pump(3);
-        input.MouseUp();
-        Pump(3);
-    }
-    // The current coaster: the one the Train Library click made.
-    zeGame::zeCoaster* Current() {
-        const std::int32_t c = inspect->CurrentCoaster();
-        return c >= 0 && c < static_cast<std::int32_t>(inspect->Coasters().size())
-                   ? inspect->Coasters()[static_cast<std::size_t>(c)]
-                   : nullptr;
+    static void ClickInView(float fx, float fy) {
+        editor_test::PointInView(fx, fy);
+        editor_test::PressAndRelease();
     }
     Zelta::zeICamera* CurrentCamera() { return Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera(); }
     static std::string Texts() {
@@ -204,8 +191,7 @@ protected:
             return false;
         })) << "a station on a node; "
             << Texts();
-        // The lift hill, then eight eighths of a right-hand turn up there: the track comes round
-        // above its start.
+        // Eight eighths of a right-hand turn: the track comes round to its start.
         std::vector<std::size_t> pieces;
         pieces.insert(pieces.end(), 8, kRightTurn);
         append(pieces);

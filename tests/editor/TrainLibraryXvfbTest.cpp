@@ -108,17 +108,10 @@ protected:
     // The pointer over the view at (fx, fy) of its size, then a click there; the ground point under
     // it, where the pending coaster's start is laid.
     Vec3 ClickInView(float fx, float fy) {
-        CZeltaDesignerView* view = InProcessEditor::Frame()->GetView();
-        const wxSize size = view->GetClientSize();
-        wxUIActionSimulator input;
-        input.MouseMove(view->ClientToScreen(wxPoint(static_cast<int>(size.x * fx), static_cast<int>(size.y * fy))));
-        EXPECT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
-        Pump(4);
+        editor_test::PointInView(fx, fy);
         Vec3 ground;
         EXPECT_TRUE(game->ScreenToGround(ground, fx, fy)) << "ground under the pointer";
-        input.MouseDown();
-        Pump(3);
-        input.MouseUp();
+        editor_test::PressAndRelease();
         EXPECT_TRUE(PumpUntil([&] { return inspect->PendingCoaster() == -1; })) << "laid";
         Pump(2);
         return ground;

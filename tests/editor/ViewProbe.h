@@ -20,6 +20,7 @@
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/framework/ProgramGlobals.h"
 #include "game/core/Game.h"
 #include "tests/editor/EditorAppHarness.h"
 
@@ -65,6 +66,26 @@ inline int ChangedPixels(const wxImage& a, const wxImage& b) {
         if (d > 48) ++changed;
     }
     return changed;
+}
+
+// The pointer over the view at (fx, fy) of its size, seen there by the game.
+inline void PointInView(float fx, float fy) {
+    CZeltaDesignerView* view = InProcessEditor::Frame()->GetView();
+    const wxSize size = view->GetClientSize();
+    wxUIActionSimulator input;
+    input.MouseMove(view->ClientToScreen(wxPoint(static_cast<int>(size.x * fx), static_cast<int>(size.y * fy))));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    InProcessEditor::Pump(4);
+}
+
+// A press and release of the left button where the pointer is, frames apart, as the game reads
+// the button once a frame.
+inline void PressAndRelease() {
+    wxUIActionSimulator input;
+    input.MouseDown();
+    InProcessEditor::Pump(3);
+    input.MouseUp();
+    InProcessEditor::Pump(3);
 }
 
 // Clicks a shown pane's thumbnail picture with the pointer.
