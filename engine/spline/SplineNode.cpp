@@ -48,10 +48,12 @@ Vec3 Lerp(const Vec3& a, const Vec3& b, float f) {
 }
 
 std::uint64_t g_NodeGeneration = 0;
+std::uint64_t g_NodeRemovals = 0;
 
 }  // namespace
 
 std::uint64_t SplineNodeGeneration() { return g_NodeGeneration; }
+std::uint64_t SplineNodeRemovals() { return g_NodeRemovals; }
 
 zeSplineNode::zeSplineNode(const zeIParameters* descriptor) {
     ++g_NodeGeneration;
@@ -77,6 +79,7 @@ zeSplineNode::zeSplineNode(const zeIParameters* descriptor) {
 
 zeSplineNode::~zeSplineNode() {
     ++g_NodeGeneration;
+    ++g_NodeRemovals;
     Dispatch(ZE_EVENT_SHUTDOWN);
 }
 

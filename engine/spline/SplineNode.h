@@ -57,6 +57,10 @@ public:
 // Changes whenever a spline node is made or destroyed anywhere, so a chain's node counts that were
 // checked under one value still hold while it stays the same.
 std::uint64_t SplineNodeGeneration();
+// Changes whenever a spline node is destroyed anywhere: until it does, no spline has lost a node,
+// so a spline found with two nodes still has them (and none has gone, so no other spline can
+// stand at its address).
+std::uint64_t SplineNodeRemovals();
 
 class zeSplineNode : public zeISplineNode, public zeProcess, public zeEventManager {
 public:
