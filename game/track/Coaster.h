@@ -8,6 +8,7 @@
 #include "game/core/Game.h"
 #include "game/track/NodeMarkerIndex.h"
 #include "game/track/SupportCentreIndex.h"
+#include "game/track/SupportPlaceIndex.h"
 
 namespace Zelta {
 class zeIInstance;
@@ -37,6 +38,8 @@ public:
     // The supports' centres for the ride's distance filter; follows the support list by itself, so
     // reading it leaves the coaster as it was.
     mutable zeSupportCentreIndex m_SupportCentres;
+    // Where the supports stand on the track, for the edits that move them; told of each edit.
+    zeSupportPlaceIndex m_SupportPlaces;
     std::vector<zeTrain*> m_TrainList;
     std::int32_t m_LastTrackPiece = -1;
     Zelta::zeIInstance* m_SupportPlacementArrow = nullptr;

@@ -116,12 +116,16 @@ void zeGame::HandSplinesToFollowers(zeCoaster& coaster) {
             ride->Update(0);
         }
     }
-    for (zeGame::zeSupportPiece* support : coaster.m_SupportPieceList) {
-        if (!support || !support->m_Follower) continue;
-        const Zelta::Spline::zeSplineList& own = support->m_Follower->GetSplines();
-        const bool kept = appended && !own.empty() && own.size() <= splineList.size() &&
-                          own.front() == splineList.front() && own.back() == splineList[own.size() - 1];
-        if (!kept) support->m_Follower->SetSplines(splineList);
+    const auto& supports = coaster.m_SupportPieceList;
+    const std::vector<zeSupportPlace>& places = coaster.m_SupportPlaces.Places(supports);
+    for (std::size_t i = 0; i < supports.size(); ++i) {
+        const zeSupportPlace& own = places[i];
+        if (!own.follows) continue;
+        const bool kept = appended && own.splines > 0 && own.splines <= splineList.size() &&
+                          own.first == splineList.front() && own.last == splineList[own.splines - 1];
+        if (kept) continue;
+        supports[i]->m_Follower->SetSplines(splineList);
+        coaster.m_SupportPlaces.Moved(supports, i);
     }
 }
 
@@ -153,8 +157,8 @@ int zeGame::AppendTrackPiece(std::int32_t paletteIndex) {
 
     // After the selected piece: the last one in state 1, else the latest selected.
     zeTrackPiece* anchor = nullptr;
-    for (zeTrackPiece* piece : coaster.m_TrackPieceList)
-        if (piece && piece->m_MarkerState == 1) anchor = piece;
+    for (auto it = coaster.m_TrackPieceList.rbegin(); it != coaster.m_TrackPieceList.rend() && !anchor; ++it)
+        if (*it && (*it)->m_MarkerState == 1) anchor = *it;
     if (!anchor) anchor = coaster.m_SelectTrackPieceList.back();
     zePlacement placement;
     if (anchor && anchor->m_SegmentSpline)
@@ -179,10 +183,13 @@ int zeGame::AppendTrackPiece(std::int32_t paletteIndex) {
     if (variant != 3) {
         HandSplinesToFollowers(coaster);
         // Supports on the pieces after the anchor moved up by the pieces put in before them.
-        for (zeSupportPiece* support : coaster.m_SupportPieceList)
-            if (support && support->m_Follower && support->m_Follower->GetSplineIndex() > anchorIndex)
-                support->m_Follower->SetSplineIndex(support->m_Follower->GetSplineIndex() +
-                                                    static_cast<std::int32_t>(added.size()));
+        const auto& supports = coaster.m_SupportPieceList;
+        const std::vector<zeSupportPlace>& places = coaster.m_SupportPlaces.Places(supports);
+        for (std::size_t i = 0; i < supports.size(); ++i) {
+            if (!places[i].follows || places[i].segment <= anchorIndex) continue;
+            supports[i]->m_Follower->SetSplineIndex(places[i].segment + static_cast<std::int32_t>(added.size()));
+            coaster.m_SupportPlaces.Moved(supports, i);
+        }
     }
     // The pieces around the insertion are re-shaped; supports and terrain wait for the next pass.
     const std::int32_t dragged = m_DraggedNode;
@@ -506,9 +513,11 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
     // Its supports, markers, instance and spline.
     auto& supports = coaster.m_SupportPieceList;
     std::vector<zeSupportPiece*> onPiece;
-    for (zeSupportPiece* support : supports)
-        if (support && support->m_Follower && support->m_Follower->GetSplineIndex() == static_cast<std::int32_t>(s))
-            onPiece.push_back(support);
+    {
+        const std::vector<zeSupportPlace>& places = coaster.m_SupportPlaces.Places(supports);
+        for (std::size_t i = 0; i < supports.size(); ++i)
+            if (places[i].follows && places[i].segment == static_cast<std::int32_t>(s)) onPiece.push_back(supports[i]);
+    }
     for (zeSupportPiece* support : onPiece) RemoveSupportPiece(support);
     coaster.m_LastSupportPiece = static_cast<std::int32_t>(supports.size()) - 1;
     // What was spread along the piece leaves the scene with it.
@@ -562,11 +571,13 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
             ride->Update(0);
         }
     }
-    for (zeSupportPiece* support : supports) {
+    for (std::size_t i = 0; i < supports.size(); ++i) {
+        zeSupportPiece* support = supports[i];
         if (!support || !support->m_Follower) continue;
         support->m_Follower->SetSplines(splineList);
         if (support->m_Follower->GetSplineIndex() > static_cast<std::int32_t>(s))
             support->m_Follower->SetSplineIndex(support->m_Follower->GetSplineIndex() - 1);
+        coaster.m_SupportPlaces.Moved(supports, i);
     }
     return 1;
 }
