@@ -306,8 +306,8 @@ public:
             part->target = root->CreateNode(L"Test Ride Car " + std::to_wstring(p));
             part->spacing = p == 0 ? 0.0f : kCarSpacing;
             Zelta::zeINode* body = root->CreateNode(L"Test Ride Body " + std::to_wstring(p));
-            Zelta::zeIPhysicsBox* box =
-                physics->CreateBox(L"Test Ride PhysicsBox " + std::to_wstring(p), Vec3(2, 2, 3), 1.0f, 1, body, 0, nullptr);
+            Zelta::zeIPhysicsBox* box = physics->CreateBox(L"Test Ride PhysicsBox " + std::to_wstring(p), Vec3(2, 2, 3),
+                                                           1.0f, 1, body, 0, nullptr);
             box->SetCollisionCallback(Zelta::zeCallback<Zelta::zeIPhysics*>::Make<&zeGame::OnTrainCollision>(game));
             box->SetCategoryBits(1);
             box->SetCollideBits(2);

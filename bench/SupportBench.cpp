@@ -251,10 +251,11 @@ void BM_AppendPieceWithSupportsFloor(benchmark::State& state) {
     std::vector<Spot> spots;
     for (std::size_t s = before; s < wood.coaster->m_SupportPieceList.size(); ++s) {
         const zeGame::zeSupportPiece& support = *wood.coaster->m_SupportPieceList[s];
-        const auto* data = dynamic_cast<const Zelta::Mesh::zePrimitiveMeshData*>(
-            support.m_Primitive->GetMeshGroup(0)->GetMeshData());
+        const auto* data =
+            dynamic_cast<const Zelta::Mesh::zePrimitiveMeshData*>(support.m_Primitive->GetMeshGroup(0)->GetMeshData());
         Spot spot{data->GetPosition(), data->GetRotation(), {}};
-        for (const Zelta::Mesh::zePrimitiveDesc* group : support.m_PrimitiveDesc->m_Groups) spot.groups.push_back(group);
+        for (const Zelta::Mesh::zePrimitiveDesc* group : support.m_PrimitiveDesc->m_Groups)
+            spot.groups.push_back(group);
         spots.push_back(std::move(spot));
     }
     std::vector<std::unique_ptr<Zelta::Mesh::zePrimitiveDesc>> descs;

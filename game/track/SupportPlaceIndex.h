@@ -17,11 +17,12 @@ namespace Zelta::Spline {
 class zeISpline;
 }  // namespace Zelta::Spline
 
+// Where one support stands; the rest is read only when `follows` (a support with a follower).
 struct zeSupportPlace {
-    bool follows = false;       // the support is there and has a follower; nothing else is read if not
-    std::int32_t segment = 0;   // its follower's spline index
-    std::int32_t step = 0;      // and step index
-    std::size_t splines = 0;    // the length of its follower's spline list
+    bool follows = false;
+    std::int32_t segment = 0;                   // its follower's spline index
+    std::int32_t step = 0;                      // and step index
+    std::size_t splines = 0;                    // the length of its follower's spline list
     Zelta::Spline::zeISpline* first = nullptr;  // and that list's ends
     Zelta::Spline::zeISpline* last = nullptr;
 };
