@@ -25,6 +25,16 @@ std::shared_ptr<const zeSplineList> ShareChain(const zeSplineList& splines) {
 
 }  // namespace
 
+std::size_t ChainStartStillWhole(const zeSplineList& chain, std::size_t whole, std::uint64_t since) {
+    std::vector<const zeISpline*> losing;
+    if (!SplinesLosingNodesSince(since, losing)) return 0;
+    whole = std::min(whole, chain.size());
+    for (const zeISpline* spline : losing)
+        whole = static_cast<std::size_t>(
+            std::find(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(whole), spline) - chain.begin());
+    return whole;
+}
+
 zeFollowSpline::zeFollowSpline(const zeIParameters* descriptor) {
     const auto* record = dynamic_cast<const zeDescFollowSpline*>(descriptor);
     if (!record) {
@@ -91,12 +101,12 @@ bool zeFollowSpline::ChainHasSegments() {
     const std::uint64_t generation = SplineNodeGeneration();
     if (m_ChainChecked && generation == m_CheckedGeneration) return m_ChainHasSegments;
     // Only a destroyed node can take a spline below two nodes.
+    const zeSplineList& splines = *m_Chain;
     const std::uint64_t removals = SplineNodeRemovals();
     if (removals != m_WholeRemovals) {
-        m_WholeSplines = 0;
+        m_WholeSplines = ChainStartStillWhole(splines, m_WholeSplines, m_WholeRemovals);
         m_WholeRemovals = removals;
     }
-    const zeSplineList& splines = *m_Chain;
     zeSplineManager* manager = zeSplineManager::PeekInstance();
     if (manager && m_WholeSplines < splines.size())
         m_WholeSplines = std::max(m_WholeSplines, manager->WholeChainStart(splines, removals));

@@ -19,6 +19,11 @@ class zeISpline;
 using zeSplineList = std::vector<zeISpline*>;
 using zeFollowerList = std::vector<zeFollowSplineInstance*>;
 
+// How much of the start of `chain`, found with two nodes to every spline under node removal count
+// `since`, still is: up to the first spline that has lost a node since, or none when those splines
+// are not all known.
+std::size_t ChainStartStillWhole(const zeSplineList& chain, std::size_t whole, std::uint64_t since);
+
 class zeIFollowSpline {
 public:
     virtual ~zeIFollowSpline() = default;

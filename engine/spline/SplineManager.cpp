@@ -103,8 +103,11 @@ void zeSplineManager::DeleteObjectsOfWorld(const std::wstring& worldName, int de
         DestroyProcesses(*registry, worldName, deferred ? 1 : 0);
 }
 
-std::size_t zeSplineManager::WholeChainStart(const zeSplineList& chain, std::uint64_t removals) const {
-    if (removals != m_WholeChainRemovals) return 0;
+std::size_t zeSplineManager::WholeChainStart(const zeSplineList& chain, std::uint64_t removals) {
+    if (removals != m_WholeChainRemovals) {
+        m_WholeChain.resize(ChainStartStillWhole(m_WholeChain, m_WholeChain.size(), m_WholeChainRemovals));
+        m_WholeChainRemovals = removals;
+    }
     const std::size_t n = std::min(chain.size(), m_WholeChain.size());
     return static_cast<std::size_t>(
         std::mismatch(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(n), m_WholeChain.begin()).first -

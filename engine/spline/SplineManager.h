@@ -103,7 +103,7 @@ public:
     // The chain a follow spline last found whole, so that followers made on the same track (a
     // coaster's supports) need not read every spline's nodes again: how many splines `chain`
     // starts with of it, while no node was destroyed since (`removals`).
-    std::size_t WholeChainStart(const zeSplineList& chain, std::uint64_t removals) const;
+    std::size_t WholeChainStart(const zeSplineList& chain, std::uint64_t removals);
     void NoteWholeChain(const zeSplineList& chain, std::uint64_t removals);
     // The stored chain equal to `chain`: the one handed out last when it is equal, else a new one.
     std::shared_ptr<const zeSplineList> ShareChain(const zeSplineList& chain);

@@ -7,6 +7,7 @@
 #include "engine/project/CoasterSettings.h"
 #include "game/core/Game.h"
 #include "game/track/NodeMarkerIndex.h"
+#include "game/track/SegmentSplines.h"
 #include "game/track/SupportCentreIndex.h"
 #include "game/track/SupportPlaceIndex.h"
 
@@ -32,6 +33,8 @@ public:
     // The start node's level side vector.
     Zelta::Vec3 m_Side{-1.0f, 0.0f, 0.0f};
     std::vector<zeTrackPiece*> m_TrackPieceList;  // in track order
+    // The pieces' segment splines in track order, for the followers; follows the piece list by itself.
+    zeSegmentSplines m_SegmentSplines;
     // The pieces' node markers for a click's tests; follows the piece list by itself.
     zeNodeMarkerIndex m_NodeMarkerIndex;
     std::vector<zeSupportPiece*> m_SupportPieceList;

@@ -92,10 +92,7 @@ int zeGame::RemoveTrains(std::int32_t index) {
 }
 
 void zeGame::HandSplinesToFollowers(zeCoaster& coaster) {
-    Zelta::Spline::zeSplineList splineList;
-    splineList.reserve(coaster.m_TrackPieceList.size());
-    for (zeGame::zeTrackPiece* piece : coaster.m_TrackPieceList)
-        if (piece && piece->m_SegmentSpline) splineList.push_back(piece->m_SegmentSpline);
+    const Zelta::Spline::zeSplineList& splineList = coaster.m_SegmentSplines.Of(coaster.m_TrackPieceList);
     // Pieces only appended leave every support's spline where it was: the supports keep their
     // lists (a prefix of the new one) until one is dragged, so growing the track does not copy
     // the whole list into every support.
@@ -556,9 +553,7 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(track.size()) - 1;
 
     // The followers run on the remaining segments.
-    Zelta::Spline::zeSplineList splineList;
-    for (zeTrackPiece* p : track)
-        if (p && p->m_SegmentSpline) splineList.push_back(p->m_SegmentSpline);
+    const Zelta::Spline::zeSplineList& splineList = coaster.m_SegmentSplines.Of(track);
     if (!coaster.m_TrainList.empty() && coaster.m_TrainList[0] && coaster.m_TrainList[0]->m_FollowSpline)
         coaster.m_TrainList[0]->m_FollowSpline->SetSplines(splineList);
     if (Zelta::Spline::zeIFollowSpline* ride = coaster.m_RideFollower) {

@@ -717,9 +717,7 @@ int zeGame::RebuildTrackPieceSupports(std::int32_t coasterIndex, std::int32_t pi
         const FrameFactorScope unitFrames(1.0f);
         ride->Update(0);
         ride->SetSpeed(kSpacingStep);
-        Zelta::Spline::zeSplineList walkSplines;
-        for (const zeTrackPiece* each : coaster.m_TrackPieceList)
-            if (each && each->m_SegmentSpline) walkSplines.push_back(each->m_SegmentSpline);
+        const Zelta::Spline::zeSplineList& walkSplines = coaster.m_SegmentSplines.Of(coaster.m_TrackPieceList);
         struct WalkScope {
             zeGame& game;
             WalkScope(zeGame& g, const zeCoaster& c, const Zelta::Spline::zeSplineList& s) : game(g) {

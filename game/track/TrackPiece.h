@@ -47,10 +47,15 @@ public:
     // How many pieces have been made or deleted so far: a changed count tells a cache of piece
     // pointers that an address it holds may now name another piece.
     static std::uint64_t LifetimeEvents();
+    // How many pieces have been deleted so far, and the last few of them: those deleted after
+    // count `since` appended to `pieces`, or false when they are no longer all remembered.
+    static std::uint64_t Deletions();
+    static bool DeletedSince(std::uint64_t since, std::vector<const zeTrackPiece*>& pieces);
 
     Zelta::Mesh::zeIMesh* m_TrackMesh;
     Zelta::zeIInstance* m_MeshInstance;
-    Zelta::Spline::zeISpline* m_SegmentSpline;  // two nodes, start and end
+    // Two nodes, start and end; fixed for the piece's life: the coaster's list of them relies on it.
+    Zelta::Spline::zeISpline* const m_SegmentSpline;
     // Fixed for the piece's life: the click's marker index relies on it.
     const std::array<Zelta::zeIInstance*, 4> m_Markers;
     std::int32_t m_MarkerState = 0;              // 0 not selected, 1 selected, 2 locked
