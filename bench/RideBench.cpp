@@ -2,7 +2,12 @@
 // pieces and 200 supports each, a five-part train riding each in the editor (so the supports are
 // probed every frame), beside a floor doing the same per-frame arithmetic over flat arrays: the
 // step interpolation and body update of each car part and the 20-unit filter of each support.
-// Both report their 99th-percentile frame.
+// And one test ride as the editor runs it, with the engine's own physics: a wood coaster of 200
+// pieces laid from the palette with the supports generated under it and a five-part train whose
+// bodies are in the physics world; a frame is the ride's update and the physics step that collides
+// the bodies (a car's contacts handed to the game), which must stay well inside the 4 ms of CPU that
+// keep the view at 30 frames a second; beside the floor of the same bodies stepped by the same
+// manager after the same arithmetic over flat arrays. All report their 99th-percentile frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 
 #include "BenchEngine.h"
 #include "BenchGame.h"
+#include "BenchTerrain.h"
 #include "engine/core/Instance.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/physics/PhysicsBox.h"
@@ -21,22 +27,29 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/spline/FollowSpline.h"
+#include "engine/spline/FollowSplineInstance.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
 #include "game/core/DescGame.h"
 #include "game/core/Game.h"
+#include "game/core/Placement.h"
 #include "game/ride/Ride.h"
 #include "game/ride/Train.h"
 #include "game/ride/TrainPart.h"
 #include "game/track/Coaster.h"
 #include "game/track/SupportPiece.h"
+#include "game/track/TrackNode.h"
 #include "game/track/TrackPiece.h"
+#include "game/track/TrackPreset.h"
 
 class zeGameInspector {
 public:
     explicit zeGameInspector(zeGame& game) : g(game) {}
     std::vector<zeGame::zeCoaster*>& Coasters() { return g.m_CoasterList; }
     std::uint8_t& EditorActive() { return g.m_EditorActive; }
+    std::vector<zeGame::zeTrackPreset*>& Presets() { return g.m_TrackPresets; }
+    std::int32_t& CurrentCoaster() { return g.m_CurrentCoaster; }
+    Zelta::zeITerrain*& Terrain() { return g.m_Terrain; }
 
 private:
     zeGame& g;
@@ -243,5 +256,163 @@ void BM_RideFrameFloor(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile99(frames);
 }
 BENCHMARK(BM_RideFrameFloor)->Unit(benchmark::kMicrosecond);
+
+// The test ride: the started editor game with a wood coaster of kPieces straight 30-unit pieces
+// along +z at height 120 over the rolling ground, the supports the changed-piece pass generates
+// under it, and a five-part train on it whose boxes the engine's physics manager holds, riding.
+class TestRide {
+public:
+    static constexpr float kCarSpacing = 3.0f;
+    TestRide() {
+        zeGame::RegisterCreator();
+        Zelta::Spline::GetSplineManager()->Init();
+        game = StartEditorGame();
+        inspect = std::make_unique<zeGameInspector>(*game);
+        inspect->Terrain() = &terrain;
+        inspect->Presets().push_back(
+            new zeGame::zeTrackPreset({new zeGame::zeTrackNode(Vec3(0, 0, 0), 0, 0, 0, 21, 10.0f, 10.0f, 0, 0),
+                                       new zeGame::zeTrackNode(Vec3(0, 0, 30), 0, 0, 0, 21, 10.0f, 10.0f, 0, 0)},
+                                      0));
+        const auto preset = static_cast<std::int32_t>(inspect->Presets().size()) - 1;
+        coaster = new zeGame::zeCoaster();
+        coaster->m_Settings.m_TrackStyle = 6;
+        inspect->Coasters().push_back(coaster);
+        inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
+        zeGame::zePlacement placement;
+        placement.m_Position = Vec3(0, 120, -15.0f * kPieces);
+        for (int i = 0; i < kPieces; ++i)
+            game->AddTrackPiece(L"Piece " + std::to_wstring(i), preset, 0, 0, i == 0 ? &placement : nullptr, 0, 0,
+                                nullptr);
+        Zelta::Spline::zeSplineList chain;
+        for (zeGame::zeTrackPiece* piece : coaster->m_TrackPieceList) chain.push_back(piece->m_SegmentSpline);
+        node = std::make_unique<Zelta::zeInstance>(L"Support Placement Node Instance", Vec3(1, 1, 1), Vec3(0, 0, 0), 0,
+                                                   Vec3(0, 0, 0));
+        auto* follower = new Zelta::Spline::zeFollowSplineInstance();
+        follower->target = node.get();
+        coaster->m_PlacementNodeFollower = follower;
+        coaster->m_SupportPlacementNode = node.get();
+        auto* splines = Zelta::Spline::GetSplineManager();
+        coaster->m_RideFollower =
+            splines->CreateFollowSpline(L"Test Ride Follower", chain, {follower}, 0, 0, 0, 0, nullptr);
+        game->RebuildChangedSupports(true, false);
+
+        // The train as the builder makes it: a follow node and a kinematic box per part, the box's
+        // contacts handed to the game.
+        auto* root = Zelta::Zelta::GetInstance();
+        Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager();
+        std::vector<zeGame::zeTrainPart*> parts;
+        for (int p = 0; p < kParts; ++p) {
+            auto* part = new zeGame::zeTrainPart();
+            part->target = root->CreateNode(L"Test Ride Car " + std::to_wstring(p));
+            part->spacing = p == 0 ? 0.0f : kCarSpacing;
+            Zelta::zeINode* body = root->CreateNode(L"Test Ride Body " + std::to_wstring(p));
+            Zelta::zeIPhysicsBox* box = physics->CreateBox(L"Test Ride PhysicsBox " + std::to_wstring(p), Vec3(2, 2, 3),
+                                                           1.0f, 1, body, 0, nullptr);
+            box->SetCollisionCallback(Zelta::zeCallback<Zelta::zeIPhysics*>::Make<&zeGame::OnTrainCollision>(game));
+            box->SetCategoryBits(1);
+            box->SetCollideBits(2);
+            box->SetKinematic(1);
+            part->m_Physics = box;
+            parts.push_back(part);
+        }
+        Zelta::Spline::zeFollowerList followers(parts.begin(), parts.end());
+        Zelta::Spline::zeIFollowSpline* follow =
+            splines->CreateFollowSpline(L"Test Ride Train", chain, followers, 0, 77.0f, 0.0f, 0, nullptr);
+        coaster->m_TrainList.push_back(new zeGame::zeTrain(parts, {}, {}, {}, follow, {}, {}, {}, {}));
+        g_TrackRide = 1;
+        game->StartRide();
+        zeGame::zeTrain* train = coaster->m_TrainList.front();
+        train->m_RideState = 3;
+        train->m_StateTimer = 1.0f;
+        train->m_FollowSpline->SetSpeed(40.0f);
+        physics->SetPaused(0);
+        root->SetFrameFactor(1.0f);
+    }
+    ~TestRide() {
+        if (game) {
+            game->RemoveAllTrains();
+            inspect->Terrain() = nullptr;
+            Zelta::Zelta::GetInstance()->DeleteProcess(game, 0);
+        }
+        if (auto* splines = Zelta::Spline::zeSplineManager::PeekInstance()) splines->Shutdown();
+        // The scene the game opened goes with the engine.
+        Zelta::g_SceneTable = nullptr;
+    }
+    TestRide(const TestRide&) = delete;
+    TestRide& operator=(const TestRide&) = delete;
+
+    void Frame() {
+        game->UpdateRide();
+        Zelta::GetPhysicsManager()->Update();
+    }
+
+    BenchEngine engine;
+    BenchHeightField terrain;
+    zeGame* game = nullptr;
+    std::unique_ptr<zeGameInspector> inspect;
+    zeGame::zeCoaster* coaster = nullptr;
+    std::unique_ptr<Zelta::zeInstance> node;
+};
+
+void BM_TestRideFrame(benchmark::State& state) {
+    TestRide ride;
+    zeGame::zeTrain* train = ride.coaster->m_TrainList.front();
+    Zelta::zeINode* front = train->m_Parts.front()->target;
+    ride.Frame();
+    const float from = front->GetPosition().z;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ride.Frame();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (train->m_RideState != 3) state.SkipWithError("the train stopped riding");
+    if (front->GetPosition().z == from) state.SkipWithError("the train does not move");
+    state.counters["p99_ms"] = Percentile99(frames);
+    state.counters["pieces"] = static_cast<double>(ride.coaster->m_TrackPieceList.size());
+    state.counters["supports"] = static_cast<double>(ride.coaster->m_SupportPieceList.size());
+}
+BENCHMARK(BM_TestRideFrame)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same boxes in the same manager, placed each frame at their parts' points on a
+// straight track as the ride places them, the front car's 20-unit filter over as many support
+// centres, and the physics step.
+void BM_TestRideFrameFloor(benchmark::State& state) {
+    TestRide ride;
+    std::vector<Zelta::zeIPhysics*> bodies;
+    for (zeGame::zeTrainPart* part : ride.coaster->m_TrainList.front()->m_Parts) bodies.push_back(part->m_Physics);
+    std::vector<Vec3> centres;
+    for (const zeGame::zeSupportPiece* support : ride.coaster->m_SupportPieceList)
+        if (const Zelta::BoundingBox* box = support->m_Instance ? support->m_Instance->GetBoundingBox() : nullptr)
+            centres.push_back((box->min + box->max) * 0.5f);
+    Zelta::zeIPhysicsManager* physics = Zelta::GetPhysicsManager();
+    const Zelta::Mat4 level(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    std::vector<Vec3> positions(bodies.size());
+    float along = 77.0f;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        along += 40.0f * 1.4666667f / 30.0f;
+        for (std::size_t p = 0; p < bodies.size(); ++p) {
+            const Vec3 point(0, 120, -15.0f * kPieces + along - TestRide::kCarSpacing * static_cast<float>(p));
+            const Vec3 v = (point - positions[p]) * 20.0f;
+            positions[p] = point;
+            bodies[p]->SetLinearVelocity(v.x, v.y, v.z);
+            bodies[p]->SetPosition(point.x, point.y, point.z);
+            bodies[p]->SetRotation(level);
+            bodies[p]->SetPhysicsEnabled(1);
+        }
+        int near = 0;
+        for (const Vec3& centre : centres) {
+            const float dx = centre.x - positions[0].x, dz = centre.z - positions[0].z;
+            if (dx * dx + dz * dz <= 400.0f) ++near;
+        }
+        benchmark::DoNotOptimize(near);
+        physics->Update();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["p99_ms"] = Percentile99(frames);
+}
+BENCHMARK(BM_TestRideFrameFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Supports on the recording device over a 257 x 257 height field. The changed-piece pass over a
 // 100-piece wood coaster (every piece re-shaped, its supports generated), beside the floor of
-// building as many set-20 primitives straight through the mesh manager at the same spots; and
+// building as many set-20 primitives straight through the mesh manager at the same spots; a piece
+// appended to a wood coaster of 10 and of 1,000 pieces carrying their generated supports, and its
+// supports generated, beside the floor of building that piece's spline, loft and instance and its
+// supports' primitives straight through the managers holding the same coaster; and
 // one probed support in a park of 2000 pieces, beside a plain loop of the same line-box tests
 // over a flat array of boxes; a drag of one selected support among 10 coasters of 200 supports
 // beside the same among one coaster of 20.
@@ -14,17 +17,23 @@
 
 #include "BenchEngine.h"
 #include "BenchGame.h"
+#include "BenchTerrain.h"
 #include "engine/core/Instance.h"
 #include "engine/framework/InputManager.h"
 #include "engine/framework/InputManagerPlatform.h"
 #include "engine/framework/VirtualPad.h"
+#include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/MeshManager.h"
+#include "engine/mesh/loft/Loft.h"
 #include "engine/mesh/primitive/CylinderDesc.h"
 #include "engine/mesh/primitive/Primitive.h"
+#include "engine/mesh/primitive/PrimitiveMeshData.h"
 #include "engine/project/SceneTable.h"
 #include "engine/spline/FollowSpline.h"
 #include "engine/spline/FollowSplineInstance.h"
+#include "engine/spline/Spline.h"
 #include "engine/spline/SplineManager.h"
+#include "engine/spline/SplineNode.h"
 #include "engine/terrain/Terrain.h"
 #include "game/bridge/EditorGlobals.h"
 #include "game/core/DescGame.h"
@@ -34,9 +43,11 @@
 #include "game/track/Coaster.h"
 #include "game/track/SupportPiece.h"
 #include "game/track/SupportPrimitiveDesc.h"
+#include "game/track/TrackLoftDesc.h"
 #include "game/track/TrackNode.h"
 #include "game/track/TrackPiece.h"
 #include "game/track/TrackPreset.h"
+#include "game/track/TrackStyle.h"
 #include "sys/math/Math.h"
 
 // The game's state as the benchmarks set it up.
@@ -50,6 +61,8 @@ public:
     const std::vector<zeGame::zeSupportPrimitiveDesc*>& Sets() { return g.m_SupportPrimitiveSets; }
     std::uint8_t& EditingEnabled() { return g.m_EditingEnabled; }
     std::uint8_t& SupportEditing() { return g.m_SupportEditing; }
+    std::vector<std::int32_t>& TrackPaletteCodes() { return g.m_TrackPaletteCodes; }
+    const std::vector<zeGame::zeTrackStyle*>& Styles() { return g.m_TrackStyles; }
 
 private:
     zeGame& g;
@@ -58,50 +71,6 @@ private:
 namespace {
 
 using Zelta::Vec3;
-
-// 257 x 257 heights 4 apart, rolling; rays are walked down a unit at a time.
-class HeightField : public Zelta::zeITerrain {
-public:
-    static constexpr int kSide = 257;
-    static constexpr float kSpacing = 4.0f;
-    HeightField() : m_Heights(kSide * kSide) {
-        for (int z = 0; z < kSide; ++z)
-            for (int x = 0; x < kSide; ++x)
-                m_Heights[static_cast<std::size_t>(z * kSide + x)] =
-                    20.0f + 10.0f * std::sin(static_cast<float>(x) * 0.05f) * std::cos(static_cast<float>(z) * 0.07f);
-    }
-    float Height(float x, float z) const {
-        const float gx = std::clamp(x / kSpacing + kSide / 2, 0.0f, kSide - 1.001f);
-        const float gz = std::clamp(z / kSpacing + kSide / 2, 0.0f, kSide - 1.001f);
-        const int ix = static_cast<int>(gx), iz = static_cast<int>(gz);
-        const float fx = gx - static_cast<float>(ix), fz = gz - static_cast<float>(iz);
-        auto at = [&](int a, int b) { return m_Heights[static_cast<std::size_t>(b * kSide + a)]; };
-        const float top = at(ix, iz) + (at(ix + 1, iz) - at(ix, iz)) * fx;
-        const float bottom = at(ix, iz + 1) + (at(ix + 1, iz + 1) - at(ix, iz + 1)) * fx;
-        return top + (bottom - top) * fz;
-    }
-    int GetHeightAt(float* h, float* slope, float x, float z, Vec3*) override {
-        if (h) *h = Height(x, z);
-        if (slope) *slope = 0.0f;
-        return 1;
-    }
-    Zelta::zePickResult* Pick(Zelta::zePickResult* result, const Zelta::zePickRay& ray) override {
-        result->hit = 0;
-        const Vec3 d = ray.end - ray.start;
-        const float length = sys::math::Vec3Length(d);
-        for (float t = 0.0f; t <= length; t += 1.0f) {
-            const Vec3 p = ray.start + d * (t / length);
-            if (p.y > Height(p.x, p.z)) continue;
-            result->hit = 1;
-            result->position = Vec3(p.x, Height(p.x, p.z), p.z);
-            break;
-        }
-        return result;
-    }
-
-private:
-    std::vector<float> m_Heights;
-};
 
 // The started game with coasters of straight 30-unit pieces along +z at height 120.
 class Park {
@@ -128,13 +97,14 @@ public:
     Park(const Park&) = delete;
     Park& operator=(const Park&) = delete;
 
-    zeGame::zeCoaster* AddCoaster(std::int32_t style, int pieces, float x) {
+    // Centred on z = 0 unless `startZ` says where it starts.
+    zeGame::zeCoaster* AddCoaster(std::int32_t style, int pieces, float x, const float* startZ = nullptr) {
         auto* coaster = new zeGame::zeCoaster();
         coaster->m_Settings.m_TrackStyle = style;
         inspect->Coasters().push_back(coaster);
         inspect->CurrentCoaster() = static_cast<std::int32_t>(inspect->Coasters().size()) - 1;
         zeGame::zePlacement placement;
-        placement.m_Position = Vec3(x, 120, -1.5f * static_cast<float>(pieces) * 10.0f);
+        placement.m_Position = Vec3(x, 120, startZ ? *startZ : -1.5f * static_cast<float>(pieces) * 10.0f);
         for (int i = 0; i < pieces; ++i)
             game->AddTrackPiece(L"Piece " + std::to_wstring(i), preset, 0, 0, i == 0 ? &placement : nullptr, 0, 0,
                                 nullptr);
@@ -152,7 +122,7 @@ public:
     }
 
     BenchEngine engine;
-    HeightField terrain;
+    BenchHeightField terrain;
     zeGame* game = nullptr;
     std::unique_ptr<zeGameInspector> inspect;
     std::int32_t preset = 0;
@@ -209,6 +179,135 @@ void BM_GenerateWoodCoasterSupportsFloor(benchmark::State& state) {
     state.counters["cylinders"] = static_cast<double>(cylinders);
 }
 BENCHMARK(BM_GenerateWoodCoasterSupportsFloor)->Unit(benchmark::kMillisecond);
+
+// A wood coaster of `pieces` pieces with the supports the changed-piece pass generates under each,
+// its last piece selected, so that the palette's piece is appended after it. Every coaster ends at
+// the same spot, so that the appended piece and its supports are the same whatever the length.
+class WoodCoaster {
+public:
+    static constexpr float kEnd = 150.0f;
+    explicit WoodCoaster(int pieces) {
+        const float start = kEnd - 30.0f * static_cast<float>(pieces);
+        coaster = park.AddCoaster(6, pieces, 0.0f, &start);
+        park.inspect->TrackPaletteCodes() = {park.preset};
+        park.game->RebuildChangedSupports(true, false);
+        park.game->SelectTrackPiece(coaster->m_TrackPieceList.back(), 1, 1);
+    }
+    // The palette's piece after the last, and the next changed-piece pass: the new piece is lofted
+    // again and its supports generated. Kept whole, so that a profile shows the timed work apart.
+    [[gnu::noinline]] void Append() {
+        park.game->AppendTrackPiece(0);
+        park.game->RebuildChangedSupports(false, false);
+    }
+    // The appended piece goes again with its supports; the last piece is selected again.
+    void Remove() { park.game->RemoveTrackPiece(nullptr, 1); }
+    // The cylinders of the supports from `from` on.
+    std::size_t NewCylinders(std::size_t from) const {
+        std::size_t cylinders = 0;
+        for (std::size_t s = from; s < coaster->m_SupportPieceList.size(); ++s)
+            for (const Zelta::Mesh::zePrimitiveDesc* group : coaster->m_SupportPieceList[s]->m_PrimitiveDesc->m_Groups)
+                cylinders += group->shapes.size();
+        return cylinders;
+    }
+
+    Park park;
+    zeGame::zeCoaster* coaster = nullptr;
+};
+
+void BM_AppendPieceWithSupports(benchmark::State& state) {
+    WoodCoaster wood(static_cast<int>(state.range(0)));
+    const std::size_t pieces = wood.coaster->m_TrackPieceList.size();
+    const std::size_t supports = wood.coaster->m_SupportPieceList.size();
+    for (auto _ : state) {
+        wood.Append();
+        state.PauseTiming();
+        if (wood.coaster->m_TrackPieceList.size() != pieces + 1) {
+            state.SkipWithError("no piece was appended");
+            break;
+        }
+        state.counters["new supports"] = static_cast<double>(wood.coaster->m_SupportPieceList.size() - supports);
+        state.counters["cylinders"] = static_cast<double>(wood.NewCylinders(supports));
+        wood.Remove();
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+    state.counters["supports"] = static_cast<double>(supports);
+}
+BENCHMARK(BM_AppendPieceWithSupports)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The floor: the appended piece's spline, loft and instance and its supports' primitives and
+// instances, made straight through the managers, which hold the same coaster and supports.
+void BM_AppendPieceWithSupportsFloor(benchmark::State& state) {
+    WoodCoaster wood(static_cast<int>(state.range(0)));
+    // Where one append puts the piece and its supports, and their shapes.
+    const std::size_t before = wood.coaster->m_SupportPieceList.size();
+    wood.Append();
+    Zelta::Spline::zeISpline* appended = wood.coaster->m_TrackPieceList.back()->m_SegmentSpline;
+    const Vec3 start = appended->GetNode(0)->GetPosition(), end = appended->GetNode(1)->GetPosition();
+    struct Spot {
+        Vec3 at, rotation;
+        std::vector<const Zelta::Mesh::zePrimitiveDesc*> groups;
+    };
+    std::vector<Spot> spots;
+    for (std::size_t s = before; s < wood.coaster->m_SupportPieceList.size(); ++s) {
+        const zeGame::zeSupportPiece& support = *wood.coaster->m_SupportPieceList[s];
+        const auto* data =
+            dynamic_cast<const Zelta::Mesh::zePrimitiveMeshData*>(support.m_Primitive->GetMeshGroup(0)->GetMeshData());
+        Spot spot{data->GetPosition(), data->GetRotation(), {}};
+        for (const Zelta::Mesh::zePrimitiveDesc* group : support.m_PrimitiveDesc->m_Groups)
+            spot.groups.push_back(group);
+        spots.push_back(std::move(spot));
+    }
+    std::vector<std::unique_ptr<Zelta::Mesh::zePrimitiveDesc>> descs;
+    std::vector<std::vector<Zelta::Mesh::zePrimitiveDesc*>> parts;
+    for (const Spot& spot : spots) {
+        parts.emplace_back();
+        for (const Zelta::Mesh::zePrimitiveDesc* group : spot.groups) {
+            std::vector<Zelta::Mesh::zePrimitiveDataDesc*> shapes;
+            for (auto* shape : group->shapes)
+                shapes.push_back(new Zelta::Mesh::zeCylinderDesc(*dynamic_cast<Zelta::Mesh::zeCylinderDesc*>(shape)));
+            descs.push_back(std::make_unique<Zelta::Mesh::zePrimitiveDesc>(group->name, shapes, group->levels,
+                                                                           group->materialName, group->uvKind));
+            parts.back().push_back(descs.back().get());
+        }
+    }
+    wood.Remove();
+
+    const zeGame::zeTrackLoftDesc& loftDesc = *wood.park.inspect->Styles()[6]->m_LoftDescs[0];
+    auto* splines = Zelta::Spline::GetSplineManager();
+    auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
+    const Vec3 zero(0, 0, 0);
+    int serial = 0;
+    for (auto _ : state) {
+        const std::wstring name = L"Floor " + std::to_wstring(serial++);
+        Zelta::Spline::zeISpline* spline = splines->CreateSpline(name + L" Spline", &zero, &zero, 0, nullptr);
+        spline->CreateNode(L"0", &start, &zero, 21, 10.0f, 10.0f, 0, 0, 0, 0, nullptr);
+        spline->CreateNode(L"1", &end, &zero, 21, 10.0f, 10.0f, 0, 0, 0, 0, nullptr);
+        spline->Build();
+        Zelta::Mesh::zeILoft* loft = meshes->CreateLoftParts(name, spline->GetName(), loftDesc.m_LoftDescs, 0, nullptr);
+        Zelta::zeIInstance* instance = loft->CreateInstance(name + L" Instance", zero, Vec3(1, 1, 1), zero, 0);
+        std::vector<Zelta::Mesh::zeIPrimitive*> made;
+        for (std::size_t s = 0; s < spots.size(); ++s) {
+            const std::wstring base = name + L" Support " + std::to_wstring(s);
+            made.push_back(meshes->CreatePrimitiveParts(base, spots[s].at, spots[s].rotation, parts[s], nullptr, 0,
+                                                        nullptr, &wood.park.terrain));
+            made.back()->CreateInstance(base + L" Instance", zero, Vec3(1, 1, 1), zero, 0);
+        }
+        state.PauseTiming();
+        for (Zelta::Mesh::zeIPrimitive* primitive : made) meshes->DeletePrimitive(primitive, 0);
+        loft->DeleteInstance(instance);
+        meshes->DeleteLoft(loft, 0);
+        splines->DeleteSpline(spline, 0);
+        state.ResumeTiming();
+    }
+    for (auto& desc : descs)
+        for (auto* shape : desc->shapes) delete shape;
+    state.counters["new supports"] = static_cast<double>(spots.size());
+    std::size_t cylinders = 0;
+    for (const auto& desc : descs) cylinders += desc->shapes.size();
+    state.counters["cylinders"] = static_cast<double>(cylinders);
+}
+BENCHMARK(BM_AppendPieceWithSupportsFloor)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Twenty coasters of a hundred pieces, side by side; a support of set 9 whose first leg passes
 // every track and then meets a blocker, so that nothing is built: the probes alone.

@@ -70,7 +70,7 @@ int zeAudioManager::LoadWorld(const std::wstring&) {
     Dispatch(ZE_EVENT_LOAD_WORLD);
     StopRequested();
     const std::wstring world = Root()->GetWorldName();
-    for (zeIProcess* sound : std::vector<zeIProcess*>(m_Sounds))
+    for (zeIProcess* sound : zeProcessList(m_Sounds))
         if (sound && sound->GetWorldName() == world) DeleteFrom(m_Sounds, sound, 1);
     return 1;
 }

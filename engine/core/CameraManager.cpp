@@ -94,11 +94,11 @@ void zeCameraManager::DeleteAllByWorldName(const std::wstring& worldName, bool d
         if (deferred) {
             ::Zelta::Zelta::GetInstance()->DeleteProcess(camera, 1, &m_Cameras);
         } else {
-            m_Cameras[i] = nullptr;
+            m_Cameras.Set(i, nullptr);
             delete camera;
         }
     }
-    std::erase(m_Cameras, nullptr);
+    m_Cameras.Remove(nullptr);
 }
 
 }  // namespace Zelta::Camera

@@ -41,6 +41,7 @@ std::weak_ptr<const void> zeProcess::GetLifeToken() {
 
 int zeProcess::SetName(const std::wstring& name) {
     m_Name = name;
+    NoteProcessRenamed();
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/EventEntry.h"
+#include "engine/core/ProcessList.h"
 
 namespace Zelta {
 
@@ -27,8 +28,6 @@ public:
     virtual const std::wstring& GetWorldName() const = 0;
 };
 
-// An ordered list of processes; the root and the managers own the processes in theirs.
-using zeProcessList = std::vector<zeIProcess*>;
 
 // The registrations of a process that wait for activation, each listed once.
 class zePendingEntries {

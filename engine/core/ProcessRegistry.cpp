@@ -15,11 +15,11 @@ void DestroyProcesses(zeProcessList& registry, const std::wstring& worldName, in
         if (deferred) {
             root->DeleteProcess(process, deferred, &registry);
         } else {
-            registry[i] = nullptr;
+            registry.Set(i, nullptr);
             delete process;
         }
     }
-    std::erase(registry, nullptr);
+    registry.Remove(nullptr);
 }
 
 void DestroyRegistry(zeProcessList& registry) {

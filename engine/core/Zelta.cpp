@@ -182,9 +182,7 @@ int Zelta::RegisterCreator(const std::wstring& className, std::unique_ptr<zeProc
 }
 
 zeIProcess* Zelta::FindProcess(const std::wstring& name, zeProcessList* list) {
-    for (zeIProcess* process : *ListOrDefault(list))
-        if (process && process->GetName() == name) return process;
-    return nullptr;
+    return ListOrDefault(list)->Find(name);
 }
 
 zeIProcess* Zelta::EntityFactoryCreate(const std::wstring& className, const zeIParameters* descriptor) {
@@ -283,11 +281,11 @@ int Zelta::DeleteWorldProcesses(const std::wstring& worldName, int deferred) {
             if (deferred) {
                 DeleteProcess(process, 1, list);
             } else {
-                (*list)[i] = nullptr;
+                list->Set(i, nullptr);
                 DestroyProcess(process);
             }
         }
-        std::erase(*list, nullptr);
+        list->Remove(nullptr);
     }
     // Every world goes: whatever waits in the queues goes unrun, in the deferred form too (the
     // deletions it has just queued among them).

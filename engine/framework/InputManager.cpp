@@ -204,13 +204,13 @@ void zeInputManager::DeleteControllers(const std::wstring& worldName, int mode) 
         if (!controller) continue;
         if (!worldName.empty() && worldName != controller->GetWorldName()) continue;
         if (mode == 0) {
-            m_ControllerList[i] = nullptr;
+            m_ControllerList.Set(i, nullptr);
             delete controller;
         } else {
             Root().DeleteProcess(controller, mode, &m_ControllerList);
         }
     }
-    std::erase(m_ControllerList, nullptr);
+    m_ControllerList.Remove(nullptr);
 }
 
 }  // namespace Zelta::Input

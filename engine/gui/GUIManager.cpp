@@ -122,13 +122,13 @@ int zeGUIManager::DestroyWidgets(const std::wstring& worldName, std::int32_t def
             if (!process || (!worldName.empty() && process->GetWorldName() != worldName)) continue;
             if (process == dynamic_cast<zeIProcess*>(m_CurrentMenu)) m_CurrentMenu = nullptr;
             if (deferred == 0) {
-                list[i] = nullptr;
+                list.Set(i, nullptr);
                 delete process;
             } else {
                 root->DeleteProcess(process, deferred, &list);
             }
         }
-        std::erase(list, nullptr);
+        list.Remove(nullptr);
     }
     return 1;
 }

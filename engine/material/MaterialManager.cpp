@@ -94,11 +94,11 @@ void zeMaterialManager::DestroyObjects(const std::wstring& worldName, int mode) 
             if (mode != 0) {
                 root->DeleteProcess(process, mode, list);
             } else {
-                (*list)[i] = nullptr;
+                list->Set(i, nullptr);
                 delete process;
             }
         }
-        std::erase(*list, nullptr);
+        list->Remove(nullptr);
     }
 }
 

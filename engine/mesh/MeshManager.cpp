@@ -168,7 +168,11 @@ int zeMeshManager::Shutdown() {
     for (zeMeshKind kind : {zeMeshKind::StaticMeshData, zeMeshKind::BillboardMeshData, zeMeshKind::LoftMeshData,
                             zeMeshKind::PrimitiveMeshData, zeMeshKind::BonesMeshData}) {
         zeProcessList& registry = GetRegistry(kind);
-        for (zeIProcess*& process : registry) delete std::exchange(process, nullptr);
+        for (std::size_t i = 0; i < registry.size(); ++i) {
+            zeIProcess* process = registry[i];
+            registry.Set(i, nullptr);
+            delete process;
+        }
         registry.clear();
     }
     delete this;

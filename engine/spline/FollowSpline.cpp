@@ -8,11 +8,32 @@
 #include "engine/core/Node.h"
 #include "engine/core/Zelta.h"
 #include "engine/spline/Spline.h"
+#include "engine/spline/SplineManager.h"
 #include "engine/spline/SplineNode.h"
 
 namespace Zelta::Spline {
 
 namespace sm = sys::math;
+
+namespace {
+
+// The chain as the manager shares it with the follow splines that hold the same one.
+std::shared_ptr<const zeSplineList> ShareChain(const zeSplineList& splines) {
+    if (zeSplineManager* manager = zeSplineManager::PeekInstance()) return manager->ShareChain(splines);
+    return std::make_shared<const zeSplineList>(splines);
+}
+
+}  // namespace
+
+std::size_t ChainStartStillWhole(const zeSplineList& chain, std::size_t whole, std::uint64_t since) {
+    std::vector<const zeISpline*> losing;
+    if (!SplinesLosingNodesSince(since, losing)) return 0;
+    whole = std::min(whole, chain.size());
+    for (const zeISpline* spline : losing)
+        whole = static_cast<std::size_t>(
+            std::find(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(whole), spline) - chain.begin());
+    return whole;
+}
 
 zeFollowSpline::zeFollowSpline(const zeIParameters* descriptor) {
     const auto* record = dynamic_cast<const zeDescFollowSpline*>(descriptor);
@@ -22,7 +43,7 @@ zeFollowSpline::zeFollowSpline(const zeIParameters* descriptor) {
         return;
     }
     m_Name = record->m_Name;
-    m_Splines = record->m_Splines;
+    m_Chain = ShareChain(record->m_Splines);
     m_Followers = record->m_Followers;
     m_SplineIndex = record->m_StartSplineIndex;
     m_LastSplineIndex = record->m_StartSplineIndex;
@@ -39,7 +60,13 @@ int zeFollowSpline::Update(std::uint32_t) {
 }
 
 int zeFollowSpline::SetSplines(const zeSplineList& splines) {
-    m_Splines = splines;
+    // A chain that grows at its end keeps what was found of its start.
+    const zeSplineList& old = *m_Chain;
+    const std::size_t kept = std::min({m_WholeSplines, old.size(), splines.size()});
+    m_WholeSplines = static_cast<std::size_t>(
+        std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept), splines.begin()).first -
+        old.begin());
+    m_Chain = ShareChain(splines);
     m_ChainChecked = false;
     return 1;
 }
@@ -73,15 +100,31 @@ int zeFollowSpline::SetFollowers(const zeFollowerList& followers) {
 bool zeFollowSpline::ChainHasSegments() {
     const std::uint64_t generation = SplineNodeGeneration();
     if (m_ChainChecked && generation == m_CheckedGeneration) return m_ChainHasSegments;
-    m_ChainHasSegments = std::all_of(m_Splines.begin(), m_Splines.end(),
-                                     [](zeISpline* spline) { return spline && spline->GetNodeCount() >= 2; });
+    // Only a destroyed node can take a spline below two nodes.
+    const zeSplineList& splines = *m_Chain;
+    const std::uint64_t removals = SplineNodeRemovals();
+    if (removals != m_WholeRemovals) {
+        m_WholeSplines = ChainStartStillWhole(splines, m_WholeSplines, m_WholeRemovals);
+        m_WholeRemovals = removals;
+    }
+    zeSplineManager* manager = zeSplineManager::PeekInstance();
+    if (manager && m_WholeSplines < splines.size())
+        m_WholeSplines = std::max(m_WholeSplines, manager->WholeChainStart(splines, removals));
+    while (m_WholeSplines < splines.size()) {
+        zeISpline* spline = splines[m_WholeSplines];
+        if (!spline || spline->GetNodeCount() < 2) break;
+        ++m_WholeSplines;
+    }
+    m_ChainHasSegments = m_WholeSplines == splines.size();
+    if (m_ChainHasSegments && manager) manager->NoteWholeChain(splines, removals);
     m_CheckedGeneration = generation;
     m_ChainChecked = true;
     return m_ChainHasSegments;
 }
 
 void zeFollowSpline::MoveFollowers() {
-    const std::int32_t splineCount = static_cast<std::int32_t>(m_Splines.size());
+    const zeSplineList& splines = *m_Chain;
+    const std::int32_t splineCount = static_cast<std::int32_t>(splines.size());
     if (m_SplineIndex < 0 || m_SplineIndex >= splineCount) return;
     const double factor = ::Zelta::Zelta::GetInstance()->GetFrameFactor();
     m_Distance = static_cast<float>(static_cast<double>(m_Distance) +
@@ -95,14 +138,14 @@ void zeFollowSpline::MoveFollowers() {
     zeISplineNode* current = nullptr;
     std::int32_t stepCount = 0;
     auto enter = [&]() {
-        current = m_Splines[static_cast<size_t>(s)]->GetNode(n);
+        current = splines[static_cast<size_t>(s)]->GetNode(n);
         stepCount = current ? current->GetStepCount() : 0;
         return current && stepCount >= 2;
     };
     auto node = [&]() { return current; };
     auto step = [&](std::int32_t index) { return current->GetStep(index); };
     // Indices set from outside may point past the current spline: start that spline afresh.
-    if (n < 0 || n + 1 >= m_Splines[static_cast<size_t>(s)]->GetNodeCount()) n = 0;
+    if (n < 0 || n + 1 >= splines[static_cast<size_t>(s)]->GetNodeCount()) n = 0;
     if (!enter()) return;
     if (k < 0 || k + 1 >= stepCount) k = 0;
 
@@ -129,7 +172,7 @@ void zeFollowSpline::MoveFollowers() {
                 passed += std::fabs(node()->GetSegmentLength());
                 k = 0;
                 ++n;
-                if (n >= m_Splines[static_cast<size_t>(s)]->GetNodeCount() - 1) {
+                if (n >= splines[static_cast<size_t>(s)]->GetNodeCount() - 1) {
                     n = 0;
                     ++s;
                     if (s >= splineCount) {
@@ -150,7 +193,7 @@ void zeFollowSpline::MoveFollowers() {
                         s = splineCount - 1;
                         if (wrapped()) return;
                     }
-                    n = m_Splines[static_cast<size_t>(s)]->GetNodeCount() - 2;
+                    n = splines[static_cast<size_t>(s)]->GetNodeCount() - 2;
                 }
                 if (!enter()) return;
                 k = stepCount - 2;

@@ -1,7 +1,9 @@
 #pragma once
 // A process that travels a distance along a chain of splines at a speed scaled by the engine's
 // frame factor and places its followers one behind the other on the curve.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ class zeISpline;
 
 using zeSplineList = std::vector<zeISpline*>;
 using zeFollowerList = std::vector<zeFollowSplineInstance*>;
+
+// How much of the start of `chain`, found with two nodes to every spline under node removal count
+// `since`, still is: up to the first spline that has lost a node since, or none when those splines
+// are not all known.
+std::size_t ChainStartStillWhole(const zeSplineList& chain, std::size_t whole, std::uint64_t since);
 
 class zeIFollowSpline {
 public:
@@ -65,7 +72,7 @@ public:
     ~zeFollowSpline() override;
 
     int Update(std::uint32_t unused) override;
-    const zeSplineList& GetSplines() override { return m_Splines; }
+    const zeSplineList& GetSplines() override { return *m_Chain; }
     int SetSplines(const zeSplineList& splines) override;
     float GetSpeed() override { return m_Speed; }
     int SetSpeed(float speed) override;
@@ -86,10 +93,13 @@ public:
 
 private:
     void MoveFollowers();
-    // The chain's node counts are read again only after spline nodes were made or destroyed.
+    // The chain's node counts are read again only after spline nodes were made or destroyed, and
+    // then only past the start of the chain already found whole while no node was destroyed.
     bool ChainHasSegments();
 
-    zeSplineList m_Splines;
+    // Shared with the other follow splines handed the same chain (a coaster's supports all follow
+    // its track), so a coaster of many supports holds its chain once; never changed in place.
+    std::shared_ptr<const zeSplineList> m_Chain = std::make_shared<const zeSplineList>();
     zeFollowerList m_Followers;
     std::int32_t m_SplineIndex = 0;
     float m_Distance = 0.0f;
@@ -100,6 +110,9 @@ private:
     std::uint8_t m_AtEnd = 0;
     std::uint64_t m_CheckedGeneration = 0;
     bool m_ChainChecked = false, m_ChainHasSegments = false;
+    // The first splines of the chain seen with two nodes each, under the given removal count.
+    std::size_t m_WholeSplines = 0;
+    std::uint64_t m_WholeRemovals = 0;
 };
 
 }  // namespace Zelta::Spline

@@ -104,6 +104,7 @@ zeISplineNode* zeSpline::CreateNode(const std::wstring& name, const Vec3* positi
     record->m_LevelFrames = levelFrames;
     zeIProcess* process = ::Zelta::Zelta::GetInstance()->CreateProcess(L"zeSplineNode", std::move(record), deferred,
                                                                        eventManager, &m_Nodes);
+    if (auto* node = dynamic_cast<zeSplineNode*>(process)) node->SetSpline(this);
     m_StepCount = 0;
     for (size_t i = 0; i + 1 < m_Nodes.size(); ++i)
         if (zeISplineNode* node = NodeAt(i)) m_StepCount += node->GetStepCount();

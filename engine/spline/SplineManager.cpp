@@ -1,5 +1,6 @@
 #include "engine/spline/SplineManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -100,6 +101,30 @@ int zeSplineManager::Shutdown() {
 void zeSplineManager::DeleteObjectsOfWorld(const std::wstring& worldName, int deferred) {
     for (zeProcessList* registry : {&m_Splines, &m_SplineSets, &m_FollowSplines})
         DestroyProcesses(*registry, worldName, deferred ? 1 : 0);
+}
+
+std::size_t zeSplineManager::WholeChainStart(const zeSplineList& chain, std::uint64_t removals) {
+    if (removals != m_WholeChainRemovals) {
+        m_WholeChain.resize(ChainStartStillWhole(m_WholeChain, m_WholeChain.size(), m_WholeChainRemovals));
+        m_WholeChainRemovals = removals;
+    }
+    const std::size_t n = std::min(chain.size(), m_WholeChain.size());
+    return static_cast<std::size_t>(
+        std::mismatch(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(n), m_WholeChain.begin()).first -
+        chain.begin());
+}
+
+void zeSplineManager::NoteWholeChain(const zeSplineList& chain, std::uint64_t removals) {
+    // The longer chain is kept: a support's shorter one is a start of its coaster's.
+    if (removals == m_WholeChainRemovals && WholeChainStart(chain, removals) == chain.size()) return;
+    m_WholeChain = chain;
+    m_WholeChainRemovals = removals;
+}
+
+std::shared_ptr<const zeSplineList> zeSplineManager::ShareChain(const zeSplineList& chain) {
+    if (!m_SharedChain || (&chain != m_SharedChain.get() && *m_SharedChain != chain))
+        m_SharedChain = std::make_shared<const zeSplineList>(chain);
+    return m_SharedChain;
 }
 
 zeISpline* zeSplineManager::FindSpline(const std::wstring& name) {

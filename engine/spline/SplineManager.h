@@ -2,7 +2,9 @@
 // The spline namespace's manager: creates, finds and deletes splines, spline sets and
 // follow-spline processes by name, holds the Bezier basis and turns spline-point files into
 // spline sets. Nodes belong to their spline, not to the manager.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,13 @@ public:
     std::int32_t& CrossSectionPointCounter() { return m_CrossSectionPointCounter; }
     // Numbers the lights and emitters that distribution attaches, in one sequence.
     std::int32_t& AttachmentCounter() { return m_AttachmentCounter; }
+    // The chain a follow spline last found whole, so that followers made on the same track (a
+    // coaster's supports) need not read every spline's nodes again: how many splines `chain`
+    // starts with of it, while no node was destroyed since (`removals`).
+    std::size_t WholeChainStart(const zeSplineList& chain, std::uint64_t removals);
+    void NoteWholeChain(const zeSplineList& chain, std::uint64_t removals);
+    // The stored chain equal to `chain`: the one handed out last when it is equal, else a new one.
+    std::shared_ptr<const zeSplineList> ShareChain(const zeSplineList& chain);
     int RegisterEvents(zeIEventManager*) override { return 1; }
     // The manager's Reset stands for its hub's Clear.
     int Clear() override { return Reset(0); }
@@ -117,6 +126,9 @@ private:
     std::int32_t m_StepPointCounter = 0;
     std::int32_t m_CrossSectionPointCounter = 0;
     std::int32_t m_AttachmentCounter = 0;
+    zeSplineList m_WholeChain;
+    std::uint64_t m_WholeChainRemovals = 0;
+    std::shared_ptr<const zeSplineList> m_SharedChain;
 };
 
 inline zeISplineManager* GetSplineManager() { return zeSplineManager::GetInstance(); }

@@ -1,6 +1,8 @@
 #include "engine/spline/SplineNode.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 
 #include "engine/core/EngineError.h"
@@ -48,10 +50,25 @@ Vec3 Lerp(const Vec3& a, const Vec3& b, float f) {
 }
 
 std::uint64_t g_NodeGeneration = 0;
+std::uint64_t g_NodeRemovals = 0;
+// The splines of the last destroyed nodes, by removal count; null where a node's spline is unknown.
+constexpr std::size_t kLostNodesKept = 32;
+std::array<const zeISpline*, kLostNodesKept> g_LostNodes{};
 
 }  // namespace
 
 std::uint64_t SplineNodeGeneration() { return g_NodeGeneration; }
+std::uint64_t SplineNodeRemovals() { return g_NodeRemovals; }
+
+bool SplinesLosingNodesSince(std::uint64_t since, std::vector<const zeISpline*>& splines) {
+    if (since > g_NodeRemovals || g_NodeRemovals - since > kLostNodesKept) return false;
+    for (std::uint64_t removal = since + 1; removal <= g_NodeRemovals; ++removal) {
+        const zeISpline* spline = g_LostNodes[removal % kLostNodesKept];
+        if (!spline) return false;
+        splines.push_back(spline);
+    }
+    return true;
+}
 
 zeSplineNode::zeSplineNode(const zeIParameters* descriptor) {
     ++g_NodeGeneration;
@@ -77,6 +94,8 @@ zeSplineNode::zeSplineNode(const zeIParameters* descriptor) {
 
 zeSplineNode::~zeSplineNode() {
     ++g_NodeGeneration;
+    ++g_NodeRemovals;
+    g_LostNodes[g_NodeRemovals % kLostNodesKept] = m_Spline;
     Dispatch(ZE_EVENT_SHUTDOWN);
 }
 

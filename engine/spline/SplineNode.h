@@ -13,6 +13,8 @@
 
 namespace Zelta::Spline {
 
+class zeISpline;
+
 class zeISplineNode : public zeINode {
 public:
     virtual Vec3* GetYawPitchRoll() = 0;
@@ -57,6 +59,14 @@ public:
 // Changes whenever a spline node is made or destroyed anywhere, so a chain's node counts that were
 // checked under one value still hold while it stays the same.
 std::uint64_t SplineNodeGeneration();
+// Changes whenever a spline node is destroyed anywhere: until it does, no spline has lost a node,
+// so a spline found with two nodes still has them (and none has gone, so no other spline can
+// stand at its address).
+std::uint64_t SplineNodeRemovals();
+// The splines whose nodes were destroyed after removal count `since`, appended to `splines`, while
+// the last few are remembered: false when one is not (too long ago, or a node not made by its
+// spline, which names itself to it).
+bool SplinesLosingNodesSince(std::uint64_t since, std::vector<const zeISpline*>& splines);
 
 class zeSplineNode : public zeISplineNode, public zeProcess, public zeEventManager {
 public:
@@ -112,8 +122,11 @@ public:
 
     int RegisterEvents(zeIEventManager*) override { return 1; }
     std::int32_t GetStepCapacity() const { return static_cast<std::int32_t>(m_Steps.size()); }
+    // The spline that made the node, told as it is made.
+    void SetSpline(const zeISpline* spline) { m_Spline = spline; }
 
 private:
+    const zeISpline* m_Spline = nullptr;
     Vec3 m_Position{0, 0, 0};
     Vec3 m_Forward{0, 0, 1};
     Vec3 m_Up{0, 1, 0};

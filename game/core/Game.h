@@ -1240,6 +1240,10 @@ private:
         bool gathered = false;
     };
     zeProbeBoxes m_ProbeBoxes;
+    // While generated supports are spread along a piece: its coaster's segment splines, gathered
+    // once for the whole walk (which changes no piece) rather than once a support.
+    const zeCoaster* m_WalkCoaster = nullptr;
+    const std::vector<Zelta::Spline::zeISpline*>* m_WalkSplines = nullptr;
     // The probe boxes, gathered again when they no longer hold.
     const std::vector<zeProbeBox>& ProbeBoxes();
     // ProbeTracks over boxes already confirmed, leaving out the piece on spline `skipped`.

@@ -137,7 +137,10 @@ int zeGame::SelectSupportPiece(zeSupportPiece* support, std::uint8_t exclusive) 
     g_SceneModified = 1;
     zeCoaster* owner = nullptr;
     for (zeCoaster* coaster : m_CoasterList)
-        if (support && coaster && Contains(coaster->m_SupportPieceList, support)) {
+        // From the end, where a support just built stands.
+        if (support && coaster &&
+            std::find(coaster->m_SupportPieceList.rbegin(), coaster->m_SupportPieceList.rend(), support) !=
+                coaster->m_SupportPieceList.rend()) {
             owner = coaster;
             break;
         }

@@ -143,6 +143,7 @@ void zeGame::DragSupports(zeCoaster& coaster, const Vec2& cursor, float ff) {
         support->m_Follower->SetSpeed(amount);
         support->m_Follower->Update(0);
     }
+    if (!coaster.m_SelectSupportPieceList.empty()) coaster.m_SupportPlaces.Forget();
     // Only the supports the drag moved are rebuilt: a frame's cost stays with the selection, not
     // with every support of the park.
     for (zeSupportPiece* support : coaster.m_SelectSupportPieceList) {

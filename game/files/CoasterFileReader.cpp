@@ -220,6 +220,7 @@ void zeGame::BuildStoredTail(zeCoaster& coaster, const CoasterChunk::Tail& tail,
     }
     for (zeSupportPiece* support : coaster.m_SupportPieceList)
         if (support && support->m_Follower) support->m_Follower->SetSplines(splines);
+    coaster.m_SupportPlaces.Forget();
 
     coaster.m_ClosedCircuit = tail.closed1 != 0 ? 1 : 0;
     coaster.m_ClosedCircuit = tail.closed2 != 0 ? 1 : 0;

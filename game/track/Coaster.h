@@ -7,7 +7,9 @@
 #include "engine/project/CoasterSettings.h"
 #include "game/core/Game.h"
 #include "game/track/NodeMarkerIndex.h"
+#include "game/track/SegmentSplines.h"
 #include "game/track/SupportCentreIndex.h"
+#include "game/track/SupportPlaceIndex.h"
 
 namespace Zelta {
 class zeIInstance;
@@ -31,12 +33,16 @@ public:
     // The start node's level side vector.
     Zelta::Vec3 m_Side{-1.0f, 0.0f, 0.0f};
     std::vector<zeTrackPiece*> m_TrackPieceList;  // in track order
+    // The pieces' segment splines in track order, for the followers; follows the piece list by itself.
+    zeSegmentSplines m_SegmentSplines;
     // The pieces' node markers for a click's tests; follows the piece list by itself.
     zeNodeMarkerIndex m_NodeMarkerIndex;
     std::vector<zeSupportPiece*> m_SupportPieceList;
     // The supports' centres for the ride's distance filter; follows the support list by itself, so
     // reading it leaves the coaster as it was.
     mutable zeSupportCentreIndex m_SupportCentres;
+    // Where the supports stand on the track, for the edits that move them; told of each edit.
+    zeSupportPlaceIndex m_SupportPlaces;
     std::vector<zeTrain*> m_TrainList;
     std::int32_t m_LastTrackPiece = -1;
     Zelta::zeIInstance* m_SupportPlacementArrow = nullptr;

@@ -92,10 +92,7 @@ int zeGame::RemoveTrains(std::int32_t index) {
 }
 
 void zeGame::HandSplinesToFollowers(zeCoaster& coaster) {
-    Zelta::Spline::zeSplineList splineList;
-    splineList.reserve(coaster.m_TrackPieceList.size());
-    for (zeGame::zeTrackPiece* piece : coaster.m_TrackPieceList)
-        if (piece && piece->m_SegmentSpline) splineList.push_back(piece->m_SegmentSpline);
+    const Zelta::Spline::zeSplineList& splineList = coaster.m_SegmentSplines.Of(coaster.m_TrackPieceList);
     // Pieces only appended leave every support's spline where it was: the supports keep their
     // lists (a prefix of the new one) until one is dragged, so growing the track does not copy
     // the whole list into every support.
@@ -117,12 +114,16 @@ void zeGame::HandSplinesToFollowers(zeCoaster& coaster) {
             ride->Update(0);
         }
     }
-    for (zeGame::zeSupportPiece* support : coaster.m_SupportPieceList) {
-        if (!support || !support->m_Follower) continue;
-        const Zelta::Spline::zeSplineList& own = support->m_Follower->GetSplines();
-        const bool kept = appended && !own.empty() && own.size() <= splineList.size() &&
-                          own.front() == splineList.front() && own.back() == splineList[own.size() - 1];
-        if (!kept) support->m_Follower->SetSplines(splineList);
+    const auto& supports = coaster.m_SupportPieceList;
+    const std::vector<zeSupportPlace>& places = coaster.m_SupportPlaces.Places(supports);
+    for (std::size_t i = 0; i < supports.size(); ++i) {
+        const zeSupportPlace& own = places[i];
+        if (!own.follows) continue;
+        const bool kept = appended && own.splines > 0 && own.splines <= splineList.size() &&
+                          own.first == splineList.front() && own.last == splineList[own.splines - 1];
+        if (kept) continue;
+        supports[i]->m_Follower->SetSplines(splineList);
+        coaster.m_SupportPlaces.Moved(supports, i);
     }
 }
 
@@ -154,8 +155,8 @@ int zeGame::AppendTrackPiece(std::int32_t paletteIndex) {
 
     // After the selected piece: the last one in state 1, else the latest selected.
     zeTrackPiece* anchor = nullptr;
-    for (zeTrackPiece* piece : coaster.m_TrackPieceList)
-        if (piece && piece->m_MarkerState == 1) anchor = piece;
+    for (auto it = coaster.m_TrackPieceList.rbegin(); it != coaster.m_TrackPieceList.rend() && !anchor; ++it)
+        if (*it && (*it)->m_MarkerState == 1) anchor = *it;
     if (!anchor) anchor = coaster.m_SelectTrackPieceList.back();
     zePlacement placement;
     if (anchor && anchor->m_SegmentSpline)
@@ -180,10 +181,13 @@ int zeGame::AppendTrackPiece(std::int32_t paletteIndex) {
     if (variant != 3) {
         HandSplinesToFollowers(coaster);
         // Supports on the pieces after the anchor moved up by the pieces put in before them.
-        for (zeSupportPiece* support : coaster.m_SupportPieceList)
-            if (support && support->m_Follower && support->m_Follower->GetSplineIndex() > anchorIndex)
-                support->m_Follower->SetSplineIndex(support->m_Follower->GetSplineIndex() +
-                                                    static_cast<std::int32_t>(added.size()));
+        const auto& supports = coaster.m_SupportPieceList;
+        const std::vector<zeSupportPlace>& places = coaster.m_SupportPlaces.Places(supports);
+        for (std::size_t i = 0; i < supports.size(); ++i) {
+            if (!places[i].follows || places[i].segment <= anchorIndex) continue;
+            supports[i]->m_Follower->SetSplineIndex(places[i].segment + static_cast<std::int32_t>(added.size()));
+            coaster.m_SupportPlaces.Moved(supports, i);
+        }
     }
     // The pieces around the insertion are re-shaped; supports and terrain wait for the next pass.
     const std::int32_t dragged = m_DraggedNode;
@@ -506,9 +510,11 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
     // Its supports, markers, instance and spline.
     auto& supports = coaster.m_SupportPieceList;
     std::vector<zeSupportPiece*> onPiece;
-    for (zeSupportPiece* support : supports)
-        if (support && support->m_Follower && support->m_Follower->GetSplineIndex() == static_cast<std::int32_t>(s))
-            onPiece.push_back(support);
+    {
+        const std::vector<zeSupportPlace>& places = coaster.m_SupportPlaces.Places(supports);
+        for (std::size_t i = 0; i < supports.size(); ++i)
+            if (places[i].follows && places[i].segment == static_cast<std::int32_t>(s)) onPiece.push_back(supports[i]);
+    }
     for (zeSupportPiece* support : onPiece) RemoveSupportPiece(support);
     coaster.m_LastSupportPiece = static_cast<std::int32_t>(supports.size()) - 1;
     // What was spread along the piece leaves the scene with it.
@@ -547,9 +553,7 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(track.size()) - 1;
 
     // The followers run on the remaining segments.
-    Zelta::Spline::zeSplineList splineList;
-    for (zeTrackPiece* p : track)
-        if (p && p->m_SegmentSpline) splineList.push_back(p->m_SegmentSpline);
+    const Zelta::Spline::zeSplineList& splineList = coaster.m_SegmentSplines.Of(track);
     if (!coaster.m_TrainList.empty() && coaster.m_TrainList[0] && coaster.m_TrainList[0]->m_FollowSpline)
         coaster.m_TrainList[0]->m_FollowSpline->SetSplines(splineList);
     if (Zelta::Spline::zeIFollowSpline* ride = coaster.m_RideFollower) {
@@ -562,11 +566,13 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
             ride->Update(0);
         }
     }
-    for (zeSupportPiece* support : supports) {
+    for (std::size_t i = 0; i < supports.size(); ++i) {
+        zeSupportPiece* support = supports[i];
         if (!support || !support->m_Follower) continue;
         support->m_Follower->SetSplines(splineList);
         if (support->m_Follower->GetSplineIndex() > static_cast<std::int32_t>(s))
             support->m_Follower->SetSplineIndex(support->m_Follower->GetSplineIndex() - 1);
+        coaster.m_SupportPlaces.Moved(supports, i);
     }
     return 1;
 }

@@ -33,14 +33,19 @@ int zeGame::RemoveSupportPiece(zeSupportPiece* support) {
     zeCoaster* coaster = m_CurrentCoaster >= 0 && m_CurrentCoaster < static_cast<std::int32_t>(m_CoasterList.size())
                              ? m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)]
                              : nullptr;
+    std::size_t listedAt = zeSupportPlaceIndex::npos;
     if (coaster) {
         std::erase(coaster->m_SelectSupportPieceList, support);
         std::erase(coaster->m_UnselectSupportPieceList, support);
         // A caller that left it in the support list would keep a dangling pointer there.
-        std::erase(coaster->m_SupportPieceList, support);
+        auto& list = coaster->m_SupportPieceList;
+        if (const auto at = std::find(list.begin(), list.end(), support); at != list.end())
+            listedAt = static_cast<std::size_t>(at - list.begin());
+        std::erase(list, support);
         coaster->m_LastSupportPiece = static_cast<std::int32_t>(coaster->m_SupportPieceList.size()) - 1;
     }
     delete support;
+    if (coaster) coaster->m_SupportPlaces.Deleted(coaster->m_SupportPieceList, listedAt);
     return 1;
 }
 
@@ -55,6 +60,7 @@ int zeGame::DeleteSelectedSupports() {
     for (zeSupportPiece* support : coaster.m_SupportPieceList)
         (support && (support->m_MarkerState == 1 || support->m_MarkerState == 2) ? gone : kept).push_back(support);
     coaster.m_SupportPieceList = kept;
+    coaster.m_SupportPlaces.Forget();
     for (zeSupportPiece* support : gone) RemoveSupportPiece(support);
     coaster.m_LastSupportPiece = static_cast<std::int32_t>(coaster.m_SupportPieceList.size()) - 1;
     return 1;

@@ -259,6 +259,8 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
     Zelta::Spline::zeSplineList splineList;
     if (splines) {
         splineList = *splines;
+    } else if (m_WalkSplines && m_WalkCoaster == &coaster) {
+        splineList = *m_WalkSplines;
     } else {
         for (zeTrackPiece* piece : coaster.m_TrackPieceList)
             if (piece && piece->m_SegmentSpline) splineList.push_back(piece->m_SegmentSpline);
@@ -501,6 +503,7 @@ int zeGame::BuildSupports(std::int32_t configuration, const std::vector<Zelta::S
         new zeSupportPiece(primitive, instance, markers, configuration, follow, followers, description, created);
     support->m_LegFlags = legs;
     coaster.m_SupportPieceList.push_back(support);
+    coaster.m_SupportPlaces.Appended(coaster.m_SupportPieceList);
     SelectSupportPiece(support, 1);
     coaster.m_LastSupportPiece = static_cast<std::int32_t>(coaster.m_SupportPieceList.size()) - 1;
     // Fitted by the scene's pick query, the legs are fitted again now that the support stands in
@@ -617,18 +620,25 @@ int zeGame::RebuildTrackPieceSupports(std::int32_t coasterIndex, std::int32_t pi
         return 1;
     zeTrackPiece& piece = *coaster.m_TrackPieceList[static_cast<std::size_t>(pieceIndex)];
     const std::int32_t style = coaster.m_Settings.m_TrackStyle;
-    auto onPiece = [&](const zeSupportPiece* support) {
-        return support && support->m_Follower && support->m_Follower->GetSplineIndex() == pieceIndex;
+    auto& supports = coaster.m_SupportPieceList;
+    zeSupportPlaceIndex& places = coaster.m_SupportPlaces;
+    auto onPiece = [&](std::size_t i) {
+        const zeSupportPlace& place = places.Places(supports)[i];
+        return place.follows && place.segment == pieceIndex;
     };
 
     if (style != 6 && style != -1) {
         // Placed supports follow the changed track.
-        for (zeSupportPiece* support : coaster.m_SupportPieceList) {
-            if (!onPiece(support)) continue;
+        for (std::size_t i = 0; i < supports.size(); ++i) {
+            if (!onPiece(i)) continue;
+            zeSupportPiece* support = supports[i];
             support->m_Follower->SetSpeed(0.0f);
             support->m_Follower->Update(0);
             Zelta::zeIInstance* marker = support->m_Markers[kMarkerNormal];
-            if (!marker || !marker->GetDirection() || !marker->GetUp()) continue;
+            if (!marker || !marker->GetDirection() || !marker->GetUp()) {
+                places.Moved(supports, i);
+                continue;
+            }
             const Vec3 u = *marker->GetUp();
             const Vec3 top = marker->GetPosition() - u * kSupportDrop;
             Vec3 angles;
@@ -639,6 +649,7 @@ int zeGame::RebuildTrackPieceSupports(std::int32_t coasterIndex, std::int32_t pi
             }
             if (support->m_Primitive) support->m_Primitive->Rebuild();
             zeSupportPiece::NoteRebuilt();
+            places.Rebuilt(supports, i);
             if (m_SceneRoot && support->m_Instance) m_SceneRoot->VerifyNodePlacement(support->m_Instance);
         }
         return 1;
@@ -648,19 +659,29 @@ int zeGame::RebuildTrackPieceSupports(std::int32_t coasterIndex, std::int32_t pi
     m_CurrentCoaster = coasterIndex;
     // Generated supports are made afresh.
     std::vector<zeSupportPiece*> gone;
-    std::vector<zeSupportPiece*> kept;
-    for (zeSupportPiece* support : coaster.m_SupportPieceList) (onPiece(support) ? gone : kept).push_back(support);
-    coaster.m_SupportPieceList = kept;
+    std::vector<bool> goes(supports.size(), false);
+    for (std::size_t i = 0; i < supports.size(); ++i)
+        if (onPiece(i)) {
+            goes[i] = true;
+            gone.push_back(supports[i]);
+        }
+    if (!gone.empty()) {
+        std::size_t to = 0;
+        for (std::size_t i = 0; i < supports.size(); ++i)
+            if (!goes[i]) supports[to++] = supports[i];
+        supports.resize(to);
+        places.Kept(supports, goes);
+    }
     for (zeSupportPiece* support : gone) RemoveSupportPiece(support);
     coaster.m_LastSupportPiece = static_cast<std::int32_t>(coaster.m_SupportPieceList.size()) - 1;
 
     std::int32_t neighbour = -1;
     std::int32_t bestSegment = -1, bestStep = -1;
-    for (std::size_t s = 0; s < coaster.m_SupportPieceList.size(); ++s) {
-        zeSupportPiece* support = coaster.m_SupportPieceList[s];
-        if (!support || !support->m_Follower) continue;
-        const std::int32_t segment = support->m_Follower->GetSplineIndex();
-        const std::int32_t step = support->m_Follower->GetStepIndex();
+    const std::vector<zeSupportPlace>& placed = places.Places(supports);
+    for (std::size_t s = 0; s < supports.size(); ++s) {
+        if (!placed[s].follows) continue;
+        const std::int32_t segment = placed[s].segment;
+        const std::int32_t step = placed[s].step;
         if (segment >= pieceIndex) continue;
         if (segment > bestSegment || (segment == bestSegment && step > bestStep)) {
             bestSegment = segment;
@@ -692,6 +713,20 @@ int zeGame::RebuildTrackPieceSupports(std::int32_t coasterIndex, std::int32_t pi
         const FrameFactorScope unitFrames(1.0f);
         ride->Update(0);
         ride->SetSpeed(kSpacingStep);
+        const Zelta::Spline::zeSplineList& walkSplines = coaster.m_SegmentSplines.Of(coaster.m_TrackPieceList);
+        struct WalkScope {
+            zeGame& game;
+            WalkScope(zeGame& g, const zeCoaster& c, const Zelta::Spline::zeSplineList& s) : game(g) {
+                game.m_WalkCoaster = &c;
+                game.m_WalkSplines = &s;
+            }
+            ~WalkScope() {
+                game.m_WalkCoaster = nullptr;
+                game.m_WalkSplines = nullptr;
+            }
+            WalkScope(const WalkScope&) = delete;
+            WalkScope& operator=(const WalkScope&) = delete;
+        } const walkScope(*this, coaster, walkSplines);
         // A follower that cannot move would never leave the piece: the walk also ends once its
         // distance passes the piece's length or stops growing.
         float walked = -1.0f;

@@ -1,6 +1,8 @@
 #include "game/track/TrackPiece.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 
 #include "engine/core/Instance.h"
 #include "engine/mesh/MeshGroup.h"
@@ -12,6 +14,9 @@
 
 namespace {
 std::atomic<std::uint64_t> g_LifetimeEvents{0};
+std::uint64_t g_Deletions = 0;
+constexpr std::size_t kDeletionsKept = 32;
+std::array<const zeGame::zeTrackPiece*, kDeletionsKept> g_Deleted{};
 }  // namespace
 
 zeGame::zeTrackPiece::zeTrackPiece(Zelta::Mesh::zeIMesh* trackMesh, Zelta::zeIInstance* meshInstance,
@@ -34,6 +39,16 @@ zeGame::zeTrackPiece::zeTrackPiece(Zelta::Mesh::zeIMesh* trackMesh, Zelta::zeIIn
 zeGame::zeTrackPiece::~zeTrackPiece() {
     for (zeTrackPieceEntity* entity : m_Entities) delete entity;
     g_LifetimeEvents.fetch_add(1, std::memory_order_relaxed);
+    g_Deleted[++g_Deletions % kDeletionsKept] = this;
+}
+
+std::uint64_t zeGame::zeTrackPiece::Deletions() { return g_Deletions; }
+
+bool zeGame::zeTrackPiece::DeletedSince(std::uint64_t since, std::vector<const zeTrackPiece*>& pieces) {
+    if (since > g_Deletions || g_Deletions - since > kDeletionsKept) return false;
+    for (std::uint64_t deletion = since + 1; deletion <= g_Deletions; ++deletion)
+        pieces.push_back(g_Deleted[deletion % kDeletionsKept]);
+    return true;
 }
 
 std::uint64_t zeGame::zeTrackPiece::LifetimeEvents() { return g_LifetimeEvents.load(std::memory_order_relaxed); }

@@ -57,13 +57,20 @@ public:
     // How many pieces have been made or deleted so far: a changed count tells a cache of piece
     // pointers that an address it holds may now name another piece.
     static std::uint64_t LifetimeEvents();
+    // How many pieces have been deleted so far, and the last few of them: those deleted after
+    // count `since` appended to `pieces`, or false when they are no longer all remembered.
+    static std::uint64_t Deletions();
+    static bool DeletedSince(std::uint64_t since, std::vector<const zeTrackPiece*>& pieces);
 
     Zelta::Mesh::zeIMesh* m_TrackMesh;
     Zelta::zeIInstance* m_MeshInstance;
-    Zelta::Spline::zeISpline* m_SegmentSpline;  // two nodes, start and end
+    // Two nodes, start and end; fixed for the piece's life: the coaster's list of them relies on it.
+    Zelta::Spline::zeISpline* const m_SegmentSpline;
     // Fixed for the piece's life: the click's marker index relies on it.
     const std::array<Zelta::zeIInstance*, 4> m_Markers;
-    std::int32_t m_MarkerState = 0;              // 0 not selected, 1 selected, 2 locked
+    // Side by side: the changed-piece pass reads both of every piece of the park.
+    std::int32_t m_MarkerState = 0;               // 0 not selected, 1 selected, 2 locked
+    std::int32_t m_AttachmentKind = -1;           // -1 none, 0 a station, 1 a path piece
     std::vector<zeTrackPieceEntity*> m_Entities;  // owned
     std::int32_t m_Kind;                          // the preset the piece was stamped from
     std::int32_t m_Preset;                        // the piece variant within the track style
@@ -79,7 +86,6 @@ public:
     std::int32_t m_EntryCounter = 0;
     std::uint8_t m_Hidden = 0;
     std::uint8_t m_Alternate = 0;
-    std::int32_t m_AttachmentKind = -1;  // -1 none, 0 a station, 1 a path piece
     std::vector<std::int32_t> m_JoinedCoasters;
     zeTrackPiece* m_LinkedPiece = nullptr;
     zeTrackLoft m_Loft;

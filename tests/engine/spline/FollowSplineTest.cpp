@@ -145,6 +145,38 @@ TEST_F(FollowSplineTest, ChainChangesAreSeenOnTheNextUpdate) {
     ExpectNear(At(0), {0, 0, 12}, 1e-4f);
 }
 
+// Followers made on a chain another follower found whole take over what was found (a coaster's
+// supports on its track), but never past a node destroyed since or a spline the other lacked.
+TEST_F(FollowSplineTest, AFollowerOnAChainFoundWholeStillSeesWhatChangedSince) {
+    zeIFollowSpline* train = Create(20.0f, 0.0f);
+    train->Update(0);
+    ExpectNear(At(0), {0, 0, 20}, 1e-4f);
+    auto follow = [this](const wchar_t* name, std::vector<zeISpline*> chain) {
+        zeIFollowSpline* made = manager->CreateFollowSpline(name, chain, {&followers[1]}, 1, 10.0f, 0.0f, 0, nullptr);
+        nodes[1]->SetPosition(0, 0, 0);
+        made->Update(0);
+        return At(1);
+    };
+    // On the same chain: placed.
+    ExpectNear(follow(L"Same", {first, second}), {0, 0, 40}, 1e-4f);
+    // Longer by a spline without a segment: nothing moves.
+    zeISpline* lone = MakeSpline(L"Lone", {{{0, 0, 60}}});
+    EXPECT_EQ(follow(L"Longer", {first, second, lone}), (Vec3{0, 0, 0}));
+    // A node of the chain destroyed since: nothing moves, for the first follower as for a new one.
+    ASSERT_EQ(second->DeleteNode(second->GetNode(1), 0), 1);
+    EXPECT_EQ(follow(L"After", {first, second}), (Vec3{0, 0, 0}));
+    train->SetDistance(10.0f);
+    train->Update(0);
+    ExpectNear(At(0), {0, 0, 20}, 1e-4f);
+    // Given back: both move again.
+    const Vec3 end(0, 0, 60), level(0, 0, 0);
+    second->CreateNode(L"1", &end, &level, 11, 10.0f, 10.0f, 0, 0, 0, 0, nullptr);
+    second->Build();
+    ExpectNear(follow(L"Again", {first, second}), {0, 0, 40}, 1e-4f);
+    train->Update(0);
+    ExpectNear(At(0), {0, 0, 10}, 1e-4f);
+}
+
 TEST_F(FollowSplineTest, SetFollowersDeletesTheReplacedOnesTheDestructorDoesNot) {
     int deleted = 0;
     auto* a = new CountedFollower(&deleted);

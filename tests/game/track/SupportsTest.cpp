@@ -1066,6 +1066,76 @@ TEST_F(Supports, RemovingAPieceKeepsSupportsAndFollowersOnTheTrack) {
     EXPECT_EQ(coaster->m_SupportPieceList.size(), 3u);
 }
 
+// Supports keep to the pieces under them through a run of edits, each working from what the ones
+// before it left: supports added and one deleted, one dragged past its piece's end onto the next,
+// a piece put in after a selected one (the supports beyond it move up), a piece taken out.
+TEST_F(Supports, SupportsKeepToTheirPiecesThroughARunOfEdits) {
+    zeCoaster* coaster = AddCoaster(0, 4, 100.0f);
+    inspect->SupportPaletteCodes() = {0};
+    inspect->TrackPaletteCodes() = {straight};
+    auto addAt = [&](std::int32_t segment, float distance) {
+        coaster->m_RideFollower->SetSplineIndex(segment);
+        coaster->m_RideFollower->SetDistance(distance);
+        coaster->m_RideFollower->SetSpeed(0.0f);
+        coaster->m_RideFollower->Update(0);
+        game->AddSupportPiece(0);
+        return coaster->m_SupportPieceList.back();
+    };
+    auto segments = [&] {
+        std::vector<std::int32_t> out;
+        for (const zeSupportPiece* support : coaster->m_SupportPieceList)
+            out.push_back(support->m_Follower->GetSplineIndex());
+        return out;
+    };
+    addAt(0, 50.0f);
+    zeSupportPiece* dragged = addAt(1, 99.5f);
+    addAt(2, 50.0f);
+    addAt(3, 50.0f);
+    game->RemoveSupportPiece(addAt(1, 20.0f));
+    ASSERT_EQ(segments(), (std::vector<std::int32_t>{0, 1, 2, 3}));
+
+    game->SelectSupportPiece(dragged, 1);
+    inspect->EditingEnabled() = 1;
+    inspect->SupportEditing() = 1;
+    g_MouseOutsideView = 0;
+    Zelta::Zelta::GetInstance()->SetFrameFactor(1.0f);
+    if (Zelta::zeICamera* camera = Zelta::Camera::zeCameraManager::GetInstance()->GetCurrentCamera()) {
+        Vec3 level(0, 0, 0);
+        camera->SetRotation(&level);
+    }
+    Zelta::g_AppActive = 1;
+    g_TextInputActive = 0;
+    {
+        viewtest::ScriptedFrames frames;
+        frames.Frame(0.5f, 0.5f, true);
+        game->UpdateSupportManipulation();
+        frames.Frame(0.5f, 0.49f, true);  // 1.4666667 along +z: past the piece's end
+        game->UpdateSupportManipulation();
+        frames.Frame(0.5f, 0.49f, false);
+        game->UpdateSupportManipulation();
+    }
+    inspect->SupportEditing() = 0;
+    ASSERT_EQ(segments(), (std::vector<std::int32_t>{0, 2, 2, 3}));
+
+    game->SelectTrackPiece(coaster->m_TrackPieceList[1], 1, 1);
+    game->AppendTrackPiece(0);
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 5u);
+    EXPECT_EQ(segments(), (std::vector<std::int32_t>{0, 3, 3, 4}));
+    // The last piece goes with the support on it; one appended at the end moves none.
+    game->RemoveTrackPiece(coaster->m_TrackPieceList[4], 0);
+    EXPECT_EQ(segments(), (std::vector<std::int32_t>{0, 3, 3}));
+    game->SelectTrackPiece(coaster->m_TrackPieceList.back(), 1, 1);
+    game->AppendTrackPiece(0);
+    EXPECT_EQ(segments(), (std::vector<std::int32_t>{0, 3, 3}));
+    // The first piece goes: the rest move down, onto the same splines as the coaster's.
+    game->RemoveTrackPiece(coaster->m_TrackPieceList[0], 0);
+    EXPECT_EQ(segments(), (std::vector<std::int32_t>{2, 2}));
+    for (const zeSupportPiece* support : coaster->m_SupportPieceList)
+        EXPECT_EQ(support->m_Follower->GetSplines(), Splines(*coaster));
+    game->RemoveTrackPiece(coaster->m_TrackPieceList[2], 0);
+    EXPECT_TRUE(coaster->m_SupportPieceList.empty());
+}
+
 // Joined coasters lose their join when the piece they hang on goes; a stage piece leaves the
 // list but keeps its objects.
 TEST_F(Supports, RemovingAJoinedOrStagePiece) {
