@@ -14,11 +14,6 @@ namespace {
 
 void Tell(const wchar_t* text) { sys::os::ShowMessage({text, L"", sys::os::MessageIcon::Information}); }
 
-bool HasRideableTrain(const zeGame::zeCoaster* coaster) {
-    return coaster && !coaster->m_TrainList.empty() && coaster->m_TrainList.front() &&
-           !coaster->m_TrainList.front()->m_Parts.empty();
-}
-
 }  // namespace
 
 int zeGame::StartEditorRide(bool trackRide) {
@@ -30,7 +25,7 @@ int zeGame::StartEditorRide(bool trackRide) {
                              : nullptr;
     if (trackRide) {
         bool any = false;
-        for (const zeCoaster* coaster : m_CoasterList) any = any || HasRideableTrain(coaster);
+        for (const zeCoaster* coaster : m_CoasterList) any = any || RideableTrain(coaster);
         if (!any) {
             Tell(L"There is no train to ride. Place a coaster from the Train Library first.");
             return 1;
@@ -40,7 +35,7 @@ int zeGame::StartEditorRide(bool trackRide) {
             Tell(L"Realtime track construction can only be used with a dual thumbstick controller");
             return 1;
         }
-        if (!HasRideableTrain(current)) {
+        if (!RideableTrain(current)) {
             Tell(L"There is no train to ride. Place a coaster from the Train Library first.");
             return 1;
         }
@@ -55,9 +50,9 @@ int zeGame::StartEditorRide(bool trackRide) {
     g_CurrentCoasterOnly = trackRide ? 0 : 1;
     m_RequestedCameraMode = trackRide ? 0 : 2;
     if (m_CameraMode > 2 || m_CameraMode < 0) m_SecondCameraMode = m_CameraMode;
-    if (trackRide && !HasRideableTrain(current))
+    if (trackRide && !RideableTrain(current))
         for (std::size_t c = 0; c < m_CoasterList.size(); ++c)
-            if (HasRideableTrain(m_CoasterList[c])) {
+            if (RideableTrain(m_CoasterList[c])) {
                 m_CurrentCoaster = static_cast<std::int32_t>(c);
                 break;
             }

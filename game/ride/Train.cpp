@@ -3,6 +3,7 @@
 #include "engine/project/InstanceObjects.h"
 #include "game/ride/AnimatedPart.h"
 #include "game/ride/TrainPart.h"
+#include "game/track/Coaster.h"
 
 zeGame::zeTrain::zeTrain(std::vector<zeTrainPart*> parts, std::vector<zeAnimatedPart*> animatedParts,
                          std::vector<zeAnimatedPart*> wheels, std::vector<zeAnimatedPart*> safetyBars,
@@ -25,4 +26,10 @@ zeGame::zeTrain::~zeTrain() {
         for (zeAnimatedPart* part : *list) delete part;
     }
     for (Zelta::zeIOwnedObject* sound : m_Sounds) delete sound;
+}
+
+zeGame::zeTrain* RideableTrain(const zeGame::zeCoaster* coaster) {
+    if (!coaster || coaster->m_TrainList.empty()) return nullptr;
+    zeGame::zeTrain* train = coaster->m_TrainList.front();
+    return train && !train->m_Parts.empty() && train->m_FollowSpline ? train : nullptr;
 }

@@ -42,3 +42,6 @@ public:
     // ride's end, has them stood there again (zeGame::UpdateStandingTrains).
     std::uint8_t m_Standing = 0;
 };
+
+// The coaster's first train when a ride can take it round (it has cars on a follow spline), or null.
+zeGame::zeTrain* RideableTrain(const zeGame::zeCoaster* coaster);

@@ -13,12 +13,6 @@
 
 namespace {
 
-zeGame::zeTrain* FirstTrain(const zeGame::zeCoaster& coaster) {
-    if (coaster.m_TrainList.empty()) return nullptr;
-    zeGame::zeTrain* train = coaster.m_TrainList.front();
-    return train && !train->m_Parts.empty() && train->m_FollowSpline ? train : nullptr;
-}
-
 // A ride's end hides the cars' parts and sends their bodies back to where the cars were made.
 bool Hidden(const zeGame::zeTrain& train) {
     const zeGame::zeTrainPart* first = train.m_Parts.front();
@@ -30,7 +24,7 @@ bool Hidden(const zeGame::zeTrain& train) {
 int zeGame::UpdateStandingTrains() {
     if (m_Riding || m_ApplicationMode != kModeEditor) return 1;
     for (zeCoaster* coaster : m_CoasterList)
-        if (zeTrain* train = coaster ? FirstTrain(*coaster) : nullptr; train && (!train->m_Standing || Hidden(*train)))
+        if (zeTrain* train = RideableTrain(coaster); train && (!train->m_Standing || Hidden(*train)))
             StandTrainOnTrack(*coaster);
     return 1;
 }
@@ -38,7 +32,7 @@ int zeGame::UpdateStandingTrains() {
 // The world's update puts each part's element where the part's body is, so the bodies are what
 // is placed: each at its follow node, as the ride's start places them.
 void zeGame::StandTrainOnTrack(zeCoaster& coaster) {
-    zeTrain* train = FirstTrain(coaster);
+    zeTrain* train = RideableTrain(&coaster);
     if (!train) return;
     train->m_Standing = 1;
     Zelta::Spline::zeIFollowSpline* follow = train->m_FollowSpline;

@@ -39,6 +39,7 @@
 #include "tests/editor/RealInput.h"
 #include "tests/editor/ViewProbe.h"
 #include "tests/game/GameFixture.h"
+#include "tools/samplescene/SampleScene.h"
 
 namespace {
 
@@ -184,19 +185,10 @@ TEST_F(TrainLibraryApp, AnItemWithoutCarModelsLaysACoasterWithoutATrainAndSaysSo
     fs::create_directories(folder);
     {
         // A train file as the writer makes one, with a train block but no description.
-        sys::os::BinaryWriter w;
-        w.WriteF32(2.0f);
-        w.WriteUtf16Field(L"Empty", 256);
-        w.WriteZeros(2048);
-        w.WriteI32(0);  // picture type
-        w.WriteI32(0);  // picture length
         Zelta::zeCoasterSettings settings;
         settings.m_TrackStyle = 6;
-        settings.WriteTrainBlock(w);
-        w.WriteI32(0);         // path object entries
-        w.WriteZeros(4 * 4);   // emitters, textures, mesh descriptions, items
-        w.WriteZeros(19 * 4);  // trailer
-        ASSERT_TRUE(sys::os::SaveFileAtomic(folder / "Empty.cvntrn", w.Take(), nullptr));
+        ASSERT_TRUE(sys::os::SaveFileAtomic(folder / "Empty.cvntrn",
+                                            Zelta::SampleScene::TrainFileWithoutModels(L"Empty", settings), nullptr));
     }
     ASSERT_GE(TrainItems().size(), 2u);
     Zelta::zeTrainFile& item = TrainItems()[1];

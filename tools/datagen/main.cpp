@@ -17,6 +17,7 @@
 #include "sys/gfx/FontRasterizer.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/FileIO.h"
+#include "tools/samplescene/SampleScene.h"
 #include "CoasterTrackData.h"
 #include "EngineTrackData.h"
 #include "MaterialData.h"
@@ -501,31 +502,19 @@ int main(int argc, char** argv) {
     {
         const struct {
             const char* file;
-            const char16_t* name;
+            const wchar_t* name;
             std::int32_t partFlags;
             std::int32_t wallStyle;
-        } models[] = {{"Path.cvntrn", u"Path", 0x1, 0},           {"PathFence.cvntrn", u"Path Fence", 0x7, 0},
-                      {"PathSW.cvntrn", u"Path Sidewalk", 0x19, 0}, {"PathFenceSW.cvntrn", u"Path Fence Sidewalk", 0x1F, 0},
-                      {"Fence.cvntrn", u"Fence", 0x6, 0},          {"Fence2.cvntrn", u"Fence 2", 0x6, 0},
-                      {"Wall.cvntrn", u"Wall", 0x6, 1},            {"Wall2.cvntrn", u"Wall 2", 0x6, 1}};
+        } models[] = {{"Path.cvntrn", L"Path", 0x1, 0},           {"PathFence.cvntrn", L"Path Fence", 0x7, 0},
+                      {"PathSW.cvntrn", L"Path Sidewalk", 0x19, 0}, {"PathFenceSW.cvntrn", L"Path Fence Sidewalk", 0x1F, 0},
+                      {"Fence.cvntrn", L"Fence", 0x6, 0},          {"Fence2.cvntrn", L"Fence 2", 0x6, 0},
+                      {"Wall.cvntrn", L"Wall", 0x6, 1},            {"Wall2.cvntrn", L"Wall 2", 0x6, 1}};
         for (const auto& m : models) {
             Zelta::zeCoasterSettings settings;
             settings.m_TrackStyle = -1;
             settings.m_PathSettings.m_PartFlags = m.partFlags;
             settings.m_PathSettings.m_WallStyle = m.wallStyle;
-            BinaryWriter w;
-            w.WriteF32(2.0f);
-            std::array<char16_t, 256> name{};
-            std::copy(m.name, m.name + std::char_traits<char16_t>::length(m.name), name.begin());
-            w.WriteBytes(name.data(), name.size() * sizeof(char16_t));
-            w.WriteZeros(2048);
-            w.WriteI32(0);  // picture type
-            w.WriteI32(0);  // picture length
-            settings.WriteTrainBlock(w);
-            w.WriteI32(0);           // path object entries
-            w.WriteZeros(4 * 4);     // emitters, textures, mesh descriptions, items
-            w.WriteZeros(19 * 4);    // trailer
-            ok &= WriteIfChanged(data / "Models" / m.file, w.Take());
+            ok &= WriteIfChanged(data / "Models" / m.file, Zelta::SampleScene::TrainFileWithoutModels(m.name, settings));
         }
     }
     // The sample scene's model: a tower of one unit by three.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/project/AudioAttachment.h"
+#include "engine/project/CoasterSettings.h"
 #include "engine/project/EmitterAttachment.h"
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/EnvironmentRecord.h"
@@ -18,6 +19,7 @@
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
 #include "engine/project/WaterDescriptionRecord.h"
+#include "sys/os/BinaryWriter.h"
 
 namespace Zelta::SampleScene {
 
@@ -343,6 +345,20 @@ SceneRecord* AppendDefaultScene(Project::zeProject& project, const DefaultSceneO
         water.m_WaterScaleMore = {14.0f, 0.5f};
     }
     return scene;
+}
+
+std::vector<std::uint8_t> TrainFileWithoutModels(const std::wstring& name, const zeCoasterSettings& settings) {
+    sys::os::BinaryWriter w;
+    w.WriteF32(2.0f);
+    w.WriteUtf16Field(name, 256);
+    w.WriteZeros(2048);
+    w.WriteI32(0);  // picture type
+    w.WriteI32(0);  // picture length
+    settings.WriteTrainBlock(w);
+    w.WriteI32(0);         // path object entries
+    w.WriteZeros(4 * 4);   // emitters, textures, mesh descriptions, items
+    w.WriteZeros(19 * 4);  // trailer
+    return w.Take();
 }
 
 }  // namespace Zelta::SampleScene

@@ -9,6 +9,7 @@
 #include "engine/core/MathHelpers.h"
 
 namespace Zelta {
+class zeCoasterSettings;
 struct SceneRecord;
 struct MeshDesc;
 struct SceneItem;
@@ -150,5 +151,9 @@ SceneItem& AddItem(SceneRecord& scene, std::int32_t descIndex, const std::wstrin
 std::int32_t AddTexture(SceneRecord& scene, const std::wstring& path);
 // Appends a scene sound of that wave file and returns its index.
 std::int32_t AddSound(SceneRecord& scene, const std::wstring& path);
+
+// A train item file named `name` with `settings`' train block and nothing else: no picture, no car
+// description, no path objects (the path models' files, and an item without car models).
+std::vector<std::uint8_t> TrainFileWithoutModels(const std::wstring& name, const zeCoasterSettings& settings);
 
 }  // namespace Zelta::SampleScene

@@ -251,19 +251,10 @@ TEST_F(TrainItemsWorld, AnItemWithoutCarModelsMakesACoasterWithoutATrainAndSaysS
     fs::create_directories(folder);
     // A train file written as the writer writes one, but with no description in it.
     {
-        sys::os::BinaryWriter w;
-        w.WriteF32(2.0f);
-        w.WriteUtf16Field(L"Empty", 256);
-        w.WriteZeros(2048);
-        w.WriteI32(0);  // picture type
-        w.WriteI32(0);  // picture length
         Zelta::zeCoasterSettings settings;
         settings.m_TrackStyle = 6;
-        settings.WriteTrainBlock(w);
-        w.WriteI32(0);         // path object entries
-        w.WriteZeros(4 * 4);   // emitters, textures, mesh descriptions, items
-        w.WriteZeros(19 * 4);  // trailer
-        ASSERT_TRUE(sys::os::SaveFileAtomic(folder / "Empty.cvntrn", w.Take(), nullptr));
+        ASSERT_TRUE(sys::os::SaveFileAtomic(folder / "Empty.cvntrn",
+                                            Zelta::SampleScene::TrainFileWithoutModels(L"Empty", settings), nullptr));
     }
     const struct {
         const char* what;
