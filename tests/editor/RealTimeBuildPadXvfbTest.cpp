@@ -81,13 +81,11 @@ TEST_F(RealTimeBuildApp, TheConstructionRideStartsOnTheOpenTrackAndEscapeEndsIt)
         dynamic_cast<CToolsPalette*>(Frame()->GetToolbar(L"Coaster Editor"))->GetToolState(kCommandRealTimeBuild))
         << "checked while riding";
 
-    // The stick held forward while the train leaves its station.
-    g_Input.pad.controller.lY = -1000;
-    EXPECT_TRUE(RunFor(30.0, [&] { return train.m_RideState == 3; })) << "the train leaves its station";
+    // Off the station it runs (3), or has already flown off the open end and come down (100 on).
+    EXPECT_TRUE(RunFor(30.0, [&] { return train.m_RideState >= 3; })) << "the train leaves its station";
     RunFor(3.0);
     const wxImage riding = editor_test::ViewPicture("RealTimeBuildRiding.png");
     EXPECT_GT(editor_test::ChangedPixels(before, riding), 2000) << "the view rides with the train";
-    g_Input.pad.controller.lY = 0;
 
     editor_test::Click(Frame()->GetView()->ClientToScreen(wxPoint(40, 40)));
     PressKey(XK_Escape);
