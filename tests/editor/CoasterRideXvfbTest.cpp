@@ -79,15 +79,7 @@ bool RunFor(double seconds, const std::function<bool()>& done = {}) {
     return false;
 }
 
-void PressKey(KeySym key) {
-    Display* display = editor_test::Pointer();
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, 0);
-    XTestFakeKeyEvent(display, code, False, 0);
-    XSync(display, False);
-    editor_test::Settle();
-    Pump(2);
-}
+using editor_test::PressKey;
 
 class CoasterRideApp : public ::testing::Test {
 protected:

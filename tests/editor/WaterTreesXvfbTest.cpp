@@ -71,16 +71,6 @@ void Pump(int frames = 0) { InProcessEditor::Pump(frames); }
 bool PumpUntil(const std::function<bool()>& condition) { return InProcessEditor::PumpUntil(condition); }
 CMainFrame* Frame() { return InProcessEditor::Frame(); }
 
-void PressKey(KeySym key) {
-    Display* display = editor_test::Pointer();
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, 0);
-    XTestFakeKeyEvent(display, code, False, 0);
-    XSync(display, False);
-    editor_test::Settle();
-    Pump(2);
-}
-
 // A window's centre on the screen.
 wxPoint CentreOf(wxWindow* window) {
     return window->GetParent()->ClientToScreen(window->GetPosition() +
@@ -197,7 +187,7 @@ TEST_F(WaterTreesApp, ThreeClicksPlaceThreeOaksThatDrawAndSway) {
         EXPECT_TRUE(PumpUntil([&] { return Oaks().size() == count + 1; })) << "a new oak follows; " << Texts();
     }
     editor_test::PointInView(0.5f, 0.3f);
-    PressKey(XK_Escape);
+    editor_test::PressKey(XK_Escape);
     ASSERT_TRUE(PumpUntil([&] { return inspect->PendingItems().empty(); }));
     const std::vector<Zelta::SceneItem*> oaks = Oaks();
     ASSERT_EQ(oaks.size(), before + 3) << "the pointer's fourth oak is gone";

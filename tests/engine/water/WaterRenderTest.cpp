@@ -169,6 +169,12 @@ protected:
         std::filesystem::create_directories(folder);
         EXPECT_EQ(TextureLoader::SaveSurfaceToFile(folder / name, ImageFileFormat::Png, surface), S_OK);
     }
+    void SaveFrame(const std::string& name) {
+        ISurface* back = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+        Save(name, back);
+        back->Release();
+    }
     void SaveTexture(const std::string& name, ITexture* texture) {
         const auto folder = OutputFolder(previousCurrent);
         std::filesystem::create_directories(folder);
@@ -251,10 +257,7 @@ TEST_F(WaterRenderTest, TheFrameShowsTheSurfaceWhereTheWaterLies) {
     water->SetFlag(1);
     Frame();
     const std::vector<std::uint32_t> wet = sys::gfx::testing::ReadBackBufferPixels(device);
-    ISurface* back = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
-    Save("WaterFrame.png", back);
-    back->Release();
+    SaveFrame("WaterFrame.png");
     ASSERT_EQ(dry.size(), wet.size());
     ASSERT_EQ(dry.size(), static_cast<std::size_t>(kSize * kSize));
     // Rows below the horizon change; the rows at the top (sky above the water) do not.
@@ -282,10 +285,7 @@ TEST_F(WaterRenderTest, TheSurfaceShowsTheMirroredBoxNotTheFogColour) {
     Look({0.0f, 1.0f, -14.0f}, {0.0f, 0.5f, 0.0f});
     Frame();
     const std::vector<std::uint32_t> wet = sys::gfx::testing::ReadBackBufferPixels(device);
-    ISurface* back = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
-    Save("WaterSurfaceMirror.png", back);
-    back->Release();
+    SaveFrame("WaterSurfaceMirror.png");
     settings.m_ReflectMeshes = 0;
     Frame();
     const std::vector<std::uint32_t> unreflected = sys::gfx::testing::ReadBackBufferPixels(device);
