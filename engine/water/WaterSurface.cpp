@@ -261,6 +261,12 @@ void CWater::SetDrawStates(IDevice* device, const zeWaterData& settings, const z
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     device->SetRenderState(D3DRS_FOGENABLE, 1);
     device->SetRenderState(D3DRS_FOGCOLOR, FogColour(settings));
+    // The program works out its own fog factor (from its fog-range register); a linear range of
+    // 0 to 1 hands that factor to the blend unchanged, whatever range was left on the device.
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+    device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+    device->SetRenderState(D3DRS_FOGSTART, Bits(0.0f));
+    device->SetRenderState(D3DRS_FOGEND, Bits(1.0f));
 
     device->SetTexture(0, m_BumpTextures[static_cast<std::size_t>(m_BumpFrame)]);
     SetAddress(device, 0, D3DTADDRESS_WRAP);
@@ -295,7 +301,7 @@ void CWater::SetDrawStates(IDevice* device, const zeWaterData& settings, const z
     device->SetVertexShaderConstantF(kRegWaterSigns, constants[0], 1);
     device->SetVertexShaderConstantF(kRegWaterScale, constants[1], 1);
     device->SetVertexShaderConstantF(kRegWaterCamera, constants[2], 1);
-    device->SetVertexShaderConstantF(kRegWaterFresnelRange, constants[3], 1);
+    device->SetVertexShaderConstantF(kRegWaterFogRange, constants[3], 1);
     const float sunTexture[4] = {0.5f - sun.x / 2.0f, 0.5f + sun.z / 2.0f, 0.5f + sun.y / 2.0f,
                                  settings.m_SunBrightness / 0.3f * 0.497f};
     const float sunDirection[4] = {sun.x, sun.y, sun.z, 32.0f};

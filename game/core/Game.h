@@ -792,9 +792,11 @@ public:
     // The station, path and Tree Library palettes' clicks: the item's index in its catalogue list.
     std::int32_t PlaceStation(std::intptr_t stationIndex);
     std::int32_t PlacePathPiece(std::intptr_t pathIndex);
-    // The Tree Library pane's click, given the item's index in the vegetation catalogue; -1 - n
-    // loads item n into the scene without placing it.
+    // Places the vegetation catalogue's item `vegIndex` at the cursor; -1 - n loads item n into
+    // the scene without placing it.
     std::int32_t PlaceVegetation(std::intptr_t vegIndex);
+    // The Tree Library pane's click: a zeLibraryRequest whose second value is the item's index.
+    std::int32_t PlaceVegetationFromLibrary(std::intptr_t libraryRequest);
     std::int32_t SetTerrainBinding(std::intptr_t binding);
     // How many of a piece's entity parts clear and raise the terrain with it: a ride track's
     // first; for a path, one per surface half and verge its part flags build, at most partCount.

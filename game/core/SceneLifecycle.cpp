@@ -31,6 +31,7 @@
 #include "game/bridge/EditorGlobals.h"
 #include "game/bridge/EditorServices.h"
 #include "game/core/Game.h"
+#include "game/core/Options.h"
 #include "game/bridge/LibraryRequest.h"
 #include "game/core/SceneTerrainScale.h"
 #include "game/bridge/SceneryBuilderTools.h"
@@ -185,7 +186,9 @@ int zeGame::NewScene(const std::wstring& file, std::int32_t resetTools) {
     // The coasters just read are known now.
     RefreshModelPanes(true);
 
-    m_VegetationFlag = 0;
+    // The trees' wind switch follows the options as applying them sets it (street furniture and
+    // full vegetation on), so that a tree whose description has its wind on sways in the editor.
+    m_VegetationFlag = !m_Options || (m_Options->m_Flags[0] != 0 && m_Options->m_Flags[1] != 0) ? 1 : 0;
     if (Zelta::zeIProceduralGardensManager* trees = Zelta::PeekProceduralGardensManager()) trees->SetFlag(m_VegetationFlag);
     SelectTrackPiece(nullptr, 1, 1);
     if (editor) editor->EndProgress(0);

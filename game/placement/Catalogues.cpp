@@ -47,7 +47,8 @@ int zeGame::LoadVegCatalogue(const std::wstring& folder) {
     if (!zeCatalogue::ReadCatalogueInto(folder, m_VegList, &zeCatalogue::ReadVeg)) return 0;
     // Trees and hedges share one pane, filled once both folders are read.
     if (folder == L".\\Hedges")
-        FillPalette(zeIEditorServices::CataloguePalette::Vegetation, m_VegList, {this, &zeGame::PlaceVegetation});
+        FillPalette(zeIEditorServices::CataloguePalette::Vegetation, m_VegList,
+                    {this, &zeGame::PlaceVegetationFromLibrary});
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/project/SceneNameLists.h"
 #include "engine/project/SceneRecord.h"
 #include "game/bridge/EditorServices.h"
+#include "game/bridge/LibraryRequest.h"
 #include "game/bridge/ToolWindows.h"
 #include "game/builder/SceneRecordBuilders.h"
 #include "game/builder/ShaderPresetTable.h"
@@ -35,6 +36,11 @@ namespace {
 using Zelta::Vec3;
 
 constexpr const wchar_t* kVegetationPart = L"Models\\default.x";
+// The preset groups whose first entries give the trunk the vegetation programs (shader kind 4) and
+// the leaves the leaf-cluster programs (kind 5); the groups before them hold billboard and bones
+// kinds, with which a tree draws nothing.
+constexpr std::int32_t kTrunkPresetGroup = 5;
+constexpr std::int32_t kLeafPresetGroup = 6;
 // Headings of new trees: up to just short of a full turn.
 constexpr float kFullTurn = 6.2831855f;
 
@@ -116,7 +122,8 @@ static void LoadVegetationItem(zeGame::zeVeg& veg, Zelta::SceneRecord& scene, Ze
         branch->m_S2 = 2;
         branch->m_Upright = 0;
         SetWind(*branch, 2, 3);
-        if (!branch->m_RenderPasses.empty()) SetRenderPassMaterial(*branch->m_RenderPasses[0], 0, presets, 2);
+        if (!branch->m_RenderPasses.empty())
+            SetRenderPassMaterial(*branch->m_RenderPasses[0], 0, presets, kTrunkPresetGroup);
         branch->m_Scene = &scene;
         // Without its tree definition the entry shows nothing: it stays unbound.
         if (tree >= 0) entry.m_MeshDescIndex = branchIndex;
@@ -133,7 +140,7 @@ static void LoadVegetationItem(zeGame::zeVeg& veg, Zelta::SceneRecord& scene, Ze
             SetWind(*leaf, 0, 0);
             if (!leaf->m_RenderPasses.empty()) {
                 Zelta::MaterialDescriptionRecord& pass = *leaf->m_RenderPasses[0];
-                SetRenderPassMaterial(pass, 0, presets, 5);
+                SetRenderPassMaterial(pass, 0, presets, kLeafPresetGroup);
                 pass.m_AlphaBlendEnable = 0;
                 pass.m_SrcBlend = 5;
                 pass.m_DestBlend = 6;
@@ -244,4 +251,10 @@ std::int32_t zeGame::PlaceVegetation(std::intptr_t vegIndex) {
     }
     if (zeIEditorServices* editor = GetEditorServices()) editor->RefreshToolDialogs();
     return 1;
+}
+
+std::int32_t zeGame::PlaceVegetationFromLibrary(std::intptr_t libraryRequest) {
+    // The pane's first value is its kind, which says nothing here.
+    const auto* request = reinterpret_cast<const zeLibraryRequest*>(libraryRequest);
+    return request ? PlaceVegetation(request->items) : 1;
 }

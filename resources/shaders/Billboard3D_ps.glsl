@@ -7,5 +7,5 @@ layout(location = 0) out vec4 oColor;
 
 void main() {
     vec4 base = texture(DiffuseMap, vTexCoord0.xy);
-    oColor = zFinish(vec4(base.rgb * vColour.rgb * (zAmbientColour.rgb + zLightColour.rgb * vLight.x), base.a));
+    oColor = zSceneFinish(vec4(base.rgb * vColour.rgb * (zAmbientColour.rgb + zLightColour.rgb * vLight.x), base.a));
 }

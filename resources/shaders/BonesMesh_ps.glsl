@@ -5,5 +5,5 @@ layout(location = 1) in vec4 vTexCoord0;
 layout(location = 0) out vec4 oColor;
 
 void main() {
-    oColor = zFinish(texture(sTexture0, vTexCoord0.xy) * vColor);
+    oColor = zSceneFinish(texture(sTexture0, vTexCoord0.xy) * vColor);
 }

@@ -9,5 +9,5 @@ layout(location = 0) out vec4 oColor;
 void main() {
     vec4 base = texture(DiffuseMap, vTexCoord0.xy);
     vec3 lit = zAmbientColour.rgb + zLightColour.rgb * vLight.x;
-    oColor = zFinish(vec4(base.rgb * lit, base.a * vColour.a));
+    oColor = zSceneFinish(vec4(base.rgb * lit, base.a * vColour.a));
 }

@@ -19,5 +19,5 @@ void main() {
     vec3 n = normalize(vNormal.xyz + t.x * vTangent.xyz + t.y * vBinormal.xyz + vec3(0.0, 0.0, 1e-6));
     vec3 lit = zAmbientColour.rgb + zLightColour.rgb * mix(vLight.x, max(dot(n, normalize(vNormal.xyz + vec3(0.0, 0.0, 1e-6))), 0.0) * vLight.x, 0.5);
     vec3 painted = mix(base.rgb, base.rgb * vColour.rgb * zMaterialColour.rgb, texture(MaskMap, vTexCoord0.xy).r);
-    oColor = zFinish(vec4(painted * lit, vColour.a));
+    oColor = zSceneFinish(vec4(painted * lit, vColour.a));
 }

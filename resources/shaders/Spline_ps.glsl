@@ -9,5 +9,5 @@ void main() {
     vec4 base = texture(DiffuseMap, vTexCoord0.xy);
     float facing = mix(zVegetationLighting.x, 1.0, vLight.x);
     vec3 lit = zAmbientColour.rgb + zLightColour.rgb * facing;
-    oColor = zFinish(vec4(base.rgb * lit, base.a));
+    oColor = zSceneFinish(vec4(base.rgb * lit, base.a));
 }

@@ -15,5 +15,5 @@ void main() {
     base.rgb *= texture(DetailMap, vTexCoord1.xy).rgb * 2.0;
     // c0 ambient, c1 light colour; diffuse light from the vertex program.
     vec3 lit = zAmbientColour.rgb + zLightColour.rgb * vLight.x;
-    oColor = zFinish(vec4(base.rgb * lit, 1.0));
+    oColor = zSceneFinish(vec4(base.rgb * lit, 1.0));
 }

@@ -71,5 +71,5 @@ void main() {
     if (all(greaterThanEqual(brush, vec2(0.0))) && all(lessThanEqual(brush, vec2(1.0))))
         colour = mix(colour, vec3(1.0, 0.25, 0.0), 0.25 + 0.5 * texture(HeightMap, brush).r);
 #endif
-    oColor = zFinish(vec4(colour, 1.0));
+    oColor = zSceneFinish(vec4(colour, 1.0));
 }

@@ -16,5 +16,5 @@ void main() {
     vec3 t = texture(NormalMap, vTexCoord0.xy).xyz * 2.0 - 1.0;
     vec3 n = normalize(vNormal.xyz + t.x * vTangent.xyz + t.y * vBinormal.xyz + vec3(0.0, 0.0, 1e-6));
     vec3 lit = zAmbientColour.rgb + zLightColour.rgb * mix(vLight.x, max(dot(n, normalize(vNormal.xyz + vec3(0.0, 0.0, 1e-6))), 0.0) * vLight.x, 0.5);
-    oColor = zFinish(vec4(base.rgb * lit, base.a));
+    oColor = zSceneFinish(vec4(base.rgb * lit, base.a));
 }

@@ -24,5 +24,5 @@ void main() {
     // World-space lookup: the device's cube faces are Direct3D's, so the vector needs no change. A stage
     // without a cube map reads black and adds nothing.
     vec3 reflection = texture(ReflectionMap, reflect(-normalize(vTexCoord1.xyz), n)).rgb * zSpecular.y;
-    oColor = zFinish(vec4(base.rgb * lit * vColour.rgb * zMaterialColour.rgb + zLightColour.rgb * specular + reflection, base.a * vColour.a));
+    oColor = zSceneFinish(vec4(base.rgb * lit * vColour.rgb * zMaterialColour.rgb + zLightColour.rgb * specular + reflection, base.a * vColour.a));
 }

@@ -48,9 +48,7 @@
 #include "tests/game/GameFixture.h"
 
 // Last: the X headers define names the others use.
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
 
 namespace coaster_test {
 
@@ -77,15 +75,7 @@ inline bool RunFor(double seconds, const std::function<bool()>& done = {}) {
     return false;
 }
 
-inline void PressKey(KeySym key) {
-    Display* display = editor_test::Pointer();
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, 0);
-    XTestFakeKeyEvent(display, code, False, 0);
-    XSync(display, False);
-    editor_test::Settle();
-    Pump(2);
-}
+using editor_test::PressKey;
 
 class CoasterEditorApp : public ::testing::Test {
 protected:

@@ -86,6 +86,17 @@ inline void Click(const wxPoint& at) {
     Settle();
 }
 
+// A key pressed and let go through XTest, with a couple of frames after it.
+inline void PressKey(KeySym key) {
+    Display* display = Pointer();
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+    Settle();
+    InProcessEditor::Pump(2);
+}
+
 // The screen centre of a toolkit toolbar's tool (a GTK tool item); none while it is not shown.
 inline std::optional<wxPoint> ToolCentre(wxToolBar* toolbar, int id) {
     const int position = toolbar ? toolbar->GetToolPos(id) : wxNOT_FOUND;

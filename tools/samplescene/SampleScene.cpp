@@ -326,9 +326,11 @@ SceneRecord* AppendDefaultScene(Project::zeProject& project, const DefaultSceneO
         item.m_Scale = {options.itemScale, options.itemScale, options.itemScale};
     }
     if (options.fountain) AddFountain(*scene, towerTexture, options.fountainPosition);
-    if (options.water && scene->water) {
+    // The water's look is set whether or not it is on, so that the Water pane's "Enabled" shows a
+    // water with its bumps, passes and tints rather than a record of zeros.
+    if (scene->water) {
         Water::zeWaterData& water = *scene->water;
-        water.m_Enabled = 1;
+        water.m_Enabled = options.water ? 1 : 0;
         water.m_HeightLevel = options.waterHeight;
         water.m_WaterSpeed = 1.7f;
         water.m_BumpTimeScale = 1.0f;

@@ -115,7 +115,7 @@ struct DefaultSceneOptions {
     std::int32_t time = 1200;
     // 0 shows the six box sides, anything else the dome.
     std::int32_t skyDome = 0;
-    // The scene's water: off, or on at `waterHeight` with its passes and a green-blue tint.
+    // The scene's water at `waterHeight` with its passes and a green-blue tint: on, or off.
     bool water = false;
     float waterHeight = 40.0f;
     // Every placed tower rings the chime from its top, over and over from the scene's start,

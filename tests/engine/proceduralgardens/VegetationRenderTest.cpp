@@ -173,6 +173,54 @@ TEST_F(VegetationRenderTest, TheSampleTreeShowsBarkAndLeaves) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// The environment's fog over the sample tree 40 units away: a range that ends short of it turns
+// the tree into the fog colour, one beyond it leaves the bark and leaves as they are, and fog
+// switched off (the range pushed out of sight) the same.
+TEST_F(VegetationRenderTest, TheSceneFogTurnsAFarTreeIntoTheFogColour) {
+    zeTreeDesc* sample = manager->LoadTreeDefinition(L"Trees\\SampleTree.tdf");
+    ASSERT_NE(sample, nullptr);
+    zeIBranch* tree = manager->CreateBranch(L"Sample", sample, L"Bark", L"Leaves", &settings, 0, nullptr);
+    ASSERT_NE(tree, nullptr);
+    zeIInstance* instance = tree->CreateInstance(L"T", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1);
+    Look({0, 14, -40}, {0, 14, 0});
+    zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
+    states->SetFogColour(1.0f, 0.0f, 1.0f, 1.0f);
+    const auto magenta = [](const std::vector<std::uint32_t>& pixels) {
+        int n = 0;
+        for (std::uint32_t p : pixels) {
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            n += r > 200 && b > 200 && g < 60;
+        }
+        return n;
+    };
+    const struct {
+        float start, end;
+        bool fogged;
+    } cases[] = {{0.0f, 20.0f, true}, {100.0f, 200.0f, false}, {1000000.0f, 1000000.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        states->SetFogRange(c.start, c.end);
+        // The shared constants go to the device once a frame, before the scene draws.
+        GetZelta()->Update();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF808080, 1.0f, 0);
+        device->BeginScene();
+        states->Render();
+        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        manager->Render(L"");
+        device->EndScene();
+        const auto pixels = sys::gfx::testing::ReadBackBufferPixels(device);
+        if (c.fogged) {
+            Save("VegetationFog.png");
+            EXPECT_GT(magenta(pixels), 40);
+            EXPECT_EQ(Count(pixels, true), 0) << "leaves";
+        } else {
+            EXPECT_EQ(magenta(pixels), 0);
+            EXPECT_GT(Count(pixels, true), 10) << "leaves";
+        }
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(VegetationRenderTest, TheDataFilesGrowAndTheLeafAtlasFillsFourCells) {
     for (const wchar_t* file : {L"Trees\\SampleTree.tdf", L"Trees\\SmallPlant.tdf"}) {
         zeTreeDesc* definition = manager->LoadTreeDefinition(file);

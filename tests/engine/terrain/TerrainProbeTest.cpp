@@ -65,6 +65,8 @@ protected:
         zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
         states->Init();
         states->SetLightDirection(0, -1, 0);
+        // No scene fog: the probes read the ground's own colours.
+        states->SetFogRange(1000000.0f, 1000000.0f);
     }
 
     // One frame in which every patch is seen.

@@ -169,6 +169,12 @@ protected:
         std::filesystem::create_directories(folder);
         EXPECT_EQ(TextureLoader::SaveSurfaceToFile(folder / name, ImageFileFormat::Png, surface), S_OK);
     }
+    void SaveFrame(const std::string& name) {
+        ISurface* back = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+        Save(name, back);
+        back->Release();
+    }
     void SaveTexture(const std::string& name, ITexture* texture) {
         const auto folder = OutputFolder(previousCurrent);
         std::filesystem::create_directories(folder);
@@ -251,10 +257,7 @@ TEST_F(WaterRenderTest, TheFrameShowsTheSurfaceWhereTheWaterLies) {
     water->SetFlag(1);
     Frame();
     const std::vector<std::uint32_t> wet = sys::gfx::testing::ReadBackBufferPixels(device);
-    ISurface* back = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
-    Save("WaterFrame.png", back);
-    back->Release();
+    SaveFrame("WaterFrame.png");
     ASSERT_EQ(dry.size(), wet.size());
     ASSERT_EQ(dry.size(), static_cast<std::size_t>(kSize * kSize));
     // Rows below the horizon change; the rows at the top (sky above the water) do not.
@@ -272,6 +275,68 @@ TEST_F(WaterRenderTest, TheFrameShowsTheSurfaceWhereTheWaterLies) {
         for (std::uint32_t x = 0; x < kSize; ++x) grey += (wet[y * kSize + x] & 0xFFFFFF) == 0x808080;
     EXPECT_EQ(grey, 0);
     EXPECT_TRUE(Errors().empty());
+}
+
+// The surface itself in the frame: where the upper box's mirror image lies the water is redder
+// with the reflection drawn than without it, and no water pixel near the eye is the surface fog
+// colour.
+TEST_F(WaterRenderTest, TheSurfaceShowsTheMirroredBoxNotTheFogColour) {
+    // Low over the water, which reflects more the flatter it is seen.
+    Look({0.0f, 1.0f, -14.0f}, {0.0f, 0.5f, 0.0f});
+    Frame();
+    const std::vector<std::uint32_t> wet = sys::gfx::testing::ReadBackBufferPixels(device);
+    SaveFrame("WaterSurfaceMirror.png");
+    settings.m_ReflectMeshes = 0;
+    Frame();
+    const std::vector<std::uint32_t> unreflected = sys::gfx::testing::ReadBackBufferPixels(device);
+    ASSERT_EQ(wet.size(), static_cast<std::size_t>(kSize * kSize));
+    // The mean red of the 5 x 5 pixels around (u, v).
+    const auto red = [&](const std::vector<std::uint32_t>& pixels, float u, float v) {
+        const int cx = static_cast<int>(u * kSize), cy = static_cast<int>(v * kSize);
+        int sum = 0, n = 0;
+        for (int y = std::max(cy - 2, 0); y <= std::min(cy + 2, static_cast<int>(kSize) - 1); ++y)
+            for (int x = std::max(cx - 2, 0); x <= std::min(cx + 2, static_cast<int>(kSize) - 1); ++x, ++n)
+                sum += static_cast<int>(pixels[static_cast<std::size_t>(y) * kSize + x] >> 16 & 0xFF);
+        return n ? sum / n : 0;
+    };
+    auto [mu, mv] = ScreenOf({-2.0f, -3.0f, 0.0f});
+    EXPECT_GT(red(wet, mu, mv), red(unreflected, mu, mv) + 20) << "the mirrored box";
+    auto [gu, gv] = ScreenOf({2.0f, -2.5f, 0.0f});
+    EXPECT_NEAR(red(wet, gu, gv), red(unreflected, gu, gv), 12) << "nothing mirrored over the lower box";
+    const std::uint32_t fog = Water::CWater::FogColour(settings) & 0xFFFFFF;
+    int fogged = 0;
+    for (std::uint32_t y = kSize * 3 / 4; y < kSize; ++y)
+        for (std::uint32_t x = 0; x < kSize; ++x) fogged += (wet[y * kSize + x] & 0xFFFFFF) == fog;
+    EXPECT_EQ(fogged, 0);
+}
+
+// Two surface fog colours: from near the water nothing close to the eye changes; from high above
+// all the water does, the far water more than the near.
+TEST_F(WaterRenderTest, SurfaceFogTintsTheWaterByItsDistanceFromTheEye) {
+    const auto frameWithFog = [&](float r, float g, float b) {
+        settings.m_SurfaceFogColour = {r, g, b};
+        Frame();
+        return sys::gfx::testing::ReadBackBufferPixels(device);
+    };
+    // Summed channel differences of row y between two frames.
+    const auto rowChange = [&](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                               std::uint32_t y) {
+        long sum = 0;
+        for (std::uint32_t x = 0; x < kSize; ++x)
+            for (int shift : {0, 8, 16})
+                sum += std::abs(static_cast<int>(a[y * kSize + x] >> shift & 0xFF) -
+                                static_cast<int>(b[y * kSize + x] >> shift & 0xFF));
+        return sum;
+    };
+    std::vector<std::uint32_t> black = frameWithFog(0, 0, 0), white = frameWithFog(255, 255, 255);
+    for (std::uint32_t y = kSize * 3 / 4; y < kSize; ++y) EXPECT_EQ(rowChange(black, white, y), 0) << "row " << y;
+
+    Look({0.0f, 200.0f, -200.0f}, {0.0f, 0.0f, 0.0f});
+    black = frameWithFog(0, 0, 0);
+    white = frameWithFog(255, 255, 255);
+    const long nearRow = rowChange(black, white, kSize - 2), farRow = rowChange(black, white, 2);
+    EXPECT_GT(nearRow, 0);
+    EXPECT_GT(farRow, nearRow * 2);
 }
 
 TEST_F(WaterRenderTest, HoldingF4WritesBothTargetsIntoTheWorkingFolder) {

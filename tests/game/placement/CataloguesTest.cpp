@@ -417,7 +417,7 @@ TEST_F(CatalogueGame, EditorStartFillsEveryPaletteInScanOrder) {
     } expected[] = {
         {Palette::Stations, {L"First station", L"Second station"}, &zeGame::PlaceStation},
         {Palette::Paths, {L"Basic Path"}, &zeGame::PlacePathPiece},
-        {Palette::Vegetation, {L"Oak", L"Elm", L"Box"}, &zeGame::PlaceVegetation},
+        {Palette::Vegetation, {L"Oak", L"Elm", L"Box"}, &zeGame::PlaceVegetationFromLibrary},
         {Palette::Terrains, {L"Hill"}, &zeGame::SelectTerrainItem},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -21,6 +21,7 @@
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MaterialDescriptionRecord.h"
 #include "engine/project/MeshDesc.h"
+#include "engine/project/MeshDescriptionBlock.h"
 #include "engine/project/MeshPart.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
@@ -37,6 +38,7 @@
 #include "game/placement/Veg.h"
 #include "game/placement/XMLVeg.h"
 #include "sys/os/Random.h"
+#include "sys/os/Text.h"
 #include "tests/engine/material/MaterialFixture.h"
 #include "tests/game/EditorSpies.h"
 #include "tests/game/GameFixture.h"
@@ -545,9 +547,55 @@ TEST_F(SceneryPlacementWorld, TheFirstOakMakesItsDescriptions) {
     EXPECT_EQ(Scene()->items.back()->m_Rotation, Vec3(heading, 0.25f, 0.5f));
 }
 
+// The Tree Library pane hands its click over as a library request (its kind, then the item's
+// index); the callback bound to the pane reads the index from it and leaves the item's tree
+// pending, for every item of the list.
+TEST_F(SceneryPlacementWorld, TheTreeLibraryRequestPlacesTheItemItNames) {
+    for (const wchar_t* name : {L"Oak", L"Shrub"}) {
+        SCOPED_TRACE(sys::os::WideToUtf8(name));
+        const zeLibraryRequest request{0, VegIndex(name)};
+        EXPECT_EQ(game->PlaceVegetationFromLibrary(reinterpret_cast<std::intptr_t>(&request)), 1);
+        // The other item's pending copy went; this item's is the scene's newest.
+        ASSERT_EQ(inspect->PendingItems().size(), 1u);
+        EXPECT_EQ(inspect->PendingItems()[0], Scene()->items.back());
+        EXPECT_EQ(Scene()->items.back()->m_Name.rfind(name, 0), 0u) << sys::os::WideToUtf8(Scene()->items.back()->m_Name);
+    }
+}
+
+// A placed oak's trunk draws with the vegetation programs and its bark, its leaves with the
+// leaf-cluster programs and their own texture: the programs the tree's materials are made with.
+TEST_F(SceneryPlacementWorld, AnOaksTrunkAndLeavesTakeTheVegetationPrograms) {
+    zeGame::zeXMLVeg& entry = Veg(L"Oak")->m_Vegs[0];
+    entry.m_BranchTextures = {L"Textures\\Trees\\bark.dds", L"Textures\\Trees\\bark.dds"};
+    entry.m_LeafTextures = {L"Textures\\Trees\\leaves.dds", L"Textures\\Trees\\leaves.dds"};
+    game->PlaceVegetation(VegIndex(L"Oak"));
+    const struct {
+        std::int32_t desc;
+        const wchar_t* vertex;
+        const wchar_t* pixel;
+        const wchar_t* texture;
+    } cases[] = {
+        {entry.m_MeshDescIndex, L"Vegetation Vertex Shader", L"Vegetation Pixel Shader", L"textures\\trees\\bark.dds"},
+        {entry.m_MeshDescIndex + 1, L"Vegetation Billboard Vertex Shader", L"Vegetation Billboard Pixel Shader",
+         L"textures\\trees\\leaves.dds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desc);
+        ASSERT_NE(Desc(c.desc), nullptr);
+        std::vector<std::wstring> textures;
+        std::wstring vertex, pixel;
+        ASSERT_EQ(Zelta::GetMeshDescriptionShaders(Desc(c.desc), c.desc, textures, vertex, pixel, *Scene()), 1);
+        EXPECT_EQ(vertex, c.vertex);
+        EXPECT_EQ(pixel, c.pixel);
+        ASSERT_FALSE(textures.empty());
+        EXPECT_EQ(sys::os::AsciiLower(textures[0]), c.texture);
+    }
+}
+
 // One branch texture: the first leaf texture moves up beside it.
 TEST_F(SceneryPlacementWorld, OneBranchTextureShiftsTheLeafTexturesUp) {
     zeGame::zeXMLVeg& entry = Veg(L"Oak")->m_Vegs[0];
+    entry.m_BranchTextures = {L"Textures\\Trees\\bark.dds"};
     entry.m_LeafTextures = {L"Textures\\Trees\\leaves.dds", L"Textures\\Trees\\leaves2.dds"};
     game->PlaceVegetation(VegIndex(L"Oak"));
     const Zelta::MeshDesc* trunk = Desc(entry.m_MeshDescIndex);
