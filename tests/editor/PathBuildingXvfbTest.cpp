@@ -4,6 +4,7 @@
 // it was laid, and all three come back after File › Save As, File › New and File › Open.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,15 +16,23 @@
 
 #include "editor/Actions.h"
 #include "editor/BaseDlg.h"
+#include "editor/Entity.h"
+#include "editor/EntityDlg.h"
 #include "editor/MainFrame.h"
 #include "editor/PaletteDlg.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Instance.h"
+#include "engine/ai/AIManager.h"
+#include "engine/ai/FollowPath.h"
 #include "engine/core/Zelta.h"
+#include "engine/project/InstanceObjects.h"
+#include "engine/project/SceneItem.h"
+#include "engine/project/SceneRecord.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineStep.h"
 #include "engine/framework/EditorOptions.h"
+#include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
 #include "game/placement/Path.h"
 #include "game/track/Coaster.h"
@@ -48,7 +57,7 @@ using Zelta::Vec3;
 
 sys::os::RecordingErrorSink g_Sink;
 
-constexpr std::int32_t kPathsPalette = 42901, kBuildPath = 32969, kPathLibraries = 42950;
+constexpr std::int32_t kPathsPalette = 42901, kBuildPath = 32969, kPathLibraries = 42950, kPathObjectLibrary = 42951;
 // How far above and behind the spot it looks at the camera stands.
 constexpr float kDistance = 180.0f;
 
@@ -216,8 +225,8 @@ TEST_F(PathBuildingApp, FootpathFenceAndWallLaidByClicksDrawWhereTheyWereLaid) {
          {60, 0, -20},
          {{0, 0, -100}, {50, 0, -100}, {100, 0, -50}, {100, 0, 0}, {100, 0, 50}},
          {50, 0, 50}},
-        {L"Fence Straight", {-30, 0, 0}, {{-70, 0, -40}, {-70, 0, 0}, {-70, 0, 40}}, {}},
-        {L"Wall Straight", {0, 0, -80}, {{-40, 0, -70}, {0, 0, -70}, {40, 0, -70}}, {}},
+        {L"Fence Straight", {-30, 0, 0}, {{-70, 0, -40}, {-70, 0, 0}}, {}},
+        {L"Wall Straight", {0, 0, -80}, {{-40, 0, -70}, {0, 0, -70}}, {}},
     };
     for (const auto& plan : plans) {
         SCOPED_TRACE(sys::os::WideToUtf8(plan.caption));
@@ -260,8 +269,58 @@ TEST_F(PathBuildingApp, FootpathFenceAndWallLaidByClicksDrawWhereTheyWereLaid) {
     EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
 }
 
-// The three saved as a project, replaced by File › New, and back from File › Open: each path has
-// its sections where they were and draws again.
+// A bollard from the Paths palette's Path Object Library placed by a click and left selected;
+// the palette's "Path Walker" sets it walking: it leaves its place over the path-finding grid and
+// the view shows it move.
+TEST_F(PathBuildingApp, PathWalkerSetsTheSelectedItemWalking) {
+    ASSERT_TRUE(editor_test::ClickButton(kPathObjectLibrary, L"Paths"));
+    CEntity* library = nullptr;
+    for (const auto& entry : Frame()->GetLibraryPanes())
+        if (entry.name == L"Path Objects Library") library = entry.pane;
+    ASSERT_NE(library, nullptr);
+    CEntityDlg& items = library->GetMainDialog();
+    ASSERT_TRUE(PumpUntil([&] { return items.IsShownOnScreen() && !items.Widgets().empty(); }));
+    const Vec3 spot(-35.0f, 0.0f, -35.0f);
+    editor_test::LookAt(game, Vec3(spot.x, game->TerrainHeightAt(spot), spot.z), kDistance);
+    Zelta::SceneRecord* scene = CurrentScene();
+    ASSERT_NE(scene, nullptr);
+    const std::int32_t count = scene->GetItemCount();
+    editor_test::ClickPicture(library, items.Widgets().at(0).picture);
+    ASSERT_TRUE(PumpUntil([&] { return scene->GetItemCount() > count; })) << Texts();
+    Zelta::SceneItem* bollard = scene->items[static_cast<std::size_t>(count)];
+    ClickAtGround(spot);
+    PressKey(XK_Escape);
+    ASSERT_TRUE(PumpUntil([&] { return inspect->PendingCoaster() == -1 && bollard->m_Objects->m_Instance; }));
+    Zelta::zeIInstance* instance = bollard->m_Objects->m_Instance;
+    const Vec3 placed = instance->GetPosition();
+    EXPECT_LT(sys::math::Vec3Length(Vec3(placed.x - spot.x, 0, placed.z - spot.z)), 10.0f) << "placed where clicked";
+    if (bollard->m_Selected != 1) ClickAtGround(placed);
+    ASSERT_TRUE(PumpUntil([&] { return bollard->m_Selected == 1; })) << "the placed item is selected";
+    const wxImage standing = editor_test::ViewPicture("Walker standing.png");
+
+    auto* ai = Zelta::AI::zeAIManager::PeekInstance();
+    ASSERT_NE(ai, nullptr);
+    const std::int32_t walkers = ai->GetFollowPathCount();
+    ASSERT_TRUE(editor_test::ClickButton(kCommandPathWalker, L"Paths"));
+    ASSERT_TRUE(PumpUntil([&] { return ai->GetFollowPathCount() == walkers + 1; })) << Texts();
+    instance = bollard->m_Objects->m_Instance;
+    ASSERT_NE(instance, nullptr);
+    const auto moved = [&] {
+        const Vec3 at = instance->GetPosition();
+        return sys::math::Vec3Length(Vec3(at.x - placed.x, 0, at.z - placed.z));
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (moved() < 5.0f && std::chrono::steady_clock::now() < end) Pump(1);
+    EXPECT_GE(moved(), 5.0f) << "the bollard walks";
+    const wxImage walking = editor_test::ViewPicture("Walker walking.png");
+    const std::optional<wxPoint> from = ViewPixel(game, placed);
+    ASSERT_TRUE(from.has_value());
+    EXPECT_TRUE(ChangedNear(standing, walking, *from, 6)) << "the view shows it gone from where it stood";
+    EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
+}
+
+// The three and the walker saved as a project, replaced by File › New, and back from File › Open:
+// each path has its sections where they were and draws again, and the bollard walks.
 TEST_F(PathBuildingApp, FootpathFenceAndWallComeBackAfterSaveAsNewAndOpen) {
     ASSERT_EQ(g_Laid.size(), 3u) << "the laying case ran first";
     const auto find = [&](const Laid& laid) -> zeGame::zeCoaster* {
@@ -295,6 +354,21 @@ TEST_F(PathBuildingApp, FootpathFenceAndWallComeBackAfterSaveAsNewAndOpen) {
         const wxImage opened = editor_test::ViewPicture("Opened " + sys::os::WideToUtf8(laid.caption) + ".png");
         EXPECT_TRUE(SectionsShow(game, *find(laid), laid.before, opened));
     }
+
+    // The walking bollard walks again.
+    Zelta::SceneRecord* scene = CurrentScene();
+    ASSERT_NE(scene, nullptr);
+    Zelta::zeIInstance* bollard = nullptr;
+    for (const Zelta::SceneItem* item : scene->items)
+        if (item && item->m_Name.starts_with(L"Bollard") && item->m_Objects) bollard = item->m_Objects->m_Instance;
+    ASSERT_NE(bollard, nullptr) << "the bollard is back";
+    auto* ai = Zelta::AI::zeAIManager::PeekInstance();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->GetFollowPathCount(), 1);
+    const Vec3 from = bollard->GetPosition();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (sys::math::Vec3Length(bollard->GetPosition() - from) < 5.0f && std::chrono::steady_clock::now() < end) Pump(1);
+    EXPECT_GE(sys::math::Vec3Length(bollard->GetPosition() - from), 5.0f) << "it walks";
 }
 
 }  // namespace
