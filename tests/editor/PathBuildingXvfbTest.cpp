@@ -65,17 +65,18 @@ void Pump(int frames = 0) { InProcessEditor::Pump(frames); }
 bool PumpUntil(const std::function<bool()>& condition) { return InProcessEditor::PumpUntil(condition); }
 CMainFrame* Frame() { return InProcessEditor::Frame(); }
 
+// A key held for a frame, as the game reads keys once a frame.
 void PressKey(KeySym key) {
     Display* display = editor_test::Pointer();
     const KeyCode code = XKeysymToKeycode(display, key);
     XTestFakeKeyEvent(display, code, True, 0);
     XSync(display, False);
     editor_test::Settle();
-    Pump(2);
+    Pump(1);
     XTestFakeKeyEvent(display, code, False, 0);
     XSync(display, False);
     editor_test::Settle();
-    Pump(2);
+    Pump(1);
 }
 
 std::string Texts() {
@@ -147,6 +148,8 @@ protected:
         ASSERT_TRUE(inside());
         editor_test::ClickPicture(dialog, picture);
     }
+    // The ground the camera looks at while paths are laid.
+    Vec3 Spot() const { return Vec3(60, game->TerrainHeightAt(Vec3(60, 0, -20)), -20); }
     static Vec3 MarkerOf(const zeGame::zeTrackPiece& piece) {
         Zelta::zeIInstance* marker = piece.m_Markers[0];
         return marker ? marker->GetPosition() : Vec3(0, 0, 0);
@@ -156,9 +159,17 @@ protected:
         point.y = game->TerrainHeightAt(point);
         const std::optional<wxPoint> at = ViewPixel(game, point);
         ASSERT_TRUE(at.has_value());
-        const wxSize size = Frame()->GetView()->GetClientSize();
-        editor_test::PointInView(static_cast<float>(at->x) / size.x, static_cast<float>(at->y) / size.y);
-        editor_test::PressAndRelease();
+        // The game reads the pointer and its button once a frame: a frame over the point, one
+        // with the button down, one with it up.
+        editor_test::MoveTo(Frame()->GetView()->ClientToScreen(*at));
+        ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+        Pump(1);
+        XTestFakeButtonEvent(editor_test::Pointer(), 1, True, 0);
+        XSync(editor_test::Pointer(), False);
+        Pump(1);
+        XTestFakeButtonEvent(editor_test::Pointer(), 1, False, 0);
+        XSync(editor_test::Pointer(), False);
+        Pump(1);
     }
 
     zeGame* game = nullptr;
@@ -199,40 +210,35 @@ bool ChangedNear(const wxImage& before, const wxImage& after, const wxPoint& at,
     return ::testing::AssertionSuccess();
 }
 
-// One thing laid: what it is, where the camera looked while it was laid, the view before and after.
+// One path laid: its catalogue item, its sections and its first section's end node.
 struct Laid {
     std::wstring caption;
-    Vec3 spot;
-    wxImage before, after;
     std::size_t sections = 0;
-    Vec3 start;  // the first section's end node
+    Vec3 start;
 };
+// The view before anything was laid, from the camera that sees all of it.
+wxImage g_Before;
 std::vector<Laid> g_Laid;
 
 TEST_F(PathBuildingApp, FootpathFenceAndWallLaidByClicksDrawWhereTheyWereLaid) {
     ASSERT_NO_FATAL_FAILURE(OpenPathLibrary());
-    // The footpath: its start and four sections by clicks, the fifth by "Build Path".
-    // Where to click on the ground, the start first, and where the camera looks meanwhile. The snap
-    // grid of a footpath is 50 units and of a fence or wall 10, so the points lie on it; all lie on the
-    // hill, which is the land above the default water.
+    // Where to click on the ground, the start first. The snap grid of a footpath is 50 units and
+    // of a fence or wall 10, so the points lie on it; all lie on the hill, the land above the
+    // default water, in sight of the one camera, the fence and the wall inside the footpath's bend.
     const struct {
         const wchar_t* caption;
-        Vec3 spot;
         std::vector<Vec3> clicks;
         Vec3 buildTo;  // the section "Build Path" adds; none for (0, 0, 0)
     } plans[] = {
-        {L"Basic Path",
-         {60, 0, -20},
-         {{0, 0, -100}, {50, 0, -100}, {100, 0, -50}, {100, 0, 0}, {100, 0, 50}},
-         {50, 0, 50}},
-        {L"Fence Straight", {-30, 0, 0}, {{-70, 0, -40}, {-70, 0, 0}}, {}},
-        {L"Wall Straight", {0, 0, -80}, {{-40, 0, -70}, {0, 0, -70}}, {}},
+        {L"Basic Path", {{0, 0, -100}, {50, 0, -100}, {100, 0, -50}, {100, 0, 0}, {100, 0, 50}}, {50, 0, 50}},
+        {L"Fence Straight", {{20, 0, -40}, {50, 0, -40}}, {}},
+        {L"Wall Straight", {{70, 0, -40}, {70, 0, 0}}, {}},
     };
+    editor_test::LookAt(game, Spot(), kDistance);
+    g_Before = editor_test::ViewPicture();
+    std::vector<const zeGame::zeCoaster*> paths;
     for (const auto& plan : plans) {
         SCOPED_TRACE(sys::os::WideToUtf8(plan.caption));
-        Laid laid{plan.caption, Vec3(plan.spot.x, game->TerrainHeightAt(plan.spot), plan.spot.z)};
-        editor_test::LookAt(game, laid.spot, kDistance);
-        laid.before = editor_test::ViewPicture();
         const std::size_t coasters = inspect->Coasters().size();
         ASSERT_NO_FATAL_FAILURE(ClickItem(plan.caption));
         ASSERT_TRUE(PumpUntil([&] { return inspect->Coasters().size() == coasters + 1; })) << Texts();
@@ -259,13 +265,13 @@ TEST_F(PathBuildingApp, FootpathFenceAndWallLaidByClicksDrawWhereTheyWereLaid) {
             ASSERT_TRUE(PumpUntil([&] { return inspect->PendingCoaster() == -1; }));
             EXPECT_EQ(path->m_TrackPieceList.size(), 5u) << "five sections";
         }
-        laid.sections = path->m_TrackPieceList.size();
-        editor_test::LookAt(game, laid.spot, kDistance);
-        laid.after = editor_test::ViewPicture("Laid " + sys::os::WideToUtf8(plan.caption) + ".png");
-        EXPECT_TRUE(SectionsShow(game, *path, laid.before, laid.after));
-        laid.start = MarkerOf(*path->m_TrackPieceList.front());
-        g_Laid.push_back(std::move(laid));
+        g_Laid.push_back({plan.caption, path->m_TrackPieceList.size(), MarkerOf(*path->m_TrackPieceList.front())});
+        paths.push_back(path);
     }
+    editor_test::LookAt(game, Spot(), kDistance);
+    const wxImage after = editor_test::ViewPicture("PathsLaid.png");
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(SectionsShow(game, *paths[i], g_Before, after)) << sys::os::WideToUtf8(g_Laid[i].caption);
     EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
 }
 
@@ -348,12 +354,10 @@ TEST_F(PathBuildingApp, FootpathFenceAndWallComeBackAfterSaveAsNewAndOpen) {
             if (!find(laid)) return false;
         return true;
     })) << Texts();
-    for (const Laid& laid : g_Laid) {
-        SCOPED_TRACE(sys::os::WideToUtf8(laid.caption));
-        editor_test::LookAt(game, laid.spot, kDistance);
-        const wxImage opened = editor_test::ViewPicture("Opened " + sys::os::WideToUtf8(laid.caption) + ".png");
-        EXPECT_TRUE(SectionsShow(game, *find(laid), laid.before, opened));
-    }
+    editor_test::LookAt(game, Spot(), kDistance);
+    const wxImage opened = editor_test::ViewPicture("PathsOpened.png");
+    for (const Laid& laid : g_Laid)
+        EXPECT_TRUE(SectionsShow(game, *find(laid), g_Before, opened)) << sys::os::WideToUtf8(laid.caption);
 
     // The walking bollard walks again.
     Zelta::SceneRecord* scene = CurrentScene();
