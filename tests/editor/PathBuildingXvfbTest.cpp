@@ -130,23 +130,12 @@ protected:
         }
         ASSERT_TRUE(PumpUntil([&] { return library->IsShownOnScreen() && library->GetClientSize().y > 40; }));
     }
-    // A click on the Path Library's item of that caption, scrolled into sight first.
+    // A click on the Path Library's item of that caption.
     void ClickItem(const std::wstring& caption) {
-        CPaletteDlg* dialog = PathLibrary();
         std::size_t index = 0;
         while (index < inspect->PathList().size() && inspect->PathList()[index]->m_Name != caption) ++index;
-        ASSERT_LT(index, dialog->Widgets().size()) << sys::os::WideToUtf8(caption);
-        wxWindow* picture = dialog->Widgets()[index].picture;
-        const auto inside = [&] {
-            const wxRect rect = picture->GetRect();
-            return rect.y >= 0 && rect.GetBottom() < dialog->GetClientSize().y;
-        };
-        for (int step = 0; step < 200 && !inside(); ++step) {
-            dialog->ScrollThumbnails(picture->GetRect().y < 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
-            Pump();
-        }
-        ASSERT_TRUE(inside());
-        editor_test::ClickPicture(dialog, picture);
+        ASSERT_LT(index, inspect->PathList().size()) << sys::os::WideToUtf8(caption);
+        editor_test::ClickPaletteItem(*PathLibrary(), index);
     }
     // The ground the camera looks at while paths are laid.
     Vec3 Spot() const { return Vec3(60, game->TerrainHeightAt(Vec3(60, 0, -20)), -20); }
