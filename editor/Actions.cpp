@@ -221,6 +221,7 @@ std::vector<Action> MakeActions() {
     a.push_back(Row(32973, L"", L"Path Structure Library", "building", L"", K::Command, {At(L"Paths", 3)}));
     a.push_back(Row(42952, L"", L"Properties", "sliders", L"", K::Command, {At(L"Paths", 4)}));
     a.push_back(Row(42953, L"", L"Auto Generated Objects", "box", L"", K::Command, {At(L"Paths", 5)}));
+    a.push_back(Row(kCommandPathWalker, L"", L"Path Walker", "node", L"", K::Command, {At(L"Paths", 6)}));
     // "Architectural".
     {
         static const wchar_t* const kLibraries[] = {L"Shops And Buildings", L"Snacks Shops and Restaurants",

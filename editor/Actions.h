@@ -54,6 +54,8 @@ inline constexpr std::int32_t kCommandTestRide = 34300;
 inline constexpr std::int32_t kCommandRealTimeBuild = 34301;
 inline constexpr std::int32_t kCommandStopRide = 34302;
 inline constexpr std::int32_t kCommandNextCamera = 34303;
+// The Paths palette's walker: the selected placed items follow paths over the ground.
+inline constexpr std::int32_t kCommandPathWalker = 42954;
 
 // The table, menu items in menu order.
 const std::vector<Action>& Actions();

@@ -153,6 +153,12 @@ bool AppCommands::Run(int id) {
             m_Callbacks.m_PathCommand(reinterpret_cast<std::intptr_t>(pair));
             return true;
         }
+        case kCommandPathWalker: {
+            // The selected items walk: their descriptions take the scene's walker.
+            const std::int32_t walk[2] = {4, 0};
+            m_Callbacks.m_PathCommand(reinterpret_cast<std::intptr_t>(walk));
+            return true;
+        }
         case 42950: group(m_PathGroup, 1, Pane(L"Path Library"), pathLibraries); return true;
         case 42951: group(m_PathGroup, 2, Library(L"Path Objects Library"), pathLibraries); return true;
         case 32973: group(m_PathGroup, 3, Library(L"Path Structure Library"), pathLibraries); return true;

@@ -83,7 +83,9 @@ zeIFollowPath* zeAIManager::Make(const PendingCreation& request) {
     m_Paths.push_back(std::make_unique<zeFollowPath>(request.name, static_cast<zeFollowPathSettings*>(request.settings),
                                                      request.node, request.target));
     zeFollowPath* path = m_Paths.back().get();
-    if (request.eventManager) request.eventManager->AddProcess(path);
+    // Without an event manager of the caller's, the manager's own relays the frame to it: an
+    // entity that nothing updates would never move.
+    (request.eventManager ? request.eventManager : static_cast<zeIEventManager*>(this))->AddProcess(path);
     return path;
 }
 

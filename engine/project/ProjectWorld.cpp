@@ -36,6 +36,7 @@
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneLightObjects.h"
 #include "engine/project/SceneNameLists.h"
+#include "engine/project/SceneFollowPaths.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
 #include "engine/project/ThemeScenery.h"
@@ -422,6 +423,8 @@ zeIWorld* zeProject::CreateWorld(const std::wstring& name, const std::wstring&) 
             record->m_Material = CreateMaterialForRecord(nullptr, nullptr, this, scene, -1, record);
     scene->currentMaterial = static_cast<std::int32_t>(scene->materials.size()) - 1;
 
+    // The items' follow paths are made as the world places them.
+    FillSceneFollowPaths(*scene);
     zeIWorld* world = root->FindWorld(name);
     if (world) {
         DressExistingWorld(world, scene, this);

@@ -524,8 +524,13 @@ zeIInstance* zeProject::PopulateThemeScenery(zeIEventManager* world, MeshDesc* d
                       desc->m_AnimationEnd, world, m_ObjectList);
 
     if (AI::zeIAIManager* ai = AI::GetAIManager()) {
-        for (const std::int32_t index : item->m_FollowPaths) {
-            if (index < 0 || index >= static_cast<std::int32_t>(scene->followPaths.size())) continue;
+        // An item that names no paths of its own takes its description's AI processes.
+        const std::vector<std::int32_t>& references =
+            item->m_FollowPaths.empty() && !parent ? desc->m_AIProcessList : item->m_FollowPaths;
+        for (const std::int32_t index : references) {
+            if (index < 0 || index >= static_cast<std::int32_t>(scene->followPaths.size()) ||
+                !scene->followPaths[static_cast<std::size_t>(index)])
+                continue;
             AI::zeIFollowPath* path = ai->CreateFollowPath(
                 name + L" FollowPath " + Decimal(static_cast<std::uint32_t>(index)),
                 scene->followPaths[static_cast<std::size_t>(index)], instance, nullptr, 0, nullptr);

@@ -6,6 +6,7 @@
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
 #include "engine/proceduralgardens/TreeDesc.h"
 #include "engine/project/RawRecord.h"
+#include "engine/project/SceneFollowPaths.h"
 #include "engine/project/SceneRecord.h"
 #include "sys/os/Text.h"
 
@@ -26,6 +27,7 @@ void FillSceneNameLists(SceneRecord& scene) {
     scene.aiProcessNames.clear();
     for (const SceneKindedItem* process : scene.kindedItems)
         scene.aiProcessNames.push_back(process ? AIProcessName(*process) : std::wstring());
+    FillSceneFollowPaths(scene);
 
     // A description's vegetation index counts the tree definitions.
     scene.vegetationNames.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ai/FollowPath.h"
 #include "engine/project/EditorRecords.h"
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/EnvironmentRecord.h"
@@ -107,6 +108,8 @@ void ReleaseSceneRecord(SceneRecord* scene) {
     DeleteAll(scene->emitterDescriptions);
     DeleteAll(scene->records1180);
     DeleteAll(scene->kindedItems);
+    DeleteAll(scene->followPathSettings);
+    scene->followPaths.clear();
     delete scene->record996;
     DeleteAll(scene->audioElements);
     delete scene->environment;

@@ -18,6 +18,10 @@
 
 namespace Zelta {
 
+namespace AI {
+struct zeFollowPathSettings;
+}  // namespace AI
+
 struct EnvironmentRecord;
 struct EmitterDescriptionRecord;
 struct TerrainSettingsRecord;
@@ -104,7 +108,10 @@ struct SceneRecord {
     // that no file stores.
     std::int32_t tailIndex2 = -1;
     std::int32_t tailIndex3 = -1;
-    std::vector<void*> followPaths;  // not owned: the follow paths are the engine's
+    // The behaviour settings each AI process gives its items' follow paths, index for index with
+    // `kindedItems` (null for a kind that moves nothing); not owned: `followPathSettings` holds them.
+    std::vector<void*> followPaths;
+    std::vector<AI::zeFollowPathSettings*> followPathSettings;  // owned; never shrinks while the scene lives
     // The selected item, -1 none. Not stored: a loaded scene starts with nothing selected.
     std::int32_t selectedItem = -1;
     // The items whose flag the selection steps set, in the order they were selected, so that a

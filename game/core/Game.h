@@ -820,6 +820,10 @@ public:
     std::int32_t OnEnvironmentChanged(std::intptr_t flag);
     std::int32_t OnSceneryBuilderShown(std::intptr_t showRecord);
     std::int32_t OnPathCommand(std::intptr_t pathCommand);
+    // The selected items' descriptions take the scene's walker (made on first use), so that each
+    // item placed from them follows a path over the path-finding grid. Returns the number of the
+    // selection's descriptions, 0 when no placed item is selected.
+    std::int32_t SetSelectionWalking();
     std::int32_t ClearPlacementSelection(std::intptr_t unused);
     std::int32_t AddToPlacementSelection(std::intptr_t sceneItem);
     // For the holders that nothing calls: does nothing and returns 1.

@@ -1,10 +1,18 @@
 // The path properties and path object dialogs' commands: rebuilding path pieces after their
-// settings changed, and building onto an existing path.
+// settings changed, building onto an existing path, and setting the selected items walking.
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/Camera.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/SceneFollowPaths.h"
+#include "engine/project/SceneItem.h"
+#include "engine/project/SceneRecord.h"
+#include "game/builder/SceneObjectLifecycle.h"
 #include "game/bridge/EditorArguments.h"
 #include "game/bridge/EditorServices.h"
+#include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
 #include "game/track/Coaster.h"
 #include "game/track/TrackPiece.h"
@@ -29,6 +37,29 @@ Zelta::Vec2 ViewFraction(Zelta::zeICamera* camera, const Zelta::Vec3& point) {
 }
 
 }  // namespace
+
+std::int32_t zeGame::SetSelectionWalking() {
+    Zelta::SceneRecord* scene = CurrentScene();
+    if (!scene) return 0;
+    std::vector<std::int32_t> roots;
+    for (const Zelta::SceneItem* item : scene->items) {
+        if (!item || item->m_Selected != 1 || item->m_MeshDescIndex < 0 || item->m_MeshDescIndex >= scene->GetMeshDescCount())
+            continue;
+        const std::int32_t root = GetRootMeshDescription(*scene, item->m_MeshDescIndex);
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    }
+    if (roots.empty()) return 0;
+    const std::int32_t walker = Zelta::EnsureWalkerProcess(*scene);
+    // The walk is the description's: every item placed from it walks, as the mesh dialog's AI
+    // list shows it; rebuilding the description's items gives each its follow path.
+    for (const std::int32_t root : roots) {
+        std::vector<std::int32_t>& processes = scene->meshDescs[static_cast<std::size_t>(root)]->m_AIProcessList;
+        if (std::find(processes.begin(), processes.end(), walker) != processes.end()) continue;
+        processes.insert(std::upper_bound(processes.begin(), processes.end(), walker), walker);
+        RefreshMeshDescription(root);
+    }
+    return static_cast<std::int32_t>(roots.size());
+}
 
 std::int32_t zeGame::OnPathCommand(std::intptr_t pathCommand) {
     const auto* record = reinterpret_cast<const PathCommandRecord*>(pathCommand);
@@ -86,6 +117,7 @@ std::int32_t zeGame::OnPathCommand(std::intptr_t pathCommand) {
             if (zeIEditorServices* editor = GetEditorServices()) editor->PutCursorInView(s.x, s.y);
             return 1;
         }
+        case 4: SetSelectionWalking(); return 1;
         default:
             break;
     }

@@ -115,21 +115,7 @@ protected:
     static CPaletteDlg* Palette(const wchar_t* caption) {
         return dynamic_cast<CPaletteDlg*>(Frame()->GetToolDialog(caption));
     }
-    // A click on palette item `index`, scrolled into sight first.
-    static void ClickItem(CBaseDlg& dialog, std::size_t index) {
-        ASSERT_LT(index, dialog.Widgets().size());
-        wxWindow* picture = dialog.Widgets()[index].picture;
-        const auto inside = [&] {
-            const wxRect rect = picture->GetRect();
-            return rect.y >= 0 && rect.GetBottom() < dialog.GetClientSize().y;
-        };
-        for (int step = 0; step < 200 && !inside(); ++step) {
-            dialog.ScrollThumbnails(picture->GetRect().y < 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
-            Pump();
-        }
-        ASSERT_TRUE(inside());
-        editor_test::ClickPicture(&dialog, picture);
-    }
+    static void ClickItem(CBaseDlg& dialog, std::size_t index) { editor_test::ClickPaletteItem(dialog, index); }
     static void ClickInView(float fx, float fy) {
         editor_test::PointInView(fx, fy);
         editor_test::PressAndRelease();

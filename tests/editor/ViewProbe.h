@@ -16,6 +16,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/uiaction.h>
 
+#include "editor/BaseDlg.h"
 #include "editor/MainFrame.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Camera.h"
@@ -100,6 +101,22 @@ inline void ClickPicture(wxWindow* pane, wxWindow* picture) {
     input.MouseMove(picture->GetParent()->ClientToScreen(picture->GetPosition() + wxPoint(size.x / 2, size.y / 2)));
     InProcessEditor::Pump();
     input.MouseClick();
+}
+
+// Clicks item `index` of a shown thumbnail palette, scrolled into sight first.
+inline void ClickPaletteItem(CBaseDlg& dialog, std::size_t index) {
+    ASSERT_LT(index, dialog.Widgets().size());
+    wxWindow* picture = dialog.Widgets()[index].picture;
+    const auto inside = [&] {
+        const wxRect rect = picture->GetRect();
+        return rect.y >= 0 && rect.GetBottom() < dialog.GetClientSize().y;
+    };
+    for (int step = 0; step < 200 && !inside(); ++step) {
+        dialog.ScrollThumbnails(picture->GetRect().y < 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+        InProcessEditor::Pump();
+    }
+    ASSERT_TRUE(inside());
+    ClickPicture(&dialog, picture);
 }
 
 }  // namespace editor_test

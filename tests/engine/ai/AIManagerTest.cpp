@@ -105,6 +105,23 @@ TEST_F(AIManagerTest, UpdateRunsSubscribedEntitiesAndCarriesOutDeferredRequests)
     EXPECT_EQ(ai->GetFollowPathCount(), 0);
 }
 
+// The scene's items make their entities without an event manager of their own: the manager's
+// frame is theirs, and they set off on it.
+TEST_F(AIManagerTest, AnEntityMadeWithoutAnEventManagerMovesOnTheManagersUpdate) {
+    settings.roamMin = settings.roamMax = 60.0f;
+    auto* path = dynamic_cast<zeFollowPath*>(ai->CreateFollowPath(L"stroller", &settings, &node, nullptr, 0, nullptr));
+    ASSERT_NE(path, nullptr);
+    MaskSpy seen(ZE_EVENT_UPDATE, &log);
+    seen.SubscribeOn(*path);
+    ai->Update();  // subscribes the entity
+    log.clear();
+    ai->Update();
+    EXPECT_EQ(log, std::vector<zeEventMask>{ZE_EVENT_UPDATE});
+    EXPECT_EQ(path->GetState(), 0) << "it has planned a way";
+    for (int frame = 0; frame < 5; ++frame) ai->Update();
+    EXPECT_NE(node.GetPosition(), Vec3(0, 0, 0)) << "and walks it";
+}
+
 TEST_F(AIManagerTest, OperationsSendTheirEventsOnTheManagersOwnEventManager) {
     std::vector<std::unique_ptr<MaskSpy>> spies;
     auto subscribe = [&] {

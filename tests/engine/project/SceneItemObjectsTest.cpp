@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/light/LightMap.h"
 #include "engine/light/Point.h"
 #include "engine/project/EmitterDescriptionRecord.h"
+#include "engine/project/SceneFollowPaths.h"
+#include "engine/project/SceneNameLists.h"
 #include "engine/proceduralgardens/BranchDescNode.h"
 #include "engine/proceduralgardens/TreeDesc.h"
 #include "tests/engine/project/SceneryFixture.h"
@@ -526,6 +529,43 @@ TEST_F(SceneItemObjectsTest, PathsObstaclesAndBlips) {
     EXPECT_EQ(ai.marks[1].clear, 1);
     EXPECT_TRUE(radar.blips.empty());
     project->SetRadar(nullptr, nullptr);
+}
+
+// An item that names no paths of its own follows its description's AI processes: the walker's
+// behaviour, which the scene keeps index for index with its processes; a process of another kind
+// moves nothing.
+TEST_F(SceneItemObjectsTest, AnItemWalksWhenItsDescriptionTakesTheScenesWalker) {
+    auto* other = new SceneKindedItem();
+    const std::int32_t kind = 103;
+    std::memcpy(other->head.bytes.data() + SceneKindedItem::kKindOffset, &kind, sizeof kind);
+    scene->kindedItems.push_back(other);
+    const std::int32_t walker = EnsureWalkerProcess(*scene);
+    ASSERT_EQ(walker, 1);
+    EXPECT_EQ(EnsureWalkerProcess(*scene), walker) << "one walker a scene";
+    ASSERT_EQ(scene->aiProcessNames, (std::vector<std::wstring>{L"", L"Walker"}));
+    ASSERT_EQ(scene->followPaths.size(), 2u);
+    EXPECT_EQ(scene->followPaths[0], nullptr);
+    void* const settings = scene->followPaths[1];
+    ASSERT_NE(settings, nullptr);
+
+    MeshDesc& robot = StaticDesc(L"Robot");
+    robot.m_AIProcessList = {0, walker};
+    MeshDesc& crate = StaticDesc(L"Crate");
+    PopulateAll();
+    SceneItem& strolling = AddItem(robot, L"Robot #1");
+    SceneItem& standing = AddItem(crate, L"Crate #1");
+    zeIInstance* instance = Place(strolling);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(Place(standing), nullptr);
+    ASSERT_EQ(ai.paths.size(), 1u);
+    EXPECT_EQ(ai.paths[0]->settings, settings);
+    EXPECT_EQ(ai.paths[0]->node, instance);
+
+    // Names filled again keep the settings the entity reads.
+    FillSceneNameLists(*scene);
+    EXPECT_EQ(scene->followPaths[1], settings);
+    EXPECT_EQ(Release(strolling), 1);
+    EXPECT_TRUE(ai.paths.empty());
 }
 
 // A tree's leaf cluster makes no instance of its own and shares the tree's entity; a static mesh
