@@ -700,6 +700,7 @@ int main(int argc, char** argv) {
             {"Paths/14.tga", {64, 0, 255, 255}},           {"Trees/Oak.tga", {0, 192, 64, 255}},
             {"Trees/Shrub.tga", {64, 192, 0, 255}},        {"Hedges/BoxHedge.tga", {192, 64, 0, 255}},
             {"Terrains/Hill.tga", {0, 64, 192, 255}},      {"Terrains/Mound.tga", {192, 0, 64, 255}},
+            {"Terrains/Smooth.tga", {64, 160, 64, 255}},
         };
         for (const auto& t : thumbnails) ok &= WriteIfChanged(data / "Thumbnails" / t.path, MakeSolidTga(64, t.bgra));
     }
