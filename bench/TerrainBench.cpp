@@ -1,7 +1,10 @@
 // The terrain's hot paths, each beside a plain loop: a camera ray over a 513 x 513 ground (200 up,
 // 30 degrees down) against testing every one of its 2 x 512 x 512 triangles, and a committing
 // brush stroke over 100 x 100 vertices against the stroke's arithmetic on bare arrays (the object
-// map read once, then the raise and the clamp of every vertex with its texel written).
+// map read once, then the raise and the clamp of every vertex with its texel written). And a
+// stroke's frame on a 256 x 256 ground among 10 placed items beside the same among 1,000: the
+// items drawn, the object map of the brush's square drawn from them and read back, and the
+// committed stroke; a frame is 33 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,13 +14,20 @@
 #include <vector>
 
 #include "engine/core/CameraManager.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/MaterialDescription.h"
+#include "engine/core/Instance.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/light/LightManager.h"
 #include "engine/light/LightManagerPlatform.h"
+#include "engine/framework/EngineManagers.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/mesh/MeshManager.h"
+#include "engine/mesh/static/StaticGroup.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/terrain/TerrainManager.h"
 #include "engine/terrain/TerrainMeshDataPlatform.h"
@@ -218,5 +228,96 @@ void BM_TerrainBrushStrokeBaseline(benchmark::State& state) {
     state.counters["vertices"] = 100 * 100;
 }
 BENCHMARK(BM_TerrainBrushStrokeBaseline);
+
+// The engine as the application starts it, on a recording device over the sample data: a 257 x 257
+// ground of hills (an image of the bench's own) and `items` crates bound for the object map,
+// spread over it.
+class StrokeScene {
+public:
+    explicit StrokeScene(int items) {
+        folder = std::filesystem::temp_directory_path() / "zelta_bench_terrain_stroke";
+        std::filesystem::create_directories(folder);
+        sys::os::SaveFileAtomic(folder / "hills.dds", Image(kStrokeSide, true));
+        sys::os::SaveFileAtomic(folder / "white.dds", Image(4, false));
+        previous = sys::os::StartFolder();
+        sys::os::SetStartFolder(ZELTA_BENCH_DATA_DIR);
+        device = new sys::gfx::RecordingDevice();
+        device->logCalls = false;
+        Zelta::GetZeltaPlatform()->SetDevice(device);
+        Zelta::Zelta::GetInstance()->Initialise();
+        Zelta::Framework::CreateEngineManagers();
+        Zelta::Framework::RegisterManagerEvents();
+        Zelta::GetZelta()->SetObjectMapEnabled(1);
+        Zelta::Light::GetLightManager()->CreateObjectMapCamera();
+        terrains = Zelta::Terrain::zeTerrainManager::GetInstance();
+        data = dynamic_cast<Zelta::Terrain::zeTerrainMeshDataPlatform*>(
+            terrains->CreateTerrainMeshData(L"Hills MD", (folder / "hills.dds").wstring(), L"", L"", 0, nullptr));
+        Zelta::TerrainSettingsRecord brush = Stroke(
+            Zelta::GetMaterialManager()->CreateTextureFromFile(L"white", (folder / "white.dds").wstring(), -1, nullptr, 0, 0,
+                                                               nullptr));
+        brush.m_Placement = 2;
+        terrains->SetBrush(brush);
+        Zelta::GetMaterialManager()->CreateMaterial(
+            L"Crate Material",
+            Zelta::zeMaterialDescription(L"Textures\\white.tga", L"Unlit Vertex Shader", L"Unlit Pixel Shader"), 0, 1, 0,
+            nullptr);
+        crate = Zelta::GetMeshManager()->CreateStaticMesh(L"Crate", L"Models\\Static\\Crate.stm", L"Crate Material",
+                                                          nullptr, 0, nullptr);
+        if (auto* group = crate && crate->GetMeshGroupCount() > 0
+                              ? dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(crate->GetMeshGroup(0))
+                              : nullptr)
+            group->SetObjectMap(1);
+        const float span = static_cast<float>(kStrokeSide - 1) * 10.0f;
+        for (int i = 0; crate && i < items; ++i) {
+            const float x = (static_cast<float>(i % 32) / 31.0f - 0.5f) * span;
+            const float z = (static_cast<float>(i / 32 % 32) / 31.0f - 0.5f) * span;
+            if (Zelta::zeIInstance* instance =
+                    crate->CreateInstance(L"Crate " + std::to_wstring(i), {x, 60, z}, {10, 10, 10}, {}, 0)) {
+                instance->UpdateTransform();
+                placed.push_back(instance);
+            }
+        }
+    }
+    ~StrokeScene() {
+        Zelta::Framework::DestroyEngineManagers();
+        Zelta::GetZelta()->Shutdown();
+        if (auto* m = Zelta::Camera::zeCameraManager::PeekInstance()) m->Shutdown();
+        if (auto* m = Zelta::RenderState::zeRenderStateManager::PeekInstance()) m->Shutdown();
+        if (auto* m = Zelta::File::zeFileManager::PeekInstance()) m->Shutdown();
+        if (auto* m = Zelta::Statistics::zeStatisticsManager::PeekInstance()) m->Shutdown();
+        if (auto* root = Zelta::Zelta::PeekInstance()) root->Shutdown();
+        device->Release();
+        sys::os::SetStartFolder(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+    // One frame of a held stroke.
+    void Frame() {
+        for (Zelta::zeIInstance* instance : placed)
+            if (Zelta::zeIEventManager* events = instance->GetEventManager()) events->Dispatch(Zelta::ZE_EVENT_RENDER);
+        Zelta::GetMeshManager()->Render(L"");
+        Zelta::Light::GetLightManager()->RenderObjectMap();
+        data->BrushApply(1);
+    }
+
+    static constexpr std::uint32_t kStrokeSide = 257;
+    std::filesystem::path folder, previous;
+    sys::gfx::RecordingDevice* device = nullptr;
+    Zelta::Terrain::zeTerrainManager* terrains = nullptr;
+    Zelta::Terrain::zeTerrainMeshDataPlatform* data = nullptr;
+    Zelta::Mesh::zeIStaticMesh* crate = nullptr;
+    std::vector<Zelta::zeIInstance*> placed;
+};
+
+void BM_TerrainStrokeFrame(benchmark::State& state) {
+    StrokeScene scene(static_cast<int>(state.range(0)));
+    if (!scene.data || scene.data->GetPatchCount() != 256 || static_cast<std::int64_t>(scene.placed.size()) != state.range(0)) {
+        state.SkipWithError("the scene was not made");
+        return;
+    }
+    for (auto _ : state) scene.Frame();
+    state.counters["items"] = static_cast<double>(scene.placed.size());
+}
+BENCHMARK(BM_TerrainStrokeFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
