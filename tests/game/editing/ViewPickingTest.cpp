@@ -318,6 +318,15 @@ TEST_F(ViewPicking, PaintingAnObjectReachesItsMesh) {
     material->m_Material = nullptr;
 }
 
+// The colour brush's three colours are the Materials toolbar's swatches as the editor's tool state
+// holds them.
+TEST_F(ViewPicking, TheColourBrushTakesTheToolbarsSwatches) {
+    const float swatches[3][4] = {{1.0f, 0.5f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.25f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    std::copy(&swatches[0][0], &swatches[0][0] + 12, &view.toolState.diffuseColour[0][0]);
+    EXPECT_EQ(view.zeIEditorServices::GetPaintColours(),
+              (std::array<Vec4, 3>{Vec4{1.0f, 0.5f, 0.0f, 1.0f}, Vec4{0.0f, 1.0f, 0.25f, 1.0f}, Vec4{0, 0, 1, 1}}));
+}
+
 // A mesh whose instances are the test's.
 class InstancedMesh : public MaterialMesh {
 public:
