@@ -29,6 +29,7 @@
 #include "editor/tools/PropertyGridAdapter.h"
 #include "editor/tools/TerrainTextureDlg.h"
 #include "editor/tools/TerrainToolDlg.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/ProgramGlobals.h"
@@ -38,12 +39,15 @@
 #include "engine/terrain/TerrainMeshData.h"
 #include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
+#include "game/track/Coaster.h"
+#include "game/track/TrackPiece.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
 #include "sys/os/Text.h"
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/editor/RealInput.h"
 #include "tests/editor/ViewProbe.h"
+#include "tests/game/GameFixture.h"
 
 // Last: the X headers define names the others use.
 #include <X11/extensions/XTest.h>
@@ -59,6 +63,7 @@ sys::os::RecordingErrorSink g_Sink;
 
 constexpr std::int32_t kTerraForming = 42899, kTerrainMaps = 42943, kTerrainTextures = 42944, kTerrainSettings = 42945;
 constexpr std::int32_t kSaveAs = 32834, kNew = 57600, kOpen = 57601;
+constexpr std::int32_t kMaterialsBar = 42902, kDiffuse1 = 42896, kColourBrush = 32862;
 // The Maps palette's items, in catalogue order.
 constexpr std::size_t kHill = 0, kMound = 1, kSmooth = 2;
 // Where the strokes land: on the default ground's hill, away from its top.
@@ -306,6 +311,44 @@ TEST_F(TerrainFormingApp, ATextureLoadedIntoTheGrassLayerChangesTheGround) {
         << sys::os::WideToUtf8(CurrentScene()->GetMainBlockEntry(kGrassSlot)) << "; " << Texts();
     const wxImage after = editor_test::ViewPicture("TerrainGrassLoaded.png");
     EXPECT_GT(editor_test::ChangedPixels(before, after), 5000) << "the ground shows the new grass";
+}
+
+// The default park's footpath painted in the view with the "Color" brush of the Materials toolbar,
+// its first swatch made red.
+TEST_F(TerrainFormingApp, TheColourBrushPaintsThePathUnderThePointer) {
+    zeGameInspector inspect(*game);
+    zeGame::zeCoaster* path = nullptr;
+    for (zeGame::zeCoaster* coaster : inspect.Coasters())
+        if (coaster && coaster->m_Settings.m_TrackStyle == -1 && !coaster->m_TrackPieceList.empty()) path = coaster;
+    if (!path) GTEST_SKIP() << "the default park has no footpath";
+    zeGame::zeTrackPiece* piece = path->m_TrackPieceList[path->m_TrackPieceList.size() / 2];
+    ASSERT_NE(piece->m_MeshInstance, nullptr);
+    const Zelta::BoundingBox& box = *piece->m_MeshInstance->GetBoundingBox();
+    const Vec3 at((box.min.x + box.max.x) / 2, box.max.y, (box.min.z + box.max.z) / 2);
+    editor_test::LookAt(game, at, 60.0f);
+    editor_test::PointInView(0.5f, 0.5f);
+    const wxImage before = editor_test::ViewPicture("TerrainPathBefore.png");
+
+    ASSERT_TRUE(editor_test::ClickButton(kMaterialsBar, L"Tranform Toolbar"));
+    ASSERT_TRUE(editor_test::WaitFor([] { return Frame()->GetToolbar(L"Materials")->IsShownOnScreen(); }));
+    g_Sink.colourAnswers = {sys::os::Colour{255, 0, 0}};
+    ASSERT_TRUE(editor_test::ClickButton(kDiffuse1, L"Materials"));
+    ASSERT_TRUE(PumpUntil([] { return Frame()->GetToolState()->diffuseColour[0][1] == 0.0f; }));
+    ASSERT_TRUE(editor_test::ClickButton(kColourBrush, L"Materials"));
+    editor_test::PointInView(0.5f, 0.5f);
+    editor_test::PressAndRelease();
+    const wxImage red = editor_test::ViewPicture("TerrainPathRed.png");
+    const wxSize size = red.GetSize();
+    const wxRect middle(size.x / 2 - 20, size.y / 2 - 20, 40, 40);
+    EXPECT_GT(editor_test::ChangedPixels(before.GetSubImage(middle), red.GetSubImage(middle)), 200)
+        << "the path under the pointer turns red; " << Texts();
+    int reddish = 0;
+    for (int y = middle.y; y < middle.GetBottom(); ++y)
+        for (int x = middle.x; x < middle.GetRight(); ++x)
+            reddish += red.GetRed(x, y) > red.GetGreen(x, y) + 40 && red.GetRed(x, y) > red.GetBlue(x, y) + 40;
+    EXPECT_GT(reddish, 200);
+
+    ASSERT_TRUE(editor_test::ClickButton(kMaterialsBar, L"Tranform Toolbar"));
 }
 
 TEST_F(TerrainFormingApp, HeightsAndTexturesComeBackAfterSaveAsNewAndOpen) {
