@@ -128,6 +128,8 @@ class TerrainFormingApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_terrain_forming", g_Sink));
+        // A smaller window draws its frames sooner.
+        Frame()->SetSize(40, 40, 960, 720);
         Pump(2);
         // The brush lands exactly under the pointer.
         ASSERT_TRUE(InProcessEditor::SetSnap(false));
@@ -373,7 +375,10 @@ TEST_F(TerrainFormingApp, HeightsAndTexturesComeBackAfterSaveAsNewAndOpen) {
     ASSERT_TRUE(PumpUntil([&] { return Ground() && Heights() == shaped; })) << "the shaped ground; " << Texts();
     EXPECT_TRUE(IsNewGrass(CurrentScene()->GetMainBlockEntry(kGrassSlot)));
     editor_test::LookAt(game, Vec3(0.0f, HeightAt({0, 0, 0}), 0.0f), 200.0f);
-    EXPECT_LT(editor_test::ChangedPixels(saved, editor_test::ViewPicture("TerrainOpened.png")), 2000)
+    // The ground about the view's middle, clear of the panes the opened path brings up.
+    const wxImage opened = editor_test::ViewPicture("TerrainOpened.png");
+    const wxRect ground(saved.GetWidth() * 2 / 5, saved.GetHeight() / 3, saved.GetWidth() / 2, saved.GetHeight() / 2);
+    EXPECT_LT(editor_test::ChangedPixels(saved.GetSubImage(ground), opened.GetSubImage(ground)), 500)
         << "the view shows the same ground";
 
     // The opened ground takes strokes again.
