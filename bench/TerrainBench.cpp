@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/EventBits.h"
 #include "engine/core/MaterialDescription.h"
@@ -23,7 +24,6 @@
 #include "engine/core/Zelta.h"
 #include "engine/light/LightManager.h"
 #include "engine/light/LightManagerPlatform.h"
-#include "engine/framework/EngineManagers.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/static/StaticGroup.h"
@@ -69,15 +69,22 @@ std::vector<std::uint8_t> Image(std::uint32_t size, bool hills) {
     return bytes;
 }
 
+// A folder of the bench's own with "hills.dds", a height map `side` texels square, and the white
+// brush image "white.dds".
+std::filesystem::path WriteGroundImages(const char* name, std::uint32_t side) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(folder);
+    sys::os::SaveFileAtomic(folder / "hills.dds", Image(side, true));
+    sys::os::SaveFileAtomic(folder / "white.dds", Image(4, false));
+    return folder;
+}
+
 // The engine on a recording device with the material, light and terrain managers, and a 513 x 513
 // ground of gentle hills at the default scale (10 units a grid step).
 class Ground {
 public:
     Ground() {
-        folder = std::filesystem::temp_directory_path() / "zelta_bench_terrain";
-        std::filesystem::create_directories(folder);
-        sys::os::SaveFileAtomic(folder / "hills.dds", Image(kSide, true));
-        sys::os::SaveFileAtomic(folder / "white.dds", Image(4, false));
+        folder = WriteGroundImages("zelta_bench_terrain", kSide);
         previous = sys::os::StartFolder();
         sys::os::SetStartFolder(folder);
         device = new sys::gfx::RecordingDevice();
@@ -234,19 +241,7 @@ BENCHMARK(BM_TerrainBrushStrokeBaseline);
 // spread over it.
 class StrokeScene {
 public:
-    explicit StrokeScene(int items) {
-        folder = std::filesystem::temp_directory_path() / "zelta_bench_terrain_stroke";
-        std::filesystem::create_directories(folder);
-        sys::os::SaveFileAtomic(folder / "hills.dds", Image(kStrokeSide, true));
-        sys::os::SaveFileAtomic(folder / "white.dds", Image(4, false));
-        previous = sys::os::StartFolder();
-        sys::os::SetStartFolder(ZELTA_BENCH_DATA_DIR);
-        device = new sys::gfx::RecordingDevice();
-        device->logCalls = false;
-        Zelta::GetZeltaPlatform()->SetDevice(device);
-        Zelta::Zelta::GetInstance()->Initialise();
-        Zelta::Framework::CreateEngineManagers();
-        Zelta::Framework::RegisterManagerEvents();
+    explicit StrokeScene(int items) : folder(WriteGroundImages("zelta_bench_terrain_stroke", kStrokeSide)) {
         Zelta::GetZelta()->SetObjectMapEnabled(1);
         Zelta::Light::GetLightManager()->CreateObjectMapCamera();
         terrains = Zelta::Terrain::zeTerrainManager::GetInstance();
@@ -278,18 +273,7 @@ public:
             }
         }
     }
-    ~StrokeScene() {
-        Zelta::Framework::DestroyEngineManagers();
-        Zelta::GetZelta()->Shutdown();
-        if (auto* m = Zelta::Camera::zeCameraManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::RenderState::zeRenderStateManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::File::zeFileManager::PeekInstance()) m->Shutdown();
-        if (auto* m = Zelta::Statistics::zeStatisticsManager::PeekInstance()) m->Shutdown();
-        if (auto* root = Zelta::Zelta::PeekInstance()) root->Shutdown();
-        device->Release();
-        sys::os::SetStartFolder(previous);
-        std::filesystem::remove_all(folder);
-    }
+    ~StrokeScene() { std::filesystem::remove_all(folder); }
 
     // One frame of a held stroke.
     void Frame() {
@@ -301,8 +285,8 @@ public:
     }
 
     static constexpr std::uint32_t kStrokeSide = 257;
-    std::filesystem::path folder, previous;
-    sys::gfx::RecordingDevice* device = nullptr;
+    std::filesystem::path folder;
+    BenchEngine engine;
     Zelta::Terrain::zeTerrainManager* terrains = nullptr;
     Zelta::Terrain::zeTerrainMeshDataPlatform* data = nullptr;
     Zelta::Mesh::zeIStaticMesh* crate = nullptr;
