@@ -272,7 +272,7 @@ TEST_F(TerrainGridTest, TheNormalMapIsSavedAtTheGridsSize) {
 // in the grid, the patches, the boxes and the image the next stroke writes into.
 TEST_F(TerrainGridTest, ReloadingTheHeightMapUndoesTheBrush) {
     zeTerrainMeshDataPlatform* data =
-        MeshData(L"MD", HeightMap("ramp.dds", 33, 33, [](std::uint32_t x, std::uint32_t) { return Grey(3 * x); }));
+        MeshData(L"MD", HeightMap("ramp.dds", 33, 33, [](std::uint32_t x, std::uint32_t z) { return Grey(3 * x + z); }));
     ASSERT_EQ(data->GetPatchCount(), 4);
     const std::vector<float> original(data->GetHeights(), data->GetHeights() + 33 * 33);
     const float top = data->GetPatchBounds(3)->max.y;
@@ -287,12 +287,13 @@ TEST_F(TerrainGridTest, ReloadingTheHeightMapUndoesTheBrush) {
 
     ASSERT_EQ(data->ReloadHeightMap(), 1);
     EXPECT_EQ(std::vector<float>(data->GetHeights(), data->GetHeights() + 33 * 33), original);
-    EXPECT_EQ(data->GetPatch(3)->heights[0][8 * kPatchSide + 8], 3.0f * 24);
+    EXPECT_EQ(data->GetPatch(3)->heights[0][8 * kPatchSide + 8], 3.0f * 24 + 24);
+    EXPECT_EQ(data->GetHeights()[30 * 33 + 2], 3.0f * 2 + 30) << "rows where they were";
     EXPECT_EQ(data->GetPatchBounds(3)->max.y, top);
     std::uint8_t* bits = nullptr;
     std::int32_t pitch = 0;
     ASSERT_EQ(data->LockHeightMap(&bits, &pitch), 1);
-    EXPECT_EQ(bits[16 * pitch + 16 * 4], 48) << "the image holds the file's grey again";
+    EXPECT_EQ(bits[16 * pitch + 16 * 4], 64) << "the image holds the file's grey again";
     data->UnlockHeightMap();
 }
 
