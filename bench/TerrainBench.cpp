@@ -1,7 +1,10 @@
 // The terrain's hot paths, each beside a plain loop: a camera ray over a 513 x 513 ground (200 up,
 // 30 degrees down) against testing every one of its 2 x 512 x 512 triangles, and a committing
 // brush stroke over 100 x 100 vertices against the stroke's arithmetic on bare arrays (the object
-// map read once, then the raise and the clamp of every vertex with its texel written).
+// map read once, then the raise and the clamp of every vertex with its texel written). And a
+// stroke's frame on a 256 x 256 ground among 10 placed items beside the same among 1,000: the
+// items drawn, the object map of the brush's square drawn from them and read back, and the
+// committed stroke; a frame is 33 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,7 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/EventBits.h"
+#include "engine/core/MaterialDescription.h"
+#include "engine/core/Instance.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/StatisticsManager.h"
@@ -18,6 +25,9 @@
 #include "engine/light/LightManager.h"
 #include "engine/light/LightManagerPlatform.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/mesh/MeshManager.h"
+#include "engine/mesh/static/StaticGroup.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "engine/project/TerrainSettingsRecord.h"
 #include "engine/terrain/TerrainManager.h"
 #include "engine/terrain/TerrainMeshDataPlatform.h"
@@ -59,15 +69,22 @@ std::vector<std::uint8_t> Image(std::uint32_t size, bool hills) {
     return bytes;
 }
 
+// A folder of the bench's own with "hills.dds", a height map `side` texels square, and the white
+// brush image "white.dds".
+std::filesystem::path WriteGroundImages(const char* name, std::uint32_t side) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(folder);
+    sys::os::SaveFileAtomic(folder / "hills.dds", Image(side, true));
+    sys::os::SaveFileAtomic(folder / "white.dds", Image(4, false));
+    return folder;
+}
+
 // The engine on a recording device with the material, light and terrain managers, and a 513 x 513
 // ground of gentle hills at the default scale (10 units a grid step).
 class Ground {
 public:
     Ground() {
-        folder = std::filesystem::temp_directory_path() / "zelta_bench_terrain";
-        std::filesystem::create_directories(folder);
-        sys::os::SaveFileAtomic(folder / "hills.dds", Image(kSide, true));
-        sys::os::SaveFileAtomic(folder / "white.dds", Image(4, false));
+        folder = WriteGroundImages("zelta_bench_terrain", kSide);
         previous = sys::os::StartFolder();
         sys::os::SetStartFolder(folder);
         device = new sys::gfx::RecordingDevice();
@@ -218,5 +235,73 @@ void BM_TerrainBrushStrokeBaseline(benchmark::State& state) {
     state.counters["vertices"] = 100 * 100;
 }
 BENCHMARK(BM_TerrainBrushStrokeBaseline);
+
+// The engine as the application starts it, on a recording device over the sample data: a 257 x 257
+// ground of hills (an image of the bench's own) and `items` crates bound for the object map,
+// spread over it.
+class StrokeScene {
+public:
+    explicit StrokeScene(int items) : folder(WriteGroundImages("zelta_bench_terrain_stroke", kStrokeSide)) {
+        Zelta::GetZelta()->SetObjectMapEnabled(1);
+        Zelta::Light::GetLightManager()->CreateObjectMapCamera();
+        terrains = Zelta::Terrain::zeTerrainManager::GetInstance();
+        data = dynamic_cast<Zelta::Terrain::zeTerrainMeshDataPlatform*>(
+            terrains->CreateTerrainMeshData(L"Hills MD", (folder / "hills.dds").wstring(), L"", L"", 0, nullptr));
+        Zelta::TerrainSettingsRecord brush = Stroke(
+            Zelta::GetMaterialManager()->CreateTextureFromFile(L"white", (folder / "white.dds").wstring(), -1, nullptr, 0, 0,
+                                                               nullptr));
+        brush.m_Placement = 2;
+        terrains->SetBrush(brush);
+        Zelta::GetMaterialManager()->CreateMaterial(
+            L"Crate Material",
+            Zelta::zeMaterialDescription(L"Textures\\white.tga", L"Unlit Vertex Shader", L"Unlit Pixel Shader"), 0, 1, 0,
+            nullptr);
+        crate = Zelta::GetMeshManager()->CreateStaticMesh(L"Crate", L"Models\\Static\\Crate.stm", L"Crate Material",
+                                                          nullptr, 0, nullptr);
+        if (auto* group = crate && crate->GetMeshGroupCount() > 0
+                              ? dynamic_cast<Zelta::Mesh::zeIStaticGroup*>(crate->GetMeshGroup(0))
+                              : nullptr)
+            group->SetObjectMap(1);
+        const float span = static_cast<float>(kStrokeSide - 1) * 10.0f;
+        for (int i = 0; crate && i < items; ++i) {
+            const float x = (static_cast<float>(i % 32) / 31.0f - 0.5f) * span;
+            const float z = (static_cast<float>(i / 32 % 32) / 31.0f - 0.5f) * span;
+            if (Zelta::zeIInstance* instance =
+                    crate->CreateInstance(L"Crate " + std::to_wstring(i), {x, 60, z}, {10, 10, 10}, {}, 0)) {
+                instance->UpdateTransform();
+                placed.push_back(instance);
+            }
+        }
+    }
+    ~StrokeScene() { std::filesystem::remove_all(folder); }
+
+    // One frame of a held stroke.
+    void Frame() {
+        for (Zelta::zeIInstance* instance : placed)
+            if (Zelta::zeIEventManager* events = instance->GetEventManager()) events->Dispatch(Zelta::ZE_EVENT_RENDER);
+        Zelta::GetMeshManager()->Render(L"");
+        Zelta::Light::GetLightManager()->RenderObjectMap();
+        data->BrushApply(1);
+    }
+
+    static constexpr std::uint32_t kStrokeSide = 257;
+    std::filesystem::path folder;
+    BenchEngine engine;
+    Zelta::Terrain::zeTerrainManager* terrains = nullptr;
+    Zelta::Terrain::zeTerrainMeshDataPlatform* data = nullptr;
+    Zelta::Mesh::zeIStaticMesh* crate = nullptr;
+    std::vector<Zelta::zeIInstance*> placed;
+};
+
+void BM_TerrainStrokeFrame(benchmark::State& state) {
+    StrokeScene scene(static_cast<int>(state.range(0)));
+    if (!scene.data || scene.data->GetPatchCount() != 256 || static_cast<std::int64_t>(scene.placed.size()) != state.range(0)) {
+        state.SkipWithError("the scene was not made");
+        return;
+    }
+    for (auto _ : state) scene.Frame();
+    state.counters["items"] = static_cast<double>(scene.placed.size());
+}
+BENCHMARK(BM_TerrainStrokeFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "editor/tools/EngineEnvironment.h"
 #include "engine/core/Zelta.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/project/SceneRecord.h"
 #include "engine/quadtree/QuadTree.h"
 #include "engine/quadtree/SPTManager.h"
 #include "engine/terrain/TerrainManager.h"
@@ -10,6 +11,7 @@
 #include "game/bridge/SceneryBuilderTools.h"
 #include "game/bridge/ToolWindows.h"
 #include "game/builder/BuilderState.h"
+#include "game/core/Game.h"
 #include "game/core/SceneTerrainScale.h"
 #include "sys/gfx/ImageIO.h"
 #include "sys/os/Path.h"
@@ -62,6 +64,13 @@ bool EngineTerrainTools::HasTexture(const std::wstring& name) {
 
 bool EngineTerrainTools::ReloadTexture(const std::wstring& oldName, const std::wstring& path) {
     return EngineEnvironment{}.ReloadTexture(oldName, path, {});
+}
+
+std::wstring EngineTerrainTools::FreshLayerTexture(std::int32_t slot) {
+    const std::vector<std::wstring>& layers = zeGame::DefaultTerrainTextures();
+    const std::int32_t layer = slot - Zelta::SceneRecord::kFirstTerrainTexture;
+    return layer >= 0 && layer < static_cast<std::int32_t>(layers.size()) ? layers[static_cast<std::size_t>(layer)]
+                                                                          : std::wstring();
 }
 
 std::optional<sys::gfx::Image> EngineTerrainTools::ReadImage(const std::wstring& path) {

@@ -20,6 +20,7 @@ public:
     std::int32_t BuilderMode() override;
     bool HasTexture(const std::wstring& name) override;
     bool ReloadTexture(const std::wstring& oldName, const std::wstring& path) override;
+    std::wstring FreshLayerTexture(std::int32_t slot) override;
     std::optional<sys::gfx::Image> ReadImage(const std::wstring& path) override;
 
 private:

@@ -115,7 +115,10 @@ void TerrainTexturesPresenter::ApplySceneSlot(std::int32_t slot) {
     // texture the ground samples: it keeps what it shows.
     std::optional<sys::gfx::Image> preview = ReadLoadable(m_Engine, path);
     if (!preview) return;
-    if (!m_Engine.ReloadTexture(m_Names[k], path)) return;
+    // The texture the pane last knew may have gone with its scene: the new scene's layer texture
+    // is then the one to bring in line, under the name a fresh scene gives it.
+    const std::wstring current = m_Engine.HasTexture(m_Names[k]) ? m_Names[k] : m_Engine.FreshLayerTexture(slot);
+    if (!m_Engine.ReloadTexture(current, path) && !m_Engine.HasTexture(path)) return;
     SetPreview(slot, std::move(preview));
     m_Names[k] = path;
 }
@@ -123,8 +126,10 @@ void TerrainTexturesPresenter::ApplySceneSlot(std::int32_t slot) {
 void TerrainTexturesPresenter::SyncTextureSlots() {
     Zelta::SceneRecord* scene = SlotScene();
     if (!scene) return;
-    for (std::int32_t slot = kFirstSynced; slot < kSlotCount; ++slot)
-        if (sys::os::AsciiLower(m_Names[static_cast<std::size_t>(slot)]) !=
-            sys::os::AsciiLower(scene->GetMainBlockEntry(slot)))
+    for (std::int32_t slot = kFirstSynced; slot < kSlotCount; ++slot) {
+        const std::wstring& name = m_Names[static_cast<std::size_t>(slot)];
+        if (sys::os::AsciiLower(name) != sys::os::AsciiLower(scene->GetMainBlockEntry(slot)) ||
+            (!name.empty() && !m_Engine.HasTexture(name)))
             ApplySceneSlot(slot);
+    }
 }

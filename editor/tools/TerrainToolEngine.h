@@ -42,6 +42,8 @@ public:
     // The engine texture `oldName` reloads from `path` in place and takes `path` as its name.
     // False when there is no texture of that name.
     virtual bool ReloadTexture(const std::wstring& oldName, const std::wstring& path) = 0;
+    // The name a fresh scene gives the texture of a layer slot (4 to 15); empty for other slots.
+    virtual std::wstring FreshLayerTexture(std::int32_t slot) = 0;
     // The picture of an image file (a path under the start folder); none when it does not decode.
     virtual std::optional<sys::gfx::Image> ReadImage(const std::wstring& path) = 0;
 };

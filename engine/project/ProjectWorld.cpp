@@ -426,13 +426,20 @@ zeIWorld* zeProject::CreateWorld(const std::wstring& name, const std::wstring&) 
     // The items' follow paths are made as the world places them.
     FillSceneFollowPaths(*scene);
     zeIWorld* world = root->FindWorld(name);
-    if (world) {
+    const bool reused = world != nullptr;
+    if (reused) {
         DressExistingWorld(world, scene, this);
     } else {
         world = root->CreateWorld(name);
         if (world) BuildDefaultWorld(world, scene, this);
     }
     FillSceneNameLists(*scene);
+    // The reused terrain still holds the heights the last scene gave it: a file without heights of
+    // its own starts from the height map's.
+    if (reused && m_PendingHeights.empty()) {
+        zeITerrain* terrain = Terrain::GetTerrainManager()->FindTerrain(Terrain::kSceneTerrainName);
+        if (zeITerrainMeshData* data = terrain ? terrain->GetTerrainMeshData() : nullptr) data->ReloadHeightMap();
+    }
     ApplyPendingHeights(this);
     return world;
 }

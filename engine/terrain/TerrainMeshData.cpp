@@ -517,4 +517,20 @@ int zeTerrainMeshData::RebuildPatches() {
     return 1;
 }
 
+int zeTerrainMeshData::ReloadHeightMap() {
+    if (!HasGrid() || !m_HeightMapTexture || m_HeightMapTexture->Load(m_HeightMapFile, -1, nullptr, 0) != 1) return 0;
+    const zeTexelView view = LockTexture(m_HeightMapTexture);
+    if (!view.IsValid()) return 0;
+    const bool fits = view.width == static_cast<std::uint32_t>(m_Width) && view.height == static_cast<std::uint32_t>(m_Depth);
+    // As the first load: the vertices of the patches, the grid beyond them left alone.
+    const std::int32_t columns = m_PatchesX * kPatchCells + 1, rows = m_PatchesZ * kPatchCells + 1;
+    for (std::int32_t z = 0; fits && z < rows; ++z)
+        for (std::int32_t x = 0; x < columns; ++x)
+            HeightAt(x, z) = view.Byte0(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(z));
+    m_HeightMapTexture->UnlockRect();
+    if (!fits) return 0;
+    RebuildPatches();
+    return 1;
+}
+
 }  // namespace Zelta::Terrain

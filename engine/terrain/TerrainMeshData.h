@@ -70,6 +70,9 @@ public:
     virtual int RebuildPatches() { return 0; }
     // W x D floats, row z at z * W; null without a grid.
     virtual float* GetHeights() { return nullptr; }
+    // The height-map file's heights again, read into the same image, grid and patches: what a
+    // brush changed is gone. 0 (and nothing changed) when the file no longer fits the grid.
+    virtual int ReloadHeightMap() { return 0; }
 };
 
 }  // namespace Zelta
@@ -217,6 +220,7 @@ public:
     int UnlockHeightMap() override;
     std::uint32_t GetHeightMapTexelBytes() override { return m_HeightMapTexelBytes; }
     int RebuildPatches() override;
+    int ReloadHeightMap() override;
     float* GetHeights() override { return m_Heights.empty() ? nullptr : m_Heights.data(); }
 
     // The drawing switch the entity checks before it draws (1: draw).

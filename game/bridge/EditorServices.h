@@ -119,9 +119,15 @@ public:
     enum class KeyboardFocus { View, TextBox, Other };
     virtual KeyboardFocus GetKeyboardFocus() { return KeyboardFocus::View; }
     virtual void FocusView() {}
-    // The paint tool bar's three colours (red, green, blue, alpha in 0..1).
+    // The paint tool bar's three colours (red, green, blue, alpha in 0..1): its three swatches.
     virtual std::array<Zelta::Vec4, 3> GetPaintColours() {
-        return {Zelta::Vec4{1, 1, 1, 1}, Zelta::Vec4{1, 1, 1, 1}, Zelta::Vec4{1, 1, 1, 1}};
+        std::array<Zelta::Vec4, 3> colours{Zelta::Vec4{1, 1, 1, 1}, Zelta::Vec4{1, 1, 1, 1}, Zelta::Vec4{1, 1, 1, 1}};
+        if (const EditorToolState* tools = GetToolState())
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                const float* c = tools->diffuseColour[i];
+                colours[i] = Zelta::Vec4{c[0], c[1], c[2], c[3]};
+            }
+        return colours;
     }
 };
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Element.h"
+#include "engine/core/Group.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/InputManager.h"
@@ -19,7 +21,9 @@
 #include "engine/project/SceneRecord.h"
 #include "game/bridge/EditorGlobals.h"
 #include "game/bridge/EditorServices.h"
+#include "game/bridge/SceneryBuilderTools.h"
 #include "game/bridge/ToolWindows.h"
+#include "game/builder/BuilderState.h"
 #include "game/core/CurrentScene.h"
 #include "game/editing/ViewEditingMath.h"
 #include "game/editing/ViewPickQuery.h"
@@ -144,6 +148,21 @@ int zeGame::UpdatePicking() {
                                           : std::array<Vec4, 3>{Vec4{1, 1, 1, 1}, Vec4{1, 1, 1, 1}, Vec4{1, 1, 1, 1}};
         if (m_Picked.item >= 0) {
             Zelta::MeshDesc& desc = *scene->meshDescs[static_cast<std::size_t>(m_Picked.desc)];
+            // While the builder edits a compound mesh's parts, only the picked part takes the
+            // first colour, in the description and on every instance of its mesh.
+            if (zeISceneryBuilderTools* builder = GetSceneryBuilderTools();
+                builder && builder->GetBuilderState().m_Mode == BuilderState::kEditParts) {
+                if (m_Picked.element >= 0 && m_Picked.element < desc.GetPartCount())
+                    desc.m_PartList[static_cast<std::size_t>(m_Picked.element)]->m_Colour = c[0];
+                if (desc.m_Mesh)
+                    for (std::int32_t i = 0; i < desc.m_Mesh->GetInstanceCount(); ++i) {
+                        Zelta::zeIInstance* instance = desc.m_Mesh->GetInstance(i);
+                        Zelta::zeIGroup* group = instance ? instance->GetGroup(0) : nullptr;
+                        if (Zelta::zeIElement* element = group ? group->GetElement(m_Picked.element) : nullptr)
+                            element->SetColour(c[0].x, c[0].y, c[0].z, c[0].w);
+                    }
+                return 1;
+            }
             if (desc.m_RenderPasses.empty()) desc.AddRenderPass();
             Zelta::MaterialDescriptionRecord& pass = *desc.m_RenderPasses.front();
             pass.m_Colours = c;
@@ -165,8 +184,16 @@ int zeGame::UpdatePicking() {
             coaster.m_Settings.m_RailColour = PackedBytes(c[0]);
             coaster.m_Settings.m_TieColour = PackedBytes(c[1]);
             coaster.m_Settings.m_SupportColour = PackedBytes(c[2]);
-            for (zeTrackPiece* piece : coaster.m_TrackPieceList)
-                if (piece && piece->m_MeshInstance) piece->m_MeshInstance->SetColour(c[0].x, c[0].y, c[0].z, 1.0f);
+            for (zeTrackPiece* piece : coaster.m_TrackPieceList) {
+                if (!piece) continue;
+                if (piece->m_MeshInstance) piece->m_MeshInstance->SetColour(c[0].x, c[0].y, c[0].z, 1.0f);
+                // The ties and other meshes along the piece, except those that keep their own colour.
+                for (zeTrackPieceEntity* entity : piece->m_Entities)
+                    for (Zelta::zeINode* node : entity ? entity->m_List1 : std::vector<Zelta::zeINode*>{})
+                        if (auto* instance = dynamic_cast<Zelta::zeIInstance*>(node);
+                            instance && instance->GetColour() && instance->GetColour()->x != -1.0f)
+                            instance->SetColour(c[1].x, c[1].y, c[1].z, c[1].w);
+            }
             for (zeSupportPiece* support : coaster.m_SupportPieceList)
                 if (support && support->m_Instance) support->m_Instance->SetColour(c[2].x, c[2].y, c[2].z, c[2].w);
             return 1;

@@ -2,9 +2,12 @@
 // also tints the brush rectangle, the stronger where the brush image on sampler 14 is bright).
 // Grass, dirt and cliff are blended by the slope (c4: cosines of the grass, dirt and cliff angles)
 // and by the height (c5: dirt from y, cliff from z); each diffuse map is modulated by its two
-// mix-in maps (grey is neutral), the whole by the colour mask and the detail mask; the sun's light
-// wraps (c3: scale x, offset y) around the normal bent by the bump maps, is shadowed by the shadow
-// map and joined by the light map; fog last.
+// mix-in maps, the whole by the colour mask and the detail mask; the sun's light wraps (c3: scale
+// x, offset y) around the normal bent by the bump maps, is shadowed by the shadow map and joined by
+// the light map; fog last. Mix-ins, masks and bumps act by how they vary around their own average
+// (their smallest mip level): a map of one flat colour, whatever the colour, leaves the ground as
+// its diffuse map and its normal show it, so modulating maps never tint nor brighten the ground
+// as a whole, and the ground itself is never lighter than white before it is lit.
 layout(binding = 0) uniform sampler2D GrassDiffuseMap;
 layout(binding = 1) uniform sampler2D GrassBumpMap;
 layout(binding = 2) uniform sampler2D GrassDiffuseMap_MixIn;
@@ -41,12 +44,20 @@ float Towards(float value, float from, float to) {
     return abs(span) < 1e-4 ? step(to, value) : clamp((value - from) / span, 0.0, 1.0);
 }
 
+vec3 Average(sampler2D map) { return textureLod(map, vec2(0.5), float(textureQueryLevels(map) - 1)).rgb; }
+
+// 1 where the map shows its average colour.
+vec3 Variation(sampler2D map, vec2 uv) { return texture(map, uv).rgb / max(Average(map), vec3(1.0 / 255.0)); }
+
+// The bump's tilt in the ground's plane, about the map's average tilt.
+vec3 Tilt(sampler2D map, vec2 uv) { return (texture(map, uv).xyz - Average(map)) * 2.0; }
+
 void main() {
     vec2 grassUV = vTiles.xy, dirtUV = vTiles.zw, cliffUV = vLightMap.zw;
-    vec3 grass = texture(GrassDiffuseMap, grassUV).rgb * texture(GrassDiffuseMap_MixIn, dirtUV).rgb *
-                 texture(GrassDiffuseMap_MixIn2, vMap.zw).rgb * 4.0;
-    vec3 dirt = texture(DirtDiffuseMap, dirtUV).rgb * texture(DirtDiffuseMap_MixIn, grassUV).rgb *
-                texture(DirtDiffuseMap_MixIn2, vMap.zw).rgb * 4.0;
+    vec3 grass = texture(GrassDiffuseMap, grassUV).rgb * Variation(GrassDiffuseMap_MixIn, dirtUV) *
+                 Variation(GrassDiffuseMap_MixIn2, vMap.zw);
+    vec3 dirt = texture(DirtDiffuseMap, dirtUV).rgb * Variation(DirtDiffuseMap_MixIn, grassUV) *
+                Variation(DirtDiffuseMap_MixIn2, vMap.zw);
     vec3 cliff = texture(CliffDiffuseMap, cliffUV).rgb;
 
     vec3 n = normalize(vNormal.xyz);
@@ -54,11 +65,11 @@ void main() {
     float toDirt = max(Towards(-cosine, -zTerrainSlopes.x, -zTerrainSlopes.y), step(zTerrainHeights.y, vWorld.y));
     float toCliff = max(Towards(-cosine, -zTerrainSlopes.y, -zTerrainSlopes.z), step(zTerrainHeights.z, vWorld.y));
     vec3 colour = mix(mix(grass, dirt, toDirt), cliff, toCliff);
-    colour *= texture(ColorMask, vMap.xy).rgb * 2.0 * texture(Mask_Detail, vMap.zw).rgb * 2.0;
+    colour = min(colour * Variation(ColorMask, vMap.xy) * Variation(Mask_Detail, vMap.zw), vec3(1.0));
 
     // The bump maps bend the normal in the ground's plane.
-    vec3 bump = mix(mix(texture(GrassBumpMap, grassUV).xyz, texture(DirtBumpMap, dirtUV).xyz, toDirt),
-                    texture(CliffBumpMap, cliffUV).xyz, toCliff) * 2.0 - 1.0;
+    vec3 bump = mix(mix(Tilt(GrassBumpMap, grassUV), Tilt(DirtBumpMap, dirtUV), toDirt), Tilt(CliffBumpMap, cliffUV),
+                    toCliff);
     vec3 t = normalize(vTangent.xyz - n * dot(vTangent.xyz, n) + vec3(1e-6, 0.0, 0.0));
     vec3 b = cross(n, t);
     vec3 bent = normalize(n + 0.5 * (bump.x * t + bump.y * b));

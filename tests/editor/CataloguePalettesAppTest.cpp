@@ -105,7 +105,7 @@ TEST_F(CataloguePalettesApp, PalettesShowTheSampleCataloguesInScanOrder) {
           L"Path Without Fences", L"Build"},
          {{0, 0, 255},   {255, 255, 0}, {255, 0, 255}, {0, 255, 255}, {128, 0, 0},  {0, 128, 0},   {0, 0, 128},  {128, 128, 0},
           {128, 0, 128}, {0, 128, 128}, {255, 64, 0},  {0, 64, 255},  {0, 255, 64}, {64, 255, 0},  {255, 0, 64}}},
-        {L"Maps", {L"Hill", L"Mound"}, {{192, 64, 0}, {64, 0, 192}}},
+        {L"Maps", {L"Hill", L"Mound", L"Smooth"}, {{192, 64, 0}, {64, 0, 192}, {64, 160, 64}}},
     };
     for (const auto& p : palettes) {
         SCOPED_TRACE(std::string(wxString(p.pane).ToStdString()));

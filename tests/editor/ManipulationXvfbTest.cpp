@@ -263,7 +263,7 @@ TEST_F(ManipulationApp, AnAltDragOnASelectedPathNodeBendsThePath) {
 TEST_F(ManipulationApp, ARaisingBrushStrokeLiftsTheGroundUnderThePointer) {
     auto* maps = dynamic_cast<CPaletteDlg*>(Frame()->GetToolDialog(L"Maps"));
     ASSERT_NE(maps, nullptr);
-    ASSERT_EQ(maps->Thumbnails().size(), 2u);
+    ASSERT_GE(maps->Thumbnails().size(), 2u);
     ASSERT_EQ(maps->Thumbnails()[1].caption, L"Mound");
     Frame()->ShowPane(Frame()->FindPaneByCaption(L"Maps"), true);
     ASSERT_TRUE(PumpUntil([&] { return maps->IsShownOnScreen() && maps->GetClientSize().y > 40; }));

@@ -274,6 +274,43 @@ std::vector<std::uint8_t> MakeRoundTga(std::uint16_t size, std::array<std::uint8
     return MakeTga(size, size, texels);
 }
 
+// A mottled 32-bit TGA of `size` (a power of two) round `bgra`: value noise of three octaves that
+// tiles, each channel varied by up to `spread` either way.
+std::vector<std::uint8_t> MakeMottledTga(std::uint16_t size, std::array<std::uint8_t, 4> bgra, int spread,
+                                         std::uint32_t seed) {
+    const auto lattice = [seed](int x, int y, int period) {
+        std::uint32_t h = seed ^ static_cast<std::uint32_t>((x % period) * 73856093) ^
+                          static_cast<std::uint32_t>((y % period) * 19349663);
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return static_cast<double>(h & 0xFFFF) / 65535.0 * 2.0 - 1.0;
+    };
+    const auto noise = [&](double u, double v, int period) {
+        const int x = static_cast<int>(u), y = static_cast<int>(v);
+        const double fx = u - x, fy = v - y;
+        const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        const double top = lattice(x, y, period) + (lattice(x + 1, y, period) - lattice(x, y, period)) * sx;
+        const double bottom =
+            lattice(x, y + 1, period) + (lattice(x + 1, y + 1, period) - lattice(x, y + 1, period)) * sx;
+        return top + (bottom - top) * sy;
+    };
+    std::vector<std::uint8_t> texels;
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column) {
+            double n = 0.0;
+            for (int octave = 0, period = 4; octave < 3; ++octave, period *= 2)
+                n += noise(static_cast<double>(column) * period / size, static_cast<double>(row) * period / size,
+                           period) /
+                     (1 << octave);
+            n /= 1.75;
+            for (int c = 0; c < 3; ++c)
+                texels.push_back(static_cast<std::uint8_t>(std::clamp(bgra[c] + n * spread, 0.0, 255.0)));
+            texels.push_back(bgra[3]);
+        }
+    return MakeTga(size, size, texels);
+}
+
 // A solid-colour 32-bit TGA (colour as B, G, R, A).
 std::vector<std::uint8_t> MakeSolidTga(std::uint16_t size, std::array<std::uint8_t, 4> bgra) {
     std::vector<std::uint8_t> texels;
@@ -385,7 +422,10 @@ int main(int argc, char** argv) {
     ok &= WriteIfChanged(data / "Models" / "BoxUnit.stm", MakeStaticMeshBox(0.5f, 0.5f, 0.5f));
 
     // The sample scenes' ground: a 33 x 33 height map (a hill in the middle, grey levels as
-    // heights), its two further images and twelve solid-colour textures.
+    // heights), its two further images and the twelve layer textures, in the terrain's sampler
+    // order: grass, dirt (each a diffuse map, a bump map and two mix-ins) and cliff (diffuse and
+    // bump), then the colour mask and the detail mask. Mottled, so that the layers can be told
+    // apart and the light on the slopes seen.
     {
         const int size = 33;
         std::vector<std::uint8_t> texels;
@@ -399,10 +439,18 @@ int main(int argc, char** argv) {
         ok &= WriteIfChanged(data / "Textures" / "Terrain" / "Heightmap.tga", MakeTga(size, size, texels));
         ok &= WriteIfChanged(data / "Textures" / "Terrain" / "Mask.tga", MakeSolidTga(size, {0, 0, 255, 255}));
         ok &= WriteIfChanged(data / "Textures" / "Terrain" / "Colour.tga", MakeSolidTga(size, {128, 128, 128, 255}));
+        constexpr std::array<std::uint8_t, 4> kBump{255, 128, 128, 255}, kGrey{128, 128, 128, 255};
+        const struct {
+            std::array<std::uint8_t, 4> bgra;
+            int spread;
+        } layers[12] = {{{45, 125, 70, 255}, 30}, {kBump, 24}, {kGrey, 24}, {kGrey, 16},   // grass
+                        {{55, 90, 125, 255}, 30}, {kBump, 24}, {kGrey, 24}, {kGrey, 16},   // dirt
+                        {{110, 115, 120, 255}, 40}, {kBump, 40},                          // cliff
+                        {kGrey, 12}, {kGrey, 20}};                                        // masks
         for (int i = 0; i < 12; ++i) {
-            const auto g = static_cast<std::uint8_t>(90 + 10 * i);
             const std::string name = "Ground" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + ".tga";
-            ok &= WriteIfChanged(data / "Textures" / "Terrain" / name, MakeSolidTga(4, {40, g, 60, 255}));
+            ok &= WriteIfChanged(data / "Textures" / "Terrain" / name,
+                                 MakeMottledTga(64, layers[i].bgra, layers[i].spread, 0x9E3779B9u * (i + 1)));
         }
     }
     // The substitute of a terrain texture that is not drawn.
@@ -641,6 +689,7 @@ int main(int argc, char** argv) {
             {"Paths/14.tga", {64, 0, 255, 255}},           {"Trees/Oak.tga", {0, 192, 64, 255}},
             {"Trees/Shrub.tga", {64, 192, 0, 255}},        {"Hedges/BoxHedge.tga", {192, 64, 0, 255}},
             {"Terrains/Hill.tga", {0, 64, 192, 255}},      {"Terrains/Mound.tga", {192, 0, 64, 255}},
+            {"Terrains/Smooth.tga", {64, 160, 64, 255}},
         };
         for (const auto& t : thumbnails) ok &= WriteIfChanged(data / "Thumbnails" / t.path, MakeSolidTga(64, t.bgra));
     }

@@ -353,6 +353,30 @@ TEST_F(TerrainTextures, SyncReloadsTheLayerSlotsThatDifferButNotInLetterCaseOnly
     EXPECT_EQ(tool.Preview(14)->info.width, 30u);
 }
 
+// A texture loaded into slot 4 goes with its scene. The next scene leaves the slot empty and its
+// layer texture has the name a fresh scene gives it; a park opened after it names the loaded file
+// again, which is loaded into that texture rather than taken as already there.
+TEST_F(TerrainTextures, ALoadedTextureComesBackAfterTheSceneItWentWith) {
+    tool.InitDialog();
+    tool.OnSlot(4);
+    engine.files[L"Textures\\New\\sand.tga"] = 50;
+    tool.ReplaceTexture(L"Textures\\New\\sand.tga");
+    ASSERT_EQ(tool.SlotName(4), L"Textures\\New\\sand.tga");
+
+    engine.textures.erase(L"Textures\\New\\sand.tga");  // closed with its scene
+    engine.textures.insert(L"Textures\\Fresh\\layer4.tga");
+    scene.SetMainBlockEntry(4, L"");
+    tool.SyncTextureSlots();
+    engine.reloads.clear();
+
+    scene.SetMainBlockEntry(4, L"Textures\\New\\sand.tga");
+    tool.SyncTextureSlots();
+    EXPECT_EQ(engine.reloads, (std::vector<std::pair<std::wstring, std::wstring>>{
+                                  {L"Textures\\Fresh\\layer4.tga", L"Textures\\New\\sand.tga"}}));
+    EXPECT_EQ(tool.SlotName(4), L"Textures\\New\\sand.tga");
+    EXPECT_EQ(tool.Preview(4)->info.width, 50u);
+}
+
 TEST_F(TerrainTextures, WithoutASceneTableNothingLoads) {
     Zelta::g_SceneTable = nullptr;
     sink.fileAnswers = {L"Textures\\x.dds"};

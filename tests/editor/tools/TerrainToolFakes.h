@@ -41,6 +41,9 @@ public:
         textures.insert(path);
         return true;
     }
+    std::wstring FreshLayerTexture(std::int32_t slot) override {
+        return slot >= 4 && slot < 16 ? L"Textures\\Fresh\\layer" + std::to_wstring(slot) + L".tga" : std::wstring();
+    }
     std::optional<sys::gfx::Image> ReadImage(const std::wstring& path) override {
         reads.push_back(path);
         const auto found = files.find(path);

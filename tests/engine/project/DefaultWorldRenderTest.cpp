@@ -93,10 +93,10 @@ TEST_F(DefaultWorldRenderTest, DressedWorldShowsSkyGroundAndItems) {
     EXPECT_NEAR(sky.r, 120, 25);
     EXPECT_NEAR(sky.g, 180, 25);
     EXPECT_NEAR(sky.b, 230, 25);
-    // The ground's textures are greens.
+    // The ground's grass and dirt: earth colours, blue the least of them, unlike the sky.
     const Rgb ground = At(pixels, 5, 60);
-    EXPECT_GT(ground.g, ground.r);
-    EXPECT_GT(ground.g, ground.b);
+    EXPECT_GT(ground.g, ground.b + 20);
+    EXPECT_GT(ground.r, ground.b + 20);
     EXPECT_GT(Brightness(ground), 60);
     // The nearer tower, grey, where it stands: a little above its base, which the hill hides.
     const Rgb tower = AtWorld(pixels, {0.0f, 90.0f, -60.0f});
@@ -252,8 +252,8 @@ TEST_F(DefaultWorldRenderTest, AfterDeleteWorldTheClearGreyAndTheGroundRemain) {
     EXPECT_NEAR(top.g, 128, 2);
     EXPECT_NEAR(top.b, 128, 2);
     const Rgb ground = At(pixels, 5, 60);
-    EXPECT_GT(ground.g, ground.r);
-    EXPECT_GT(ground.g, ground.b);
+    EXPECT_GT(ground.g, ground.b + 20);
+    EXPECT_GT(ground.r, ground.b + 20);
 }
 
 // Custom scenery exported from one scene and loaded with its items into another shows its object

@@ -268,6 +268,35 @@ TEST_F(TerrainGridTest, TheNormalMapIsSavedAtTheGridsSize) {
     EXPECT_EQ(image.info.height, 17u);
 }
 
+// The ground a new scene reuses: what a committed brush raised goes, the file's heights are back
+// in the grid, the patches, the boxes and the image the next stroke writes into.
+TEST_F(TerrainGridTest, ReloadingTheHeightMapUndoesTheBrush) {
+    zeTerrainMeshDataPlatform* data =
+        MeshData(L"MD", HeightMap("ramp.dds", 33, 33, [](std::uint32_t x, std::uint32_t z) { return Grey(3 * x + z); }));
+    ASSERT_EQ(data->GetPatchCount(), 4);
+    const std::vector<float> original(data->GetHeights(), data->GetHeights() + 33 * 33);
+    const float top = data->GetPatchBounds(3)->max.y;
+    TerrainSettingsRecord brush;
+    brush.m_Construction = 2;
+    brush.m_Position = {0, 200, 0};
+    brush.m_Step = 200;
+    brush.m_Scale = brush.m_BaseScale = {1000, 0, 1000};
+    manager->SetBrush(brush);
+    ASSERT_EQ(data->BrushApply(1), 1);
+    ASSERT_EQ(data->GetHeights()[16 * 33 + 16], 200.0f);
+
+    ASSERT_EQ(data->ReloadHeightMap(), 1);
+    EXPECT_EQ(std::vector<float>(data->GetHeights(), data->GetHeights() + 33 * 33), original);
+    EXPECT_EQ(data->GetPatch(3)->heights[0][8 * kPatchSide + 8], 3.0f * 24 + 24);
+    EXPECT_EQ(data->GetHeights()[30 * 33 + 2], 3.0f * 2 + 30) << "rows where they were";
+    EXPECT_EQ(data->GetPatchBounds(3)->max.y, top);
+    std::uint8_t* bits = nullptr;
+    std::int32_t pitch = 0;
+    ASSERT_EQ(data->LockHeightMap(&bits, &pitch), 1);
+    EXPECT_EQ(bits[16 * pitch + 16 * 4], 64) << "the image holds the file's grey again";
+    data->UnlockHeightMap();
+}
+
 TEST_F(TerrainGridTest, TwoTerrainsOnOneImageKeepTheirOwnTextures) {
     const std::wstring map = FlatMap("shared.dds", 33, 50);
     zeTerrainMeshDataPlatform* first = MeshData(L"First MD", map);

@@ -27,24 +27,33 @@ Rgb Channels(std::uint32_t argb) {
     return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)};
 }
 
+using Textures = std::vector<std::pair<std::string, std::uint32_t>>;
+
 class TerrainProbeTest : public TerrainGLTest {
 protected:
+    // The twelve solid-colour textures of the terrain's material, in sampler order.
+    virtual Textures GroundTextures() const {
+        // Grass green, dirt brown, cliff grey; mix-ins, masks and bumps neutral.
+        return {{"grass.dds", 0xFF20C020},   {"bump.dds", 0xFF8080FF},    {"neutral.dds", 0xFF808080},
+                {"neutral.dds", 0xFF808080}, {"dirt.dds", 0xFFA06020},    {"bump.dds", 0xFF8080FF},
+                {"neutral.dds", 0xFF808080}, {"neutral.dds", 0xFF808080}, {"cliff.dds", 0xFF909090},
+                {"bump.dds", 0xFF8080FF},    {"neutral.dds", 0xFF808080}, {"neutral.dds", 0xFF808080}};
+    }
+    // The 33 x 33 height map's grey at (x, z).
+    virtual std::uint32_t GroundHeight(std::uint32_t, std::uint32_t) const { return 0; }
+
     void SetUp() override {
         TerrainGLTest::SetUp();
-        // Grass green, dirt brown, cliff grey; mix-ins, masks and bumps neutral.
-        const std::vector<std::pair<std::string, std::uint32_t>> textures = {
-            {"grass.dds", 0xFF20C020},   {"bump.dds", 0xFF8080FF},    {"neutral.dds", 0xFF808080},
-            {"neutral.dds", 0xFF808080}, {"dirt.dds", 0xFFA06020},    {"bump.dds", 0xFF8080FF},
-            {"neutral.dds", 0xFF808080}, {"neutral.dds", 0xFF808080}, {"cliff.dds", 0xFF909090},
-            {"bump.dds", 0xFF8080FF},    {"neutral.dds", 0xFF808080}, {"neutral.dds", 0xFF808080}};
         std::vector<std::wstring> names;
-        for (const auto& [file, colour] : textures) {
+        for (const auto& [file, colour] : GroundTextures()) {
             const std::uint32_t c = colour;
             Write(file, TerrainImage(4, 4, [c](std::uint32_t, std::uint32_t) { return c; }));
             names.emplace_back(file.begin(), file.end());
         }
         Write("white.dds", TerrainImage(4, 4, [](std::uint32_t, std::uint32_t) { return Grey(255); }));
-        terrain = MakeTerrain(L"Terrain", FlatMap("ground.dds", 33, 0), names);
+        const std::wstring heights =
+            HeightMap("ground.dds", 33, 33, [this](std::uint32_t x, std::uint32_t z) { return Grey(GroundHeight(x, z)); });
+        terrain = MakeTerrain(L"Terrain", heights, names);
         ASSERT_NE(terrain, nullptr);
         ASSERT_EQ(terrain->GetGroupCount(), 1);
         terrain->CreateInstances(L"Terrain Instance", {}, {}, 0, &instances);
@@ -79,9 +88,9 @@ protected:
         device->EndScene();
         return sys::gfx::testing::ReadBackBufferPixels(device);
     }
-    // The pixel over the ground point (x, z) at height 0.
-    static std::uint32_t At(const std::vector<std::uint32_t>& pixels, float x, float z) {
-        const float k = 32.0f / (400.0f * std::tan(0.5f));
+    // The pixel over the ground point (x, z) at height y.
+    static std::uint32_t At(const std::vector<std::uint32_t>& pixels, float x, float z, float y = 0.0f) {
+        const float k = 32.0f / ((400.0f - y) * std::tan(0.5f));
         const auto px = static_cast<std::uint32_t>(32.0f + x * k), py = static_cast<std::uint32_t>(32.0f - z * k);
         return pixels[py * kSize + px];
     }
@@ -178,6 +187,39 @@ TEST_F(TerrainProbeTest, TheShadowMapDarkensTheGroundBehindACaster) {
     EXPECT_GT(lit.g, 200);
     EXPECT_LT(shaded.g, 80);
     EXPECT_GT(shaded.g, 20);
+}
+
+// Ground textures of one flat colour each, as plain sample content has them: every mix-in, mask and
+// bump a shade of green. A ridge along z, its two sides facing the sun and away from it.
+class FlatColouredGroundProbeTest : public TerrainProbeTest {
+protected:
+    Textures GroundTextures() const override {
+        Textures textures;
+        for (std::uint32_t i = 0; i < 12; ++i)
+            textures.emplace_back("ground" + std::to_string(i) + ".dds", 0xFF000000 | 60u << 16 | (90 + 10 * i) << 8 | 40u);
+        return textures;
+    }
+    // 100 grey levels on the ridge at x = 16, falling by 6 a step on either side.
+    std::uint32_t GroundHeight(std::uint32_t x, std::uint32_t) const override {
+        return 100 - 6 * static_cast<std::uint32_t>(std::abs(static_cast<int>(x) - 16));
+    }
+};
+
+TEST_F(FlatColouredGroundProbeTest, FlatMapsNeitherTintNorBrightenAndTheSlopesAreLitByTheirNormals) {
+    // The sun shines down towards +x: the side rising towards the ridge faces it.
+    RenderState::zeRenderStateManager::GetInstance()->SetLightDirection(1, -1, 0);
+    const std::vector<std::uint32_t> pixels = Frame();
+    // Grid column 8 (x = -80) and 24 (x = 80), 52 grey levels up.
+    const Rgb sunny = Channels(At(pixels, -80, 0, 52)), shaded = Channels(At(pixels, 80, 0, 52));
+    for (const Rgb& c : {sunny, shaded}) {
+        EXPECT_LT(c.g, 250) << "not over-bright";
+        // The diffuse maps' hue (red about two thirds of green, blue under half), not the product of
+        // every green map.
+        EXPECT_NEAR(static_cast<double>(c.r) / c.g, 0.55, 0.2) << c.r << "," << c.g << "," << c.b;
+        EXPECT_NEAR(static_cast<double>(c.b) / c.g, 0.35, 0.15) << c.r << "," << c.g << "," << c.b;
+    }
+    EXPECT_GT(sunny.g, shaded.g + 25) << "the side facing the sun is the brighter";
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/Element.h"
 #include "engine/core/EventBits.h"
+#include "engine/core/Group.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/InputManager.h"
@@ -26,6 +28,7 @@
 #include "engine/project/SceneItem.h"
 #include "game/bridge/EditorGlobals.h"
 #include "game/bridge/EditorServices.h"
+#include "game/builder/BuilderState.h"
 #include "game/editing/SceneItemSelection.h"
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
@@ -313,6 +316,56 @@ TEST_F(ViewPicking, PaintingAnObjectReachesItsMesh) {
     EXPECT_EQ(desc.m_RenderPasses.front()->m_Colours, view.colours);
     desc.m_Mesh = nullptr;
     material->m_Material = nullptr;
+}
+
+// The colour brush's three colours are the Materials toolbar's swatches as the editor's tool state
+// holds them.
+TEST_F(ViewPicking, TheColourBrushTakesTheToolbarsSwatches) {
+    const float swatches[3][4] = {{1.0f, 0.5f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.25f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    std::copy(&swatches[0][0], &swatches[0][0] + 12, &view.toolState.diffuseColour[0][0]);
+    EXPECT_EQ(view.zeIEditorServices::GetPaintColours(),
+              (std::array<Vec4, 3>{Vec4{1.0f, 0.5f, 0.0f, 1.0f}, Vec4{0.0f, 1.0f, 0.25f, 1.0f}, Vec4{0, 0, 1, 1}}));
+}
+
+// A mesh whose instances are the test's.
+class InstancedMesh : public MaterialMesh {
+public:
+    std::int32_t GetInstanceCount() override { return static_cast<std::int32_t>(instances.size()); }
+    Zelta::zeIInstance* GetInstance(std::int32_t index) override { return instances[static_cast<std::size_t>(index)]; }
+    std::vector<Zelta::zeIInstance*> instances;
+};
+
+// While the scenery builder edits a compound mesh's parts, the colour brush gives the picked part
+// (the pick names part 2) the first colour: the part's record and that element of every instance
+// of the mesh; the description's colours stay.
+TEST_F(ViewPicking, InTheBuildersPartModeTheColourBrushColoursOnlyThePickedPart) {
+    Zelta::SceneItem* item = AddItem(100, false);
+    Zelta::MeshDesc& desc = *scene->meshDescs[static_cast<std::size_t>(item->m_MeshDescIndex)];
+    const auto passColours = desc.m_RenderPasses.front()->m_Colours;
+    InstancedMesh mesh;
+    std::vector<Zelta::zeIElement*> elements;
+    for (int k = 0; k < 2; ++k) {
+        Zelta::zeInstance* instance = MakeInstance(L"Copy " + std::to_wstring(k), Vec3(0, 0, 1000), 1.0f);
+        Zelta::zeIGroup* group = instance->CreateGroup(L"Copy Group 0");
+        for (int e = 0; e < 3; ++e)
+            elements.push_back(group->CreateElement(L"Part", Vec3(0, 0, 0), Vec3(0, 0, 0), Zelta::BoundingBox{},
+                                                    Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0, 0, 0)));
+        mesh.instances.push_back(instance);
+    }
+    desc.m_Mesh = &mesh;
+    builder.state.m_Mode = BuilderState::kEditParts;
+    inspect->PaintColour() = 1;
+    Click(true);
+    game->UpdatePicking();
+    EXPECT_EQ(desc.m_PartList[2]->m_Colour, view.colours[0]);
+    EXPECT_EQ(desc.m_PartList[1]->m_Colour, (Vec4{1, 1, 1, 1}));
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(*elements[static_cast<std::size_t>(3 * k + 2)]->GetColour(), view.colours[0]) << k;
+        EXPECT_NE(*elements[static_cast<std::size_t>(3 * k + 1)]->GetColour(), view.colours[0]) << k;
+    }
+    EXPECT_EQ(desc.m_RenderPasses.front()->m_Colours, passColours);
+    builder.state.m_Mode = BuilderState::kWorld;
+    desc.m_Mesh = nullptr;
 }
 
 // Painting a path's surface changes the scene material its settings name for that surface, hands
