@@ -581,6 +581,9 @@ void zeGame::RunDeleteKey() {
 
 void zeGame::RunCancelKey() {
     if (!IsKeyDown(sys::input::VK_ESCAPE) && !IsKeyDown(sys::input::VK_DELETE)) return;
+    // What the last placement snapped to may go with this very key: nothing may bolt it later.
+    m_PickedObject = nullptr;
+    m_PickedPiece = nullptr;
     zeIEditorServices* editor = GetEditorServices();
     // A new builder object being placed turns to editing its parts.
     if (const std::int32_t mode = BuilderMode(); mode == 1 || mode == 2)
