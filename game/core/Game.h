@@ -1309,8 +1309,10 @@ private:
     // The picked element of a train's car becomes the selected train part and every other element
     // of group 0 of the train's cars one of the others.
     void NoteTrainParts(const zeTrain& train, Zelta::zeIElement* picked);
-    void RunDeleteKey();
-    void RunCancelKey();
+    // The Delete key read once a frame (a tap shorter than a frame is seen only by the first
+    // reading) and handed to both steps.
+    void RunDeleteKey(bool deleteDown);
+    void RunCancelKey(bool deleteDown);
     void RunCameraNavigation();
     // The camera's ground (terrain or water + 3, within 1 to 1000) + 3 and park limits.
     Zelta::Vec3 LimitCamera(Zelta::Vec3 p);

@@ -66,16 +66,15 @@ CZeltaDesignerView* View() { return Frame()->GetView(); }
 Zelta::SceneRecord& Scene() { return *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current]; }
 zeGame* Game() { return dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance")); }
 
-// A key pressed and released with the pointer over the view, frames apart.
-void PressKey(KeySym key, KeySym held = 0) {
+// A key pressed and released with the pointer over the view, frames apart, or as a quick tap
+// within one frame.
+void PressKey(KeySym key, bool tap = false) {
     Display* display = editor_test::Pointer();
     View()->SetFocus();
-    if (held) XTestFakeKeyEvent(display, XKeysymToKeycode(display, held), True, 0);
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, 0);
     XSync(display, False);
-    Pump(3);
+    if (!tap) Pump(3);
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, 0);
-    if (held) XTestFakeKeyEvent(display, XKeysymToKeycode(display, held), False, 0);
     XSync(display, False);
     editor_test::Settle();
     Pump(3);
@@ -116,7 +115,7 @@ int RedNearCentre(const wxImage& image, int radius = 120) {
 
 // The view as the screen shows it a few frames on, saved under the output folder when named.
 wxImage ViewNow(const std::string& name = {}) {
-    Pump(3);
+    Pump(2);
     const wxImage image = editor_test::ReadWindow(View());
     if (!name.empty()) {
         fs::create_directories(editor_test::OutputFolder());
@@ -178,7 +177,7 @@ protected:
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_scenery", g_Sink));
         // A smaller view and no HDR pass keep the frames quick on the software renderer.
         Zelta::g_Options.antialias = 0;
-        Frame()->SetSize(wxSize(960, 720));
+        Frame()->SetSize(wxSize(800, 600));
         Pump(2);
     }
     static void TearDownTestSuite() {
@@ -464,8 +463,8 @@ TEST_F(SceneryApp, SaveNewAndOpenBringTheItemsBack) {
         EXPECT_GT(DrawnPixels(*opened[i], "SceneryOpened" + std::to_string(i) + ".png"), 40) << wxString(s_Names[i]);
 }
 
-// Edit › Select › All, then Delete with the pointer over the view: no item is left, and the
-// view no longer shows the lamp it showed.
+// Edit › Select › All, then a quick tap of Delete with the pointer over the view: no item is
+// left, and the view no longer shows the lamp it showed.
 TEST_F(SceneryApp, SelectAllThenDeleteLeavesNoItem) {
     ASSERT_FALSE(Scene().items.empty());
     Zelta::SceneItem* lamp = nullptr;
@@ -480,7 +479,7 @@ TEST_F(SceneryApp, SelectAllThenDeleteLeavesNoItem) {
                            [](const Zelta::SceneItem* item) { return item->m_Selected == 1; });
     }));
     editor_test::PointInView(0.1f, 0.9f);
-    PressKey(XK_Delete);
+    PressKey(XK_Delete, true);
     ASSERT_TRUE(PumpUntil([&] { return Scene().items.empty(); })) << Scene().items.size() << " left";
     EXPECT_GT(ChangedNearCentre(before, ViewNow("SceneryAllDeleted.png")), 40);
 }
