@@ -177,7 +177,7 @@ protected:
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_scenery", g_Sink));
         // A smaller view and no HDR pass keep the frames quick on the software renderer.
         Zelta::g_Options.antialias = 0;
-        Frame()->SetSize(wxSize(800, 600));
+        Frame()->SetSize(wxSize(960, 720));
         Pump(2);
     }
     static void TearDownTestSuite() {
@@ -253,6 +253,7 @@ TEST_F(SceneryApp, FiveLibraryItemsAreEachDrawnWherePlaced) {
         ASSERT_GT(spot.y, 1.0f) << "on the hill";
         Zelta::SceneItem* item = Place(row.library, row.index, spot);
         ASSERT_NE(item, nullptr);
+        ASSERT_NE(std::find(Scene().items.begin(), Scene().items.end(), item), Scene().items.end()) << "placed";
         EXPECT_EQ(item->m_Name.rfind(row.name, 0), 0u) << wxString(item->m_Name);
         EXPECT_TRUE(OnGrid(item->m_Position.x) && OnGrid(item->m_Position.z))
             << item->m_Position.x << ", " << item->m_Position.z;
