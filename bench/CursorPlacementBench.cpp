@@ -1,7 +1,8 @@
 // The pending placement on the recording device: one pending-drag frame of an object held with
 // Ctrl (pick pass and path-edge search) over 2,000 items and 50 paths of 40 pieces beside the same
-// frame over 20 items and one path; and the path-edge search of FindSnapTarget over those 2,000
-// segments beside the same ten-point sample tests on flat arrays.
+// frame over 20 items and one path; the path-edge search of FindSnapTarget over those 2,000
+// segments beside the same ten-point sample tests on flat arrays; and placing a library bench and
+// deleting one in a scene of 2,000 items beside a scene of 20.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engine/framework/InputManagerPlatform.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/project/SceneItem.h"
+#include "engine/project/TrainFile.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "engine/spline/Spline.h"
@@ -27,7 +29,9 @@
 #include "game/bridge/EditorGlobals.h"
 #include "game/core/DescGame.h"
 #include "game/core/Game.h"
+#include "game/bridge/LibraryRequest.h"
 #include "game/core/Placement.h"
+#include "game/editing/SceneItemSelection.h"
 #include "game/track/Coaster.h"
 #include "game/track/TrackNode.h"
 #include "game/track/TrackPiece.h"
@@ -45,6 +49,8 @@ public:
     std::uint8_t& EditingEnabled() { return g.m_EditingEnabled; }
     std::uint8_t& SupportEditing() { return g.m_SupportEditing; }
     Zelta::Vec2& PlaceCursor() { return g.m_PlaceCursor; }
+    std::int32_t& PlaceDelayFrames() { return g.m_PlaceDelayFrames; }
+    std::vector<Zelta::SceneItem*>& PendingItems() { return g.m_PendingItems; }
 
 private:
     zeGame& g;
@@ -187,5 +193,60 @@ void BM_FindSnapTargetEdgesBaseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindSnapTargetEdgesBaseline)->Unit(benchmark::kMicrosecond);
+
+// The started editor game's own scene holding `items` library benches, each placed as a click in
+// the view places it: the library's click handler called again with the same item.
+class BenchScene {
+public:
+    explicit BenchScene(std::size_t items) {
+        zeGame::RegisterCreator();
+        Zelta::Spline::GetSplineManager()->Init();
+        game = StartEditorGame();
+        inspect = std::make_unique<zeGameInspector>(*game);
+        files.emplace_back(L"System\\Architectural\\Architectural1\\Bench.cvnscn");
+        files.back().m_Name = L"Bench";
+        scene = Zelta::g_SceneTable ? Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current] : nullptr;
+        first = scene ? scene->items.size() : 0;
+        while (scene && scene->items.size() < items) Place();
+    }
+    ~BenchScene() {
+        if (game) Zelta::Zelta::GetInstance()->DeleteProcess(game, 0);
+        if (auto* splines = Zelta::Spline::zeSplineManager::PeekInstance()) splines->Shutdown();
+        Zelta::g_SceneTable = nullptr;
+    }
+    BenchScene(const BenchScene&) = delete;
+    BenchScene& operator=(const BenchScene&) = delete;
+
+    // One more bench: the one at the cursor stays where it is and a new one follows the cursor.
+    void Place() {
+        inspect->PlaceDelayFrames() = 0;
+        zeLibraryRequest request{0, reinterpret_cast<std::intptr_t>(&files)};
+        game->PlaceCustomScenery(reinterpret_cast<std::intptr_t>(&request));
+    }
+    // The oldest bench placed after the scene's own items.
+    void DeleteOne() { DeleteSceneItem(scene->items[first]); }
+
+    BenchEngine engine;
+    zeGame* game = nullptr;
+    std::unique_ptr<zeGameInspector> inspect;
+    std::vector<Zelta::zeTrainFile> files;
+    Zelta::SceneRecord* scene = nullptr;
+    std::size_t first = 0;
+};
+
+// One placement and one deletion an iteration, so that the scene keeps its size.
+void BM_PlaceAndDeleteItem(benchmark::State& state) {
+    BenchScene park(static_cast<std::size_t>(state.range(0)));
+    if (!park.scene || park.scene->items.size() < static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    for (auto _ : state) {
+        park.Place();
+        park.DeleteOne();
+    }
+    state.counters["items"] = static_cast<double>(park.scene->items.size());
+}
+BENCHMARK(BM_PlaceAndDeleteItem)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

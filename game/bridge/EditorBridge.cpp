@@ -15,6 +15,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshGroup.h"
 #include "engine/mesh/static/StaticMeshData.h"
+#include "engine/project/InstanceObjects.h"
 #include "engine/project/ObjectExport.h"
 #include "engine/project/Project.h"
 #include "engine/project/SceneRecord.h"
@@ -187,6 +188,8 @@ std::int32_t zeGame::OnMeshDescRemoved(std::intptr_t argument) {
 std::int32_t zeGame::DetachSceneItem(std::intptr_t argument) {
     auto* item = Argument<Zelta::SceneItem>(argument);
     if (!m_Started || !item) return 1;
+    // Its instance goes with it: a later bolt must not find another object at that address.
+    if (item->m_Objects && m_PickedObject == item->m_Objects->m_Instance) m_PickedObject = nullptr;
     // A pending placement no longer moves it.
     if (std::find(m_PendingItems.begin(), m_PendingItems.end(), item) != m_PendingItems.end()) {
         std::erase(m_PendingItems, item);

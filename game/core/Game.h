@@ -1319,8 +1319,10 @@ private:
     // The picked element of a train's car becomes the selected train part and every other element
     // of group 0 of the train's cars one of the others.
     void NoteTrainParts(const zeTrain& train, Zelta::zeIElement* picked);
-    void RunDeleteKey();
-    void RunCancelKey();
+    // The Delete key read once a frame (a tap shorter than a frame is seen only by the first
+    // reading) and handed to both steps.
+    void RunDeleteKey(bool deleteDown);
+    void RunCancelKey(bool deleteDown);
     void RunCameraNavigation();
     // The camera's ground (terrain or water + 3, within 1 to 1000) + 3 and park limits.
     Zelta::Vec3 LimitCamera(Zelta::Vec3 p);
@@ -1348,6 +1350,9 @@ private:
     Zelta::Vec3 m_PendingStart{};
     std::uint8_t m_PendingStartSet = 0;
     Zelta::Vec3 m_PendingPosition{};
+    // 1 while nothing lies under the cursor: the pending objects are sunk out of sight, and no
+    // click drops them there.
+    std::uint8_t m_PendingSunk = 0;
     std::uint8_t m_SnapFound = 0;
     std::int32_t m_SupportRebuildMode = 0;  // 1 start node snapped, 2 piece node snapped
     std::uint8_t m_SnapToGrid = 0;
@@ -1396,6 +1401,10 @@ private:
     // cursor ((-1, -1) between presses), and the bolted items refused in this drag.
     Zelta::Vec2 m_ManipCursor{-1.0f, -1.0f};
     std::vector<Zelta::SceneItem*> m_ItemBoltRefused;
+    // The unsnapped point of each item a press moves, parallel lists: with the grid on, the shown
+    // point is this one snapped, so that small steps add up rather than snap back.
+    std::vector<Zelta::SceneItem*> m_MovedItems;
+    std::vector<Zelta::Vec3> m_MovedRaw;
     int ManipulateSelection(const Zelta::zeVirtualPad& pad, float ff);
     // The terrain pane's placement brush at the cursor; its unsnapped turn (yaw, pitch, roll).
     int UpdatePlacementBrush(const Zelta::zeVirtualPad& pad, float ff);

@@ -124,6 +124,7 @@ int zeGame::DeleteStageObjectsAndPieces() {
     const auto isOpening = [this](const zeTrackPiece* piece) {
         return std::find(m_StationOpenings.begin(), m_StationOpenings.end(), piece) != m_StationOpenings.end();
     };
+    m_PickedPiece = nullptr;
     for (zeCoaster* coaster : m_CoasterList) {
         if (!coaster) continue;
         for (zeTrackPiece* piece : coaster->m_TrackPieceList)

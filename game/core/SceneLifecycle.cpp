@@ -264,6 +264,9 @@ int zeGame::CloseScene() {
     m_PendingObjects.clear();
     m_PendingItems.clear();
     m_SelectionLock = 0;
+    // What the last placement snapped to was this scene's.
+    m_PickedObject = nullptr;
+    m_PickedPiece = nullptr;
     // Last before the world and the materials go: the deletions above refresh the panes, which
     // hand the scene's materials out again.
     if (zeIEditorServices* editor = GetEditorServices()) editor->ReleaseScenePreviews();

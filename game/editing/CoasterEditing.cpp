@@ -83,9 +83,10 @@ int zeGame::UpdateCoasterEditing() {
     RunCameraNavigation();
     UpdateBuilderPlacement();
     RunSelection();
-    RunDeleteKey();
+    const bool deleteDown = IsKeyDown(sys::input::VK_DELETE);
+    RunDeleteKey(deleteDown);
     SyncPropertiesPane();
-    RunCancelKey();
+    RunCancelKey(deleteDown);
     return 1;
 }
 
@@ -485,26 +486,26 @@ void zeGame::FinishRectangle(bool additive) {
     }
 }
 
-void zeGame::RunDeleteKey() {
+void zeGame::RunDeleteKey(bool deleteDown) {
     zeIEditorServices* editor = GetEditorServices();
     zeIToolWindows* tools = GetToolWindows();
     // The scenery builder's part editing first: once per press, since holding the key would strip
     // a description part by part and then delete it whole.
     zeISceneryBuilderTools* builder = GetSceneryBuilderTools();
-    if (IsKeyDown(sys::input::VK_DELETE) && m_PendingObjects.empty() && editor && builder &&
+    if (deleteDown && m_PendingObjects.empty() && editor && builder &&
         editor->IsBuilderPaneVisible() && builder->GetBuilderState().m_Mode == BuilderState::kEditParts) {
         if (m_DeleteLatch) builder->DeleteSelectedParts();
         m_DeleteLatch = 0;
         return;
     }
     // An entry chosen in the path-object pane goes next, on every frame Delete is held.
-    if (IsKeyDown(sys::input::VK_DELETE) && m_PendingObjects.empty() && editor && tools &&
+    if (deleteDown && m_PendingObjects.empty() && editor && tools &&
         editor->IsPathObjectPaneVisible() && tools->PathObjectSelection() >= 0) {
         editor->DeleteSelectedPathObjectEntry();
         m_DeleteLatch = 0;
         return;
     }
-    if (!IsKeyDown(sys::input::VK_DELETE) || !m_PendingObjects.empty()) {
+    if (!deleteDown || !m_PendingObjects.empty()) {
         m_DeleteLatch = 1;
         return;
     }
@@ -579,8 +580,11 @@ void zeGame::RunDeleteKey() {
     if (!track.empty()) SelectTrackPiece(track.back(), 1, 1);
 }
 
-void zeGame::RunCancelKey() {
-    if (!IsKeyDown(sys::input::VK_ESCAPE) && !IsKeyDown(sys::input::VK_DELETE)) return;
+void zeGame::RunCancelKey(bool deleteDown) {
+    if (!deleteDown && !IsKeyDown(sys::input::VK_ESCAPE)) return;
+    // What the last placement snapped to may go with this very key: nothing may bolt it later.
+    m_PickedObject = nullptr;
+    m_PickedPiece = nullptr;
     zeIEditorServices* editor = GetEditorServices();
     // A new builder object being placed turns to editing its parts.
     if (const std::int32_t mode = BuilderMode(); mode == 1 || mode == 2)

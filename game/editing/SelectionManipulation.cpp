@@ -100,10 +100,14 @@ int zeGame::ManipulateSelection(const Zelta::zeVirtualPad& pad, float ff) {
     if (pad.m_Buttons[kLeftButton] == 0) {
         m_ManipCursor = Vec2(-1.0f, -1.0f);
         m_ItemBoltRefused.clear();
+        m_MovedItems.clear();
+        m_MovedRaw.clear();
         return 1;
     }
     if (m_ManipCursor.x == -1.0f && m_ManipCursor.y == -1.0f) {
         m_ManipCursor = cursor;  // the press frame only records the cursor
+        m_MovedItems.clear();
+        m_MovedRaw.clear();
         // Flags written directly since the last step join the list here: the drag walks only it.
         if (Zelta::SceneRecord* scene = CurrentScene()) scene->GatherSelectedItems();
         return 1;
@@ -291,7 +295,9 @@ void zeGame::MoveSelection(float ff, const Vec2& from, const Vec2& to, std::int3
         if (!Manipulable(item) || !MayChangeBoltedItem(*item, dy, answeredYes)) continue;
         Zelta::zeInstanceObjects& objects = *item->m_Objects;
         Zelta::zeIInstance* instance = objects.m_Instance;
-        Vec3 p = instance->GetCentre();
+        // The selection keeps its order through a press: the item's raw point is at its own index.
+        const bool known = i < m_MovedItems.size() && m_MovedItems[i] == item;
+        Vec3 p = known ? m_MovedRaw[i] : instance->GetCentre();
         const bool snapping = ctrl && !alt;
         bool descending = false;
         if (shift) {
@@ -319,6 +325,12 @@ void zeGame::MoveSelection(float ff, const Vec2& from, const Vec2& to, std::int3
             p = p + forward * F + right * S;
         }
         if (!snapping) {
+            if (!known) {
+                m_MovedItems.resize(std::max(m_MovedItems.size(), i + 1), nullptr);
+                m_MovedRaw.resize(m_MovedItems.size());
+                m_MovedItems[i] = item;
+            }
+            m_MovedRaw[i] = p;
             p = snap(p);
             p.y = std::clamp(p.y, 1.0f, 1000.0f);
             const float h = TerrainHeightAt(p);

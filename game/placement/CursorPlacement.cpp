@@ -160,6 +160,7 @@ int zeGame::PlaceAtCursor(std::uint8_t turn, const Vec3& angles) {
     m_PickedObject = nullptr;
     m_PickedPiece = nullptr;
     if (found && hit.instance) m_PickedObject = hit.instance;
+    m_PendingSunk = found ? 0 : 1;
     if (!found) {
         // Out of sight until the cursor is over something again.
         m_PendingPosition.y -= kSunk;

@@ -91,7 +91,10 @@ void zeGame::ApplyPendingPosition() {
             if (!objects) continue;
             SetPlacedObjectPosition(objects, objects->m_Instance, m_PendingPosition.x, m_PendingPosition.y,
                                     m_PendingPosition.z, 0, 1);
-            if (i < m_PendingItems.size() && m_PendingItems[i]) m_PendingItems[i]->m_Position = m_PendingPosition;
+            // Sunk, the item keeps the last place it was seen at: a save meanwhile must not
+            // record it under the world.
+            if (i < m_PendingItems.size() && m_PendingItems[i] && !m_PendingSunk)
+                m_PendingItems[i]->m_Position = m_PendingPosition;
         }
     } else if (m_PendingCoaster == -2) {
         m_PendingStart = m_PendingPosition;
@@ -238,7 +241,8 @@ int zeGame::UpdatePendingPlacement() {
         if (m_DragState == 2 && Zelta::g_MouseOverView && m_DragStartScreenKnown && !(m_SizeDragLast != 0.0f && ctrl))
             sys::input::GetInputSource().SetCursorPos(static_cast<int>(m_DragStartScreen.x),
                                                       static_cast<int>(m_DragStartScreen.y));
-        if (m_DragState == 1 && library) {
+        // Over nothing the objects stay pending: a click there would leave them under the world.
+        if (m_DragState == 1 && library && !m_PendingSunk) {
             if (m_PendingLibraryKind == 0) {
                 PlaceVegetation(m_PendingLibraryIndex);
             } else if (m_PendingLibraryKind == 1 && m_PendingLibraryData) {

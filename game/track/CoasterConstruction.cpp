@@ -548,6 +548,12 @@ int zeGame::RemoveTrackPiece(zeTrackPiece* piece, std::uint8_t allowLast) {
         splines->DeleteSpline(removed->m_SegmentSpline, 0);
     std::erase(coaster.m_SelectTrackPieceList, removed);
     std::erase(coaster.m_UnselectTrackPieceList, removed);
+    // The last placement may have snapped to this piece or picked one of its instances.
+    if (m_PickedPiece == removed) m_PickedPiece = nullptr;
+    if (m_PickedObject && (m_PickedObject == removed->m_MeshInstance ||
+                           std::find(removed->m_Markers.begin(), removed->m_Markers.end(), m_PickedObject) !=
+                               removed->m_Markers.end()))
+        m_PickedObject = nullptr;
     delete removed;
     if (!piece && !track.empty()) SelectTrackPiece(track.back(), 1, 1);
     coaster.m_LastTrackPiece = static_cast<std::int32_t>(track.size()) - 1;

@@ -209,6 +209,7 @@ int zeGame::RebuildTrackPiece(std::int32_t coasterIndex, std::int32_t preset, ze
                 if (p && p->m_LinkedPiece == piece) p->m_LinkedPiece = rebuilt;
     for (auto* list : {&coaster.m_SelectTrackPieceList, &coaster.m_UnselectTrackPieceList})
         if (auto it = std::find(list->begin(), list->end(), piece); it != list->end()) *it = rebuilt;
+    if (m_PickedPiece == piece) m_PickedPiece = rebuilt;
     rebuilt->TakeOver(*piece);
     if (rebuilt->m_LinkedPiece == piece) rebuilt->m_LinkedPiece = rebuilt;
 

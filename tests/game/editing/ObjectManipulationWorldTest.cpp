@@ -211,6 +211,31 @@ TEST_F(ObjectManipulationWorld, CtrlDragPlacesAtTheCursorSnappedToTheGrid) {
     inspect->SnapToGrid() = 0;
 }
 
+// With the grid on, a drag of small steps still moves the item: the steps add up behind the grid
+// point shown, which changes cell as their sum does.
+TEST_F(ObjectManipulationWorld, WithTheGridOnSmallStepsAddUp) {
+    Zelta::SceneItem* tower = Item(0);
+    tower->m_Selected = 1;
+    game->SetPlacedObjectPosition(tower->m_Objects.get(), InstanceOf(tower), 0.0f, 20.0f, 0.0f, 0, 1);
+    inspect->SnapToGrid() = 1;
+    Run(0.5f, 0.5f, true);
+    // Each step is 0.01 of the view to the right: 3 units.
+    const float shown[] = {0.0f, 10.0f, 10.0f, 10.0f, 20.0f};
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        Run(0.5f + 0.01f * static_cast<float>(k), 0.5f, true);
+        ExpectNear(CentreOf(tower), Vec3(shown[k - 1], 20.0f, 0.0f), 1e-3f);
+        ExpectNear(tower->m_Position, Vec3(shown[k - 1], 20.0f, 0.0f), 1e-3f);
+    }
+    // A new press starts from where the item stands.
+    Run(0.55f, 0.5f, false);
+    Run(0.5f, 0.5f, true);
+    Run(0.51f, 0.5f, true);
+    ExpectNear(CentreOf(tower), Vec3(20.0f, 20.0f, 0.0f), 1e-3f);
+    Run(0.51f, 0.5f, false);
+    inspect->SnapToGrid() = 0;
+}
+
 // Shift moves the height only; the camera's distance from its pivot speeds the drag, one to four
 // times between 100 and 1000; a raised item leaves the ground until it is lowered onto it.
 TEST_F(ObjectManipulationWorld, ShiftRaisesAndCameraDistanceSpeeds) {

@@ -832,6 +832,23 @@ TEST_F(ViewDeleting, DeleteRemovesTheSelectedNodesOncePerPress) {
     EXPECT_EQ(track.size(), 2u);
 }
 
+// A tap of Delete shorter than a frame (pressed and released before the frame reads it) deletes
+// as a held key does: the selected placed items and the selected node.
+TEST_F(ViewDeleting, ATapShorterThanAFrameDeletes) {
+    zeCoaster* path = CurrentPath(3);
+    game->SelectTrackPiece(path->m_TrackPieceList[2], 1, 1);
+    auto* item = new Zelta::SceneItem();
+    item->m_Name = L"Bench #0";
+    scene->items.push_back(item);
+    scene->SetItemSelected(*item, 1);
+    Press({});
+    frames->input.keyboard.KeyDown(vk::VK_DELETE);
+    frames->input.keyboard.KeyUp(vk::VK_DELETE);
+    game->UpdateCoasterEditing();
+    EXPECT_TRUE(scene->items.empty()) << "the item went";
+    EXPECT_EQ(path->m_TrackPieceList.size(), 2u) << "the node went";
+}
+
 TEST_F(ViewDeleting, TheFirstNodeAsks) {
     zeCoaster* path = CurrentPath(3);
     game->SelectTrackPiece(path->m_TrackPieceList[0], 1, 1);

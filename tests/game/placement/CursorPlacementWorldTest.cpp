@@ -241,6 +241,33 @@ TEST_F(CursorPlacementWorld, OverEmptySkyThingsSinkAndComeBack) {
     ExpectNear(inspect->PendingPosition(), Vec3(310, 20, 300));
 }
 
+// A click while the pending objects are sunk over empty sky drops nothing: they stay pending, and
+// their items keep the place they were last seen at.
+TEST_F(CursorPlacementWorld, AClickOverEmptySkyDropsNothing) {
+    Zelta::SceneItem* tower = HoldTower();
+    Aim(300.0f, 300.0f);
+    Run(0.5f, 0.5f, false);  // the first frame only notes the cursor
+    Run(0.5f, 0.5f, false);
+    ExpectNear(tower->m_Position, Vec3(300, 20, 300));
+    Vec3 up(0.0f, -kPi / 2.0f, 0.0f);  // looking at the sky
+    camera->SetRotation(&up);
+    Run(0.5f, 0.5f, false);
+    ASSERT_LT(InstanceOf(tower)->GetPosition().y, -1000.0f) << "out of sight";
+    ExpectNear(tower->m_Position, Vec3(300, 20, 300));
+    Run(0.5f, 0.5f, true);
+    Run(0.5f, 0.5f, false);
+    ASSERT_EQ(inspect->PendingItems().size(), 1u) << "still at the cursor";
+    EXPECT_EQ(inspect->PendingItems()[0], tower);
+    // Over the ground again the same click drops it.
+    Aim(310.0f, 300.0f);
+    Run(0.5f, 0.5f, false);
+    Run(0.5f, 0.5f, true);
+    Run(0.5f, 0.5f, false);
+    EXPECT_TRUE(inspect->PendingItems().empty());
+    ExpectNear(tower->m_Position, Vec3(310, 20, 300));
+    ExpectNear(InstanceOf(tower)->GetPosition(), Vec3(310, 20, 300));
+}
+
 // Snapping puts a path node on multiples of 50 when the path dialog builds a surface, else of 10;
 // the grid is 10 again afterwards, and a node stands at least 1 above what the cursor met.
 TEST_F(CursorPlacementWorld, PathNodesSnapToTheGridOfTheirSurface) {
@@ -852,5 +879,48 @@ TEST_F(CursorPlacementWorld, ThePendingObjectFindsTheHillFromACameraBesideIt) {
     ASSERT_TRUE(game->ScreenToGround(ground, 0.5f, 0.5f));
     ExpectNear(ground, at, 0.05f);
 }
+
+}  // namespace
+namespace {
+
+// How the path piece a library object snapped to can go: Escape's cancel, the path's deletion, the
+// scene's close.
+enum class PieceGoes { Escape, PathDeleted, SceneClosed };
+
+class PickedPieceAfterItGoes : public CursorPlacementWorld, public ::testing::WithParamInterface<PieceGoes> {};
+
+// A tower held with Ctrl beside the path snaps to its edge and remembers the piece; after the piece
+// goes, nothing remembers it, and the next placement's bolt writes through nothing.
+TEST_P(PickedPieceAfterItGoes, NothingKeepsPointingAtIt) {
+    HoldTower();
+    const Vec3 node = path->m_TrackPieceList[0]->m_Markers[zeGame::kMarkerNormal]->GetPosition();
+    Aim(node.x + 10.0f, node.z - 40.0f);
+    Input(0.5f, 0.5f, false, {vk::VK_CONTROL});
+    ASSERT_EQ(game->PlaceAtCursor(0, Vec3(0, 0, 0)), 1);
+    ASSERT_EQ(inspect->PickedPiece(), path->m_TrackPieceList[0]);
+
+    switch (GetParam()) {
+        case PieceGoes::Escape:
+            Input(0.5f, 0.5f, false, {vk::VK_ESCAPE});
+            game->UpdateCoasterEditing();
+            break;
+        case PieceGoes::PathDeleted: game->DeleteCoaster(0, 1); break;
+        case PieceGoes::SceneClosed: game->CloseScene(); break;
+    }
+    EXPECT_EQ(inspect->PickedPiece(), nullptr);
+    EXPECT_EQ(inspect->PickedObject(), nullptr);
+    EXPECT_EQ(game->BoltPlacedObject(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PickedPieceAfterItGoes,
+                         ::testing::Values(PieceGoes::Escape, PieceGoes::PathDeleted, PieceGoes::SceneClosed),
+                         [](const ::testing::TestParamInfo<PieceGoes>& info) {
+                             switch (info.param) {
+                                 case PieceGoes::Escape: return std::string("Escape");
+                                 case PieceGoes::PathDeleted: return std::string("PathDeleted");
+                                 case PieceGoes::SceneClosed: return std::string("SceneClosed");
+                             }
+                             return std::string();
+                         });
 
 }  // namespace
