@@ -89,46 +89,83 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 }  // namespace
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string* error,
-                   std::uint64_t maxBytes) {
+OpenedFile OpenRegularFile(const std::filesystem::path& path) {
+    OpenedFile opened;
+    const auto refuse = [&](ReadRefusal why, std::string reason, std::string error) {
+        opened.refusal = why;
+        opened.reason = std::move(reason);
+        opened.error = std::move(error);
+        if (opened.fd >= 0) ::close(opened.fd);
+        opened.fd = -1;
+        return opened;
+    };
+    const auto notRegular = [&](mode_t mode) {
+        const std::string reason = std::string("it is ") + KindOf(mode);
+        return refuse(S_ISDIR(mode) ? ReadRefusal::Folder : ReadRefusal::NotRegular, reason,
+                      "cannot read \"" + path.string() + "\": " + reason + ", not a regular file");
+    };
     // Non-blocking, so that opening a named pipe does not wait for a writer; the kind of file is
     // checked before anything is read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        SetError(error, Errno("cannot open", path));
-        return false;
-    }
+    opened.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        SetError(error, Errno("cannot read", path));
-        ::close(fd);
-        return false;
+    if (opened.fd < 0) {
+        const int cause = errno;
+        // A folder that may not be opened is still named as a folder.
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return notRegular(st.st_mode);
+        errno = cause;
+        if (cause == ENOENT || cause == ENOTDIR)
+            return refuse(ReadRefusal::Missing, "it does not exist", Errno("cannot open", path));
+        if (cause == EACCES || cause == EPERM)
+            return refuse(ReadRefusal::NotPermitted, "it is not readable (permission denied)",
+                          Errno("cannot open", path));
+        return refuse(ReadRefusal::Failed, std::string("it cannot be read (") + std::strerror(cause) + ")",
+                      Errno("cannot open", path));
     }
-    if (!S_ISREG(st.st_mode)) {
-        const std::string text =
-            "cannot read \"" + path.string() + "\": it is " + KindOf(st.st_mode) + ", not a regular file";
-        ::close(fd);
-        SetError(error, text);
-        ShowError(Utf8ToWide(text), L"Zelta Error");
-        return false;
-    }
+    if (::fstat(opened.fd, &st) != 0)
+        return refuse(ReadRefusal::Failed, std::string("it cannot be read (") + std::strerror(errno) + ")",
+                      Errno("cannot read", path));
+    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
     // A regular file reads as usual from here on.
-    if (const int flags = ::fcntl(fd, F_GETFL); flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    if (const int flags = ::fcntl(opened.fd, F_GETFL); flags != -1) ::fcntl(opened.fd, F_SETFL, flags & ~O_NONBLOCK);
+    opened.size = static_cast<std::uint64_t>(st.st_size);
+    return opened;
+}
+
+void ReportIfNotRegular(const OpenedFile& opened) {
+    if (opened.refusal == ReadRefusal::NotRegular) ShowError(Utf8ToWide(opened.error), L"Zelta Error");
+}
+
+bool ReadFully(int fd, std::span<std::uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string* error,
+                   std::uint64_t maxBytes) {
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.fd < 0) {
+        SetError(error, opened.error);
+        if (opened.refusal == ReadRefusal::Folder || opened.refusal == ReadRefusal::NotRegular)
+            ShowError(Utf8ToWide(opened.error), L"Zelta Error");
+        return false;
+    }
+    const int fd = opened.fd;
+    const std::uint64_t size = opened.size;
+    if (size > maxBytes) {
         SetError(error, "file too large \"" + path.string() + "\"");
         ::close(fd);
         return false;
     }
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
+    const bool whole = ReadFully(fd, bytes);
     ::close(fd);
-    if (done != bytes.size()) {
+    if (!whole) {
         SetError(error, "short read \"" + path.string() + "\"");
         return false;
     }

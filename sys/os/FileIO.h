@@ -11,6 +11,27 @@
 
 namespace sys::os {
 
+// Why a file cannot be read.
+enum class ReadRefusal { None, Missing, NotPermitted, Folder, NotRegular, Failed };
+
+// A file opened for reading, or why not.
+struct OpenedFile {
+    int fd = -1;  // reads as usual (blocking); -1 when refused
+    std::uint64_t size = 0;
+    ReadRefusal refusal = ReadRefusal::None;
+    std::string error;   // names the file and the cause: "cannot read "x": it is a named pipe, ..."
+    std::string reason;  // the cause alone, for a message about the file: "it is a named pipe"
+};
+
+// The one opening of a file for reading: without blocking (a named pipe never waits for a writer),
+// one fstat, and only a regular file is kept.
+OpenedFile OpenRegularFile(const std::filesystem::path& path);
+// Shows a refusal through the error sink when something is there that no reader expects (a named
+// pipe, a device, a socket): the caller's own message may say only that the file was not read.
+void ReportIfNotRegular(const OpenedFile& opened);
+// Reads exactly `bytes.size()` bytes from the descriptor; false when it ends or fails first.
+bool ReadFully(int fd, std::span<std::uint8_t> bytes);
+
 // Reads the whole file. Fails (false, `error` says why) when it cannot be opened or read, or is
 // larger than maxBytes. Anything but a regular file (a folder, a named pipe, a device) is refused
 // without waiting on it, and that refusal is also reported through the error sink.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -99,6 +100,41 @@ TEST_F(FileManagerTest, WritesReplaceTheTargetOnlyWhenClosed) {
 
     EXPECT_EQ(files->Open(L"No Such Folder\\x.dat", &h, false, nullptr), 0);
     EXPECT_EQ(h, nullptr);
+}
+
+// A named pipe, a folder, an empty file and a missing one, each named like a data file: every read
+// returns at once and says which it is; only the pipe, which no reader expects, is reported.
+TEST_F(FileManagerTest, EveryReadSaysWhatStandsWhereADataFileWasExpected) {
+    ASSERT_EQ(::mkfifo((folder / "Waiting.stm").c_str(), 0600), 0);  // nobody ever writes into it
+    fs::create_directories(folder / "Park.cvnprk");
+    Put("Empty.xml", "");
+    const struct {
+        const wchar_t* path;
+        const wchar_t* reason;
+        bool reported;
+        bool exists;
+    } cases[] = {
+        {L"Waiting.stm", L"it is a named pipe", true, false},
+        {L"Park.cvnprk", L"it is a folder", false, false},
+        {L"Empty.xml", L"it is empty", false, true},
+        {L"Missing.xml", L"it does not exist", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.path)));
+        sink.Clear();
+        std::vector<std::uint8_t> bytes;
+        EXPECT_NE(files->ReadWholeFile(c.path, 1000, bytes), zeReadResult::Read);
+        EXPECT_EQ(files->LastFailure(), c.reason);
+        EXPECT_EQ(files->Exists(c.path), c.exists);
+        const std::vector<std::wstring> errors = Errors();
+        if (c.reported) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(L"Waiting.stm"), std::wstring::npos);
+            EXPECT_NE(errors[0].find(c.reason), std::wstring::npos);
+        } else {
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        }
+    }
 }
 
 TEST_F(FileManagerTest, ReadWholeFileKeepsToTheCallersLimitAndShowsTheCallersTexts) {
