@@ -132,7 +132,10 @@ std::int64_t zeFileManagerPlatform::Open(const std::wstring& path, zeFileHandle*
         *handle = file.release();
         return static_cast<std::int64_t>(opened.size);
     }
-    if (!file->writer.Open(resolved)) return 0;
+    if (!file->writer.Open(resolved)) {
+        m_LastFailure = sys::os::Utf8ToWide(sys::os::SaveFailureCause(file->writer.ErrorNumber()));
+        return 0;
+    }
     file->writing = true;
     *handle = file.release();
     return 0;
@@ -222,8 +225,9 @@ int zeFileManagerPlatform::Close(zeFileHandle handle) {
     std::unique_ptr<zeFile> file(handle);
     if (file->file) return std::fclose(file->file) == 0 ? 1 : 0;
     if (!file->writing) return 1;
-    if (!file->writer.Write(file->data.data(), file->data.size())) return 0;
-    return file->writer.Commit() ? 1 : 0;
+    if (file->writer.Write(file->data.data(), file->data.size()) && file->writer.Commit()) return 1;
+    m_LastFailure = sys::os::Utf8ToWide(sys::os::SaveFailureCause(file->writer.ErrorNumber()));
+    return 0;
 }
 
 void zeFileManagerPlatform::Discard(zeFileHandle handle) {

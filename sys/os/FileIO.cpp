@@ -175,9 +175,15 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
+void AtomicFileWriter::Fail(const char* what, const std::filesystem::path& path) {
+    errno_ = errno;
+    error_ = Errno(what, path);
+}
+
 bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     Discard();
     error_.clear();
+    errno_ = 0;
     target_ = target;
     destination_.clear();
     if (!FollowLinks(target, destination_, error_)) return false;
@@ -187,7 +193,7 @@ bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     name.push_back('\0');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
-        error_ = Errno("cannot create a temporary file for", target);
+        Fail("cannot create a temporary file for", target);
         return false;
     }
     temp_ = name.data();
@@ -213,7 +219,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
         ssize_t n = ::write(fd_, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error_ = Errno("cannot write", temp_);
+            Fail("cannot write", temp_);
             Discard();
             return false;
         }
@@ -226,7 +232,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
 bool AtomicFileWriter::Commit() {
     if (fd_ < 0) return false;
     if (::fsync(fd_) != 0) {
-        error_ = Errno("cannot flush", temp_);
+        Fail("cannot flush", temp_);
         Discard();
         return false;
     }
@@ -234,12 +240,12 @@ bool AtomicFileWriter::Commit() {
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) {
-        error_ = Errno("cannot finish writing", temp_);
+        Fail("cannot finish writing", temp_);
         Discard();
         return false;
     }
     if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
-        error_ = Errno("cannot replace", target_);
+        Fail("cannot replace", target_);
         ::unlink(temp_.c_str());
         temp_.clear();
         return false;
@@ -258,6 +264,23 @@ void AtomicFileWriter::Discard() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+    }
+}
+
+std::string SaveFailureCause(int errorNumber) {
+    switch (errorNumber) {
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EROFS: return "the disk is read-only";
+        case EACCES:
+        case EPERM: return "permission was denied";
+        case EISDIR:
+        case ENOTEMPTY:
+        case EEXIST: return "a folder is in the way";
+        case ENOENT:
+        case ENOTDIR: return "its folder does not exist";
+        case 0: return "it could not be put in place";
+        default: return std::strerror(errorNumber);
     }
 }
 

@@ -61,17 +61,25 @@ public:
     bool Commit();
     void Discard();
     const std::string& Error() const { return error_; }
+    // The errno of the step that failed (0 when none did or the cause was no system error).
+    int ErrorNumber() const { return errno_; }
     const std::filesystem::path& Target() const { return target_; }
     // The file that Commit() replaces: the target, or where its symbolic links lead.
     const std::filesystem::path& Destination() const { return destination_; }
     const std::filesystem::path& TemporaryPath() const { return temp_; }
 
 private:
+    void Fail(const char* what, const std::filesystem::path& path);
+
     int fd_ = -1;
     std::filesystem::path target_;
     std::filesystem::path destination_;
     std::filesystem::path temp_;
     std::string error_;
+    int errno_ = 0;
 };
+
+// The cause of a failed save in a user's words: "the disk is full", "a folder is in the way"...
+std::string SaveFailureCause(int errorNumber);
 
 }  // namespace sys::os

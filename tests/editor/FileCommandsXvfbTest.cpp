@@ -599,7 +599,7 @@ TEST_F(FileCommandsXvfb, ClosingAfterAFailedSaveAsksAgain) {
     ASSERT_EQ(g_Sink.messages.size(), 3u) << ::testing::PrintToString(g_Sink.Texts());
     EXPECT_EQ(g_Sink.messages[0].text, L"Do you want to save your changes?");
     EXPECT_EQ(g_Sink.messages[1].text, L"Overwrite Existing File?");
-    EXPECT_EQ(g_Sink.messages[2].text.rfind(L"Blocked.cvnprj could not be saved: ", 0), 0u);
+    EXPECT_EQ(g_Sink.messages[2].text, L"Blocked.cvnprj could not be saved: a folder is in the way.");
     EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
     EXPECT_EQ(g_SceneModified, 1);
     EXPECT_EQ(Files().m_ProjectPath, kUntitledProject);

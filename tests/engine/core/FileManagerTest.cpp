@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "engine/core/XmlDocument.h"
@@ -135,6 +139,68 @@ TEST_F(FileManagerTest, EveryReadSaysWhatStandsWhereADataFileWasExpected) {
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         }
     }
+}
+
+// A save that cannot be finished names its cause, and the old file stays byte for byte. The disk
+// is a tiny memory file system of its own, made read-only for the second case; permission is
+// taken away by acting as nobody on one thread.
+TEST_F(FileManagerTest, AFailedSaveNamesItsCauseAndKeepsTheOldFile) {
+    const fs::path disk = folder / "disk";
+    fs::create_directories(disk);
+    if (::mount("zelta", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no file system of our own can be mounted here: " << std::strerror(errno);
+    const std::string old = "the old park";
+    const std::string bigger(256 * 1024, 'x');
+    std::ofstream(disk / "Full.cvnprj", std::ios::binary) << old;
+    Put("Locked/Park.cvnprj", old);
+    ::chmod((folder / "Locked").c_str(), 0755);
+    fs::create_directories(folder / "Blocked.cvnprj" / "inside");
+    const auto remountReadOnly = [&] {
+        ASSERT_EQ(::mount("zelta", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    };
+    const auto asNobody = [](const std::function<void()>& run) {
+        std::thread([&] {
+            ::setfsuid(65534);
+            ::setfsgid(65534);
+            run();
+        }).join();
+    };
+    const struct {
+        fs::path target;
+        std::string save;
+        std::function<void(const std::function<void()>&)> around;
+        const wchar_t* cause;
+    } cases[] = {
+        {disk / "Full.cvnprj", bigger, [](const auto& run) { run(); }, L"the disk is full"},
+        {disk / "Full.cvnprj", "short",
+         [&](const auto& run) {
+             remountReadOnly();
+             run();
+         },
+         L"the disk is read-only"},
+        {folder / "Locked" / "Park.cvnprj", "short", asNobody, L"permission was denied"},
+        {folder / "Blocked.cvnprj", "short", [](const auto& run) { run(); }, L"a folder is in the way"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        int closed = -1;
+        c.around([&] {
+            zeFileHandle h = nullptr;
+            files->Open(c.target.wstring(), &h, false, nullptr);
+            if (!h) return;
+            files->Write(h, c.save.data(), c.save.size());
+            closed = files->Close(h);
+        });
+        EXPECT_NE(closed, 1);
+        EXPECT_EQ(files->LastFailure(), c.cause);
+        if (fs::is_regular_file(c.target)) {
+            std::ifstream in(c.target, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+        }
+        for (const auto& entry : fs::directory_iterator(c.target.parent_path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+    }
+    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 TEST_F(FileManagerTest, ReadWholeFileKeepsToTheCallersLimitAndShowsTheCallersTexts) {
