@@ -80,6 +80,35 @@ void RemoveStaleTemporaries(const std::filesystem::path& destination) {
     }
 }
 
+// Writes the whole of `from` over `to` in place, keeping `to`'s inode (and so its other hard
+// links); false when any step fails, which may leave `to` part written.
+bool CopyInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    bool ok = in >= 0 && out >= 0;
+    off_t total = 0;
+    std::vector<char> buffer(1 << 16);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            if (ok) done += w;
+        }
+        total += n;
+    }
+    ok = ok && ::ftruncate(out, total) == 0 && ::fsync(out) == 0;
+    if (in >= 0) ::close(in);
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    return ok;
+}
+
 // Makes a rename inside `folder` durable. Best effort: the rename has happened either way.
 void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -203,6 +232,9 @@ bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     // usual ones.
     struct stat st {};
     if (::stat(destination_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // Owner and group where the process may set them (a failure keeps the process's own);
+        // before the mode, since a change of owner clears the set-id bits.
+        if (::fchown(fd_, st.st_uid, st.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
         ::fchmod(fd_, st.st_mode & 07777);
     } else {
         mode_t mask = ::umask(0);
@@ -243,6 +275,16 @@ bool AtomicFileWriter::Commit() {
         Fail("cannot finish writing", temp_);
         Discard();
         return false;
+    }
+    // A file with other hard links is written in place once its complete copy is on disk, so that
+    // every name keeps the saved file; should that write fail, the copy is put in place by rename
+    // (the other names keep the old file, but this one is whole).
+    struct stat st {};
+    if (::stat(destination_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 &&
+        CopyInPlace(temp_, destination_)) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return true;
     }
     if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
         Fail("cannot replace", target_);

@@ -40,7 +40,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
 
 // Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
 // `path`. On failure the old file is untouched and no temporary file is left. A symbolic link is
-// followed: its target is replaced and the link stays. A replaced file keeps its permission bits.
+// followed: its target is replaced and the link stays. A replaced file keeps its permission bits,
+// and its owner and group where the process may set them. A file with other hard links is written
+// in place once the complete temporary copy is on disk, so that every name keeps the saved file.
 bool SaveFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                     std::string* error = nullptr);
 

@@ -203,6 +203,22 @@ TEST_F(FileManagerTest, AFailedSaveNamesItsCauseAndKeepsTheOldFile) {
     ::umount2(disk.c_str(), MNT_DETACH);
 }
 
+// A saved file keeps its owner and group where the process may set them.
+TEST_F(FileManagerTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
+    Put("Shared.cvnprj", "old");
+    if (::chown((folder / "Shared.cvnprj").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no owner can be given here";
+    zeFileHandle h = nullptr;
+    files->Open(L"Shared.cvnprj", &h, false, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(files->Write(h, "new", 3), 1u);
+    ASSERT_EQ(files->Close(h), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder / "Shared.cvnprj").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(Get("Shared.cvnprj"), "new");
+}
+
 TEST_F(FileManagerTest, ReadWholeFileKeepsToTheCallersLimitAndShowsTheCallersTexts) {
     Put("Parts/ten.bin", "0123456789");
     Put("Parts/empty.bin", "");
