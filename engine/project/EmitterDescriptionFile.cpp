@@ -11,6 +11,7 @@
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 #include "sys/os/Result.h"
 
 namespace Zelta {
@@ -37,7 +38,7 @@ std::int32_t LoadEmitterDescriptionFile(SceneRecord& scene, const std::wstring& 
         ok = record->Read(reader);
     }
     if (!ok) {
-        sys::os::ShowError(std::filesystem::path(path).filename().wstring() + L" could not be read", L"Zelta Error");
+        sys::os::ShowError(sys::os::FileNamePart(path) + L" could not be read", L"Zelta Error");
         return E_FAIL;
     }
     record->m_ParticleMesh = -1;

@@ -38,6 +38,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -58,7 +59,7 @@ std::int32_t Written(int writerResult, const std::wstring& path) {
         const std::wstring cause = files && !files->LastFailure().empty()
                                        ? files->LastFailure()
                                        : std::wstring(L"it could not be written in full or put in place");
-        sys::os::ShowError(std::filesystem::path(path).filename().wstring() + L" could not be saved: " + cause + L".", L"Zelta Error");
+        sys::os::ShowError(sys::os::FileNamePart(path) + L" could not be saved: " + cause + L".", L"Zelta Error");
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "EngineFixture.h"
 #include "engine/core/XmlDocument.h"
+#include "sys/os/Path.h"
 #include "sys/os/StartFolder.h"
 
 namespace Zelta::testing {
@@ -201,6 +202,23 @@ TEST_F(FileManagerTest, AFailedSaveNamesItsCauseAndKeepsTheOldFile) {
             EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
     }
     ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// A name the user picked is opened and saved by the bytes it holds, UTF-8 or not.
+TEST_F(FileManagerTest, NamesThatAreNotUtf8OpenAndSave) {
+    Put("Park\xE9.cvnprk", "latin-1 name");
+    Put("Park\xE8.cvnprk", "its neighbour");
+    const std::wstring name = sys::os::PathToWide(folder / "Park\xE9.cvnprk");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(files->ReadWholeFile(name, 1000, bytes), zeReadResult::Read) << files->LastFailure();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "latin-1 name");
+    zeFileHandle h = nullptr;
+    files->Open(name, &h, false, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(files->Write(h, "saved", 5), 1u);
+    ASSERT_EQ(files->Close(h), 1);
+    EXPECT_EQ(Get("Park\xE9.cvnprk"), "saved");
+    EXPECT_EQ(Get("Park\xE8.cvnprk"), "its neighbour");
 }
 
 // A saved file keeps its owner and group where the process may set them.
