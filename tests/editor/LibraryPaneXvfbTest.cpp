@@ -173,8 +173,8 @@ TEST_F(LibraryPaneXvfb, APaneShowsItsPreviewsInFileOrderAndAClickSendsTheItem) {
     EXPECT_EQ(game.requests[0].items, reinterpret_cast<std::intptr_t>(&rides.files));
 }
 
-// A named pipe among a library's items, named like one, that nobody writes into: the frame comes
-// up at once with the other items, and a message names the pipe.
+// A named pipe among a library's items, named like one, that nobody writes into: the pane shows
+// the other items at once, and a message names the pipe.
 TEST_F(LibraryPaneXvfb, ANamedPipeAmongTheItemsIsLeftOutAndNamed) {
     for (const char* stem : {"a", "c"})
         fixture::WriteLibraryItem(folder / "System" / "Flat Rides" / (std::string(stem) + ".cvnscn"), u"Ride", u"turns",
@@ -184,7 +184,11 @@ TEST_F(LibraryPaneXvfb, ANamedPipeAmongTheItemsIsLeftOutAndNamed) {
     CMainFrame& f = Make();
     LibraryFolder& rides = f.GetLibraryFolders()[1];
     ASSERT_EQ(rides.caption, L"Flat Rides");
-    EXPECT_EQ(rides.files.size(), 2u);
+    ASSERT_EQ(rides.files.size(), 3u);
+    RecordingGame game;
+    CEntity* pane = f.GetLibraryPanes()[0].pane;
+    pane->SetLibraryFiles(&rides.files, game.Callback());
+    EXPECT_EQ(pane->GetMainDialog().Widgets().size(), 2u);
     ASSERT_EQ(sink.messages.size(), 1u) << ::testing::PrintToString(sink.Texts());
     EXPECT_NE(sink.messages[0].text.find(pipe.wstring()), std::wstring::npos);
     EXPECT_NE(sink.messages[0].text.find(L"a named pipe"), std::wstring::npos);
