@@ -299,6 +299,9 @@ TEST_F(FileCommandsXvfb, OpenSaysWhatStandsWhereAParkWasExpected) {
         {"Folder.cvnprj", L"Folder.cvnprj could not be opened: it is a folder"},
         {"Empty.cvnprk", L"Empty.cvnprk could not be opened: it is empty"},
     };
+    // The pointer first goes where a person's would be, over the view.
+    editor_test::MoveTo(Frame()->GetView()->GetScreenRect().GetPosition() + wxPoint(40, 40));
+    InProcessEditor::Pump(3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_Sink.Clear();
