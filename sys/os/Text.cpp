@@ -86,6 +86,22 @@ std::string_view Trimmed(std::basic_string_view<Char> s, std::string& storage) {
     return storage;
 }
 
+// UTF-8 decoded, each byte of an invalid sequence kept as kByteEscape plus the byte; `valid`
+// turns false when there was any.
+std::wstring DecodeKeepingBytes(std::string_view bytes, bool& valid) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t at = i;
+        const char32_t c = DecodeUtf8(bytes, i);
+        // An invalid sequence decodes to the replacement character from a single byte.
+        const bool invalidByte = c == kReplacement && i == at + 1;
+        if (invalidByte) valid = false;
+        out.push_back(static_cast<wchar_t>(invalidByte ? kByteEscape + static_cast<unsigned char>(bytes[at]) : c));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::wstring Utf8ToWide(std::string_view utf8) {
@@ -96,19 +112,11 @@ std::wstring Utf8ToWide(std::string_view utf8) {
 }
 
 std::wstring Utf8OrLatin1ToWide(std::string_view bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t at = i;
-        const char32_t c = DecodeUtf8(bytes, i);
-        // An invalid sequence decodes to the replacement character from a single byte.
-        if (c == kReplacement && i == at + 1) {
-            out.clear();
-            for (const char b : bytes) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
-            return out;
-        }
-        out.push_back(static_cast<wchar_t>(c));
-    }
+    bool valid = true;
+    std::wstring out = DecodeKeepingBytes(bytes, valid);
+    if (valid) return out;
+    out.clear();
+    for (const char b : bytes) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
     return out;
 }
 
@@ -133,15 +141,8 @@ std::wstring CutToUtf16Units(std::wstring_view text, std::size_t units) {
 }
 
 std::wstring FileNameToWide(std::string_view bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t at = i;
-        const char32_t c = DecodeUtf8(bytes, i);
-        const bool invalidByte = c == kReplacement && i == at + 1;
-        out.push_back(static_cast<wchar_t>(invalidByte ? kByteEscape + static_cast<unsigned char>(bytes[at]) : c));
-    }
-    return out;
+    bool valid = true;
+    return DecodeKeepingBytes(bytes, valid);
 }
 
 std::string WideToFileName(std::wstring_view wide) {
