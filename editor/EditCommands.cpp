@@ -8,6 +8,7 @@
 #include "engine/project/SceneTable.h"
 #include "game/bridge/EditorGlobals.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool EditCommands::SaveEmitter() {
     // Without a selected description there is nothing to write, and nothing is said.
     if (!scene || selected == -1) return false;
     if (Zelta::SaveEmitterDescriptionFile(*scene, selected, path) == 0) return true;
-    sys::os::ShowError(std::filesystem::path(path).filename().wstring() + L" could not be saved", L"Zelta Error");
+    sys::os::ShowError(sys::os::FileNamePart(path) + L" could not be saved", L"Zelta Error");
     return false;
 }
 

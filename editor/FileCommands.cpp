@@ -158,9 +158,8 @@ bool FileCommands::Open() {
     // scene as it is.
     std::wstring reason;
     if (checkFile && !checkFile(path, reason)) {
-        sys::os::ShowError(
-            sys::os::FormatW(L"%s could not be opened: %s", std::filesystem::path(path).filename().wstring(), reason),
-            L"Zelta Error");
+        sys::os::ShowError(sys::os::FormatW(L"%s could not be opened: %s", sys::os::FileNamePart(path), reason),
+                           L"Zelta Error");
         return false;
     }
 

@@ -8,6 +8,7 @@
 #include "sys/gfx/XMeshImport.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/FileIO.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -54,7 +55,7 @@ ImportCommands::ImportCommands(const ApplicationCallbacks& callbacks, IFileDialo
       m_UserFolder(std::move(userFolder)) {
     readFile = [](const std::wstring& path, std::vector<std::uint8_t>& bytes, std::wstring& reason) {
         std::string why;
-        if (sys::os::ReadWholeFile(std::filesystem::path(path), bytes, &why, std::uint64_t(1) << 30)) return true;
+        if (sys::os::ReadWholeFile(sys::os::WideToPath(path), bytes, &why, std::uint64_t(1) << 30)) return true;
         reason = why.empty() ? L"the file cannot be read" : sys::os::Utf8ToWide(why);
         return false;
     };

@@ -6,6 +6,11 @@
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 
+#include <filesystem>
+#include <string>
+
+#include "sys/os/Path.h"
+
 sys::os::MessageResult MessageBoxSink::Show(const sys::os::Message& message) {
     using sys::os::MessageButtons;
     using sys::os::MessageIcon;
@@ -67,13 +72,19 @@ wxString FileDialogWildcard(const sys::os::FileRequest& request) {
     return wxString(request.filterText) + "|" + wxString(request.filterPattern);
 }
 
+// The bytes of the name the user picked, whatever they are, as the path layer spells them.
+std::wstring ChosenPath(const wxString& path) {
+    const wxCharBuffer bytes = path.fn_str();
+    return sys::os::PathToWide(std::filesystem::path(std::string(bytes.data() ? bytes.data() : "")));
+}
+
 }  // namespace
 
 std::optional<std::wstring> MessageBoxSink::AskFile(const sys::os::FileRequest& request) {
     wxFileDialog dialog(DialogOwner(), request.title, request.folder, wxEmptyString, FileDialogWildcard(request),
                         FileDialogStyle(request, false));
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return dialog.GetPath().ToStdWstring();
+    return ChosenPath(dialog.GetPath());
 }
 
 std::optional<std::vector<std::wstring>> MessageBoxSink::AskFiles(const sys::os::FileRequest& request) {
@@ -85,7 +96,7 @@ std::optional<std::vector<std::wstring>> MessageBoxSink::AskFiles(const sys::os:
     wxArrayString paths;
     dialog.GetPaths(paths);
     std::vector<std::wstring> chosen;
-    for (const wxString& path : paths) chosen.push_back(path.ToStdWstring());
+    for (const wxString& path : paths) chosen.push_back(ChosenPath(path));
     return chosen;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool SaveSelectedModel::Browse() {
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);
     if (!chosen) return false;
     thumbnailPath = *chosen;
-    thumbnailTitle = Cut(std::filesystem::path(*chosen).filename().wstring(), kTitleUnits);
+    thumbnailTitle = Cut(sys::os::FileNamePart(*chosen), kTitleUnits);
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "editor/ZeltaDesignerApp.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <system_error>
 
 #include <wx/fileconf.h>
+#include <wx/mstream.h>
 #include <wx/glcanvas.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
@@ -55,8 +58,10 @@
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/FileIO.h"
 #include "sys/os/KnownFolders.h"
 #include "sys/os/StartFolder.h"
+#include "sys/os/Text.h"
 
 CZeltaDesignerApp::CZeltaDesignerApp(EditorRunOptions options) : m_Options(std::move(options)) {}
 
@@ -82,8 +87,20 @@ bool CZeltaDesignerApp::OnInit() {
     std::error_code ec;
     const std::filesystem::path folder = sys::os::SettingsFolder();
     std::filesystem::create_directories(folder, ec);
-    m_Settings = std::make_unique<wxFileConfig>("ZD_101713_153", wxEmptyString, (folder / "ZD_101713_153").string(),
-                                                wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    const std::filesystem::path settingsFile = folder / "ZD_101713_153";
+    // The settings file is read by the toolkit, which would wait on a named pipe in its place: what
+    // is there but is no regular file is named, and the settings last this session only.
+    const sys::os::OpenedFile settings = sys::os::OpenRegularFile(settingsFile);
+    if (settings.fd >= 0) ::close(settings.fd);
+    if (settings.refusal == sys::os::ReadRefusal::NotRegular || settings.refusal == sys::os::ReadRefusal::Folder) {
+        sys::os::ShowError(sys::os::Utf8ToWide(settings.error) + L"; the settings are kept for this session only",
+                           L"Zelta Error");
+        wxMemoryInputStream none(nullptr, 0);
+        m_Settings = std::make_unique<wxFileConfig>(none);
+    } else {
+        m_Settings = std::make_unique<wxFileConfig>("ZD_101713_153", wxEmptyString, settingsFile.string(),
+                                                    wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    }
     m_Settings->SetPath("/Settings");
     // The model import's log; the working folder may not be writable.
     sys::gfx::XMeshImport::StartImportLog(folder / "assimp_log.txt");

@@ -1,6 +1,7 @@
 #include "engine/core/FileManager.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "engine/core/StatisticsManager.h"
 #include "sys/os/FileIO.h"
 #include "sys/os/Path.h"
+#include "sys/os/Text.h"
 
 namespace Zelta {
 
@@ -48,13 +50,16 @@ zeReadResult zeIFileManager::ReadWholeFile(const std::wstring& path, std::uint64
         result = zeReadResult::NotOpened;
     } else if (length <= 0) {
         result = zeReadResult::Empty;
+        m_LastFailure = L"it is empty";
     } else if (static_cast<std::uint64_t>(length) > maxBytes) {
         result = zeReadResult::TooLong;
+        m_LastFailure = L"it is too large";
     } else {
         bytes.resize(static_cast<std::size_t>(length));
         if (Read(handle, bytes.data(), bytes.size(), 1) != 1) {
             bytes.clear();
             result = zeReadResult::NotRead;
+            m_LastFailure = L"it could not be read in full";
         }
     }
     if (handle) Close(handle);
@@ -110,20 +115,27 @@ std::int64_t zeFileManagerPlatform::Open(const std::wstring& path, zeFileHandle*
     }
     if (!handle) return 0;
     *handle = nullptr;
+    m_LastFailure.clear();
     const std::filesystem::path resolved = sys::os::ResolvePath(path);
     auto file = std::make_unique<zeFile>();
     if (read) {
-        file->file = std::fopen(resolved.c_str(), "rb");
-        if (!file->file) return 0;
-        struct stat st {};
-        if (::fstat(::fileno(file->file), &st) != 0 || !S_ISREG(st.st_mode)) {
-            std::fclose(file->file);
+        sys::os::OpenedFile opened = sys::os::OpenRegularFile(resolved);
+        if (opened.fd >= 0) file->file = ::fdopen(opened.fd, "rb");
+        if (!file->file) {
+            if (opened.fd >= 0) ::close(opened.fd);
+            m_LastFailure = sys::os::Utf8ToWide(opened.reason);
+            // Every road reading a named pipe or a device says so, whether or not its reader
+            // reports failures of its own.
+            sys::os::ReportIfNotRegular(opened);
             return 0;
         }
         *handle = file.release();
-        return static_cast<std::int64_t>(st.st_size);
+        return static_cast<std::int64_t>(opened.size);
     }
-    if (!file->writer.Open(resolved)) return 0;
+    if (!file->writer.Open(resolved)) {
+        m_LastFailure = sys::os::Utf8ToWide(sys::os::SaveFailureCause(file->writer.ErrorNumber()));
+        return 0;
+    }
     file->writing = true;
     *handle = file.release();
     return 0;
@@ -213,8 +225,9 @@ int zeFileManagerPlatform::Close(zeFileHandle handle) {
     std::unique_ptr<zeFile> file(handle);
     if (file->file) return std::fclose(file->file) == 0 ? 1 : 0;
     if (!file->writing) return 1;
-    if (!file->writer.Write(file->data.data(), file->data.size())) return 0;
-    return file->writer.Commit() ? 1 : 0;
+    if (file->writer.Write(file->data.data(), file->data.size()) && file->writer.Commit()) return 1;
+    m_LastFailure = sys::os::Utf8ToWide(sys::os::SaveFailureCause(file->writer.ErrorNumber()));
+    return 0;
 }
 
 void zeFileManagerPlatform::Discard(zeFileHandle handle) {
@@ -247,11 +260,10 @@ zeFileHandle zeFileManagerPlatform::OpenBytes(std::vector<std::uint8_t> bytes, s
 }
 
 bool zeFileManagerPlatform::Exists(const std::wstring& path) {
-    zeFileHandle handle = nullptr;
-    Open(path, &handle, true, nullptr);
-    if (!handle) return false;
-    Close(handle);
-    return true;
+    // A question, not a read: a named pipe is not opened, and nothing is reported.
+    const std::filesystem::path resolved = sys::os::ResolvePath(path);
+    struct stat st {};
+    return ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(resolved.c_str(), R_OK) == 0;
 }
 
 }  // namespace Zelta

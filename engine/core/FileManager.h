@@ -76,6 +76,13 @@ public:
     // and shows `texts`.
     zeReadResult ReadWholeFile(const std::wstring& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes,
                                const zeReadFailureTexts& texts = {});
+
+    // Why the last failed open, whole-file read or save failed, as a message about the file ends:
+    // "it is a named pipe", "it is empty", "the disk is full". Empty when nothing said why.
+    const std::wstring& LastFailure() const { return m_LastFailure; }
+
+protected:
+    std::wstring m_LastFailure;
 };
 
 class zeFileManagerPlatform;

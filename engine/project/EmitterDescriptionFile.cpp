@@ -11,6 +11,7 @@
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 #include "sys/os/Result.h"
 
 namespace Zelta {
@@ -26,18 +27,19 @@ std::int32_t SaveEmitterDescriptionFile(const SceneRecord& scene, std::int32_t i
     return SaveLibraryFile(*files, path, writer.Bytes()) == 0 ? 0 : E_FAIL;
 }
 
+bool DecodeEmitterDescriptionFile(std::span<const std::uint8_t> bytes, EmitterDescriptionRecord& record) {
+    if (bytes.size() < kEmitterDescriptionFileSize) return false;
+    // The version is written but never examined.
+    sys::os::BinaryReader reader(bytes.data() + 4, bytes.size() - 4);
+    return record.Read(reader);
+}
+
 std::int32_t LoadEmitterDescriptionFile(SceneRecord& scene, const std::wstring& path, std::int32_t* newIndex) {
     zeIFileManager* files = File::zeFileManager::GetInstance();
     std::vector<std::uint8_t> bytes;
     auto record = std::make_unique<EmitterDescriptionRecord>();
-    bool ok = files && ReadLibraryFile(*files, path, bytes) && bytes.size() >= kEmitterDescriptionFileSize;
-    if (ok) {
-        // The version is written but never examined.
-        sys::os::BinaryReader reader(bytes.data() + 4, bytes.size() - 4);
-        ok = record->Read(reader);
-    }
-    if (!ok) {
-        sys::os::ShowError(std::filesystem::path(path).filename().wstring() + L" could not be read", L"Zelta Error");
+    if (!files || !ReadLibraryFile(*files, path, bytes) || !DecodeEmitterDescriptionFile(bytes, *record)) {
+        sys::os::ShowError(sys::os::FileNamePart(path) + L" could not be read", L"Zelta Error");
         return E_FAIL;
     }
     record->m_ParticleMesh = -1;

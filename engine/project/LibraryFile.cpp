@@ -1,7 +1,8 @@
 #include "engine/project/LibraryFile.h"
 
-#include <array>
-#include <fstream>
+#include <unistd.h>
+
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "engine/project/SceneTexture.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/BinaryWriter.h"
+#include "sys/os/FileIO.h"
 #include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
@@ -67,16 +69,13 @@ bool SkipLibraryHeader(sys::os::BinaryReader& reader) {
     return reader.Skip(static_cast<std::size_t>(length));
 }
 
-LibraryHeaderRead ReadLibraryHeader(const std::filesystem::path& path, LibraryHeader& header) {
+LibraryHeaderRead DecodeLibraryHeader(std::span<const std::uint8_t> bytes, LibraryHeader& header,
+                                      std::size_t& previewEnd) {
     header = {};
-    // Opening a named pipe or a device would wait on it: only files and folders are opened.
-    std::error_code kind;
-    if (std::filesystem::is_other(path, kind)) return LibraryHeaderRead::CannotOpen;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return LibraryHeaderRead::CannotOpen;
-    std::array<std::uint8_t, 4 + kLibraryHeaderFixedSize> fixed{};
-    if (!file.read(reinterpret_cast<char*>(fixed.data()), fixed.size())) return LibraryHeaderRead::Short;
-    sys::os::BinaryReader reader(fixed.data(), fixed.size());
+    previewEnd = 0;
+    constexpr std::size_t kFixed = 4 + kLibraryHeaderFixedSize;
+    if (bytes.size() < kFixed) return LibraryHeaderRead::Short;
+    sys::os::BinaryReader reader(bytes.data(), kFixed);
     std::int32_t length = 0;
     reader.Skip(4);
     reader.ReadUtf16Field(256, header.name);
@@ -84,13 +83,34 @@ LibraryHeaderRead ReadLibraryHeader(const std::filesystem::path& path, LibraryHe
     reader.ReadI32(header.imageType);
     reader.ReadI32(length);
     if (length <= 0 || length > kMaxPreviewBytes) return LibraryHeaderRead::Read;
-    // The file's size bounds the length before anything is allocated for it.
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size < fixed.size() + static_cast<std::uintmax_t>(length)) return LibraryHeaderRead::Read;
-    header.image.resize(static_cast<std::size_t>(length));
-    if (!file.read(reinterpret_cast<char*>(header.image.data()), length)) header.image.clear();
+    previewEnd = kFixed + static_cast<std::size_t>(length);
+    if (bytes.size() >= previewEnd) header.image.assign(bytes.begin() + kFixed, bytes.begin() + previewEnd);
     return LibraryHeaderRead::Read;
+}
+
+LibraryHeaderRead ReadLibraryHeader(const std::filesystem::path& path, LibraryHeader& header) {
+    header = {};
+    // Through the one check of what is opened: a named pipe or a device is refused at once.
+    const sys::os::OpenedFile opened = sys::os::OpenRegularFile(path);
+    if (opened.fd < 0) {
+        sys::os::ReportIfNotRegular(opened);
+        return LibraryHeaderRead::CannotOpen;
+    }
+    std::vector<std::uint8_t> head(std::min<std::uint64_t>(opened.size, 4 + kLibraryHeaderFixedSize));
+    std::size_t previewEnd = 0;
+    LibraryHeaderRead result = LibraryHeaderRead::Short;
+    if (sys::os::ReadFully(opened.fd, head)) {
+        result = DecodeLibraryHeader(head, header, previewEnd);
+        // The file's size bounds the preview before anything is allocated for it.
+        if (result == LibraryHeaderRead::Read && previewEnd > head.size() && previewEnd <= opened.size) {
+            const std::size_t fixed = head.size();
+            head.resize(previewEnd);
+            if (sys::os::ReadFully(opened.fd, std::span(head).subspan(fixed)))
+                DecodeLibraryHeader(head, header, previewEnd);
+        }
+    }
+    ::close(opened.fd);
+    return result;
 }
 
 void AppendLoadedTexture(SceneRecord& scene, SceneTexture* entry, std::span<const std::uint8_t> embedded) {

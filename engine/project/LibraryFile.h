@@ -53,6 +53,11 @@ inline constexpr std::int32_t kMaxPreviewBytes = 64 << 20;
 // exceeds kMaxPreviewBytes gives no preview; the header still counts as read. Names without a
 // terminator end at their field.
 LibraryHeaderRead ReadLibraryHeader(const std::filesystem::path& path, LibraryHeader& header);
+// The same from a file's first bytes: Short when they end before the fixed part; the preview is
+// taken when `bytes` hold it whole. `previewEnd` gets where a preview the header gives ends (0 for
+// none), so a reader of the file knows how much more to read.
+LibraryHeaderRead DecodeLibraryHeader(std::span<const std::uint8_t> bytes, LibraryHeader& header,
+                                      std::size_t& previewEnd);
 
 // A texture file embedded after its entry: length and bytes when `embed` is set, else length 0.
 // A path that cannot be read is retried with the extension ".dds"; neither (or no path) gives

@@ -684,7 +684,7 @@ int LoadParkFile(zeProject* project, const std::wstring& path) {
     if (files && ReadLibraryFile(*files, path, bytes))
         status = DecodeParkFile(bytes, ParkFileHasHeader(path), contents, reason);
     else
-        reason = L"it cannot be read";
+        reason = files && !files->LastFailure().empty() ? files->LastFailure() : L"it cannot be read";
 
     // The coaster reader gets a handle over the bytes already read, standing past what was decoded.
     zeFileHandle chunk = nullptr;

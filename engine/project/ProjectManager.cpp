@@ -109,7 +109,7 @@ bool zeProjectManager::CheckFile(const std::wstring& path, std::wstring& reason)
     zeIFileManager* files = File::zeFileManager::GetInstance();
     std::vector<std::uint8_t> bytes;
     if (!files || !ReadLibraryFile(*files, path, bytes)) {
-        reason = L"it cannot be read";
+        reason = files && !files->LastFailure().empty() ? files->LastFailure() : L"it cannot be read";
         return false;
     }
     const std::wstring lower = sys::os::AsciiLower(path);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/Instance.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "engine/gui/Page.h"
@@ -38,6 +39,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -51,10 +53,15 @@ T* Argument(std::intptr_t argument) {
 // file was written; a failed write is reported with the file's name.
 std::int32_t Written(int writerResult, const std::wstring& path) {
     if (writerResult == 0) return 1;
-    if (writerResult != 1)
-        sys::os::ShowError(std::filesystem::path(path).filename().wstring() +
-                               L" could not be saved: it could not be written in full or put in place.",
-                           L"Zelta Error");
+    if (writerResult != 1) {
+        // The file manager knows why its last save failed; a writer that failed before saving
+        // leaves no cause.
+        const Zelta::zeIFileManager* files = Zelta::File::zeFileManager::GetInstance();
+        const std::wstring cause = files && !files->LastFailure().empty()
+                                       ? files->LastFailure()
+                                       : std::wstring(L"it could not be written in full or put in place");
+        sys::os::ShowError(sys::os::FileNamePart(path) + L" could not be saved: " + cause + L".", L"Zelta Error");
+    }
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/quadtree/SPTManager.h"
 #include "engine/terrain/TerrainManager.h"
 #include "sys/gfx/XMeshImport.h"
+#include "sys/os/Path.h"
 
 
 Zelta::Project::zeIProject* ModelImportWorld::Project() const {
@@ -32,7 +33,7 @@ Zelta::Project::zeIProject* ModelImportWorld::Project() const {
 bool ModelImportWorld::FileExists(const std::wstring& path) {
     if (Zelta::zeIFileManager* files = Zelta::File::zeFileManager::GetInstance()) return files->Exists(path);
     std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::path(path), ignored);
+    return std::filesystem::exists(sys::os::WideToPath(path), ignored);
 }
 
 void ModelImportWorld::TextureAdded(Zelta::SceneRecord& scene, std::int32_t index) {

@@ -42,6 +42,7 @@
 #include "game/placement/Terrain.h"
 #include "game/placement/Veg.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 
 namespace {
 
@@ -307,8 +308,7 @@ int zeGame::CloseScene() {
 bool zeGame::ReplaceScene(const std::wstring& file, bool ownFile) {
     std::wstring reason;
     if (!Zelta::Project::zeProjectManager::CheckFile(file, reason)) {
-        sys::os::ShowError(std::filesystem::path(file).filename().wstring() + L" could not be opened: " + reason,
-                           L"Zelta Error");
+        sys::os::ShowError(sys::os::FileNamePart(file) + L" could not be opened: " + reason, L"Zelta Error");
         return false;
     }
     CloseScene();

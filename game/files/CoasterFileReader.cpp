@@ -44,6 +44,7 @@
 #include "game/track/TrackStyle.h"
 #include "sys/os/BinaryReader.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
 #include "sys/os/Text.h"
 
 using Zelta::Vec3;
@@ -502,9 +503,9 @@ int zeGame::LoadPrebuiltTrack(const std::wstring& path) {
     // leaves the scene as it was, with one message naming the file.
     const auto refuse = [&](const char* reason) {
         if (reason) m_CoasterFileError = reason;
-        sys::os::ShowError(std::filesystem::path(path).filename().wstring() + L" could not be loaded: " +
-                               sys::os::Utf8ToWide(m_CoasterFileError),
-                           L"Zelta Error");
+        sys::os::ShowError(
+            sys::os::FileNamePart(path) + L" could not be loaded: " + sys::os::Utf8ToWide(m_CoasterFileError),
+            L"Zelta Error");
         return 0;
     };
     auto* files = Zelta::File::zeFileManager::GetInstance();

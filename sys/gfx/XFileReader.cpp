@@ -217,6 +217,11 @@ private:
                 return Token{Tok::Guid};
             default: break;
         }
+        // The "..." of an open template, "[...]": punctuation, not a malformed number.
+        if (c == '.' && n - pos_ >= 3 && bytes_[pos_ + 1] == '.' && bytes_[pos_ + 2] == '.') {
+            pos_ += 3;
+            return Token{Tok::Other};
+        }
         if (IsWordChar(c)) {
             const std::size_t start = pos_;
             while (pos_ < n && IsWordChar(bytes_[pos_])) ++pos_;

@@ -80,6 +80,35 @@ void RemoveStaleTemporaries(const std::filesystem::path& destination) {
     }
 }
 
+// Writes the whole of `from` over `to` in place, keeping `to`'s inode (and so its other hard
+// links); false when any step fails, which may leave `to` part written.
+bool CopyInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    bool ok = in >= 0 && out >= 0;
+    off_t total = 0;
+    std::vector<char> buffer(1 << 16);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            if (ok) done += w;
+        }
+        total += n;
+    }
+    ok = ok && ::ftruncate(out, total) == 0 && ::fsync(out) == 0;
+    if (in >= 0) ::close(in);
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    return ok;
+}
+
 // Makes a rename inside `folder` durable. Best effort: the rename has happened either way.
 void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -89,46 +118,83 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 }  // namespace
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string* error,
-                   std::uint64_t maxBytes) {
+OpenedFile OpenRegularFile(const std::filesystem::path& path) {
+    OpenedFile opened;
+    const auto refuse = [&](ReadRefusal why, std::string reason, std::string error) {
+        opened.refusal = why;
+        opened.reason = std::move(reason);
+        opened.error = std::move(error);
+        if (opened.fd >= 0) ::close(opened.fd);
+        opened.fd = -1;
+        return opened;
+    };
+    const auto notRegular = [&](mode_t mode) {
+        const std::string reason = std::string("it is ") + KindOf(mode);
+        return refuse(S_ISDIR(mode) ? ReadRefusal::Folder : ReadRefusal::NotRegular, reason,
+                      "cannot read \"" + path.string() + "\": " + reason + ", not a regular file");
+    };
     // Non-blocking, so that opening a named pipe does not wait for a writer; the kind of file is
     // checked before anything is read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        SetError(error, Errno("cannot open", path));
-        return false;
-    }
+    opened.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        SetError(error, Errno("cannot read", path));
-        ::close(fd);
-        return false;
+    if (opened.fd < 0) {
+        const int cause = errno;
+        // A folder that may not be opened is still named as a folder.
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return notRegular(st.st_mode);
+        errno = cause;
+        if (cause == ENOENT || cause == ENOTDIR)
+            return refuse(ReadRefusal::Missing, "it does not exist", Errno("cannot open", path));
+        if (cause == EACCES || cause == EPERM)
+            return refuse(ReadRefusal::NotPermitted, "it is not readable (permission denied)",
+                          Errno("cannot open", path));
+        return refuse(ReadRefusal::Failed, std::string("it cannot be read (") + std::strerror(cause) + ")",
+                      Errno("cannot open", path));
     }
-    if (!S_ISREG(st.st_mode)) {
-        const std::string text =
-            "cannot read \"" + path.string() + "\": it is " + KindOf(st.st_mode) + ", not a regular file";
-        ::close(fd);
-        SetError(error, text);
-        ShowError(Utf8ToWide(text), L"Zelta Error");
-        return false;
-    }
+    if (::fstat(opened.fd, &st) != 0)
+        return refuse(ReadRefusal::Failed, std::string("it cannot be read (") + std::strerror(errno) + ")",
+                      Errno("cannot read", path));
+    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
     // A regular file reads as usual from here on.
-    if (const int flags = ::fcntl(fd, F_GETFL); flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    if (const int flags = ::fcntl(opened.fd, F_GETFL); flags != -1) ::fcntl(opened.fd, F_SETFL, flags & ~O_NONBLOCK);
+    opened.size = static_cast<std::uint64_t>(st.st_size);
+    return opened;
+}
+
+void ReportIfNotRegular(const OpenedFile& opened) {
+    if (opened.refusal == ReadRefusal::NotRegular) ShowError(Utf8ToWide(opened.error), L"Zelta Error");
+}
+
+bool ReadFully(int fd, std::span<std::uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string* error,
+                   std::uint64_t maxBytes) {
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.fd < 0) {
+        SetError(error, opened.error);
+        if (opened.refusal == ReadRefusal::Folder || opened.refusal == ReadRefusal::NotRegular)
+            ShowError(Utf8ToWide(opened.error), L"Zelta Error");
+        return false;
+    }
+    const int fd = opened.fd;
+    const std::uint64_t size = opened.size;
+    if (size > maxBytes) {
         SetError(error, "file too large \"" + path.string() + "\"");
         ::close(fd);
         return false;
     }
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
+    const bool whole = ReadFully(fd, bytes);
     ::close(fd);
-    if (done != bytes.size()) {
+    if (!whole) {
         SetError(error, "short read \"" + path.string() + "\"");
         return false;
     }
@@ -138,9 +204,15 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
+void AtomicFileWriter::Fail(const char* what, const std::filesystem::path& path) {
+    errno_ = errno;
+    error_ = Errno(what, path);
+}
+
 bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     Discard();
     error_.clear();
+    errno_ = 0;
     target_ = target;
     destination_.clear();
     if (!FollowLinks(target, destination_, error_)) return false;
@@ -150,7 +222,7 @@ bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     name.push_back('\0');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
-        error_ = Errno("cannot create a temporary file for", target);
+        Fail("cannot create a temporary file for", target);
         return false;
     }
     temp_ = name.data();
@@ -160,6 +232,9 @@ bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     // usual ones.
     struct stat st {};
     if (::stat(destination_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // Owner and group where the process may set them (a failure keeps the process's own);
+        // before the mode, since a change of owner clears the set-id bits.
+        if (::fchown(fd_, st.st_uid, st.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
         ::fchmod(fd_, st.st_mode & 07777);
     } else {
         mode_t mask = ::umask(0);
@@ -176,7 +251,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
         ssize_t n = ::write(fd_, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error_ = Errno("cannot write", temp_);
+            Fail("cannot write", temp_);
             Discard();
             return false;
         }
@@ -189,7 +264,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
 bool AtomicFileWriter::Commit() {
     if (fd_ < 0) return false;
     if (::fsync(fd_) != 0) {
-        error_ = Errno("cannot flush", temp_);
+        Fail("cannot flush", temp_);
         Discard();
         return false;
     }
@@ -197,12 +272,22 @@ bool AtomicFileWriter::Commit() {
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) {
-        error_ = Errno("cannot finish writing", temp_);
+        Fail("cannot finish writing", temp_);
         Discard();
         return false;
     }
+    // A file with other hard links is written in place once its complete copy is on disk, so that
+    // every name keeps the saved file; should that write fail, the copy is put in place by rename
+    // (the other names keep the old file, but this one is whole).
+    struct stat st {};
+    if (::stat(destination_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 &&
+        CopyInPlace(temp_, destination_)) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return true;
+    }
     if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
-        error_ = Errno("cannot replace", target_);
+        Fail("cannot replace", target_);
         ::unlink(temp_.c_str());
         temp_.clear();
         return false;
@@ -221,6 +306,23 @@ void AtomicFileWriter::Discard() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+    }
+}
+
+std::string SaveFailureCause(int errorNumber) {
+    switch (errorNumber) {
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EROFS: return "the disk is read-only";
+        case EACCES:
+        case EPERM: return "permission was denied";
+        case EISDIR:
+        case ENOTEMPTY:
+        case EEXIST: return "a folder is in the way";
+        case ENOENT:
+        case ENOTDIR: return "its folder does not exist";
+        case 0: return "it could not be put in place";
+        default: return std::strerror(errorNumber);
     }
 }
 

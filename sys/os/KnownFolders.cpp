@@ -1,9 +1,12 @@
 #include "sys/os/KnownFolders.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "sys/os/FileIO.h"
 
 namespace fs = std::filesystem;
 
@@ -32,19 +35,27 @@ fs::path ExpandHome(std::string value) {
 }
 
 fs::path FromUserDirs() {
-    std::ifstream in(ConfigHome() / "user-dirs.dirs");
-    std::string line;
-    const std::string key = "XDG_DOCUMENTS_DIR=";
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) != 0) continue;
-        std::string value = line.substr(key.size());
+    // Through the one read of whole files: a named pipe in its place does not hold up start-up.
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(ConfigHome() / "user-dirs.dirs", bytes, nullptr, std::uint64_t(1) << 20)) return {};
+    return DocumentsFromUserDirs(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace
+
+fs::path DocumentsFromUserDirs(std::string_view text) {
+    const std::string_view key = "XDG_DOCUMENTS_DIR=";
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.starts_with(key)) continue;
+        std::string value(line.substr(key.size()));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (!value.empty()) return ExpandHome(value);
     }
     return {};
 }
-
-}  // namespace
 
 fs::path DocumentsFolder() {
     if (!Override().empty()) return Override();

@@ -10,8 +10,8 @@ namespace fs = std::filesystem;
 
 namespace sys::os {
 
-fs::path WideToPath(std::wstring_view path) { return fs::path(WideToUtf8(path)); }
-std::wstring PathToWide(const fs::path& path) { return Utf8ToWide(path.string()); }
+fs::path WideToPath(std::wstring_view path) { return fs::path(WideToFileName(path)); }
+std::wstring PathToWide(const fs::path& path) { return FileNameToWide(path.string()); }
 
 namespace {
 
@@ -37,7 +37,7 @@ std::vector<std::wstring> SplitComponents(std::wstring_view path) {
 // replacement character, and names differing only there would all match.
 bool FindComponent(const fs::path& folder, const std::wstring& name, fs::path& out) {
     std::error_code ec;
-    const std::string wanted = WideToUtf8(name);
+    const std::string wanted = WideToFileName(name);
     fs::path exact = folder / wanted;
     if (fs::exists(exact, ec)) {
         out = exact;
@@ -74,7 +74,7 @@ fs::path ResolvePath(std::wstring_view path, const fs::path& base) {
             current = next;
         } else {
             found = false;
-            current /= WideToUtf8(part);
+            current /= WideToFileName(part);
         }
     }
     return current;

@@ -7,6 +7,9 @@ namespace sys::os {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A byte of a file name that is no UTF-8 stands for itself as a lone low surrogate, which no
+// decoded text holds, so that the name goes back to the same bytes.
+constexpr char32_t kByteEscape = 0xDC00;
 
 // Decodes one UTF-8 sequence; invalid or overlong input yields U+FFFD and consumes one byte.
 char32_t DecodeUtf8(std::string_view s, size_t& i) {
@@ -83,6 +86,22 @@ std::string_view Trimmed(std::basic_string_view<Char> s, std::string& storage) {
     return storage;
 }
 
+// UTF-8 decoded, each byte of an invalid sequence kept as kByteEscape plus the byte; `valid`
+// turns false when there was any.
+std::wstring DecodeKeepingBytes(std::string_view bytes, bool& valid) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t at = i;
+        const char32_t c = DecodeUtf8(bytes, i);
+        // An invalid sequence decodes to the replacement character from a single byte.
+        const bool invalidByte = c == kReplacement && i == at + 1;
+        if (invalidByte) valid = false;
+        out.push_back(static_cast<wchar_t>(invalidByte ? kByteEscape + static_cast<unsigned char>(bytes[at]) : c));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::wstring Utf8ToWide(std::string_view utf8) {
@@ -93,19 +112,11 @@ std::wstring Utf8ToWide(std::string_view utf8) {
 }
 
 std::wstring Utf8OrLatin1ToWide(std::string_view bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t at = i;
-        const char32_t c = DecodeUtf8(bytes, i);
-        // An invalid sequence decodes to the replacement character from a single byte.
-        if (c == kReplacement && i == at + 1) {
-            out.clear();
-            for (const char b : bytes) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
-            return out;
-        }
-        out.push_back(static_cast<wchar_t>(c));
-    }
+    bool valid = true;
+    std::wstring out = DecodeKeepingBytes(bytes, valid);
+    if (valid) return out;
+    out.clear();
+    for (const char b : bytes) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
     return out;
 }
 
@@ -127,6 +138,24 @@ std::wstring CutToUtf16Units(std::wstring_view text, std::size_t units) {
         used += width;
     }
     return std::wstring(text.substr(0, end));
+}
+
+std::wstring FileNameToWide(std::string_view bytes) {
+    bool valid = true;
+    return DecodeKeepingBytes(bytes, valid);
+}
+
+std::string WideToFileName(std::wstring_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (const wchar_t c : wide) {
+        const char32_t cp = static_cast<char32_t>(c);
+        if (cp >= kByteEscape + 0x80 && cp <= kByteEscape + 0xFF)
+            out.push_back(static_cast<char>(cp - kByteEscape));
+        else
+            AppendUtf8(out, cp);
+    }
+    return out;
 }
 
 std::string WideToUtf8(std::wstring_view wide) {

@@ -13,6 +13,10 @@ namespace sys::os {
 
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view wide);
+// File names are bytes, not necessarily UTF-8: each byte that is not part of a valid sequence
+// becomes U+DC80..U+DCFF and WideToFileName turns it back, so any name survives the round trip.
+std::wstring FileNameToWide(std::string_view bytes);
+std::string WideToFileName(std::wstring_view wide);
 std::u16string WideToUtf16(std::wstring_view wide);
 std::wstring Utf16ToWide(std::u16string_view utf16);
 // Bytes that are valid UTF-8 decoded as such; anything else read byte by byte as Latin-1.

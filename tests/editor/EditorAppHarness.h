@@ -52,11 +52,14 @@ inline wxImage ReadWindow(wxWindow* window) {
 class InProcessEditor {
 public:
     // Returns whether the application's start-up succeeded; its first message says why not.
-    static bool Start(const char* programName, sys::os::RecordingErrorSink& sink) {
+    // `prepare` runs once the empty home is made, before anything of the editor starts.
+    static bool Start(const char* programName, sys::os::RecordingErrorSink& sink,
+                      const std::function<void(const std::filesystem::path& home)>& prepare = {}) {
         Home() = std::filesystem::temp_directory_path() /
                  (std::string("zelta_") + programName + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(Home());
         for (const char* sub : {"config", "documents", "data"}) std::filesystem::create_directories(Home() / sub);
+        if (prepare) prepare(Home());
         setenv("HOME", Home().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (Home() / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (Home() / "data").c_str(), 1);
@@ -80,8 +83,10 @@ public:
         return Started();
     }
     // `Start` for a suite's set-up: a failure carries the application's first message.
-    static ::testing::AssertionResult StartSaying(const char* programName, sys::os::RecordingErrorSink& sink) {
-        if (Start(programName, sink)) return ::testing::AssertionSuccess();
+    static ::testing::AssertionResult StartSaying(
+        const char* programName, sys::os::RecordingErrorSink& sink,
+        const std::function<void(const std::filesystem::path& home)>& prepare = {}) {
+        if (Start(programName, sink, prepare)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << (sink.messages.empty() ? std::string("no message") : wxString(sink.messages[0].text).ToStdString());
     }

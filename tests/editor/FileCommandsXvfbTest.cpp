@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -279,6 +280,39 @@ TEST_F(FileCommandsXvfb, OpenOfATruncatedParkKeepsTheScene) {
     if (table) {
         EXPECT_EQ(table->scenes[0], first);
         EXPECT_EQ(table->count, count);
+    }
+}
+
+// File › Open, chosen from the menu bar, of what is no park though named like one: a named pipe no
+// one writes into, a folder and an empty file. Each returns at once saying which, and the editor
+// goes on.
+TEST_F(FileCommandsXvfb, OpenSaysWhatStandsWhereAParkWasExpected) {
+    const std::filesystem::path documents = Home() / "documents";
+    ASSERT_EQ(::mkfifo((documents / "Waiting.cvnprk").c_str(), 0600), 0);
+    std::filesystem::create_directories(documents / "Folder.cvnprj");
+    std::ofstream(documents / "Empty.cvnprk").close();
+    const struct {
+        const char* name;
+        const wchar_t* message;
+    } cases[] = {
+        {"Waiting.cvnprk", L"Waiting.cvnprk could not be opened: it is a named pipe"},
+        {"Folder.cvnprj", L"Folder.cvnprj could not be opened: it is a folder"},
+        {"Empty.cvnprk", L"Empty.cvnprk could not be opened: it is empty"},
+    };
+    // The pointer first goes where a person's would be, over the view.
+    editor_test::MoveTo(Frame()->GetView()->GetScreenRect().GetPosition() + wxPoint(40, 40));
+    InProcessEditor::Pump(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Sink.Clear();
+        g_Sink.fileAnswers = {(documents / c.name).wstring()};
+        ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(57601)));  // File › Open
+        ASSERT_TRUE(editor_test::WaitFor([] { return !g_Sink.messages.empty(); }));
+        InProcessEditor::Pump(2);
+        const std::vector<std::wstring> texts = g_Sink.Texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back().rfind(c.message, 0), 0u) << ::testing::PrintToString(texts);
+        ASSERT_NE(InProcessEditor::Frame(), nullptr);
     }
 }
 
@@ -568,7 +602,7 @@ TEST_F(FileCommandsXvfb, ClosingAfterAFailedSaveAsksAgain) {
     ASSERT_EQ(g_Sink.messages.size(), 3u) << ::testing::PrintToString(g_Sink.Texts());
     EXPECT_EQ(g_Sink.messages[0].text, L"Do you want to save your changes?");
     EXPECT_EQ(g_Sink.messages[1].text, L"Overwrite Existing File?");
-    EXPECT_EQ(g_Sink.messages[2].text.rfind(L"Blocked.cvnprj could not be saved: ", 0), 0u);
+    EXPECT_EQ(g_Sink.messages[2].text, L"Blocked.cvnprj could not be saved: a folder is in the way.");
     EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
     EXPECT_EQ(g_SceneModified, 1);
     EXPECT_EQ(Files().m_ProjectPath, kUntitledProject);

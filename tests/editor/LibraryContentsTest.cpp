@@ -81,7 +81,7 @@ TEST_F(LibraryContentsTest, BadPreviewLengthsGiveNoPreviewAndNamesEndAtTheirFiel
     fixture::WriteBytes(dir.Path() / "short.cvnscn", std::vector<std::uint8_t>(2000, 0));
     EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path() / "short.cvnscn", header), LibraryHeaderRead::Short);
     EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path() / "missing.cvnscn", header), LibraryHeaderRead::CannotOpen);
-    EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path(), header), LibraryHeaderRead::Short);  // a folder
+    EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path(), header), LibraryHeaderRead::CannotOpen);  // a folder
     // A named pipe nobody writes to is refused at once instead of blocking the scan.
     ASSERT_EQ(::mkfifo((dir.Path() / "pipe.cvnscn").c_str(), 0600), 0);
     EXPECT_EQ(Zelta::ReadLibraryHeader(dir.Path() / "pipe.cvnscn", header), LibraryHeaderRead::CannotOpen);

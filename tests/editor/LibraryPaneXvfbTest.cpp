@@ -3,6 +3,7 @@
 // switching, and the browser loading the start page and a document.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -170,6 +171,27 @@ TEST_F(LibraryPaneXvfb, APaneShowsItsPreviewsInFileOrderAndAClickSendsTheItem) {
     ASSERT_TRUE(PumpUntil([&] { return !game.requests.empty(); }));
     EXPECT_EQ(game.requests[0].index, 1);
     EXPECT_EQ(game.requests[0].items, reinterpret_cast<std::intptr_t>(&rides.files));
+}
+
+// A named pipe among a library's items, named like one, that nobody writes into: the pane shows
+// the other items at once, and a message names the pipe.
+TEST_F(LibraryPaneXvfb, ANamedPipeAmongTheItemsIsLeftOutAndNamed) {
+    for (const char* stem : {"a", "c"})
+        fixture::WriteLibraryItem(folder / "System" / "Flat Rides" / (std::string(stem) + ".cvnscn"), u"Ride", u"turns",
+                                  L"");
+    const fs::path pipe = folder / "System" / "Flat Rides" / "b.cvnscn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    CMainFrame& f = Make();
+    LibraryFolder& rides = f.GetLibraryFolders()[1];
+    ASSERT_EQ(rides.caption, L"Flat Rides");
+    ASSERT_EQ(rides.files.size(), 3u);
+    RecordingGame game;
+    CEntity* pane = f.GetLibraryPanes()[0].pane;
+    pane->SetLibraryFiles(&rides.files, game.Callback());
+    EXPECT_EQ(pane->GetMainDialog().Widgets().size(), 2u);
+    ASSERT_EQ(sink.messages.size(), 1u) << ::testing::PrintToString(sink.Texts());
+    EXPECT_NE(sink.messages[0].text.find(pipe.wstring()), std::wstring::npos);
+    EXPECT_NE(sink.messages[0].text.find(L"a named pipe"), std::wstring::npos);
 }
 
 TEST_F(LibraryPaneXvfb, CustomLibrariesThenASubFolderShowsThatPaletteOnly) {

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "engine/core/XmlDocument.h"
+#include "sys/os/Path.h"
 #include "sys/os/StartFolder.h"
 
 namespace Zelta::testing {
@@ -99,6 +105,136 @@ TEST_F(FileManagerTest, WritesReplaceTheTargetOnlyWhenClosed) {
 
     EXPECT_EQ(files->Open(L"No Such Folder\\x.dat", &h, false, nullptr), 0);
     EXPECT_EQ(h, nullptr);
+}
+
+// A named pipe, a folder, an empty file and a missing one, each named like a data file: every read
+// returns at once and says which it is; only the pipe, which no reader expects, is reported.
+TEST_F(FileManagerTest, EveryReadSaysWhatStandsWhereADataFileWasExpected) {
+    ASSERT_EQ(::mkfifo((folder / "Waiting.stm").c_str(), 0600), 0);  // nobody ever writes into it
+    fs::create_directories(folder / "Park.cvnprk");
+    Put("Empty.xml", "");
+    const struct {
+        const wchar_t* path;
+        const wchar_t* reason;
+        bool reported;
+        bool exists;
+    } cases[] = {
+        {L"Waiting.stm", L"it is a named pipe", true, false},
+        {L"Park.cvnprk", L"it is a folder", false, false},
+        {L"Empty.xml", L"it is empty", false, true},
+        {L"Missing.xml", L"it does not exist", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.path)));
+        sink.Clear();
+        std::vector<std::uint8_t> bytes;
+        EXPECT_NE(files->ReadWholeFile(c.path, 1000, bytes), zeReadResult::Read);
+        EXPECT_EQ(files->LastFailure(), c.reason);
+        EXPECT_EQ(files->Exists(c.path), c.exists);
+        const std::vector<std::wstring> errors = Errors();
+        if (c.reported) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(L"Waiting.stm"), std::wstring::npos);
+            EXPECT_NE(errors[0].find(c.reason), std::wstring::npos);
+        } else {
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        }
+    }
+}
+
+// A save that cannot be finished names its cause, and the old file stays byte for byte. The disk
+// is a tiny memory file system of its own, made read-only for the second case; permission is
+// taken away by acting as nobody on one thread.
+TEST_F(FileManagerTest, AFailedSaveNamesItsCauseAndKeepsTheOldFile) {
+    const fs::path disk = folder / "disk";
+    fs::create_directories(disk);
+    if (::mount("zelta", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no file system of our own can be mounted here: " << std::strerror(errno);
+    const std::string old = "the old park";
+    const std::string bigger(256 * 1024, 'x');
+    std::ofstream(disk / "Full.cvnprj", std::ios::binary) << old;
+    Put("Locked/Park.cvnprj", old);
+    ::chmod((folder / "Locked").c_str(), 0755);
+    fs::create_directories(folder / "Blocked.cvnprj" / "inside");
+    const auto remountReadOnly = [&] {
+        ASSERT_EQ(::mount("zelta", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    };
+    const auto asNobody = [](const std::function<void()>& run) {
+        std::thread([&] {
+            ::setfsuid(65534);
+            ::setfsgid(65534);
+            run();
+        }).join();
+    };
+    const struct {
+        fs::path target;
+        std::string save;
+        std::function<void(const std::function<void()>&)> around;
+        const wchar_t* cause;
+    } cases[] = {
+        {disk / "Full.cvnprj", bigger, [](const auto& run) { run(); }, L"the disk is full"},
+        {disk / "Full.cvnprj", "short",
+         [&](const auto& run) {
+             remountReadOnly();
+             run();
+         },
+         L"the disk is read-only"},
+        {folder / "Locked" / "Park.cvnprj", "short", asNobody, L"permission was denied"},
+        {folder / "Blocked.cvnprj", "short", [](const auto& run) { run(); }, L"a folder is in the way"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        int closed = -1;
+        c.around([&] {
+            zeFileHandle h = nullptr;
+            files->Open(c.target.wstring(), &h, false, nullptr);
+            if (!h) return;
+            files->Write(h, c.save.data(), c.save.size());
+            closed = files->Close(h);
+        });
+        EXPECT_NE(closed, 1);
+        EXPECT_EQ(files->LastFailure(), c.cause);
+        if (fs::is_regular_file(c.target)) {
+            std::ifstream in(c.target, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+        }
+        for (const auto& entry : fs::directory_iterator(c.target.parent_path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+    }
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// A name the user picked is opened and saved by the bytes it holds, UTF-8 or not.
+TEST_F(FileManagerTest, NamesThatAreNotUtf8OpenAndSave) {
+    Put("Park\xE9.cvnprk", "latin-1 name");
+    Put("Park\xE8.cvnprk", "its neighbour");
+    const std::wstring name = sys::os::PathToWide(folder / "Park\xE9.cvnprk");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(files->ReadWholeFile(name, 1000, bytes), zeReadResult::Read) << files->LastFailure();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "latin-1 name");
+    zeFileHandle h = nullptr;
+    files->Open(name, &h, false, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(files->Write(h, "saved", 5), 1u);
+    ASSERT_EQ(files->Close(h), 1);
+    EXPECT_EQ(Get("Park\xE9.cvnprk"), "saved");
+    EXPECT_EQ(Get("Park\xE8.cvnprk"), "its neighbour");
+}
+
+// A saved file keeps its owner and group where the process may set them.
+TEST_F(FileManagerTest, ASaveKeepsTheOwnerAndGroupOfTheFileItReplaces) {
+    Put("Shared.cvnprj", "old");
+    if (::chown((folder / "Shared.cvnprj").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no owner can be given here";
+    zeFileHandle h = nullptr;
+    files->Open(L"Shared.cvnprj", &h, false, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(files->Write(h, "new", 3), 1u);
+    ASSERT_EQ(files->Close(h), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder / "Shared.cvnprj").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(Get("Shared.cvnprj"), "new");
 }
 
 TEST_F(FileManagerTest, ReadWholeFileKeepsToTheCallersLimitAndShowsTheCallersTexts) {

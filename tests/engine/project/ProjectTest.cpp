@@ -176,7 +176,7 @@ TEST_F(ProjectTest, TheTableStartsEmptyAndAFileGivesItsFirstScene) {
     zeProject* park = Create(L"Untitled", L"Tropical/Default.ttl");
     ASSERT_NE(park, nullptr);
     // No such file here: the failed load names it and leaves the one scene it makes.
-    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"The park file Tropical/Default.ttl was not read: it cannot be read."});
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"The park file Tropical/Default.ttl was not read: it does not exist."});
     g_SceneTable = park->GetSceneTable();
     ASSERT_EQ(g_SceneTable->count, 1);
     ASSERT_NE(g_SceneTable->CurrentSlot(), nullptr);

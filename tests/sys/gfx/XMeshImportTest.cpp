@@ -248,6 +248,21 @@ Frame A {
     EXPECT_TRUE(sawMovedTriangle);
 }
 
+// Open and restricted templates are declarations to pass over, not damaged data.
+TEST(XMeshImport, FilesDeclaringOpenAndRestrictedTemplatesLoad) {
+    MeshData mesh;
+    std::wstring error;
+    ASSERT_TRUE(XMeshImport::LoadMeshFile(DataFile("open_templates.x"), mesh, &error))
+        << std::string(error.begin(), error.end());
+    EXPECT_EQ(mesh.vertexCount, 3u);
+    EXPECT_EQ(mesh.FaceCount(), 1u);
+    EXPECT_EQ(mesh.bounds.max, Vec3(1, 1, 0));
+    // An ellipsis anywhere but in a template is still no number.
+    const std::string stray = "xof 0303txt 0032\nMesh M { 3; ...; }\n";
+    EXPECT_FALSE(XMeshImport::LoadMesh(std::span(reinterpret_cast<const std::uint8_t*>(stray.data()), stray.size()),
+                                       mesh, &error));
+}
+
 TEST(XMeshImport, ReadsBinaryFiles) {
     MeshData mesh;
     std::wstring error;

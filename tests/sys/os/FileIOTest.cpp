@@ -111,6 +111,26 @@ TEST(FileIO, ReadingRefusesWhatIsNotARegularFileWithoutWaiting) {
     EXPECT_TRUE(sink.messages.empty());
 }
 
+// A park with a second name (a hard link) is written in place once its complete copy is on disk:
+// both names show the saved park, still one file.
+TEST(FileIO, ASaveOfAHardLinkedFileKeepsTheLink) {
+    TempDir dir;
+    const fs::path target = dir.Write("park.cvnprk", "old content");
+    const fs::path other = dir.Path() / "backup.cvnprk";
+    ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
+    for (const std::string& saved : {std::string("a longer new content"), std::string("short")}) {
+        ASSERT_TRUE(SaveFileAtomic(target, Bytes(saved)));
+        for (const fs::path& name : {target, other}) {
+            std::vector<std::uint8_t> back;
+            ASSERT_TRUE(ReadWholeFile(name, back));
+            EXPECT_EQ(back, Bytes(saved)) << name;
+        }
+        EXPECT_TRUE(fs::equivalent(target, other));
+        EXPECT_EQ(fs::hard_link_count(target), 2u);
+        EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+    }
+}
+
 TEST(FileIO, ASaveKeepsThePermissionBitsOfTheFileItReplaces) {
     TempDir dir;
     for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755), fs::perms(0444)}) {

@@ -34,7 +34,7 @@ TEST(Path, StoredPathsResolveUnderTheStartFolderIgnoringCaseWhereNeeded) {
     SetStartFolder(previous);
 }
 
-TEST(Path, NamesThatAreNotUtf8MatchOnlyByteForByte) {
+TEST(Path, NamesThatAreNotUtf8KeepTheirBytes) {
     // Two names that differ only in a byte that is not UTF-8, and one that is UTF-8 throughout.
     TempDir dir;
     dir.Write("Tex\xFF.tga", "ff");
@@ -43,16 +43,22 @@ TEST(Path, NamesThatAreNotUtf8MatchOnlyByteForByte) {
         "Stra\xC3\x9F"
         "e/Rock.TGA",
         "utf-8");
-    // What a wide string can say of the odd names: their bytes decode to U+FFFD.
-    const std::wstring decoded = PathToWide(fs::path("Tex\xFE.tga"));
-    ASSERT_EQ(decoded, L"Tex\uFFFD.tga");
+    // Each odd name as a wide string goes back to its own bytes.
+    for (const char* name : {"Tex\xFF.tga", "Tex\xFE.tga", "a\xC3(\xE2\x82.x", "\xF0\x9F\x98\x80\x80.x"}) {
+        SCOPED_TRACE(name);
+        const std::wstring wide = PathToWide(fs::path(name));
+        EXPECT_EQ(WideToPath(wide), fs::path(name));
+        EXPECT_EQ(wide.find(L'\uFFFD'), std::wstring::npos);
+    }
     struct Case {
         std::wstring asked;
         const char* expected;  // relative to the folder, as bytes
     };
     const Case cases[] = {
-        // Neither odd name is that name: it is kept as written, as for any missing file.
-        {decoded, "Tex\xEF\xBF\xBD.tga"},
+        // Each odd name finds its own file, also ignoring ASCII case, never the other.
+        {PathToWide(fs::path("Tex\xFE.tga")), "Tex\xFE.tga"},
+        {PathToWide(fs::path("TEX\xFF.TGA")), "Tex\xFF.tga"},
+        // A replacement character is a character like any other: no odd name is it.
         {L"TEX\uFFFD.TGA", "TEX\xEF\xBF\xBD.TGA"},
         // UTF-8 names still match ignoring ASCII case.
         {L"STRA\u00DFE\\rock.tga",
