@@ -79,15 +79,16 @@ zeTerrainLevel MakeTerrainLevel(std::int32_t level, std::int32_t width, std::int
     return out;
 }
 
-void zeTerrainMeshData::DeleteOwnTexture(zeITexture*& texture) {
-    if (!texture) return;
+bool zeTerrainMeshData::TextureAlive(const zeITexture* texture) {
     // A manager that has gone took its textures along; the pointer is then only compared.
-    if (auto* manager = Material::zeMaterialManager::PeekInstance())
+    if (auto* manager = texture ? Material::zeMaterialManager::PeekInstance() : nullptr)
         for (std::int32_t i = 0; i < manager->GetTextureCount(); ++i)
-            if (manager->GetTexture(i) == texture) {
-                manager->DeleteTexture(texture, 0);
-                break;
-            }
+            if (manager->GetTexture(i) == texture) return true;
+    return false;
+}
+
+void zeTerrainMeshData::DeleteOwnTexture(zeITexture*& texture) {
+    if (TextureAlive(texture)) Material::zeMaterialManager::PeekInstance()->DeleteTexture(texture, 0);
     texture = nullptr;
 }
 
@@ -518,7 +519,15 @@ int zeTerrainMeshData::RebuildPatches() {
 }
 
 int zeTerrainMeshData::ReloadHeightMap() {
-    if (!HasGrid() || !m_HeightMapTexture || m_HeightMapTexture->Load(m_HeightMapFile, -1, nullptr, 0) != 1) return 0;
+    if (!HasGrid() || m_HeightMapFile.empty()) return 0;
+    // Clearing the last scene may have deleted the terrain's textures with the rest: those are
+    // made again from their files, which also reads the heights afresh.
+    const bool kept = TextureAlive(m_HeightMapTexture);
+    for (zeITexture** texture : {&m_HeightMapTexture, &m_AuxTexture1, &m_AuxTexture2, &m_NormalMapTexture})
+        if (!TextureAlive(*texture)) *texture = nullptr;
+    LoadImages();
+    if (!m_NormalMapTexture) CreateNormalMap();
+    if (!m_HeightMapTexture || (kept && m_HeightMapTexture->Load(m_HeightMapFile, -1, nullptr, 0) != 1)) return 0;
     const zeTexelView view = LockTexture(m_HeightMapTexture);
     if (!view.IsValid()) return 0;
     const bool fits = view.width == static_cast<std::uint32_t>(m_Width) && view.height == static_cast<std::uint32_t>(m_Depth);

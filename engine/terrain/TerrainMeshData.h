@@ -295,6 +295,9 @@ protected:
                                  std::uint32_t size);
     // Deletes a texture the mesh data made, unless the material manager no longer holds it.
     static void DeleteOwnTexture(zeITexture*& texture);
+    // Whether the material manager still holds `texture`: clearing a scene deletes its textures
+    // with the rest, the terrain's among them.
+    static bool TextureAlive(const zeITexture* texture);
     zeTexelView LockTexture(zeITexture* texture);
 
     bool HasGrid() const { return m_PatchCount > 0; }
