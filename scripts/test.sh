@@ -26,6 +26,12 @@ export MESA_SHADER_CACHE_DIR="$root/build/mesa-shader-cache"
 
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
+# Window programs run side by side, each on its own display, half as many as there are cores (at
+# least two): each also draws with the software rasterizer, which takes every core it is given.
+displays=$(( jobs / 2 > 2 ? jobs / 2 : 2 ))
+mkdir -p build
+printf '{"version":{"major":1,"minor":0},"local":[{"displays":[{"id":"0","slots":%d}]}]}\n' "$displays" \
+  >build/ctest-resources.json
 # Tests that open windows run on a virtual display; the rest need none.
 with_display() {
   if command -v xvfb-run >/dev/null 2>&1; then
@@ -37,7 +43,8 @@ with_display() {
 run_ctest() {
   local preset=$1
   shift
-  with_display ctest --preset "$preset" -j "$jobs" --output-on-failure "$@" && return 0
+  with_display ctest --preset "$preset" -j "$jobs" --resource-spec-file "$root/build/ctest-resources.json" \
+    --output-on-failure "$@" && return 0
   report_failures "$preset"
   return 1
 }
