@@ -241,7 +241,7 @@ void BM_DragOneItem(benchmark::State& state) {
         for (const auto& instance : instances) tree->InsertNode(instance.get());
     Zelta::g_SceneTable = &park.table;  // whatever table the start left current
     Zelta::SceneItem* selected = park.scene->items[park.scene->items.size() / 2];
-    selected->m_Selected = 1;
+    park.scene->SetItemSelected(*selected, 1);
     const Vec3 from = selected->m_Objects->m_Instance->GetPosition();
     park.pad->m_Buttons[kLeft] = 1;
     park.game->UpdateObjectManipulation();  // the press frame

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include <wx/fileconf.h>
-#include <wx/mstream.h>
 #include <wx/glcanvas.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
@@ -31,6 +30,7 @@
 #include "editor/InputRouting.h"
 #include "editor/MessageBoxSink.h"
 #include "editor/PaneTable.h"
+#include "editor/SettingsFile.h"
 #include "editor/Splash.h"
 #include "editor/TexturePreviews.h"
 #include "editor/WxKeys.h"
@@ -88,19 +88,13 @@ bool CZeltaDesignerApp::OnInit() {
     const std::filesystem::path folder = sys::os::SettingsFolder();
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path settingsFile = folder / "ZD_101713_153";
-    // The settings file is read by the toolkit, which would wait on a named pipe in its place: what
-    // is there but is no regular file is named, and the settings last this session only.
-    const sys::os::OpenedFile settings = sys::os::OpenRegularFile(settingsFile);
-    if (settings.fd >= 0) ::close(settings.fd);
-    if (settings.refusal == sys::os::ReadRefusal::NotRegular || settings.refusal == sys::os::ReadRefusal::Folder) {
-        sys::os::ShowError(sys::os::Utf8ToWide(settings.error) + L"; the settings are kept for this session only",
+    // What is there but cannot be read as a settings file is named, and the settings last this
+    // session only.
+    std::string refused;
+    m_Settings = SettingsFile::Open(settingsFile, &refused);
+    if (!refused.empty())
+        sys::os::ShowError(sys::os::Utf8ToWide(refused) + L"; the settings are kept for this session only",
                            L"Zelta Error");
-        wxMemoryInputStream none(nullptr, 0);
-        m_Settings = std::make_unique<wxFileConfig>(none);
-    } else {
-        m_Settings = std::make_unique<wxFileConfig>("ZD_101713_153", wxEmptyString, settingsFile.string(),
-                                                    wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-    }
     m_Settings->SetPath("/Settings");
     // The model import's log; the working folder may not be writable.
     sys::gfx::XMeshImport::StartImportLog(folder / "assimp_log.txt");

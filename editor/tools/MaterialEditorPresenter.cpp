@@ -330,7 +330,7 @@ void MaterialEditorPresenter::PutToSelected() {
     };
     std::set<std::int32_t> targets;
     for (const Zelta::SceneItem* item : scene->items)
-        if (item && item->m_Selected == 1)
+        if (item && item->Selected() == 1)
             if (const MeshDesc* desc = descAt(item->m_MeshDescIndex); desc && IsMeshKind(desc->m_Kind))
                 targets.insert(item->m_MeshDescIndex);
     for (std::int32_t i = 0; i < count; ++i) {

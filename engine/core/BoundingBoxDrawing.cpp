@@ -183,7 +183,7 @@ int ZeltaPlatform::DrawBoundingBoxes(SceneRecord* scene, int highlight, const st
             Vec4 colour = kWhite;
             if (highlight) {
                 if (description->m_Selected == 0) colour = kGrey;
-            } else if (item->m_Selected) {
+            } else if (item->Selected()) {
                 colour = kRed;
             }
             zeIGroup* group = instance->GetGroup(0);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineError.h"
@@ -44,7 +45,10 @@ zeReadResult zeIFileManager::ReadWholeFile(const std::wstring& path, std::uint64
                                            std::vector<std::uint8_t>& bytes, const zeReadFailureTexts& texts) {
     bytes.clear();
     zeFileHandle handle = nullptr;
+    m_HoldRefusal = true;
+    m_HeldRefusal.clear();
     const std::int64_t length = Open(path, &handle, true, nullptr);
+    m_HoldRefusal = false;
     zeReadResult result = zeReadResult::Read;
     if (!handle) {
         result = zeReadResult::NotOpened;
@@ -64,10 +68,16 @@ zeReadResult zeIFileManager::ReadWholeFile(const std::wstring& path, std::uint64
     }
     if (handle) Close(handle);
     if (result == zeReadResult::Read) return result;
-    if (result == zeReadResult::NotOpened && !texts.notOpened.empty()) ShowEngineError(texts.notOpened);
+    std::wstring refusal = std::exchange(m_HeldRefusal, {});
+    const auto show = [&refusal](const std::wstring& text) {
+        if (text.empty()) return;
+        ShowEngineError(refusal.empty() ? text : text + L"\n" + refusal);
+        refusal.clear();
+    };
+    if (result == zeReadResult::NotOpened) show(texts.notOpened);
     const bool hadBytes = result == zeReadResult::TooLong || result == zeReadResult::NotRead;
-    const std::wstring failed = hadBytes ? texts.failed + texts.notRead : texts.failed;
-    if (!failed.empty()) ShowEngineError(failed);
+    show(hadBytes ? texts.failed + texts.notRead : texts.failed);
+    if (!refusal.empty()) ShowEngineError(refusal);
     return result;
 }
 
@@ -115,25 +125,29 @@ std::int64_t zeFileManagerPlatform::Open(const std::wstring& path, zeFileHandle*
     }
     if (!handle) return 0;
     *handle = nullptr;
-    m_LastFailure.clear();
     const std::filesystem::path resolved = sys::os::ResolvePath(path);
     auto file = std::make_unique<zeFile>();
     if (read) {
+        m_LastFailure.clear();
         sys::os::OpenedFile opened = sys::os::OpenRegularFile(resolved);
         if (opened.fd >= 0) file->file = ::fdopen(opened.fd, "rb");
         if (!file->file) {
             if (opened.fd >= 0) ::close(opened.fd);
             m_LastFailure = sys::os::Utf8ToWide(opened.reason);
-            // Every road reading a named pipe or a device says so, whether or not its reader
-            // reports failures of its own.
-            sys::os::ReportIfNotRegular(opened);
+            // Every road reading a named pipe or a device says so: a whole-file read in its caller's
+            // message, any other here.
+            if (m_HoldRefusal && opened.refusal == sys::os::ReadRefusal::NotRegular)
+                m_HeldRefusal = sys::os::Utf8ToWide(opened.error);
+            else
+                sys::os::ReportIfNotRegular(opened);
             return 0;
         }
         *handle = file.release();
         return static_cast<std::int64_t>(opened.size);
     }
+    m_LastSaveFailure.clear();
     if (!file->writer.Open(resolved)) {
-        m_LastFailure = sys::os::Utf8ToWide(sys::os::SaveFailureCause(file->writer.ErrorNumber()));
+        m_LastSaveFailure = sys::os::Utf8ToWide(sys::os::SaveFailureCause(file->writer.ErrorNumber()));
         return 0;
     }
     file->writing = true;
@@ -226,7 +240,7 @@ int zeFileManagerPlatform::Close(zeFileHandle handle) {
     if (file->file) return std::fclose(file->file) == 0 ? 1 : 0;
     if (!file->writing) return 1;
     if (file->writer.Write(file->data.data(), file->data.size()) && file->writer.Commit()) return 1;
-    m_LastFailure = sys::os::Utf8ToWide(sys::os::SaveFailureCause(file->writer.ErrorNumber()));
+    m_LastSaveFailure = sys::os::Utf8ToWide(sys::os::SaveFailureCause(file->writer.ErrorNumber()));
     return 0;
 }
 

@@ -73,16 +73,27 @@ public:
 
     // The one read of a whole file: opens it, checks its length against `maxBytes` (the caller's
     // limit for its kind of file), reads it and closes it. Anything but Read leaves `bytes` empty
-    // and shows `texts`.
+    // and shows `texts`. A named pipe or a device where the file was expected is named in the first
+    // of those messages, or alone when the caller shows none: one message either way.
     zeReadResult ReadWholeFile(const std::wstring& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes,
                                const zeReadFailureTexts& texts = {});
 
-    // Why the last failed open, whole-file read or save failed, as a message about the file ends:
-    // "it is a named pipe", "it is empty", "the disk is full". Empty when nothing said why.
+    // Why the last failed open or whole-file read failed, as a message about the file ends: "it is
+    // a named pipe", "it is empty". Empty when nothing said why.
     const std::wstring& LastFailure() const { return m_LastFailure; }
+    // Why the last save failed ("the disk is full", "a folder is in the way"), kept apart from the
+    // reads, so that a read made during a save never lends the save its reason. A file opened for
+    // writing starts it afresh; ForgetSaveFailure starts it before a save that may fail first.
+    const std::wstring& LastSaveFailure() const { return m_LastSaveFailure; }
+    void ForgetSaveFailure() { m_LastSaveFailure.clear(); }
 
 protected:
     std::wstring m_LastFailure;
+    std::wstring m_LastSaveFailure;
+    // While set, an open for reading that finds no regular file keeps its message in
+    // m_HeldRefusal for the caller to show, rather than showing it.
+    bool m_HoldRefusal = false;
+    std::wstring m_HeldRefusal;
 };
 
 class zeFileManagerPlatform;

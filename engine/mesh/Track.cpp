@@ -1,7 +1,10 @@
 // The engine track: construction, the options file and what it forwards to its first segment.
 #include "engine/mesh/Track.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "engine/core/EngineError.h"
@@ -61,9 +64,12 @@ int zeTrack::ReadTrackOptions() {
     const zeReadResult read = File::zeFileManager::GetInstance()->ReadWholeFile(
         m_OptionsPath, kMaxOptionsFileBytes, bytes, {.notOpened = L"Unable to open options file"});
     if (read != zeReadResult::Read) return 1;
+    ParseTrackOptions(bytes, m_Options);
+    return 1;
+}
 
-    // Records of six tokens (label, value, label, value, label, value), only white space between
-    // them, so a record may run over several lines. A short file leaves the rest at 0.
+void zeTrack::ParseTrackOptions(std::span<const std::uint8_t> bytes, TrackDesc& options) {
+    // Only white space between tokens, so a record may run over several lines.
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::size_t at = 0;
     int token = 0;
@@ -75,13 +81,24 @@ int zeTrack::ReadTrackOptions() {
         const std::string_view word = text.substr(begin, std::min(at - begin, kMaxTokenLength));
         const int place = token % kTokensPerRecord;
         if (place % 2 == 1) {
-            Vec3& line = m_Options.lines[static_cast<std::size_t>(token / kTokensPerRecord)];
-            const auto value = static_cast<float>(sys::os::ParseLeadingDouble(word));
+            Vec3& line = options.lines[static_cast<std::size_t>(token / kTokensPerRecord)];
+            // "inf", "nan" and 1e39 parse, but are no size or count the builder can draw from.
+            const double parsed = sys::os::ParseLeadingDouble(word);
+            const float value = std::isfinite(parsed) && std::abs(parsed) <= std::numeric_limits<float>::max()
+                                    ? static_cast<float>(parsed)
+                                    : 0.0f;
             (place == 1 ? line.x : place == 3 ? line.y : line.z) = value;
         }
         ++token;
     }
-    return 1;
+}
+
+std::int32_t zeTrack::SectionsInSegment(const Vec3& countLine, float r) {
+    const float span = countLine.y + 1.0f - countLine.x;
+    const double drawn = std::trunc(static_cast<double>(r) * countLine.z * 0.999 * static_cast<double>(span)) +
+                         std::trunc(static_cast<double>(countLine.x));
+    // Clamped before the conversion: a count beyond an int is no number of sections.
+    return static_cast<std::int32_t>(std::clamp(drawn, 0.0, static_cast<double>(kMaxSectionsPerSegment)));
 }
 
 std::int32_t zeTrack::GetInstanceCount() {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ public:
         kPitchPercentage,
     };
     static constexpr int kSegmentCount = 10;
+    // A segment never gets more cross-sections than this, whatever the options file asks for.
+    static constexpr std::int32_t kMaxSectionsPerSegment = 64;
 
     // From a zeDescTrack; without one it reports and builds nothing.
     explicit zeTrack(const zeIParameters* descriptor);
@@ -98,6 +101,12 @@ public:
 
     // Reads the options file into the options; a missing file is reported and leaves them 0.
     int ReadTrackOptions();
+    // An options file's bytes into `options`: records of six tokens (label, value, label, value,
+    // label, value). What is missing, and a value that is no finite number, reads as 0.
+    static void ParseTrackOptions(std::span<const std::uint8_t> bytes, TrackDesc& options);
+    // The cross-sections of one segment for the count line and a draw r in [0, 1], within
+    // 0..kMaxSectionsPerSegment.
+    static std::int32_t SectionsInSegment(const Vec3& countLine, float r);
     // Creates the spline sets, splines and lofts (TrackLoftBuilder.cpp). Returns 1; when the
     // points files lack what the build needs it reports once and makes no loft.
     int BuildTrackLofts();

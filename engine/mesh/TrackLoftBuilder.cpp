@@ -327,10 +327,7 @@ int zeTrackLoftBuilder::Build() {
         m_FenceL.push_back(Section(L"Track Cross Section Desc - Fence L", fenceL, 0.0f));
         m_FenceR.push_back(Section(L"Track Cross Section Desc - Fence R", fenceR, 0.0f));
 
-        const float span = countLine.y + 1.0f - countLine.x;
-        const double drawn = static_cast<double>(R()) * countLine.z * 0.999 * static_cast<double>(span);
-        const std::int32_t n =
-            static_cast<std::int32_t>(std::trunc(drawn)) + static_cast<std::int32_t>(std::trunc(countLine.x));
+        const std::int32_t n = zeTrack::SectionsInSegment(countLine, R());
         for (std::int32_t j = 1; j < n; ++j) {
             const Scales scales = DrawScales(options);
             const auto fraction = static_cast<float>(j * (1.0 / static_cast<double>(n - 1)));

@@ -47,7 +47,7 @@ zeObjectExport::zeObjectExport(const SceneRecord& scene)
 void zeObjectExport::CollectSelection() {
     for (std::size_t i = 0; i < m_Scene.items.size(); ++i) {
         const SceneItem* item = m_Scene.items[i];
-        if (!item || item->m_Selected != 1) continue;
+        if (!item || item->Selected() != 1) continue;
         const MeshDesc* desc = At(m_Scene.meshDescs, item->m_MeshDescIndex);
         if (!desc || !IsRoot(*desc) || !IsSceneryKind(*desc)) continue;
         m_InItems[i] = 1;

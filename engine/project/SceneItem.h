@@ -40,7 +40,7 @@ struct SceneItem {
     std::int32_t m_Kind = 0;
     // 44: owned; stored as zero, and a read keeps the item's own.
     std::unique_ptr<zeInstanceObjects> m_Objects;
-    std::int32_t m_Selected = 0;       // 48
+    // 48 (m_Selected, below): 1 while selected.
     std::wstring m_Name;               // 52: "%s #%d"
     std::int32_t m_MeshDescIndex = 0;  // 152: index into the scene's descriptions
     std::int32_t m_LinkGroup = 0;      // 156
@@ -55,9 +55,18 @@ struct SceneItem {
     // Indices into the scene's follow paths: the paths the item's instance follows. Not stored.
     std::vector<std::int32_t> m_FollowPaths;
 
-    // False (and the item unchanged) when fewer than 324 bytes are left.
+    // False (and the item unchanged) when fewer than 324 bytes are left. A read selection joins
+    // its scene's list of selected items through SceneRecord::GatherSelectedItems.
     bool ReadImage(sys::os::BinaryReader& reader);
     void WriteImage(sys::os::BinaryWriter& writer) const;
+
+    std::int32_t Selected() const { return m_Selected; }
+
+private:
+    // Set only through SceneRecord::SetItemSelected, which keeps the scene's list of selected items
+    // in step, so that clearing a selection walks the selected items alone.
+    friend struct SceneRecord;
+    std::int32_t m_Selected = 0;
 };
 
 }  // namespace Zelta

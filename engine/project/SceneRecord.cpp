@@ -71,19 +71,23 @@ void SceneRecord::SetSoundFileName(std::int32_t index, const std::wstring& name)
     audioElements[static_cast<std::size_t>(index)]->SetSourcePath(name);
 }
 
-// In the order the project has always released a scene: tree definitions, items, descriptions,
-// then the records in the order the scene stores them.
+// An item is listed exactly while its flag is 1, so selecting needs no search of the list.
 void SceneRecord::SetItemSelected(SceneItem& item, std::int32_t selected) {
+    const bool was = item.m_Selected == 1;
     item.m_Selected = selected;
-    const auto found = std::find(selectedItems.begin(), selectedItems.end(), &item);
-    if (selected == 1 && found == selectedItems.end())
+    if (selected == 1 && !was)
         selectedItems.push_back(&item);
-    else if (selected != 1 && found != selectedItems.end())
-        selectedItems.erase(found);
+    else if (selected != 1 && was)
+        std::erase(selectedItems, &item);
 }
 
 void SceneRecord::ForgetSelectedItem(const SceneItem* item) {
     std::erase(selectedItems, item);
+}
+
+void SceneRecord::ClearItemSelection() {
+    for (SceneItem* item : selectedItems) item->m_Selected = 0;
+    selectedItems.clear();
 }
 
 void SceneRecord::GatherSelectedItems() {
@@ -92,6 +96,8 @@ void SceneRecord::GatherSelectedItems() {
         if (item && item->m_Selected == 1) selectedItems.push_back(item);
 }
 
+// In the order the project has always released a scene: tree definitions, items, descriptions,
+// then the records in the order the scene stores them.
 void ReleaseSceneRecord(SceneRecord* scene) {
     if (!scene) return;
     for (zeTreeDesc* tree : scene->treeDefinitions) ReleaseTreeDefinition(tree);

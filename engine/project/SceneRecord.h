@@ -114,9 +114,9 @@ struct SceneRecord {
     std::vector<AI::zeFollowPathSettings*> followPathSettings;  // owned; never shrinks while the scene lives
     // The selected item, -1 none. Not stored: a loaded scene starts with nothing selected.
     std::int32_t selectedItem = -1;
-    // The items whose flag the selection steps set, in the order they were selected, so that a
-    // drag frame walks only them. Not owned and not stored. A flag written directly is picked up
-    // by the next GatherSelectedItems.
+    // The selected items, in the order they were selected, so that a drag frame and a clear walk
+    // only them. Not owned and not stored. Kept by SetItemSelected, the one way to set an item's
+    // flag; GatherSelectedItems takes in the flags a file read.
     std::vector<SceneItem*> selectedItems;
     // The emitter description the particle pane edits, -1 none. Not stored.
     std::int32_t selectedEmitterDescription = -1;
@@ -152,6 +152,8 @@ struct SceneRecord {
     void ForgetSelectedItem(const SceneItem* item);
     // Rebuilds `selectedItems` from the flags, in scene order.
     void GatherSelectedItems();
+    // Clears the flag of every selected item, walking `selectedItems` alone.
+    void ClearItemSelection();
 };
 
 static_assert(SceneRecord::kMainBlockEntries * 2 * SceneRecord::kMainBlockEntryUnits <= RawRecord<10320>::kImageSize,

@@ -141,14 +141,27 @@ int CWater::Init(IDevice* device, float aspect) {
     return 0;
 }
 
+bool ReadBumpFile(std::span<const std::uint8_t> file, zeBumpLevels& levels) {
+    levels = {};
+    if (file.size() < kBumpFileBytes) return false;
+    std::size_t offset = 0;
+    for (std::uint32_t level = 0; level < kBumpLevels; ++level) {
+        const std::size_t bytes = static_cast<std::size_t>(kBumpSize >> level) * (kBumpSize >> level) * 2;
+        levels[level] = file.subspan(offset, bytes);
+        offset += bytes;
+    }
+    return true;
+}
+
 int CWater::LoadBumpFrames(IDevice* device) {
     File::zeFileManager* files = File::zeFileManager::GetInstance();
     for (int n = 0; n < kBumpFrameCount; ++n) {
         std::vector<std::uint8_t> bytes;
         const std::wstring path = L"Textures\\BumpData\\" + std::to_wstring(n) + L".bum";
         // A short file would leave texels unread: it counts as missing, like one that is absent.
+        zeBumpLevels levels;
         if (files->ReadWholeFile(path, kMaxBumpFileBytes, bytes) != zeReadResult::Read ||
-            bytes.size() < kBumpFileBytes) {
+            !ReadBumpFile(bytes, levels)) {
             ShowEngineError(L"Bump File Not Found");
             return 0;
         }
@@ -157,7 +170,6 @@ int CWater::LoadBumpFrames(IDevice* device) {
                 device->CreateTexture(kBumpSize, kBumpSize, kBumpLevels, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, &texture);
             FAILED(hr))
             return hr;
-        std::size_t offset = 0;
         for (std::uint32_t level = 0; level < kBumpLevels; ++level) {
             const std::uint32_t side = kBumpSize >> level;
             LockedRect locked;
@@ -167,8 +179,7 @@ int CWater::LoadBumpFrames(IDevice* device) {
             }
             for (std::uint32_t row = 0; row < side; ++row) {
                 std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(row) * locked.Pitch,
-                            bytes.data() + offset, side * 2);
-                offset += side * 2;
+                            levels[level].data() + static_cast<std::size_t>(row) * side * 2, side * 2);
             }
             texture->UnlockRect(level);
         }

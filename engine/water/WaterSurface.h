@@ -6,6 +6,7 @@
 // into the world each frame, so one grid serves every view.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/MathHelpers.h"
@@ -29,6 +30,10 @@ inline constexpr std::uint32_t kBumpSize = 128;
 inline constexpr std::uint32_t kBumpLevels = 3;
 // The three levels of one frame, two bytes a texel.
 inline constexpr std::uint32_t kBumpFileBytes = (128 * 128 + 64 * 64 + 32 * 32) * 2;
+// The levels of one bump file, largest first, each side x side texels of two bytes in rows; false
+// (and no level) when the file is too short to hold them all. Bytes after the last level are left.
+using zeBumpLevels = std::array<std::span<const std::uint8_t>, kBumpLevels>;
+bool ReadBumpFile(std::span<const std::uint8_t> file, zeBumpLevels& levels);
 inline constexpr float kWaterFieldOfView = 1.0471976f;
 inline constexpr int kGridColumns = 29;
 

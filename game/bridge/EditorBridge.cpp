@@ -49,16 +49,18 @@ T* Argument(std::intptr_t argument) {
     return reinterpret_cast<T*>(argument);
 }
 
-// A writer's answer (0 written, else E_FAIL or "nothing to write") as a handler's: 1 only when the
-// file was written; a failed write is reported with the file's name.
-std::int32_t Written(int writerResult, const std::wstring& path) {
+// Runs a writer (its answer 0 written, else E_FAIL or "nothing to write") and answers as a
+// handler: 1 only when the file was written. A failed write is reported with the file's name and
+// the cause of this save alone: a writer that failed before saving leaves none.
+template <class Write>
+std::int32_t Written(const std::wstring& path, Write&& write) {
+    Zelta::zeIFileManager* files = Zelta::File::zeFileManager::GetInstance();
+    if (files) files->ForgetSaveFailure();
+    const int writerResult = write();
     if (writerResult == 0) return 1;
     if (writerResult != 1) {
-        // The file manager knows why its last save failed; a writer that failed before saving
-        // leaves no cause.
-        const Zelta::zeIFileManager* files = Zelta::File::zeFileManager::GetInstance();
-        const std::wstring cause = files && !files->LastFailure().empty()
-                                       ? files->LastFailure()
+        const std::wstring cause = files && !files->LastSaveFailure().empty()
+                                       ? files->LastSaveFailure()
                                        : std::wstring(L"it could not be written in full or put in place");
         sys::os::ShowError(sys::os::FileNamePart(path) + L" could not be saved: " + cause + L".", L"Zelta Error");
     }
@@ -291,7 +293,7 @@ std::int32_t zeGame::SetTerrainBinding(std::intptr_t argument) {
     const std::uint8_t raise = binding == 2 ? 1 : 0;
     if (Zelta::SceneRecord* scene = CurrentScene())
         for (Zelta::SceneItem* item : scene->items)
-            if (item && item->m_Selected == 1 && item->m_Objects) {
+            if (item && item->Selected() == 1 && item->m_Objects) {
                 item->m_Objects->m_TerrainBinding = binding;
                 SetInstanceMeshFlag(item->m_Objects.get(), item->m_Objects->m_Instance, raise);
             }
@@ -323,7 +325,7 @@ std::int32_t zeGame::BoltSelection(std::intptr_t argument) {
     g_SceneModified = 1;
     if (Zelta::SceneRecord* scene = CurrentScene())
         for (Zelta::SceneItem* item : scene->items)
-            if (item && item->m_Selected == 1) item->m_Bolted = bolted;
+            if (item && item->Selected() == 1) item->m_Bolted = bolted;
     for (zeCoaster* coaster : m_CoasterList)
         if (coaster)
             for (zeTrackPiece* piece : coaster->m_SelectTrackPieceList)
@@ -377,14 +379,14 @@ std::int32_t zeGame::SaveProjectFile(std::intptr_t argument) {
     if (!m_Started || !path || !m_Project) return 0;
     const std::wstring file(path);
     const bool park = sys::os::AsciiLower(file).ends_with(L".cvnprk");
-    if (m_Project->SavePark(file, park ? 1 : 0) == 1) return 1;
-    return Written(static_cast<int>(0x80004005u), file);
+    return Written(file,
+                   [&] { return m_Project->SavePark(file, park ? 1 : 0) == 1 ? 0 : static_cast<int>(0x80004005u); });
 }
 
 std::int32_t zeGame::ExportCustomScenery(std::intptr_t argument) {
     const auto* path = Argument<const wchar_t>(argument);
     if (!m_Started || !path || !m_Project) return 0;
-    return Written(m_Project->SaveObjectFile(path, nullptr, 0.0f, 0.0f, 0.0f), path);
+    return Written(path, [&] { return m_Project->SaveObjectFile(path, nullptr, 0.0f, 0.0f, 0.0f); });
 }
 
 bool zeGame::HasSelectionToExport() const {
@@ -398,7 +400,8 @@ bool zeGame::HasSelectionToExport() const {
 std::int32_t zeGame::ExportStation(std::intptr_t argument) {
     const auto* record = Argument<const StationExportRecord>(argument);
     if (!m_Started || !record || !record->path || !m_Project) return 0;
-    return Written(m_Project->SaveObjectFile(record->path, nullptr, record->x, record->y, record->z), record->path);
+    return Written(record->path,
+                   [&] { return m_Project->SaveObjectFile(record->path, nullptr, record->x, record->y, record->z); });
 }
 
 std::int32_t zeGame::ExportTrain(std::intptr_t argument) {
@@ -419,19 +422,19 @@ std::int32_t zeGame::ExportTrain(std::intptr_t argument) {
                     desc->m_Selected = 1;
     if (coaster.m_Settings.m_TrackStyle == -1 && !coaster.m_TrackPieceList.empty() && coaster.m_TrackPieceList[0])
         coaster.m_Settings.m_PathSettings = coaster.m_TrackPieceList[0]->m_PathSettings;
-    return Written(m_Project->SaveObjectFile(path, &coaster.m_Settings, 0.0f, 0.0f, 0.0f), path);
+    return Written(path, [&] { return m_Project->SaveObjectFile(path, &coaster.m_Settings, 0.0f, 0.0f, 0.0f); });
 }
 
 std::int32_t zeGame::ExportMaterial(std::intptr_t argument) {
     const auto* path = Argument<const wchar_t>(argument);
     if (!m_Started || !path || !m_Project) return 0;
-    return Written(m_Project->SaveMaterialFile(path), path);
+    return Written(path, [&] { return m_Project->SaveMaterialFile(path); });
 }
 
 std::int32_t zeGame::ExportEnvironment(std::intptr_t argument) {
     const auto* path = Argument<const wchar_t>(argument);
     if (!m_Started || !path || !m_Project) return 0;
-    return Written(m_Project->SaveEnvironmentFile(path), path);
+    return Written(path, [&] { return m_Project->SaveEnvironmentFile(path); });
 }
 
 std::int32_t zeGame::CheckCoasterSelected(std::intptr_t) {

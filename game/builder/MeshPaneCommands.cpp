@@ -12,7 +12,7 @@ HRESULT DeleteFromMeshPane() {
     Zelta::SceneRecord* scene = CurrentScene();
     if (!scene) return S_OK;
     if (std::any_of(scene->items.begin(), scene->items.end(),
-                    [](const Zelta::SceneItem* item) { return item && item->m_Selected == 1; }))
+                    [](const Zelta::SceneItem* item) { return item && item->Selected() == 1; }))
         return DeleteSelectedSceneItems();
     if (scene->GetCurrentMeshDesc() == -1) return S_OK;
     const sys::os::MessageResult answer = sys::os::ShowMessage(

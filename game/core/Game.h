@@ -688,6 +688,9 @@ public:
     // could not be opened (it and the later ones keep their defaults), 0x80004005 when a read
     // failed.
     static int ReadPathModels(std::vector<Zelta::zeTrainFile>& list);
+    // One path model file's bytes into `settings`: what a file that ends early holds is read, the
+    // rest stays as it was and a partial entry is dropped.
+    static void ReadPathModel(std::span<const std::uint8_t> bytes, Zelta::zeCoasterSettings& settings);
     // A new coaster from a train-format item (a zeLibraryRequest over a zeTrainFile list), left
     // pending at the cursor. Returns 1.
     std::int32_t PlaceCoasterItem(std::intptr_t libraryRequest);

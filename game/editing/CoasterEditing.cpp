@@ -512,7 +512,7 @@ void zeGame::RunDeleteKey(bool deleteDown) {
     if (!m_DeleteLatch) return;
     if (Zelta::SceneRecord* scene = CurrentScene())
         if (std::any_of(scene->items.begin(), scene->items.end(),
-                        [](const Zelta::SceneItem* item) { return item && item->m_Selected == 1; }))
+                        [](const Zelta::SceneItem* item) { return item && item->Selected() == 1; }))
             DeleteSelectedSceneItems();
     if (m_CurrentCoaster < 0 || m_CurrentCoaster >= static_cast<std::int32_t>(m_CoasterList.size())) return;
     zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_CurrentCoaster)];

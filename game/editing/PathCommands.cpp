@@ -43,7 +43,8 @@ std::int32_t zeGame::SetSelectionWalking() {
     if (!scene) return 0;
     std::vector<std::int32_t> roots;
     for (const Zelta::SceneItem* item : scene->items) {
-        if (!item || item->m_Selected != 1 || item->m_MeshDescIndex < 0 || item->m_MeshDescIndex >= scene->GetMeshDescCount())
+        if (!item || item->Selected() != 1 || item->m_MeshDescIndex < 0 ||
+            item->m_MeshDescIndex >= scene->GetMeshDescCount())
             continue;
         const std::int32_t root = GetRootMeshDescription(*scene, item->m_MeshDescIndex);
         if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);

@@ -76,7 +76,7 @@ void SelectItem(SceneRecord& scene, std::int32_t index) {
 
 std::int32_t LastSelectedItem(const SceneRecord& scene) {
     for (std::int32_t i = scene.GetItemCount() - 1; i >= 0; --i)
-        if (scene.items[static_cast<std::size_t>(i)] && scene.items[static_cast<std::size_t>(i)]->m_Selected == 1)
+        if (scene.items[static_cast<std::size_t>(i)] && scene.items[static_cast<std::size_t>(i)]->Selected() == 1)
             return i;
     return -1;
 }
@@ -331,7 +331,7 @@ std::int32_t SelectSceneItems(std::int32_t mode, const std::wstring& name) {
                 if (item->m_Name.starts_with(name)) SelectItem(*scene, i);
                 break;
             case kSelectInvert:
-                if (item->m_Selected == 1) {
+                if (item->Selected() == 1) {
                     scene->SetItemSelected(*item, 0);
                     if (scene->selectedItem == i) scene->selectedItem = -1;
                     if (InRange(item->m_MeshDescIndex, scene->meshDescs)) {
@@ -355,9 +355,7 @@ std::int32_t ClearSceneSelection(std::uint8_t resetBuilder) {
     SceneRecord* scene = CurrentScene();
     if (!scene) return 0;
     g_SceneModified = 1;
-    for (SceneItem* item : scene->items)
-        if (item) item->m_Selected = 0;
-    scene->selectedItems.clear();
+    scene->ClearItemSelection();
     scene->selectedItem = -1;
     for (MeshDesc* desc : scene->meshDescs) {
         if (!desc) continue;
@@ -374,7 +372,7 @@ HRESULT DeleteSelectedSceneItems() {
     if (!scene) return S_OK;
     for (std::size_t i = 0; i < scene->items.size();) {
         SceneItem* item = scene->items[i];
-        if (!item || item->m_Selected != 1 || IsObjectMapItem(*item)) {
+        if (!item || item->Selected() != 1 || IsObjectMapItem(*item)) {
             ++i;
             continue;
         }

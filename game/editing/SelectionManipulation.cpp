@@ -56,7 +56,7 @@ Vec3 WrapTurns(const Vec3& a) { return Vec3(WrapTurn(a.x), WrapTurn(a.y), WrapTu
 
 // The item changes only while it is a placed, selected one.
 bool Manipulable(const Zelta::SceneItem* item) {
-    return item && item->m_Kind != Zelta::SceneItem::kAttachedToNode && item->m_Selected == 1 && item->m_Objects &&
+    return item && item->m_Kind != Zelta::SceneItem::kAttachedToNode && item->Selected() == 1 && item->m_Objects &&
            item->m_Objects->m_Instance;
 }
 

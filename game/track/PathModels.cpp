@@ -12,22 +12,22 @@ namespace {
 constexpr std::uint64_t kMaxModelBytes = std::uint64_t(64) << 20;
 constexpr std::size_t kHeaderSize = 4 + 512 + 2048 + 4;  // version, name, description, image type
 
-// Reads what the file holds of the model; a file that ends early leaves the rest as it was and
-// drops a partial entry. The entry count is trusted only as far as whole entries remain.
-void ReadPathModel(sys::os::BinaryReader& reader, Zelta::zeCoasterSettings& settings) {
+}  // namespace
+
+void zeGame::ReadPathModel(std::span<const std::uint8_t> bytes, Zelta::zeCoasterSettings& settings) {
+    sys::os::BinaryReader reader(bytes);
     std::uint32_t imageLength = 0;
     if (!reader.Skip(kHeaderSize) || !reader.ReadU32(imageLength) || !reader.Skip(imageLength)) return;
     if (!settings.ReadTrainBlock(reader)) return;
     std::uint32_t count = 0;
     if (!reader.ReadU32(count)) return;
+    // The entry count is trusted only as far as whole entries remain.
     for (std::uint32_t i = 0; i < count && reader.Remaining() >= Zelta::zeTrainFileItem::kStoredSize; ++i) {
         Zelta::zeTrainFileItem entry;
         if (!entry.Read(reader)) break;
         settings.m_PathSettings.m_PathObjects.push_back(std::move(entry));
     }
 }
-
-}  // namespace
 
 const std::array<const wchar_t*, 8>& zeGame::PathModelFiles() {
     static const std::array<const wchar_t*, 8> files = {
@@ -54,8 +54,7 @@ int zeGame::ReadPathModels(std::vector<Zelta::zeTrainFile>& list) {
             case Zelta::zeReadResult::NotOpened: return 0;
             default: return static_cast<int>(0x80004005u);
         }
-        sys::os::BinaryReader reader(bytes);
-        ReadPathModel(reader, model.m_Settings);
+        ReadPathModel(bytes, model.m_Settings);
     }
     return 1;
 }

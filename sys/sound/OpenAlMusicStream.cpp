@@ -1,57 +1,22 @@
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <sndfile.h>
 
 #include <array>
-#include <cstring>
 #include <vector>
 
+#include "sys/sound/MusicDecoder.h"
 #include "sys/sound/OpenAlDevice.h"
 
 namespace sys::sound {
 namespace {
 
 constexpr int kQueued = 4;
-constexpr sf_count_t kFramesPerBuffer = 4096;
-
-// libsndfile reads the file from memory.
-struct MemoryFile {
-    std::vector<std::uint8_t> bytes;
-    sf_count_t at = 0;
-
-    static sf_count_t Length(void* self) {
-        return static_cast<sf_count_t>(static_cast<MemoryFile*>(self)->bytes.size());
-    }
-    static sf_count_t Seek(sf_count_t offset, int whence, void* self) {
-        auto* f = static_cast<MemoryFile*>(self);
-        const sf_count_t size = Length(self);
-        sf_count_t to = offset;
-        if (whence == SEEK_CUR) to = f->at + offset;
-        if (whence == SEEK_END) to = size + offset;
-        if (to < 0 || to > size) return -1;
-        f->at = to;
-        return to;
-    }
-    static sf_count_t Read(void* out, sf_count_t count, void* self) {
-        auto* f = static_cast<MemoryFile*>(self);
-        const sf_count_t n = std::min(count, Length(self) - f->at);
-        if (n <= 0) return 0;
-        std::memcpy(out, f->bytes.data() + f->at, static_cast<std::size_t>(n));
-        f->at += n;
-        return n;
-    }
-    static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
-    static sf_count_t Tell(void* self) { return static_cast<MemoryFile*>(self)->at; }
-};
+constexpr std::int64_t kFramesPerBuffer = 4096;
 
 class OpenAlMusicStream final : public IMusicStream {
 public:
-    OpenAlMusicStream(OpenAlDevice& device, std::span<const std::uint8_t> file) : m_Device(device) {
-        m_File.bytes.assign(file.begin(), file.end());
-        SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write,
-                         &MemoryFile::Tell};
-        m_Sound = sf_open_virtual(&io, SFM_READ, &m_Info, &m_File);
-        if (!m_Sound || m_Info.channels < 1 || m_Info.channels > 2 || m_Info.samplerate <= 0) return;
+    OpenAlMusicStream(OpenAlDevice& device, std::span<const std::uint8_t> file) : m_Device(device), m_Music(file) {
+        if (!m_Music.Ready()) return;
         m_Device.MakeCurrent();
         alGetError();
         alGenSources(1, &m_Source);
@@ -70,7 +35,6 @@ public:
             alDeleteSources(1, &m_Source);
         }
         if (m_Buffers[0]) alDeleteBuffers(kQueued, m_Buffers.data());
-        if (m_Sound) sf_close(m_Sound);
     }
     bool Ready() const { return m_Ready; }
 
@@ -137,23 +101,21 @@ private:
     void Rewind() {
         alSourceStop(m_Source);
         alSourcei(m_Source, AL_BUFFER, 0);
-        sf_seek(m_Sound, 0, SEEK_SET);
+        m_Music.Rewind();
         m_Playing = m_Paused = false;
     }
     // The next block of the music into the buffer; false at the end.
     bool Fill(ALuint buffer) {
-        m_Samples.resize(static_cast<std::size_t>(kFramesPerBuffer * m_Info.channels));
-        const sf_count_t frames = sf_readf_short(m_Sound, m_Samples.data(), kFramesPerBuffer);
+        const std::int64_t frames = m_Music.Read(m_Samples, kFramesPerBuffer);
         if (frames <= 0) return false;
-        alBufferData(buffer, m_Info.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, m_Samples.data(),
-                     static_cast<ALsizei>(frames * m_Info.channels * 2), m_Info.samplerate);
+        const int channels = m_Music.Channels();
+        alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, m_Samples.data(),
+                     static_cast<ALsizei>(frames * channels * 2), m_Music.SampleRate());
         return true;
     }
 
     OpenAlDevice& m_Device;
-    MemoryFile m_File;
-    SF_INFO m_Info{};
-    SNDFILE* m_Sound = nullptr;
+    MusicDecoder m_Music;
     ALuint m_Source = 0;
     std::array<ALuint, kQueued> m_Buffers{};
     std::vector<std::int16_t> m_Samples;

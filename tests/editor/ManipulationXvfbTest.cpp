@@ -156,7 +156,7 @@ TEST_F(ManipulationApp, DraggingAPlacedBenchMovesIt) {
 
     // The press picks the bench under the pointer; the drag moves the selection.
     ASSERT_NO_FATAL_FAILURE(DragFromCentre(wxPoint(10, 0)));
-    EXPECT_EQ(bench->m_Selected, 1);
+    EXPECT_EQ(bench->Selected(), 1);
     const Vec3 moved = bench->m_Position;
     EXPECT_GT(moved.x, dropped.x + 2.0f) << "to the camera's right";
     // It moves as the ground under the pointer does.
@@ -189,7 +189,7 @@ TEST_F(ManipulationApp, AnAltDragTurnsTheBench) {
     const wxImage before = Picture();
 
     ASSERT_NO_FATAL_FAILURE(DragFromCentre(wxPoint(0, 10), WXK_ALT));
-    EXPECT_EQ(bench->m_Selected, 1);
+    EXPECT_EQ(bench->Selected(), 1);
     EXPECT_NE(bench->m_Rotation, rotation);
     EXPECT_LT(Zelta::Vec3Dot(*instance->GetDirection(), direction), 0.999f) << "turned";
     EXPECT_NEAR(sys::math::Vec3Length(bench->m_Position - position), 0.0f, 1e-3f) << "not moved";

@@ -171,7 +171,7 @@ TEST_F(ModelImportXvfb, CustomSceneryIsPlacedAndATrainPartIsNot) {
     for (std::int32_t i = items; i < items + 2; ++i) {
         const Zelta::SceneItem& item = *Scene().items[static_cast<std::size_t>(i)];
         EXPECT_EQ(item.m_Kind, Zelta::SceneItem::kPlaced);
-        EXPECT_EQ(item.m_Selected, 1);
+        EXPECT_EQ(item.Selected(), 1);
         ASSERT_TRUE(item.m_Objects);
         EXPECT_NE(item.m_Objects->m_Instance, nullptr) << "item " << i;
     }

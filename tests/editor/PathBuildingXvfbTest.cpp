@@ -289,8 +289,8 @@ TEST_F(PathBuildingApp, PathWalkerSetsTheSelectedItemWalking) {
     Zelta::zeIInstance* instance = bollard->m_Objects->m_Instance;
     const Vec3 placed = instance->GetPosition();
     EXPECT_LT(sys::math::Vec3Length(Vec3(placed.x - spot.x, 0, placed.z - spot.z)), 10.0f) << "placed where clicked";
-    if (bollard->m_Selected != 1) ClickAtGround(placed);
-    ASSERT_TRUE(PumpUntil([&] { return bollard->m_Selected == 1; })) << "the placed item is selected";
+    if (bollard->Selected() != 1) ClickAtGround(placed);
+    ASSERT_TRUE(PumpUntil([&] { return bollard->Selected() == 1; })) << "the placed item is selected";
     const wxImage standing = editor_test::ViewPicture("Walker standing.png");
 
     auto* ai = Zelta::AI::zeAIManager::PeekInstance();

@@ -500,7 +500,7 @@ TEST_F(SceneLifeXvfb, TrainAndSceneryFilesFromTheFileMenu) {
     ASSERT_NE(scene, nullptr);
     ASSERT_FALSE(scene->items.empty());
     for (Zelta::MeshDesc* desc : scene->meshDescs) desc->m_Selected = 1;
-    for (Zelta::SceneItem* item : scene->items) item->m_Selected = 1;
+    for (Zelta::SceneItem* item : scene->items) scene->SetItemSelected(*item, 1);
     const std::filesystem::path folder = InProcessEditor::Home() / "documents";
     const std::wstring train = (folder / "Towers.cvntrn").wstring();
     const std::wstring scenery = (folder / "Towers.cvnscn").wstring();
@@ -510,7 +510,7 @@ TEST_F(SceneLifeXvfb, TrainAndSceneryFilesFromTheFileMenu) {
     ASSERT_EQ(game->GetSceneProject()->SaveObjectFile(train, &settings, 0, 0, 0), 0);
     ASSERT_EQ(game->GetSceneProject()->SaveObjectFile(scenery, nullptr, 0, 0, 0), 0);
     for (Zelta::MeshDesc* desc : scene->meshDescs) desc->m_Selected = 0;
-    for (Zelta::SceneItem* item : scene->items) item->m_Selected = 0;
+    scene->ClearItemSelection();
 
     // The towers' descriptions come back under names in use: each question is answered OK
     // (Auto Rename).

@@ -315,9 +315,9 @@ TEST_F(SceneryApp, ABenchIsSelectedMovedTurnedAndDeleted) {
     const wxImage unselected = ViewNow("SceneryBenchUnselected.png");
     EXPECT_EQ(RedNearCentre(unselected), 0);
     ClickInView(0.5f, 0.49f);
-    ASSERT_TRUE(PumpUntil([&] { return bench->m_Selected == 1; })) << "the click selects it";
+    ASSERT_TRUE(PumpUntil([&] { return bench->Selected() == 1; })) << "the click selects it";
     for (Zelta::SceneItem* other : s_Placed)
-        if (other != bench) EXPECT_EQ(other->m_Selected, 0);
+        if (other != bench) EXPECT_EQ(other->Selected(), 0);
     editor_test::PointInView(0.1f, 0.9f);
     const wxImage selected = ViewNow("ScenerySelected.png");
     EXPECT_GT(RedNearCentre(selected), 20) << "the red box around it";
@@ -327,7 +327,7 @@ TEST_F(SceneryApp, ABenchIsSelectedMovedTurnedAndDeleted) {
     LookAt(bench->m_Position);
     Vec3 from = bench->m_Position;
     ASSERT_NO_FATAL_FAILURE(DragFromCentre(wxPoint(0, -7)));
-    ASSERT_EQ(bench->m_Selected, 1);
+    ASSERT_EQ(bench->Selected(), 1);
     EXPECT_GT(std::hypot(bench->m_Position.x - from.x, bench->m_Position.z - from.z), 5.0f) << "moved";
     EXPECT_TRUE(OnGrid(bench->m_Position.x) && OnGrid(bench->m_Position.z))
         << bench->m_Position.x << ", " << bench->m_Position.z;
@@ -477,7 +477,7 @@ TEST_F(SceneryApp, SelectAllThenDeleteLeavesNoItem) {
     ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kSelectAll)));
     ASSERT_TRUE(PumpUntil([&] {
         return std::all_of(Scene().items.begin(), Scene().items.end(),
-                           [](const Zelta::SceneItem* item) { return item->m_Selected == 1; });
+                           [](const Zelta::SceneItem* item) { return item->Selected() == 1; });
     }));
     editor_test::PointInView(0.1f, 0.9f);
     PressKey(XK_Delete, true);

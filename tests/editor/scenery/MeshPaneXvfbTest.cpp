@@ -264,7 +264,7 @@ TEST_F(MeshPaneApp, PaneDeleteByItsId) {
     ASSERT_NE(pane->GetToolbar(), nullptr);
     EXPECT_FALSE(RunToolbarCommand(*pane, kPaneAlphabetic));
     Zelta::SceneRecord& scene = Scene();
-    for (Zelta::SceneItem* item : scene.items) item->m_Selected = 0;
+    scene.ClearItemSelection();
     const std::int32_t descs = scene.GetMeshDescCount(), items = scene.GetItemCount();
     g_Sink.answers = {sys::os::MessageResult::No};
     EXPECT_TRUE(RunToolbarCommand(*pane, kPaneCategorized));

@@ -282,9 +282,9 @@ TEST_F(MaterialEditor, PutToSelectedGathersEachDescriptionOnceInAscendingOrder) 
     marked.m_LinkMark = Zelta::MeshPart::kLinkGroupMark;
     for (std::int32_t index : {1, 0, 2, 1}) {
         auto* item = new Zelta::SceneItem();
-        item->m_Selected = 1;
         item->m_MeshDescIndex = index;
         scene.items.push_back(item);
+        scene.SetItemSelected(*item, 1);
     }
     scene.SetCurrentMeshDesc(1);
     tool.PutToSelected();

@@ -113,32 +113,39 @@ TEST_F(FileManagerTest, EveryReadSaysWhatStandsWhereADataFileWasExpected) {
     ASSERT_EQ(::mkfifo((folder / "Waiting.stm").c_str(), 0600), 0);  // nobody ever writes into it
     fs::create_directories(folder / "Park.cvnprk");
     Put("Empty.xml", "");
+    // A reader with messages of its own shows one message, which names the pipe too.
+    const zeReadFailureTexts own{.notOpened = L"No options", .failed = L"Not read"};
+    const zeReadFailureTexts none{};
     const struct {
         const wchar_t* path;
         const wchar_t* reason;
-        bool reported;
+        const zeReadFailureTexts& texts;
+        std::vector<std::wstring> starts;  // how each message shown begins
         bool exists;
     } cases[] = {
-        {L"Waiting.stm", L"it is a named pipe", true, false},
-        {L"Park.cvnprk", L"it is a folder", false, false},
-        {L"Empty.xml", L"it is empty", false, true},
-        {L"Missing.xml", L"it does not exist", false, false},
+        {L"Waiting.stm", L"it is a named pipe", none, {L"cannot read"}, false},
+        {L"Waiting.stm", L"it is a named pipe", own, {L"No options\ncannot read", L"Not read"}, false},
+        {L"Park.cvnprk", L"it is a folder", none, {}, false},
+        {L"Park.cvnprk", L"it is a folder", own, {L"No options", L"Not read"}, false},
+        {L"Empty.xml", L"it is empty", none, {}, true},
+        {L"Missing.xml", L"it does not exist", none, {}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.path)));
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.path)) + " " +
+                     ::testing::PrintToString(c.texts.notOpened));
         sink.Clear();
         std::vector<std::uint8_t> bytes;
-        EXPECT_NE(files->ReadWholeFile(c.path, 1000, bytes), zeReadResult::Read);
+        EXPECT_NE(files->ReadWholeFile(c.path, 1000, bytes, c.texts), zeReadResult::Read);
         EXPECT_EQ(files->LastFailure(), c.reason);
         EXPECT_EQ(files->Exists(c.path), c.exists);
         const std::vector<std::wstring> errors = Errors();
-        if (c.reported) {
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find(L"Waiting.stm"), std::wstring::npos);
-            EXPECT_NE(errors[0].find(c.reason), std::wstring::npos);
-        } else {
-            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-        }
+        ASSERT_EQ(errors.size(), c.starts.size()) << ::testing::PrintToString(errors);
+        for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].rfind(c.starts[i], 0), 0u) << i;
+        for (const std::wstring& error : errors)
+            if (error.find(L"cannot read") != std::wstring::npos) {
+                EXPECT_NE(error.find(L"Waiting.stm"), std::wstring::npos);
+                EXPECT_NE(error.find(c.reason), std::wstring::npos);
+            }
     }
 }
 
@@ -193,7 +200,7 @@ TEST_F(FileManagerTest, AFailedSaveNamesItsCauseAndKeepsTheOldFile) {
             closed = files->Close(h);
         });
         EXPECT_NE(closed, 1);
-        EXPECT_EQ(files->LastFailure(), c.cause);
+        EXPECT_EQ(files->LastSaveFailure(), c.cause);
         if (fs::is_regular_file(c.target)) {
             std::ifstream in(c.target, std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);

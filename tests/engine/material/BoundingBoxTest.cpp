@@ -138,11 +138,10 @@ TEST_F(BoundingBoxTest, TheListsDrawTheirVisibleElementsWhiteAndGrey) {
 TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
     zeIInstance* instance = Instance(0);
     // An item whose engine objects hold the instance; kind 0 means it has none to draw.
-    const auto placed = [instance](SceneItem& item, std::int32_t kind, std::int32_t descIndex, std::int32_t selected) {
+    const auto placed = [instance](SceneItem& item, std::int32_t kind, std::int32_t descIndex) {
         item.m_Objects->m_Instance = instance;
         item.m_Kind = kind;
         item.m_MeshDescIndex = descIndex;
-        item.m_Selected = selected;
     };
     struct Case {
         const char* what;
@@ -175,10 +174,11 @@ TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
             level.m_LinkMark = c.distance;
         }
         SceneItem item;
-        placed(item, SceneItem::kPlaced, 0, c.selected);
+        placed(item, SceneItem::kPlaced, 0);
         SceneRecord scene;
         scene.meshDescs.push_back(&description);
         scene.items.push_back(&item);
+        scene.SetItemSelected(item, c.selected);
         EXPECT_EQ(
             Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, c.highlight, nullptr, nullptr); })),
             c.seen)
@@ -194,7 +194,7 @@ TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
         tagged.m_Id = 7;
         tagged.m_Selected = 0;
         SceneItem item;
-        placed(item, SceneItem::kPlaced, 0, 0);
+        placed(item, SceneItem::kPlaced, 0);
         SceneRecord scene;
         scene.meshDescs = {&own, &tagged};
         scene.items = {&item};
@@ -211,8 +211,8 @@ TEST_F(BoundingBoxTest, SceneItemsTakeTheColourOfTheirStateAndLevel) {
     SceneRecord scene;
     scene.meshDescs.push_back(&description);
     SceneItem noInstance, badIndex;
-    placed(noInstance, 0, 0, 0);
-    placed(badIndex, SceneItem::kPlaced, 5, 0);
+    placed(noInstance, 0, 0);
+    placed(badIndex, SceneItem::kPlaced, 5);
     scene.items = {&noInstance, &badIndex};
     EXPECT_TRUE(
         Seen(Frame([&](IZeltaPlatform* root) { root->DrawBoundingBoxes(&scene, 0, nullptr, nullptr); })).empty());

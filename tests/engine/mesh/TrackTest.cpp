@@ -272,6 +272,19 @@ TEST_F(TrackTest, OptionsFileValues) {
     EXPECT_EQ(c->GetOptions().lines[1], (Vec3{0, 0, 0}));
 }
 
+// Values that are no finite number read 0, and however many cross-sections the file asks for, a
+// segment gets at most the cap: a count of a million once built for hours.
+TEST_F(TrackTest, OptionsBeyondReasonAreKeptWithinBounds) {
+    zeTrack* track = Make(L"Huge", WriteOwn("huge.txt", "a 1e6 b 1e6 c 1\nw inf w nan w -inf\nh 1e39 h 1 h 1\n"));
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetOptions().lines[1], (Vec3{0, 0, 0}));
+    EXPECT_EQ(track->GetOptions().lines[2], (Vec3{0, 1, 1}));
+    ASSERT_EQ(track->Get2DSplineDescs().size(), 10u);
+    // Each drawn count adds a shape per strand group (two here) to the inherited one.
+    for (const Spline::ze2DSplineDesc* plan : track->Get2DSplineDescs())
+        EXPECT_LE(plan->CrossSections.size(), 2u * zeTrack::kMaxSectionsPerSegment);
+}
+
 TEST_F(TrackTest, MissingOptionsFileStillBuildsEveryLoft) {
     zeTrack* track = Make(L"Track", L"Tracks\\NoSuchOptions.txt");
     ASSERT_NE(track, nullptr);

@@ -264,7 +264,7 @@ TEST_F(DefaultWorldRenderTest, CustomSceneryLoadedWithItemsShowsWhereItsItemStan
     auto source = MakeProject(L"Source");
     SceneRecord* exported = SampleScene::AppendDefaultScene(*source, Scene());
     ASSERT_NE(exported, nullptr);
-    exported->items[0]->m_Selected = 1;
+    exported->SetItemSelected(*exported->items[0], 1);
     ASSERT_EQ(source->SaveObjectFile(path, nullptr, 0.0f, 0.0f, 0.0f), 0);
 
     SampleScene::DefaultSceneOptions noItems = Scene();

@@ -239,7 +239,7 @@ TEST(MeshRecordsTest, ASceneItemImageKeepsTheItemsOwnEngineObjects) {
     EXPECT_EQ(item.m_Rotation.x, 4.0f);
     EXPECT_EQ(item.m_Kind, SceneItem::kAttachedToNode);
     EXPECT_EQ(item.m_Objects.get(), own);
-    EXPECT_EQ(item.m_Selected, 1);
+    EXPECT_EQ(item.Selected(), 1);
     EXPECT_EQ(item.m_Name, L"Rock #2");
     EXPECT_EQ(item.m_MeshDescIndex, 5);
     EXPECT_EQ(item.m_LinkId, -1);

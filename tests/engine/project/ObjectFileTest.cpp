@@ -190,11 +190,11 @@ protected:
         part.m_JointList[0]->m_TargetItem = 1;
 
         SceneItem& bench = AddItem(*scene->meshDescs[kBench], L"Bench #1", {5, 0, 5});
-        bench.m_Selected = 1;
+        scene->SetItemSelected(bench, 1);
         bench.m_Value244 = 7;
         bench.m_Values = {5, 6};
-        AddItem(*scene->meshDescs[kRock], L"Rock #1").m_Selected = 0;
-        AddItem(*scene->meshDescs[kRockChild], L"RockChild #1").m_Selected = 1;
+        AddItem(*scene->meshDescs[kRock], L"Rock #1");
+        scene->SetItemSelected(AddItem(*scene->meshDescs[kRockChild], L"RockChild #1"), 1);
         scene->SetImageValue(SceneRecord::kCurrentMeshDescOffset, -1);
     }
 
@@ -275,7 +275,7 @@ TEST_F(ObjectFileTest, ExportTakesTheClosureInIndexOrderWithFileNumbers) {
 
 TEST_F(ObjectFileTest, TheCurrentRootDescriptionIsExportedAndAChildIsNot) {
     BuildExportScene();
-    scene->items[0]->m_Selected = 0;
+    scene->SetItemSelected(*scene->items[0], 0);
     scene->meshDescs[kRock]->m_Selected = 0;
     for (const auto& [current, exported] : {std::pair{kUnrelated, true}, std::pair{kRockChild, false}}) {
         scene->SetImageValue(SceneRecord::kCurrentMeshDescOffset, current);
@@ -302,7 +302,7 @@ TEST_F(ObjectFileTest, ChildrenInACircleAreCollectedOnce) {
 TEST_F(ObjectFileTest, NothingToExportWritesNoFile) {
     BuildExportScene();
     for (MeshDesc* desc : scene->meshDescs) desc->m_Selected = 0;
-    for (SceneItem* item : scene->items) item->m_Selected = 0;
+    scene->ClearItemSelection();
     EXPECT_EQ(project->SaveObjectFile(L"Exports\\none.cvnscn", nullptr, 0, 0, 0), 1);
     EXPECT_FALSE(fs::exists(At(L"Exports\\none.cvnscn")));
     Store(At(L"Exports\\old.cvnstn"), {1, 2, 3});

@@ -9,6 +9,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
+#include "engine/core/FileManager.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/TexturePlatform.h"
 #include "engine/spline/SplineManager.h"
@@ -183,10 +184,19 @@ TEST_F(EditorCallbacks, WritingHandlersAnswerTheWritersResult) {
         EXPECT_EQ(project.parkSaves[0], std::make_pair(std::wstring(c.file), c.header)) << c.file;
     }
     EXPECT_TRUE(sink.messages.empty());
+    // A read that failed before the save lends it no reason: the save says only what it knows.
+    Zelta::zeIFileManager& files = *Zelta::File::zeFileManager::GetInstance();
+    const auto failARead = [&files] {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(files.ReadWholeFile(L"Textures\\NoSuchTexture.dds", 1000, bytes), Zelta::zeReadResult::NotOpened);
+        ASSERT_EQ(files.LastFailure(), L"it does not exist");
+    };
+    const std::wstring ownCause = L" could not be saved: it could not be written in full or put in place.";
     project.parkResult = 0;
+    failARead();
     EXPECT_EQ((*h.saveProject)(Arg(L"/p/Lost.cvnprj")), 0);
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].text.rfind(L"Lost.cvnprj could not be saved: ", 0), 0u);
+    EXPECT_EQ(sink.messages[0].text, L"Lost.cvnprj" + ownCause);
 
     AddRide(1);
     inspect->CurrentCoaster() = 0;
@@ -210,9 +220,10 @@ TEST_F(EditorCallbacks, WritingHandlersAnswerTheWritersResult) {
         EXPECT_EQ((*c.holder)(c.argument), 1);
         EXPECT_TRUE(sink.messages.empty());
         project.writeResult = static_cast<int>(0x80004005u);
+        failARead();
         EXPECT_EQ((*c.holder)(c.argument), 0);
         ASSERT_EQ(sink.messages.size(), 1u);
-        EXPECT_EQ(sink.messages[0].text.rfind(std::wstring(c.file) + L" could not be saved: ", 0), 0u);
+        EXPECT_EQ(sink.messages[0].text, c.file + ownCause);
     }
 }
 
@@ -221,7 +232,7 @@ TEST_F(EditorCallbacks, WritingHandlersAnswerTheWritersResult) {
 TEST_F(EditorCallbacks, BoltAllCodes) {
     zeCoaster* ride = AddRide(2);
     for (int i = 0; i < 2; ++i) scene->items.push_back(new Zelta::SceneItem());
-    scene->items[0]->m_Selected = 1;
+    scene->SetItemSelected(*scene->items[0], 1);
     const struct {
         std::intptr_t code;
         std::uint8_t start, items, pieces;
@@ -249,8 +260,8 @@ TEST_F(EditorCallbacks, BoltAllCodes) {
 // the first time only.
 TEST_F(EditorCallbacks, TheColourBrushLoadsItsCursorOnce) {
     auto* pending = new Zelta::SceneItem();
-    pending->m_Selected = 1;
     scene->items.push_back(pending);
+    scene->SetItemSelected(*pending, 1);
     (*editor.holders.addImportSelection)(Arg(pending));
     tools.brush.m_Placement = 2;
     (*editor.holders.setTerrainBinding)(3);
@@ -296,8 +307,8 @@ TEST_F(EditorCallbacks, TerrainBindingGoesToTheSelection) {
     selected->m_MeshInstance = MakeInstance(L"Loft", {}, 1.0f);
     game->SelectTrackPiece(selected, 1, 1);
     auto* item = new Zelta::SceneItem();
-    item->m_Selected = 1;
     scene->items.push_back(item);
+    scene->SetItemSelected(*item, 1);
     scene->items.push_back(new Zelta::SceneItem());
 
     (*editor.holders.setTerrainBinding)(7);

@@ -188,7 +188,7 @@ TEST_F(MeshFileImportWorld, ThreeRecordsGiveThreeDescriptionsAndItems) {
         EXPECT_EQ(item.m_Scale, Vec3(1, 1, 1)) << what;
         ExpectNear(item.m_Rotation, Vec3(-angles[k].y * kRad, angles[k].x * kRad, angles[k].z * kRad), what);
         EXPECT_EQ(item.m_Kind, Zelta::SceneItem::kPlaced) << what;
-        EXPECT_EQ(item.m_Selected, 1) << what;
+        EXPECT_EQ(item.Selected(), 1) << what;
         EXPECT_EQ(item.m_LinkId, -1) << what;
         EXPECT_TRUE(item.m_Values.empty()) << what;
         ASSERT_NE(item.m_Objects->m_Instance, nullptr) << what;
@@ -394,7 +394,7 @@ TEST_F(InstanceFileWorld, RecordsBecomeSelectedItemsOfTheDescription) {
     Put(start / "Instances" / "first.mi", "100 0 0 0 0 0 1 1 1\n");
     ASSERT_TRUE(ImportInstanceFile(W(start / "Instances" / "first.mi")).ok);
     Zelta::SceneItem& earlier = *scene.items.back();
-    ASSERT_EQ(earlier.m_Selected, 1);
+    ASSERT_EQ(earlier.Selected(), 1);
     const std::int32_t items = scene.GetItemCount();
     Put(start / "Instances" / "trees.mi", "0 0 0 360 360 0 1 1 1\n5 0 5 350 270 15 2 3 4");
 
@@ -402,7 +402,7 @@ TEST_F(InstanceFileWorld, RecordsBecomeSelectedItemsOfTheDescription) {
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.items, 2);
     ASSERT_EQ(scene.GetItemCount(), items + 2);
-    EXPECT_EQ(earlier.m_Selected, 0);
+    EXPECT_EQ(earlier.Selected(), 0);
     EXPECT_EQ(scene.GetCurrentMeshDesc(), d);
     EXPECT_EQ(scene.meshDescs[static_cast<std::size_t>(d)]->m_Selected, 1);
     EXPECT_EQ(scene.selectedItem, items + 1);
@@ -418,7 +418,7 @@ TEST_F(InstanceFileWorld, RecordsBecomeSelectedItemsOfTheDescription) {
         ExpectNear(item.m_Rotation, rotations[k], what);
         EXPECT_EQ(item.m_Scale, scales[k]) << what;
         EXPECT_EQ(item.m_Kind, 3) << what;
-        EXPECT_EQ(item.m_Selected, 1) << what;
+        EXPECT_EQ(item.Selected(), 1) << what;
         EXPECT_NE(item.m_Objects->m_Instance, nullptr) << what;
     }
     EXPECT_TRUE(sink.Texts().empty()) << ::testing::PrintToString(sink.Texts());

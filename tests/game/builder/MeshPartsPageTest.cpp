@@ -414,8 +414,8 @@ TEST_F(PartsPage, PaneDeleteTakesItemsFirstAndAsksForADescription) {
         SetUp();
         sink.Clear();
         Desc(L"crate");
-        Item(L"crate #0", 0).m_Selected = c.itemSelected ? 1 : 0;
-        Item(L"crate #1", 0).m_Selected = 0;
+        scene.SetItemSelected(Item(L"crate #0", 0), c.itemSelected ? 1 : 0);
+        Item(L"crate #1", 0);
         scene.SetCurrentMeshDesc(c.currentDesc);
         if (c.answer) sink.answers.push_back(*c.answer);
         EXPECT_EQ(DeleteFromMeshPane(), S_OK);

@@ -103,15 +103,15 @@ TEST_F(MeshPages, AddAndSelectDescriptionsWithAndWithoutCtrl) {
 
     for (MeshDesc* desc : scene.meshDescs) desc->m_Selected = 0;
     ASSERT_TRUE(SelectMeshDescription(0, false));
-    rock.m_Selected = 1;
+    scene.SetItemSelected(rock, 1);
     scene.selectedItem = 0;
     ASSERT_TRUE(SelectMeshDescription(1, true));
     EXPECT_EQ(scene.meshDescs[0]->m_Selected, 1) << "Ctrl keeps the selection";
     EXPECT_EQ(scene.meshDescs[1]->m_Selected, 1);
-    EXPECT_EQ(rock.m_Selected, 1);
+    EXPECT_EQ(rock.Selected(), 1);
     ASSERT_TRUE(SelectMeshDescription(0, false));
     EXPECT_EQ(scene.meshDescs[1]->m_Selected, 0) << "cleared first";
-    EXPECT_EQ(rock.m_Selected, 0);
+    EXPECT_EQ(rock.Selected(), 0);
     EXPECT_EQ(scene.selectedItem, -1);
     EXPECT_EQ(scene.meshDescs[0]->m_Selected, 1);
 }
@@ -319,17 +319,17 @@ TEST_F(MeshPages, InstancesAreListedAndSelected) {
 
     ASSERT_TRUE(SelectInstance(1, false));
     EXPECT_EQ(scene.selectedItem, 2);
-    EXPECT_EQ(scene.items[2]->m_Selected, 1);
+    EXPECT_EQ(scene.items[2]->Selected(), 1);
     EXPECT_EQ(scene.GetCurrentMeshDesc(), 0);
     EXPECT_EQ(SelectedInstancePosition(scene), 1);
     EXPECT_FALSE(SelectInstance(1, false)) << "already selected";
     ASSERT_TRUE(SelectInstance(0, true));
-    EXPECT_EQ(scene.items[2]->m_Selected, 1) << "Ctrl keeps the selection";
+    EXPECT_EQ(scene.items[2]->Selected(), 1) << "Ctrl keeps the selection";
     EXPECT_EQ(scene.selectedItem, 0);
     ASSERT_TRUE(SelectInstance(2, false));
     EXPECT_EQ(scene.selectedItem, -1);
-    EXPECT_EQ(scene.items[0]->m_Selected, 0);
-    EXPECT_EQ(scene.items[2]->m_Selected, 0);
+    EXPECT_EQ(scene.items[0]->Selected(), 0);
+    EXPECT_EQ(scene.items[2]->Selected(), 0);
     EXPECT_FALSE(SelectInstance(3, false));
 }
 

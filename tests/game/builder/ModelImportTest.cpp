@@ -495,7 +495,7 @@ TEST_F(ModelImportTest, ChildMeshesBecomeChildDescriptionsAndSketchupNodesStartO
     for (const Zelta::SceneItem* item : scene.items) {
         itemNames.insert(item->m_Name);
         EXPECT_EQ(item->m_Kind, Zelta::SceneItem::kPlaced);
-        EXPECT_EQ(item->m_Selected, 1);
+        EXPECT_EQ(item->Selected(), 1);
         EXPECT_EQ(scene.meshDescs[item->m_MeshDescIndex]->m_Id, item->m_MeshDescId);
     }
     EXPECT_EQ(itemNames, (std::set<std::wstring>{L"car #0", L"tree #1"}));

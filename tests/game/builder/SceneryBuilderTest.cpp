@@ -169,7 +169,7 @@ TEST_F(SceneryBuilderWorld, CommitsFoundAppendAndBranch) {
     EXPECT_EQ(item.m_Kind, 3);
     EXPECT_EQ(item.m_Position, Vec3(30, 5, 40));
     EXPECT_EQ(item.m_Name, L"Scenery # 1 #" + std::to_wstring(items));
-    EXPECT_EQ(item.m_Selected, 1);
+    EXPECT_EQ(item.Selected(), 1);
     EXPECT_EQ(Scene()->selectedItem, static_cast<std::int32_t>(items));
     ASSERT_NE(desc.m_Mesh, nullptr);
     ASSERT_EQ(compound.m_Members.size(), 1u);

@@ -72,7 +72,7 @@ protected:
     }
     std::vector<std::int32_t> Selected() const {
         std::vector<std::int32_t> flags;
-        for (const SceneItem* item : scene->items) flags.push_back(item->m_Selected);
+        for (const SceneItem* item : scene->items) flags.push_back(item->Selected());
         return flags;
     }
     std::vector<std::wstring> ItemNames() const {
@@ -111,7 +111,7 @@ TEST_F(SceneItems, SelectMenu) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (std::size_t i = 0; i < c.before.size(); ++i) scene->items[i]->m_Selected = c.before[i];
+        for (std::size_t i = 0; i < c.before.size(); ++i) scene->SetItemSelected(*scene->items[i], c.before[i]);
         scene->selectedItem = -1;
         scene->SetCurrentMeshDesc(-1);
         if (c.ctrl)
@@ -216,9 +216,10 @@ TEST_F(SceneItems, TheSelectedItemsListFollowsEverySelectionChange) {
              DeleteSceneItem(scene->items[3]);
          },
          {L"Tree #0"}},
-        {"a flag written directly, gathered",
+        {"a lost list, gathered again from the flags",
          [this] {
-             scene->items[2]->m_Selected = 1;
+             scene->SetItemSelected(*scene->items[2], 1);
+             scene->selectedItems.clear();
              scene->GatherSelectedItems();
          },
          {L"Bench #2"}},
@@ -231,7 +232,7 @@ TEST_F(SceneItems, TheSelectedItemsListFollowsEverySelectionChange) {
         std::vector<std::wstring> listed, flagged;
         for (const SceneItem* item : scene->selectedItems) listed.push_back(item->m_Name);
         for (const SceneItem* item : scene->items)
-            if (item->m_Selected == 1) flagged.push_back(item->m_Name);
+            if (item->Selected() == 1) flagged.push_back(item->m_Name);
         EXPECT_EQ(listed, c.listed);
         std::sort(listed.begin(), listed.end());
         std::sort(flagged.begin(), flagged.end());
@@ -292,7 +293,7 @@ TEST_F(SceneItems, SelectSceneItemLoadsTheBuilderAndTheLights) {
     EXPECT_EQ(state.m_SelectedPart, 1);
     EXPECT_EQ(state.m_SelectedItem, 1);
     EXPECT_EQ(state.m_MaterialIndex, 1);
-    EXPECT_EQ(item.m_Selected, 1);
+    EXPECT_EQ(item.Selected(), 1);
     EXPECT_EQ(part.m_Selected, 1);
     EXPECT_EQ(part.m_LinkMark, 0);
     EXPECT_EQ(desc.m_SelectedPart, 1);
@@ -447,7 +448,7 @@ TEST_F(SceneItems, FailuresAreReportedAndStopTheDeletion) {
     EXPECT_EQ(scene->currentCompoundMesh, -1);
 
     AddDesc(L"Rock");
-    for (const wchar_t* name : {L"Rock #0", L"Rock #1", L"Rock #2"}) AddItem(name, 0).m_Selected = 1;
+    for (const wchar_t* name : {L"Rock #0", L"Rock #1", L"Rock #2"}) scene->SetItemSelected(AddItem(name, 0), 1);
     builder.failItemRelease = 1;
     EXPECT_EQ(DeleteSelectedSceneItems(), E_FAIL);
     EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{L"Rock #1", L"Rock #2"}));
@@ -490,7 +491,8 @@ TEST_F(SceneItems, DeletingTheSelectedItems) {
     SceneItem& attached = AddItem(L"Station #0", 0);
     SceneItem& map = AddItem(L"Hut (Object Map) #1", 1);
     SceneItem& kept = AddItem(L"Station #2", 0);
-    attached.m_Selected = map.m_Selected = 1;
+    scene->SetItemSelected(attached, 1);
+    scene->SetItemSelected(map, 1);
     scene->compoundMeshes = {new Zelta::CompoundMeshRecord(), new Zelta::CompoundMeshRecord()};
     scene->compoundMeshes[1]->m_Members = {{0, 0}};
     zeGame::zeCoaster* ride = AddRide(2);
@@ -523,7 +525,7 @@ TEST_F(SceneItems, DeletingTheSelectedItems) {
     EXPECT_EQ(joints[1]->m_TargetItem, 1);
 
     // One item alone: the other selected one becomes the scene's selected item.
-    kept.m_Selected = 1;
+    scene->SetItemSelected(kept, 1);
     scene->selectedItem = 1;
     EXPECT_EQ(DeleteSceneItem(&kept), S_OK);
     EXPECT_EQ(ItemNames(), std::vector<std::wstring>{L"Hut (Object Map) #1"});

@@ -92,7 +92,7 @@ protected:
         inspect->SnapFlags() = {0, 0, 0, 0};
         scene = Zelta::g_SceneTable->scenes[0];
         ASSERT_GE(scene->items.size(), 3u) << "the sample scene's towers and fountain";
-        for (Zelta::SceneItem* item : scene->items) item->m_Selected = 0;
+        scene->ClearItemSelection();
         // Free-standing items: they neither stick to nor follow the ground.
         editor.toolState.terrainBinding = 0;
         for (Zelta::SceneItem* item : scene->items) item->m_Objects->m_TerrainBinding = 1;
@@ -138,8 +138,8 @@ TEST_F(ObjectManipulationWorld, DraggingMovesTheSelectedPlacedItems) {
     Zelta::SceneItem* tower = Item(0);
     Zelta::SceneItem* attached = Item(1);
     Zelta::SceneItem* other = Item(2);
-    tower->m_Selected = 1;
-    attached->m_Selected = 1;
+    scene->SetItemSelected(*tower, 1);
+    scene->SetItemSelected(*attached, 1);
     const std::int32_t attachedKind = attached->m_Kind;
     attached->m_Kind = Zelta::SceneItem::kAttachedToNode;
     const Vec3 start = CentreOf(tower), attachedAt = CentreOf(attached), otherAt = CentreOf(other);
@@ -173,7 +173,7 @@ TEST_F(ObjectManipulationWorld, DraggingMovesTheSelectedPlacedItems) {
 // cursor's step (none here), snapped in its own cell.
 TEST_F(ObjectManipulationWorld, CtrlDragPlacesAtTheCursorSnappedToTheGrid) {
     Zelta::SceneItem* tower = Item(0);
-    tower->m_Selected = 1;
+    scene->SetItemSelected(*tower, 1);
     const Vec3 start = CentreOf(tower);
     // Straight down from 1000 above (x, z), far from the sample scene's items and path: the view's
     // middle points at (x, 20, z) on the level ground.
@@ -215,7 +215,7 @@ TEST_F(ObjectManipulationWorld, CtrlDragPlacesAtTheCursorSnappedToTheGrid) {
 // point shown, which changes cell as their sum does.
 TEST_F(ObjectManipulationWorld, WithTheGridOnSmallStepsAddUp) {
     Zelta::SceneItem* tower = Item(0);
-    tower->m_Selected = 1;
+    scene->SetItemSelected(*tower, 1);
     game->SetPlacedObjectPosition(tower->m_Objects.get(), InstanceOf(tower), 0.0f, 20.0f, 0.0f, 0, 1);
     inspect->SnapToGrid() = 1;
     Run(0.5f, 0.5f, true);
@@ -240,7 +240,7 @@ TEST_F(ObjectManipulationWorld, WithTheGridOnSmallStepsAddUp) {
 // times between 100 and 1000; a raised item leaves the ground until it is lowered onto it.
 TEST_F(ObjectManipulationWorld, ShiftRaisesAndCameraDistanceSpeeds) {
     Zelta::SceneItem* tower = Item(0);
-    tower->m_Selected = 1;
+    scene->SetItemSelected(*tower, 1);
     const struct {
         float distance, speed;
     } cases[] = {{50, 1}, {100, 1}, {550, 2.5f}, {1000, 4}, {2000, 4}};
@@ -268,7 +268,7 @@ TEST_F(ObjectManipulationWorld, ShiftRaisesAndCameraDistanceSpeeds) {
 // a fast scaling drag shrinks by a tenth a frame at most, never mirroring the item.
 TEST_F(ObjectManipulationWorld, TurningWrapsAndScalingNeverMirrors) {
     Zelta::SceneItem* tower = Item(0);
-    tower->m_Selected = 1;
+    scene->SetItemSelected(*tower, 1);
     Vec3 direction, up;
     Zelta::AnglesToDirection(Vec3(kTwoPi - 0.02f, 0, 0), direction, up);
     game->SetPlacedObjectOrientation(tower->m_Objects.get(), InstanceOf(tower), direction, up, 0);
@@ -306,7 +306,7 @@ TEST_F(ObjectManipulationWorld, BoltedItemsAskOnceAndNoHoldsUntilRelease) {
     Zelta::SceneItem* a = Item(0);
     Zelta::SceneItem* b = Item(2);
     for (Zelta::SceneItem* item : {a, b}) {
-        item->m_Selected = 1;
+        scene->SetItemSelected(*item, 1);
         item->m_Bolted = 1;
     }
     const Vec3 aAt = CentreOf(a), bAt = CentreOf(b);
@@ -335,7 +335,7 @@ TEST_F(ObjectManipulationWorld, BoltedItemsAskOnceAndNoHoldsUntilRelease) {
 TEST_F(ObjectManipulationWorld, SizingATreeSizesTheNextPlacement) {
     ASSERT_FALSE(inspect->VegList().empty()) << "the sample vegetation catalogue";
     Zelta::SceneItem* tower = Item(0);
-    tower->m_Selected = 1;
+    scene->SetItemSelected(*tower, 1);
     Zelta::MeshDesc* desc = scene->meshDescs[static_cast<std::size_t>(tower->m_MeshDescIndex)];
     const std::int32_t kind = desc->m_Kind;
     desc->m_Kind = Zelta::MeshDesc::kVegetation;
@@ -527,7 +527,7 @@ TEST_F(ObjectManipulationWorld, ThePlacementBrushFollowsTheCursor) {
     tools.brush = Zelta::TerrainSettingsRecord{};
     tools.brush.m_Placement = 2;
     Zelta::SceneItem* tower = Item(0);
-    tower->m_Selected = 1;
+    scene->SetItemSelected(*tower, 1);
     const Vec3 towerAt = CentreOf(tower);
     Vec3 under;
     ASSERT_TRUE(game->ScreenToGround(under, 0.3f, 0.6f));

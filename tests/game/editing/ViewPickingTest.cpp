@@ -430,14 +430,14 @@ TEST_F(ViewObjects, ANearerObjectWinsOverANode) {
     zeTrackPiece* node = path->m_TrackPieceList[0];
     Zelta::SceneItem* item = AddItem(300, false);
     ClickAt(0.5f, 0.5f);
-    EXPECT_EQ(item->m_Selected, 1);
+    EXPECT_EQ(item->Selected(), 1);
     EXPECT_EQ(node->m_MarkerState, 0);
 
     answers.clear();
     item->m_Objects->m_Instance = Pickable(700);
     ClickAt(0.5f, 0.5f);
     EXPECT_EQ(node->m_MarkerState, 1);
-    EXPECT_EQ(item->m_Selected, 0);
+    EXPECT_EQ(item->Selected(), 0);
 }
 
 // A rectangle over objects selects them, unless the first found is attached to the track: then
@@ -460,7 +460,7 @@ TEST_F(ViewObjects, RectanglesSelectObjectsOrTheTrackTheyHangOn) {
             frames->Frame(x, y, left);
             game->UpdateCoasterEditing();
         }
-        EXPECT_EQ(item->m_Selected, 1);
+        EXPECT_EQ(item->Selected(), 1);
         EXPECT_EQ(piece->m_MarkerState, attached ? 1 : 0);
     }
     piece->m_AttachedItems.clear();
@@ -481,7 +481,7 @@ TEST_F(ViewObjects, VegetationIsClickedByItsBox) {
     scene->items.push_back(tree);
 
     ClickAt(0.5f, 0.5f);
-    EXPECT_EQ(tree->m_Selected, 1);
+    EXPECT_EQ(tree->Selected(), 1);
     EXPECT_EQ(inspect->FocusTarget(), Vec3(0, 97, -200));
     EXPECT_NEAR(inspect->CameraDistance(), 300.0f, 0.1f);
 

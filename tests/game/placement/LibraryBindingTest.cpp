@@ -199,8 +199,8 @@ TEST_F(MaterialItems, TheBuilderTakesTheMaterialElsePaintingIsArmed) {
 // Objects a library item left pending are deleted before the material is read.
 TEST_F(MaterialItems, PendingObjectsAreDeletedFirst) {
     auto* pending = new Zelta::SceneItem();
-    pending->m_Selected = 1;
     scene->items.push_back(pending);
+    scene->SetItemSelected(*pending, 1);
     (*editor.holders.addImportSelection)(Arg(pending));
     ASSERT_FALSE(inspect->PendingItems().empty());
     std::size_t itemsAtRead = 99;
