@@ -20,6 +20,7 @@
 #include "tools/samplescene/SampleScene.h"
 #include "CoasterTrackData.h"
 #include "EngineTrackData.h"
+#include "LibraryContent.h"
 #include "MaterialData.h"
 #include "ParkData.h"
 #include "SoundData.h"
@@ -626,6 +627,7 @@ int main(int argc, char** argv) {
     ok &= WriteParkData(data, WriteIfChanged);
     // The trains' models and pictures, before the library items that embed the pictures.
     ok &= WriteTrainModels(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
+    ok &= WriteLibraryPieceFiles(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
     ok &= WriteLibraryData(data, WriteIfChanged);
     ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteCoasterTrackFiles(data, WriteIfChanged);
