@@ -629,7 +629,7 @@ int main(int argc, char** argv) {
     ok &= WriteTrainModels(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
     ok &= WriteLibraryPieceFiles(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
     ok &= WriteLibraryData(data, WriteIfChanged);
-    ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
+    ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
     ok &= WriteCoasterTrackFiles(data, WriteIfChanged);
     ok &= WriteCoasterTrackThumbnails(data, {MakeDdsArgb, WriteIfChanged});
     // The catalogues' models, textures, terrain images and thumbnails (data/Stations, Paths,
