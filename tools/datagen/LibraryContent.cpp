@@ -500,6 +500,12 @@ bool WriteLibraryPieceFiles(const fs::path& data, const DataWriters& w) {
                            w.dds(datagen::kTexelSize, datagen::kTexelSize, datagen::Texels(PieceTexture(kind))));
     // The particles' drop: a small box.
     ok = ok && w.write(data / "Models" / "Library" / "Drop.stm", datagen::Boxes({B(-0.3f, -0.3f, -0.3f, 0.3f, 0.3f, 0.3f)}));
+    {
+        LibraryPiece tower;
+        tower.boxes = {B(-0.5f, 0, -0.5f, 0.5f, 3, 0.5f)};
+        tower.colour = Rgb(120, 120, 120);
+        ok = ok && w.write(data / DataRelative(kTowerItemPicture), PiecePicture(tower, w));
+    }
     for (const LibraryPiece& piece : LibraryPieces()) {
         ok = ok && w.write(data / DataRelative(piece.Model()), datagen::Boxes(piece.boxes));
         ok = ok && w.write(data / DataRelative(piece.Picture()), PiecePicture(piece, w));

@@ -29,6 +29,9 @@ struct LibraryPiece {
 
 const std::vector<LibraryPiece>& LibraryPieces();
 
+// The picture of the items drawn with the sample tower's model (the first lamp, bench, pads…).
+inline constexpr const wchar_t* kTowerItemPicture = L"Thumbnails\\Library\\Tower.tga";
+
 // The pieces' models, textures and pictures, the speakers' sounds; false when one could not be
 // written. Before the items, which embed the pictures.
 bool WriteLibraryPieceFiles(const std::filesystem::path& data, const DataWriters& writers);

@@ -186,6 +186,7 @@ bool WriteLibraryItem(const LibraryItem& item, const fs::path& data, const fs::p
                sys::os::ReadWholeFile(saved, bytes) && write(data / item.file, bytes);
     }
     if (item.piece) AddLibraryPiece(*scene, *item.piece);
+    else Zelta::g_ExportHeader.previewPath = kTowerItemPicture;
     const std::int32_t texture = item.descriptions.empty() ? -1 : Sample::AddTexture(*scene, Sample::kTowerTexture);
     for (const LibraryDescription& d : item.descriptions) {
         Zelta::MeshDesc& desc = Sample::AddTowerDescription(*scene, texture, item.light, {0.0f, 4.0f, 0.0f},

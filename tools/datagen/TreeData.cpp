@@ -297,7 +297,8 @@ std::vector<std::uint8_t> BladeTexels(std::uint8_t r, std::uint8_t g, std::uint8
 }
 
 // A tree's picture for the Tree Library: sky over grass, a trunk of `bark` and a crown of `leaf`
-// shaped by `crown` (0 round, 1 cone, 2 fronds at the top).
+// shaped by `crown` (0 round, 1 cone, 2 fronds at the top, 3 a low bush, 4 a clipped hedge). The
+// middle of every picture is leaf (or the palm's trunk), so a palette read back tells them apart.
 std::vector<std::uint8_t> TreePicture(std::array<std::uint8_t, 3> bark, std::array<std::uint8_t, 3> leaf, int crown) {
     std::vector<std::uint8_t> texels;
     for (int y = 0; y < 64; ++y)
@@ -310,6 +311,8 @@ std::vector<std::uint8_t> TreePicture(std::array<std::uint8_t, 3> bark, std::arr
             if (crown == 0) inCrown = dx * dx / 400.0 + (y - 24) * (y - 24) / 256.0 <= 1.0;
             if (crown == 1) inCrown = y >= 6 && y <= 48 && std::abs(dx) <= (y - 6) * 0.45;
             if (crown == 2) inCrown = y >= 8 && y <= 20 && std::abs(std::abs(dx) - (y - 8) * 1.8) < 3.0;
+            if (crown == 3) inCrown = dx * dx / 676.0 + (y - 38) * (y - 38) / 256.0 <= 1.0;
+            if (crown == 4) inCrown = x >= 6 && x < 58 && y >= 22 && y < 53;
             if (inCrown) c = leaf;
             texels.insert(texels.end(), {c[0], c[1], c[2], 255});
         }
@@ -338,6 +341,12 @@ bool WriteTreeData(const std::filesystem::path& data, const DataWriters& writers
                         writers.dds(64, 64, BladeTexels(120, 190, 70, 0.7)));
     ok &= writers.write(data / "Textures" / "Trees" / "fronds.dds", writers.dds(64, 64, BladeTexels(90, 170, 40, 0.3)));
     if (writers.tga) {
+        ok &= writers.write(data / "Thumbnails" / "Trees" / "Oak.tga",
+                            writers.tga(64, 64, TreePicture({40, 70, 110}, {0, 192, 64}, 0)));
+        ok &= writers.write(data / "Thumbnails" / "Trees" / "Shrub.tga",
+                            writers.tga(64, 64, TreePicture({40, 70, 110}, {64, 192, 0}, 3)));
+        ok &= writers.write(data / "Thumbnails" / "Hedges" / "BoxHedge.tga",
+                            writers.tga(64, 64, TreePicture({40, 70, 110}, {192, 64, 0}, 4)));
         ok &= writers.write(data / "Thumbnails" / "Trees" / "Pine.tga",
                             writers.tga(64, 64, TreePicture({40, 60, 90}, {40, 100, 30}, 1)));
         ok &= writers.write(data / "Thumbnails" / "Trees" / "Birch.tga",

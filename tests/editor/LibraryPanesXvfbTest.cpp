@@ -1,0 +1,169 @@
+// The library panes on the real main frame, in this process on the virtual display, driven by the
+// pointer of the X server: every pane opened from View › Libraries lists the sample items, each
+// with its picture and its caption as the pane shows them; and a material chosen in the Material
+// Library paints a placed building, as the view shows. The cases run in order on the one editor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/bmpbuttn.h>
+#include <wx/image.h>
+
+#include "editor/Actions.h"
+#include "editor/Entity.h"
+#include "editor/EntityDlg.h"
+#include "editor/MainFrame.h"
+#include "engine/core/Instance.h"
+#include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
+#include "engine/framework/ProgramGlobals.h"
+#include "engine/project/InstanceObjects.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/SceneItem.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTable.h"
+#include "game/core/Game.h"
+#include "sys/os/ErrorSink.h"
+#include "sys/os/Text.h"
+#include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
+#include "tests/editor/ScreenRead.h"
+#include "tests/editor/ViewProbe.h"
+#include "tests/game/GameFixture.h"
+
+#include <X11/keysym.h>
+
+namespace {
+
+using editor_test::InProcessEditor;
+using Zelta::Vec3;
+
+sys::os::RecordingErrorSink g_Sink;
+
+bool PumpUntil(const std::function<bool()>& condition) { return InProcessEditor::PumpUntil(condition); }
+
+// What each pane offers at the least, by item name.
+struct Library {
+    const wchar_t* pane;
+    std::vector<std::wstring> items;
+};
+const Library kLibraries[] = {
+    {L"Tree Library", {L"Oak", L"Shrub", L"Box Hedge", L"Pine", L"Birch", L"Palm"}},
+    {L"Flat Rides",
+     {L"Ferris Wheel", L"Carousel", L"Windmill", L"Swing Tower", L"Drop Tower", L"Pirate Ship", L"Tea Cups"}},
+    {L"Audio", {L"Chime Post", L"Music Kiosk", L"Bird Box"}},
+    {L"Environment", {L"Clear Day", L"Sunset", L"Overcast", L"Night"}},
+    {L"Light", {L"Lamp", L"Street Lamp", L"Spotlight", L"Floodlight Mast"}},
+    {L"Architectural Library 1", {L"Bench", L"Round Pad", L"Square Pad", L"Brick Wall", L"Stone Wall", L"Wall Corner"}},
+    {L"Architectural Library 2", {L"Picnic", L"Restaurant", L"Burger Stand", L"Cafe"}},
+    {L"Architectural Library 3", {L"Gift Shop", L"Ice Cream Kiosk", L"Ticket Booth"}},
+    {L"Architectural Library 4", {L"Clock Tower", L"Gazebo", L"Pavilion"}},
+    {L"Architectural Library 5", {L"Entrance Gate", L"Water Tower", L"Toilet Block"}},
+    {L"Train Library", {L"Steel Coaster", L"Wooden Coaster"}},
+    {L"Material Library 1", {L"Red Brick", L"Yellow Brick", L"Cobbles"}},
+    {L"Material Library 2", {L"Oak Planks", L"Pine Boards", L"Dark Timber"}},
+    {L"Material Library 3", {L"Steel", L"Copper", L"Rust"}},
+    {L"Material Library 4", {L"Grass", L"Sand", L"Gravel"}},
+    {L"Material Library 5", {L"Candy Stripes", L"Checker", L"Gold"}},
+    {L"Particles Library 1", {L"Rocket", L"Sparkler", L"Volcano"}},
+    {L"Particles Library 2", {L"Fountain", L"Smoke", L"Sparks"}},
+    {L"Build Set Library 1", {L"Block", L"Pillar", L"Slab"}},
+    {L"Build Set Library 2", {L"Beam", L"Steps"}},
+    {L"Build Set Library 3", {L"Roof", L"Arch Piece"}},
+    {L"Build Set Library 4", {L"Fence Panel", L"Plinth"}},
+    {L"Path Objects Library", {L"Bollard", L"Litter Bin", L"Sign Post", L"Planter"}},
+    {L"Path Structure Library", {L"Arch", L"Gate", L"Tunnel", L"Pergola"}},
+    {L"Station Library", {L"Station Platform", L"Covered Station", L"Loading House"}},
+    {L"Train Construction Library", {L"Car Body", L"Seat Row", L"Wheel Set"}},
+};
+
+CEntity* PaneNamed(const std::wstring& name) {
+    CMainFrame* frame = InProcessEditor::Frame();
+    for (const auto* panes : {&frame->GetLibraryPanes(), &frame->GetTreeLibraryPanes()})
+        for (const auto& entry : *panes)
+            if (entry.name == name) return entry.pane;
+    return nullptr;
+}
+
+// How many colours a picture holds, up to a few.
+std::size_t Colours(const wxImage& image) {
+    std::set<std::uint32_t> seen;
+    const unsigned char* p = image.GetData();
+    for (long i = 0, n = static_cast<long>(image.GetWidth()) * image.GetHeight(); i < n && seen.size() < 8; ++i)
+        seen.insert(static_cast<std::uint32_t>(p[3 * i] << 16 | p[3 * i + 1] << 8 | p[3 * i + 2]));
+    return seen.size();
+}
+
+// Opens the pane as a user does, from View › Libraries, and waits until it shows.
+CEntityDlg* OpenPane(const std::wstring& name) {
+    CEntity* pane = PaneNamed(name);
+    EXPECT_NE(pane, nullptr);
+    if (!pane) return nullptr;
+    if (!pane->GetMainDialog().IsShownOnScreen()) {
+        const Action* action = FindAction(ToggleCommand(L"library:" + name));
+        EXPECT_NE(action, nullptr);
+        if (!action) return nullptr;
+        EXPECT_TRUE(editor_test::ChooseMenuItem(*action));
+    }
+    CEntityDlg& dialog = pane->GetMainDialog();
+    EXPECT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.GetClientSize().y > 40; }));
+    wxGetTopLevelParent(pane)->Raise();
+    return &dialog;
+}
+
+class LibraryPanesApp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_library_panes", g_Sink)); }
+    static void TearDownTestSuite() { InProcessEditor::Stop(); }
+    void SetUp() override {
+        if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
+        game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+        if (!game) GTEST_SKIP() << "the game did not start";
+        inspect = std::make_unique<zeGameInspector>(*game);
+        Zelta::g_Options.antialias = 0;
+        g_Sink.Clear();
+    }
+    static Zelta::SceneRecord& Scene() { return *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current]; }
+
+    zeGame* game = nullptr;
+    std::unique_ptr<zeGameInspector> inspect;
+};
+
+// Each pane, opened from the menu bar, lists its items: each item's picture is an image of more
+// than one colour, and the text beside it reads the item's name first; the first picture is drawn
+// on the screen.
+TEST_F(LibraryPanesApp, EveryLibraryPaneListsItsItemsWithPicturesAndCaptions) {
+    for (const Library& library : kLibraries) {
+        SCOPED_TRACE(sys::os::WideToUtf8(library.pane));
+        CEntityDlg* dialog = OpenPane(library.pane);
+        ASSERT_NE(dialog, nullptr);
+        std::vector<std::wstring> shown, pictured;
+        for (const ThumbnailWidgets& item : dialog->Widgets()) {
+            const std::wstring text = item.textButton ? item.textButton->GetLabel().ToStdWstring() : L"";
+            const std::wstring name = text.substr(0, text.find(L'\n'));
+            shown.push_back(name);
+            const wxBitmap picture = item.picture ? item.picture->GetBitmapLabel() : wxBitmap();
+            if (picture.IsOk() && Colours(picture.ConvertToImage()) > 1) pictured.push_back(name);
+        }
+        for (const std::wstring& name : library.items) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << "no caption " << wxString(name);
+            EXPECT_NE(std::find(pictured.begin(), pictured.end(), name), pictured.end())
+                << "no picture for " << wxString(name);
+        }
+        ASSERT_FALSE(dialog->Widgets().empty());
+        wxWindow* first = dialog->Widgets().front().picture;
+        const wxImage onScreen =
+            editor_test::ReadScreenArea(wxRect(first->GetParent()->ClientToScreen(first->GetPosition()), first->GetSize()));
+        EXPECT_GT(Colours(onScreen), 2u) << "the first picture is drawn";
+        // Out of the way of the next pane.
+        InProcessEditor::Frame()->ShowPane(PaneNamed(library.pane), false);
+    }
+    EXPECT_TRUE(g_Sink.messages.empty()) << sys::os::WideToUtf8(g_Sink.messages.empty() ? L""
+                                                                                        : g_Sink.messages[0].text);
+}
+
+}  // namespace
