@@ -137,6 +137,8 @@ protected:
 // than one colour, and the text beside it reads the item's name first; the first picture is drawn
 // on the screen.
 TEST_F(LibraryPanesApp, EveryLibraryPaneListsItsItemsWithPicturesAndCaptions) {
+    // The view on the empty sky beyond the ground draws quickest while the panes come and go.
+    ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, {3000.0f, 0.0f, 0.0f}, 10.0f));
     for (const Library& library : kLibraries) {
         SCOPED_TRACE(sys::os::WideToUtf8(library.pane));
         CEntityDlg* dialog = OpenPane(library.pane);
@@ -162,6 +164,72 @@ TEST_F(LibraryPanesApp, EveryLibraryPaneListsItsItemsWithPicturesAndCaptions) {
         // Out of the way of the next pane.
         InProcessEditor::Frame()->ShowPane(PaneNamed(library.pane), false);
     }
+    EXPECT_TRUE(g_Sink.messages.empty()) << sys::os::WideToUtf8(g_Sink.messages.empty() ? L""
+                                                                                        : g_Sink.messages[0].text);
+}
+
+// The mean of red less green over the pixels where `mask` differs from `shown`.
+// Only the middle of the view counts, where the tower stands: the fountain's drops beyond it move.
+double Redness(const wxImage& picture, const wxImage& shown, const wxImage& mask) {
+    const unsigned char* p = picture.GetData();
+    const unsigned char* a = shown.GetData();
+    const unsigned char* b = mask.GetData();
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    double sum = 0.0;
+    long count = 0;
+    for (int y = height / 4; y < height * 3 / 4; ++y)
+        for (int x = width * 3 / 8; x < width * 5 / 8; ++x) {
+            const long i = static_cast<long>(y) * width + x;
+            const int d = std::abs(a[3 * i] - b[3 * i]) + std::abs(a[3 * i + 1] - b[3 * i + 1]) +
+                          std::abs(a[3 * i + 2] - b[3 * i + 2]);
+            if (d <= 48) continue;
+            sum += p[3 * i] - p[3 * i + 1];
+            ++count;
+        }
+    return count > 0 ? sum / static_cast<double>(count) : 0.0;
+}
+
+// A clock tower placed from Architectural Library 4 by clicks, then "Red Brick" chosen in Material
+// Library 1 and a click on the tower in the view: the tower takes the material, and the view shows
+// it red where it was stone.
+TEST_F(LibraryPanesApp, AMaterialFromTheLibraryPaintsAPlacedBuilding) {
+    const Vec3 spot(-60.0f, game->TerrainHeightAt({-60.0f, 0.0f, -40.0f}), -40.0f);
+    ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot, 80.0f));
+    CEntityDlg* buildings = OpenPane(L"Architectural Library 4");
+    ASSERT_NE(buildings, nullptr);
+    const std::size_t before = Scene().items.size();
+    ASSERT_NO_FATAL_FAILURE(
+        editor_test::ClickPaletteItem(*buildings, editor_test::ItemNamed(*buildings, L"Clock Tower")));
+    ASSERT_TRUE(PumpUntil([&] { return Scene().items.size() == before + 1; })) << "the pending tower";
+    Zelta::SceneItem* tower = Scene().items.back();
+    InProcessEditor::Frame()->ShowPane(PaneNamed(L"Architectural Library 4"), false);
+    editor_test::PointInView(0.5f, 0.5f);
+    editor_test::PressAndRelease();
+    ASSERT_TRUE(PumpUntil([&] { return inspect->PendingItems().empty(); })) << "dropped";
+    ASSERT_TRUE(tower->m_Objects && tower->m_Objects->m_Instance);
+    const Zelta::MeshDesc& desc = *Scene().meshDescs[static_cast<std::size_t>(tower->m_MeshDescIndex)];
+    EXPECT_NE(desc.m_MaterialName, L"Red Brick");
+
+    // The tower's middle under the view's centre; which pixels are the tower's.
+    ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, tower->m_Position + Vec3(0.0f, 12.0f, 0.0f), 60.0f));
+    const wxImage stone = editor_test::ViewPicture("LibraryPaintBefore.png");
+    tower->m_Objects->m_Instance->SetVisible(0);
+    const wxImage without = editor_test::ViewPicture();
+    tower->m_Objects->m_Instance->SetVisible(1);
+    ASSERT_GT(editor_test::ChangedPixels(stone, without), 400) << "the tower is in sight";
+
+    CEntityDlg* materials = OpenPane(L"Material Library 1");
+    ASSERT_NE(materials, nullptr);
+    ASSERT_NO_FATAL_FAILURE(editor_test::ClickPaletteItem(*materials, editor_test::ItemNamed(*materials, L"Red Brick")));
+    InProcessEditor::Pump(2);
+    InProcessEditor::Frame()->ShowPane(PaneNamed(L"Material Library 1"), false);
+    editor_test::PointInView(0.5f, 0.5f);
+    editor_test::PressAndRelease();
+    EXPECT_TRUE(PumpUntil([&] { return desc.m_MaterialName == L"Red Brick"; })) << "the tower took the material";
+    editor_test::PressKey(XK_Escape);
+    const wxImage brick = editor_test::ViewPicture("LibraryPaintAfter.png");
+    EXPECT_GT(Redness(brick, stone, without), Redness(stone, stone, without) + 30.0)
+        << Redness(stone, stone, without) << " before";
     EXPECT_TRUE(g_Sink.messages.empty()) << sys::os::WideToUtf8(g_Sink.messages.empty() ? L""
                                                                                         : g_Sink.messages[0].text);
 }
