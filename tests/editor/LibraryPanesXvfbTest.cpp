@@ -17,6 +17,7 @@
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
 #include "editor/MainFrame.h"
+#include "editor/PaletteDlg.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
 #include "engine/framework/EditorOptions.h"
@@ -166,6 +167,31 @@ TEST_F(LibraryPanesApp, EveryLibraryPaneListsItsItemsWithPicturesAndCaptions) {
     }
     EXPECT_TRUE(g_Sink.messages.empty()) << sys::os::WideToUtf8(g_Sink.messages.empty() ? L""
                                                                                         : g_Sink.messages[0].text);
+}
+
+// The terrain maps' and the path catalogue's palettes, opened from View › Tool Panes, show each
+// item's name beside its picture.
+TEST_F(LibraryPanesApp, TheMapsAndPathLibraryPalettesShowTheirItemsNames) {
+    const struct {
+        const wchar_t* pane;
+        std::vector<std::wstring> items;
+    } palettes[] = {{L"Maps", {L"Hill", L"Mound", L"Smooth"}}, {L"Path Library", {L"Basic Path", L"Wall Straight"}}};
+    CMainFrame* frame = InProcessEditor::Frame();
+    for (const auto& palette : palettes) {
+        SCOPED_TRACE(sys::os::WideToUtf8(palette.pane));
+        const Action* action = FindAction(ToggleCommand(std::wstring(L"pane:") + palette.pane));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(editor_test::ChooseMenuItem(*action));
+        CBaseDlg* dialog = frame->GetToolDialog(palette.pane);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen() && dialog->GetClientSize().y > 40; }));
+        std::vector<std::wstring> shown;
+        for (const ThumbnailWidgets& item : dialog->Widgets())
+            shown.push_back(item.textButton ? item.textButton->GetLabel().ToStdWstring() : L"");
+        for (const std::wstring& name : palette.items)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << "no caption " << wxString(name);
+        frame->ShowPane(frame->FindPaneByCaption(palette.pane), false);
+    }
 }
 
 // The mean of red less green over the pixels where `mask` differs from `shown`.
