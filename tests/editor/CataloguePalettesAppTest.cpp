@@ -127,9 +127,9 @@ TEST_F(CataloguePalettesApp, PalettesShowTheSampleCataloguesInScanOrder) {
     std::vector<Rgb> colours;
     ReadBack(trees->GetMainDialog().Thumbnails(), captions, colours);
     EXPECT_EQ(captions, (std::vector<std::wstring>{L"Birch", L"Oak", L"Palm", L"Pine", L"Shrub", L"Box Hedge"}));
-    // The middle of each picture: the birch's and pine's crowns, the palm's trunk.
+    // The middle of each picture: the crowns, the palm's trunk, the hedge's leaves.
     EXPECT_TRUE(colours == (std::vector<Rgb>{{120, 190, 60}, {64, 192, 0}, {140, 100, 60}, {30, 100, 40}, {0, 192, 64},
-                                             {0, 64, 192}}));
+                                             {50, 120, 30}}));
 }
 
 namespace placement {

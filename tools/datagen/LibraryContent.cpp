@@ -92,198 +92,176 @@ std::vector<Box> Lamp(float height, int heads) {
     return out;
 }
 
-struct Spec {
-    const char* folder;  // under "System"
-    const char* file;
-    const wchar_t* name;
-    const wchar_t* description;
-    std::vector<Box> boxes;
-    Bgra colour;
-    std::int32_t texture = 0, usage = 0;
-    bool light = false;
-    std::int32_t effect = -1;
-};
+// An item file of the System library folder.
+fs::path Item(const char* folder, const char* file) { return fs::path("System") / folder / file; }
+
 
 std::vector<LibraryPiece> MakePieces() {
-    const std::vector<Spec> specs{
+    return {
         // Flat rides.
-        {"Flat Rides", "FerrisWheel.cvnscn", L"Ferris Wheel", L"A big wheel of twelve gondolas on an A-frame.",
+        {Item("Flat Rides", "FerrisWheel.cvnscn"), L"Ferris Wheel", L"A big wheel of twelve gondolas on an A-frame.",
          Join({{B(-10, 0, -4, -8, 22, -2), B(8, 0, -4, 10, 22, -2), B(-10, 0, 2, -8, 22, 4), B(8, 0, 2, 10, 22, 4),
                 Column(0, 0, 1, 4.5f, 21, 23)},
                Ring(0, 22, 18, 0.6f, 36, false),
                Ring(0, 22, 9, 0.5f, 18, false),
                Ring(0, 20, 18, 1.4f, 12, false)}),
          Rgb(220, 60, 60), 3},
-        {"Flat Rides", "Carousel.cvnscn", L"Carousel", L"Horses round a striped centre pole, under a tent roof.",
+        {Item("Flat Rides", "Carousel.cvnscn"), L"Carousel", L"Horses round a striped centre pole, under a tent roof.",
          Join({{Column(0, 0, 10, 10, 0, 1), Column(0, 0, 1.2f, 1.2f, 0, 10)},
                Ring(0, 5, 7.5f, 0.25f, 12, true, 0),
                Ring(0, 3.2f, 7.5f, 1.0f, 6, true, 0),
                Stepped(0, 0, 11, 10, 15, 5)}),
          Rgb(240, 200, 70), 0},
-        {"Flat Rides", "Windmill.cvnscn", L"Windmill", L"A tapering mill with four turning sails.",
+        {Item("Flat Rides", "Windmill.cvnscn"), L"Windmill", L"A tapering mill with four turning sails.",
          Join({Stepped(0, 0, 5, 0, 22, 6), {B(-1, 16, -6, 1, 18, -4.5f), B(-0.6f, 2, -5.6f, 0.6f, 30, -4.8f),
                                             B(-12, 15.5f, -5.6f, 12, 16.7f, -4.8f)}}),
          Rgb(235, 225, 205), 2},
-        {"Flat Rides", "SwingTower.cvnscn", L"Swing Tower", L"Chairs on chains swing out from a turning crown.",
+        {Item("Flat Rides", "SwingTower.cvnscn"), L"Swing Tower", L"Chairs on chains swing out from a turning crown.",
          Join({{Column(0, 0, 1.2f, 1.2f, 0, 24), Column(0, 0, 6, 6, 22, 24)}, Ring(0, 14, 9, 0.9f, 10, true, 0),
                Stepped(0, 0, 6.5f, 24, 27, 3)}),
          Rgb(80, 150, 230), 3},
-        {"Flat Rides", "DropTower.cvnscn", L"Drop Tower", L"A ring of seats falls from the top of a lattice mast.",
+        {Item("Flat Rides", "DropTower.cvnscn"), L"Drop Tower", L"A ring of seats falls from the top of a lattice mast.",
          Join({{Column(0, 0, 2, 2, 0, 45), Column(0, 0, 4, 4, 30, 33), Column(0, 0, 5, 5, 0, 1)},
                Ring(0, 31.5f, 4.5f, 0.8f, 8, true, 0)}),
          Rgb(200, 70, 200), 3},
-        {"Flat Rides", "PirateShip.cvnscn", L"Pirate Ship", L"A swinging galleon hung between two towers.",
+        {Item("Flat Rides", "PirateShip.cvnscn"), L"Pirate Ship", L"A swinging galleon hung between two towers.",
          {B(-2, 0, -9, 0, 16, -7), B(-2, 0, 7, 0, 16, 9), B(-10, 4, -3, 10, 7, 3), B(-7, 2, -2.5f, 7, 4, 2.5f),
           B(-0.5f, 7, -0.5f, 0.5f, 14, 0.5f), B(-0.5f, 15, -9, 0.5f, 16, 9)},
          Rgb(150, 90, 50), 2},
         // Lights.
-        {"Lights", "StreetLamp.cvnscn", L"Street Lamp", L"A tall lamp with two lanterns.", Lamp(9, 2),
+        {Item("Lights", "StreetLamp.cvnscn"), L"Street Lamp", L"A tall lamp with two lanterns.", Lamp(9, 2),
          Rgb(60, 70, 60), 3, 4, true},
-        {"Lights", "Spotlight.cvnscn", L"Spotlight", L"A short post with one bright head, for lighting buildings.",
+        {Item("Lights", "Spotlight.cvnscn"), L"Spotlight", L"A short post with one bright head, for lighting buildings.",
          {Column(0, 0, 1, 1, 0, 0.8f), Column(0, 0, 0.3f, 0.3f, 0, 3), B(-0.8f, 2.6f, -1.5f, 0.8f, 4.0f, 0.6f)},
          Rgb(90, 90, 100), 3, 4, true},
-        {"Lights", "Floodlight.cvnscn", L"Floodlight Mast", L"A high mast with four lamps for a whole square.",
+        {Item("Lights", "Floodlight.cvnscn"), L"Floodlight Mast", L"A high mast with four lamps for a whole square.",
          {Column(0, 0, 1.2f, 1.2f, 0, 1), Column(0, 0, 0.5f, 0.5f, 0, 18), B(-3, 17, -0.6f, 3, 19.5f, 0.6f)},
          Rgb(170, 170, 175), 3, 4, true},
         // Walls and small structures beside the bench and pads.
-        {"Architectural/Architectural1", "BrickWall.cvnscn", L"Brick Wall", L"A straight brick wall with piers.",
+        {Item("Architectural/Architectural1", "BrickWall.cvnscn"), L"Brick Wall", L"A straight brick wall with piers.",
          Wall(10, 4, 0.5f), Rgb(190, 90, 70), 1},
-        {"Architectural/Architectural1", "StoneWall.cvnscn", L"Stone Wall", L"A low dry-stone wall.", Wall(10, 2.5f, 0.8f),
+        {Item("Architectural/Architectural1", "StoneWall.cvnscn"), L"Stone Wall", L"A low dry-stone wall.", Wall(10, 2.5f, 0.8f),
          Rgb(170, 165, 150), 4},
-        {"Architectural/Architectural1", "WallCorner.cvnscn", L"Wall Corner", L"A corner of brick wall with a pier.",
+        {Item("Architectural/Architectural1", "WallCorner.cvnscn"), L"Wall Corner", L"A corner of brick wall with a pier.",
          {B(-0.5f, 0, -0.5f, 10, 4, 0.5f), B(-0.5f, 0, -0.5f, 0.5f, 4, 10), Column(0, 0, 0.9f, 0.9f, 0, 5)},
          Rgb(190, 90, 70), 1},
         // Restaurants beside the picnic set.
-        {"Architectural/Architectural2", "Restaurant.cvnscn", L"Restaurant", L"A dining hall with a terrace.",
+        {Item("Architectural/Architectural2", "Restaurant.cvnscn"), L"Restaurant", L"A dining hall with a terrace.",
          Join({House(10, 7, 7, 4), {B(-10, 0, -14, 10, 0.5f, -7)}}), Rgb(230, 200, 150), 1},
-        {"Architectural/Architectural2", "BurgerStand.cvnscn", L"Burger Stand", L"A kiosk with a serving hatch.",
+        {Item("Architectural/Architectural2", "BurgerStand.cvnscn"), L"Burger Stand", L"A kiosk with a serving hatch.",
          Join({House(4, 3, 4, 0), {B(-5, 4, -4.5f, 5, 4.6f, 4), B(-3, 1.4f, -3.8f, 3, 1.8f, -3)}}), Rgb(230, 90, 60), 0},
-        {"Architectural/Architectural2", "Cafe.cvnscn", L"Cafe", L"A small cafe under a pitched roof.", House(6, 5, 5, 3),
+        {Item("Architectural/Architectural2", "Cafe.cvnscn"), L"Cafe", L"A small cafe under a pitched roof.", House(6, 5, 5, 3),
          Rgb(160, 200, 170), 2},
         // Shops.
-        {"Architectural/Architectural3", "GiftShop.cvnscn", L"Gift Shop", L"A shop of souvenirs with a wide window.",
+        {Item("Architectural/Architectural3", "GiftShop.cvnscn"), L"Gift Shop", L"A shop of souvenirs with a wide window.",
          House(8, 6, 6, 3), Rgb(120, 160, 220), 1},
-        {"Architectural/Architectural3", "IceCream.cvnscn", L"Ice Cream Kiosk", L"A round kiosk with a cone on top.",
+        {Item("Architectural/Architectural3", "IceCream.cvnscn"), L"Ice Cream Kiosk", L"A round kiosk with a cone on top.",
          Join({{Column(0, 0, 3, 3, 0, 4)}, Stepped(0, 0, 3.5f, 4, 6, 2), Stepped(0, 0, 1.5f, 6, 10, 4)}),
          Rgb(250, 190, 210), 0},
-        {"Architectural/Architectural3", "TicketBooth.cvnscn", L"Ticket Booth", L"A booth for the park's entrance.",
+        {Item("Architectural/Architectural3", "TicketBooth.cvnscn"), L"Ticket Booth", L"A booth for the park's entrance.",
          House(2.5f, 2.5f, 4, 1.5f), Rgb(220, 200, 90), 2},
         // Structures.
-        {"Architectural/Architectural4", "ClockTower.cvnscn", L"Clock Tower", L"A square tower with a clock face.",
+        {Item("Architectural/Architectural4", "ClockTower.cvnscn"), L"Clock Tower", L"A square tower with a clock face.",
          Join({{Column(0, 0, 3, 3, 0, 20), B(-1.8f, 14, -3.3f, 1.8f, 17.6f, -3)}, Stepped(0, 0, 3.6f, 20, 26, 4)}),
          Rgb(200, 180, 150), 4},
-        {"Architectural/Architectural4", "Gazebo.cvnscn", L"Gazebo", L"Six posts under a round roof.",
+        {Item("Architectural/Architectural4", "Gazebo.cvnscn"), L"Gazebo", L"Six posts under a round roof.",
          Join({{Column(0, 0, 5, 5, 0, 0.6f)}, Ring(0, 2.5f, 4.2f, 0.3f, 6, true, 0), Ring(0, 2.0f, 4.2f, 0.3f, 6, true, 0),
                Ring(0, 3.5f, 4.2f, 0.3f, 6, true, 0), Stepped(0, 0, 5.5f, 4, 7, 4)}),
          Rgb(240, 240, 235), 2},
-        {"Architectural/Architectural4", "Pavilion.cvnscn", L"Pavilion", L"An open hall on eight columns.",
+        {Item("Architectural/Architectural4", "Pavilion.cvnscn"), L"Pavilion", L"An open hall on eight columns.",
          Join({{B(-9, 0, -6, 9, 0.8f, 6), B(-9.5f, 6, -6.5f, 9.5f, 7, 6.5f)},
                {Column(-8, -5, 0.5f, 0.5f, 0, 6), Column(-8, 5, 0.5f, 0.5f, 0, 6), Column(8, -5, 0.5f, 0.5f, 0, 6),
                 Column(8, 5, 0.5f, 0.5f, 0, 6), Column(0, -5, 0.5f, 0.5f, 0, 6), Column(0, 5, 0.5f, 0.5f, 0, 6)}}),
          Rgb(230, 225, 215), 4},
         // Park buildings.
-        {"Architectural/Architectural5", "EntranceGate.cvnscn", L"Entrance Gate", L"Two towers and a sign over the way in.",
+        {Item("Architectural/Architectural5", "EntranceGate.cvnscn"), L"Entrance Gate", L"Two towers and a sign over the way in.",
          {Column(-7, 0, 2, 2, 0, 12), Column(7, 0, 2, 2, 0, 12), B(-9, 9, -1, 9, 11.5f, 1)}, Rgb(210, 120, 60), 1},
-        {"Architectural/Architectural5", "WaterTower.cvnscn", L"Water Tower", L"A tank on four legs.",
+        {Item("Architectural/Architectural5", "WaterTower.cvnscn"), L"Water Tower", L"A tank on four legs.",
          Join({{Column(-3, -3, 0.4f, 0.4f, 0, 14), Column(3, -3, 0.4f, 0.4f, 0, 14), Column(-3, 3, 0.4f, 0.4f, 0, 14),
                 Column(3, 3, 0.4f, 0.4f, 0, 14), Column(0, 0, 4.5f, 4.5f, 14, 20)},
                Stepped(0, 0, 4.5f, 20, 23, 3)}),
          Rgb(150, 110, 80), 2},
-        {"Architectural/Architectural5", "Toilets.cvnscn", L"Toilet Block", L"A low block with two doors.",
+        {Item("Architectural/Architectural5", "Toilets.cvnscn"), L"Toilet Block", L"A low block with two doors.",
          House(6, 3, 3.5f, 1), Rgb(200, 200, 190), 4},
         // Path objects beside the bollard.
-        {"Path Objects", "Bin.cvnscn", L"Litter Bin", L"A bin for the path side.",
+        {Item("Path Objects", "Bin.cvnscn"), L"Litter Bin", L"A bin for the path side.",
          {Column(0, 0, 0.7f, 0.7f, 0, 1.6f), Column(0, 0, 0.8f, 0.8f, 1.6f, 1.8f)}, Rgb(60, 120, 60), 3},
-        {"Path Objects", "SignPost.cvnscn", L"Sign Post", L"A post with two arms pointing the way.",
+        {Item("Path Objects", "SignPost.cvnscn"), L"Sign Post", L"A post with two arms pointing the way.",
          {Column(0, 0, 0.2f, 0.2f, 0, 5), B(0, 4, -0.1f, 2.5f, 4.6f, 0.1f), B(-2.5f, 3.2f, -0.1f, 0, 3.8f, 0.1f)},
          Rgb(150, 100, 60), 2},
-        {"Path Objects", "Planter.cvnscn", L"Planter", L"A stone trough of flowers.",
+        {Item("Path Objects", "Planter.cvnscn"), L"Planter", L"A stone trough of flowers.",
          {B(-2, 0, -0.8f, 2, 1, 0.8f), B(-1.8f, 1, -0.6f, 1.8f, 1.5f, 0.6f)}, Rgb(180, 170, 160), 4},
         // Path structures and stations.
-        {"Path Structures", "Tunnel.cvnstn", L"Tunnel", L"A path tunnel of stone.",
+        {Item("Path Structures", "Tunnel.cvnstn"), L"Tunnel", L"A path tunnel of stone.",
          {B(-6, 0, -5, -4, 7, 5), B(4, 0, -5, 6, 7, 5), B(-6, 7, -5, 6, 9, 5)}, Rgb(160, 155, 145), 4},
-        {"Path Structures", "Pergola.cvnstn", L"Pergola", L"Posts and beams over the path.",
+        {Item("Path Structures", "Pergola.cvnstn"), L"Pergola", L"Posts and beams over the path.",
          {Column(-4, -4, 0.3f, 0.3f, 0, 5), Column(4, -4, 0.3f, 0.3f, 0, 5), Column(-4, 4, 0.3f, 0.3f, 0, 5),
           Column(4, 4, 0.3f, 0.3f, 0, 5), B(-4.5f, 5, -4.3f, 4.5f, 5.5f, -3.7f), B(-4.5f, 5, 3.7f, 4.5f, 5.5f, 4.3f),
           B(-0.3f, 5.5f, -4.5f, 0.3f, 6, 4.5f)},
          Rgb(170, 120, 80), 2},
-        {"Stations", "Platform.cvnstn", L"Station Platform", L"An open platform with a railing.",
+        {Item("Stations", "Platform.cvnstn"), L"Station Platform", L"An open platform with a railing.",
          {B(-4, 0, -20, 4, 1.5f, 20), B(-4, 1.5f, -20, -3.6f, 3, 20)}, Rgb(190, 190, 200), 4},
-        {"Stations", "CoveredStation.cvnstn", L"Covered Station", L"A platform under a long roof.",
+        {Item("Stations", "CoveredStation.cvnstn"), L"Covered Station", L"A platform under a long roof.",
          {B(-4, 0, -20, 4, 1.5f, 20), Column(-3.5f, -18, 0.3f, 0.3f, 1.5f, 8), Column(-3.5f, 18, 0.3f, 0.3f, 1.5f, 8),
           Column(-3.5f, 0, 0.3f, 0.3f, 1.5f, 8), B(-6, 8, -21, 4, 8.6f, 21)},
          Rgb(200, 80, 70), 3},
-        {"Stations", "LoadingHouse.cvnstn", L"Loading House", L"A station house the train runs through.",
+        {Item("Stations", "LoadingHouse.cvnstn"), L"Loading House", L"A station house the train runs through.",
          {B(-4, 0, -16, 4, 1.5f, 16), B(-10, 0, -16, -4.5f, 10, 16), B(-10, 10, -16, 6, 11, 16)}, Rgb(220, 190, 140), 2},
         // Build sets.
-        {"Build Sets/BuildSet1", "Pillar.cvnscn", L"Pillar", L"A square pillar with a cap.",
+        {Item("Build Sets/BuildSet1", "Pillar.cvnscn"), L"Pillar", L"A square pillar with a cap.",
          {Column(0, 0, 1, 1, 0, 8), Column(0, 0, 1.4f, 1.4f, 8, 8.6f)}, Rgb(200, 195, 185), 4},
-        {"Build Sets/BuildSet1", "Slab.cvnscn", L"Slab", L"A flat slab to build floors.", {B(-5, 0, -5, 5, 0.6f, 5)},
+        {Item("Build Sets/BuildSet1", "Slab.cvnscn"), L"Slab", L"A flat slab to build floors.", {B(-5, 0, -5, 5, 0.6f, 5)},
          Rgb(185, 185, 185), 4},
-        {"Build Sets/BuildSet2", "Beam.cvnscn", L"Beam", L"A timber beam.", {B(-6, 0, -0.5f, 6, 1, 0.5f)},
+        {Item("Build Sets/BuildSet2", "Beam.cvnscn"), L"Beam", L"A timber beam.", {B(-6, 0, -0.5f, 6, 1, 0.5f)},
          Rgb(160, 110, 70), 2},
-        {"Build Sets/BuildSet2", "Steps.cvnscn", L"Steps", L"Four steps up.",
+        {Item("Build Sets/BuildSet2", "Steps.cvnscn"), L"Steps", L"Four steps up.",
          {B(-3, 0, 0, 3, 1, 6), B(-3, 1, 1.5f, 3, 2, 6), B(-3, 2, 3, 3, 3, 6), B(-3, 3, 4.5f, 3, 4, 6)}, Rgb(180, 175, 165),
          4},
-        {"Build Sets/BuildSet3", "Roof.cvnscn", L"Roof", L"A stepped hip roof.", Stepped(0, 0, 6, 0, 4, 4),
+        {Item("Build Sets/BuildSet3", "Roof.cvnscn"), L"Roof", L"A stepped hip roof.", Stepped(0, 0, 6, 0, 4, 4),
          Rgb(170, 70, 50), 1},
-        {"Build Sets/BuildSet3", "Arch.cvnscn", L"Arch Piece", L"Two jambs and a lintel.",
+        {Item("Build Sets/BuildSet3", "Arch.cvnscn"), L"Arch Piece", L"Two jambs and a lintel.",
          {B(-4, 0, -1, -2.5f, 6, 1), B(2.5f, 0, -1, 4, 6, 1), B(-4, 6, -1, 4, 7.5f, 1)}, Rgb(200, 110, 90), 1},
-        {"Build Sets/BuildSet4", "FencePanel.cvnscn", L"Fence Panel", L"A panel of picket fence.",
+        {Item("Build Sets/BuildSet4", "FencePanel.cvnscn"), L"Fence Panel", L"A panel of picket fence.",
          Join({{B(-4, 1, -0.1f, 4, 1.4f, 0.1f), B(-4, 2.4f, -0.1f, 4, 2.8f, 0.1f)},
                {Column(-3.5f, 0, 0.2f, 0.1f, 0, 3), Column(-1.2f, 0, 0.2f, 0.1f, 0, 3), Column(1.2f, 0, 0.2f, 0.1f, 0, 3),
                 Column(3.5f, 0, 0.2f, 0.1f, 0, 3)}}),
          Rgb(240, 240, 230), 2},
-        {"Build Sets/BuildSet4", "Plinth.cvnscn", L"Plinth", L"A plinth for a statue.",
+        {Item("Build Sets/BuildSet4", "Plinth.cvnscn"), L"Plinth", L"A plinth for a statue.",
          {Column(0, 0, 2, 2, 0, 0.6f), Column(0, 0, 1.5f, 1.5f, 0.6f, 3), Column(0, 0, 1.8f, 1.8f, 3, 3.4f)},
          Rgb(210, 210, 205), 4},
         // Train pieces.
-        {"Train Pieces", "CarBody.cvnscn", L"Car Body", L"A coaster car's body shell.",
+        {Item("Train Pieces", "CarBody.cvnscn"), L"Car Body", L"A coaster car's body shell.",
          {B(-2.8f, 0, -3.4f, 2.8f, 2, 3.4f), B(-2.4f, 2, 2.4f, 2.4f, 2.8f, 3.4f)}, Rgb(60, 110, 210), 3},
-        {"Train Pieces", "SeatRow.cvnscn", L"Seat Row", L"Two seats with their backs.",
+        {Item("Train Pieces", "SeatRow.cvnscn"), L"Seat Row", L"Two seats with their backs.",
          {B(-2.2f, 0, -0.8f, 2.2f, 0.8f, 0.8f), B(-2.2f, 0.8f, 0.5f, 2.2f, 2.6f, 0.8f)}, Rgb(50, 50, 55), 0},
-        {"Train Pieces", "WheelSet.cvnscn", L"Wheel Set", L"An axle with its wheels.",
+        {Item("Train Pieces", "WheelSet.cvnscn"), L"Wheel Set", L"An axle with its wheels.",
          {B(-2.7f, -0.2f, -0.2f, 2.7f, 0.2f, 0.2f), B(-2.7f, -0.6f, -0.6f, -2.2f, 0.6f, 0.6f),
           B(2.2f, -0.6f, -0.6f, 2.7f, 0.6f, 0.6f)},
          Rgb(120, 120, 125), 3},
         // Speakers.
-        {"Audio", "ChimePost.cvnscn", L"Chime Post", L"A post with a bell that rings the hours.",
+        {Item("Audio", "ChimePost.cvnscn"), L"Chime Post", L"A post with a bell that rings the hours.",
          {Column(0, 0, 0.3f, 0.3f, 0, 5), Column(0, 0, 0.8f, 0.8f, 4, 5.5f)}, Rgb(200, 170, 60), 3},
-        {"Audio", "MusicKiosk.cvnscn", L"Music Kiosk", L"A band kiosk that plays the park's tune.",
+        {Item("Audio", "MusicKiosk.cvnscn"), L"Music Kiosk", L"A band kiosk that plays the park's tune.",
          Join({{Column(0, 0, 3, 3, 0, 1)}, Ring(0, 2.5f, 2.6f, 0.2f, 6, true, 0), Ring(0, 3.5f, 2.6f, 0.2f, 6, true, 0),
                Stepped(0, 0, 3.5f, 4, 6, 3)}),
          Rgb(220, 80, 80), 2},
-        {"Audio", "BirdBox.cvnscn", L"Bird Box", L"A nesting box full of birdsong.",
+        {Item("Audio", "BirdBox.cvnscn"), L"Bird Box", L"A nesting box full of birdsong.",
          {Column(0, 0, 0.2f, 0.2f, 0, 4), B(-0.6f, 4, -0.6f, 0.6f, 5.2f, 0.6f), Column(0, 0, 0.8f, 0.8f, 5.2f, 5.5f)},
          Rgb(150, 100, 60), 2},
         // Particle effects.
-        {"Particles/Effects", "Fountain.cvnscn", L"Fountain", L"A basin whose spout throws water up.",
+        {Item("Particles/Effects", "Fountain.cvnscn"), L"Fountain", L"A basin whose spout throws water up.",
          {Column(0, 0, 3, 3, 0, 1), Column(0, 0, 0.5f, 0.5f, 1, 3)}, Rgb(170, 190, 210), 4, 0, false, 0},
-        {"Particles/Effects", "Smoke.cvnscn", L"Smoke", L"A chimney pot that smokes.",
+        {Item("Particles/Effects", "Smoke.cvnscn"), L"Smoke", L"A chimney pot that smokes.",
          {Column(0, 0, 1, 1, 0, 4), Column(0, 0, 1.2f, 1.2f, 4, 4.5f)}, Rgb(150, 80, 60), 1, 0, false, 1},
-        {"Particles/Effects", "Sparks.cvnscn", L"Sparks", L"A grinder's wheel throwing sparks.",
+        {Item("Particles/Effects", "Sparks.cvnscn"), L"Sparks", L"A grinder's wheel throwing sparks.",
          {B(-1, 0, -1, 1, 1.5f, 1), B(-0.2f, 1.5f, -1, 0.2f, 3.5f, 1)}, Rgb(90, 90, 95), 3, 0, false, 2},
-        {"Particles/Fireworks", "Rocket.cvnscn", L"Rocket", L"A launch tube that fires a rocket into the sky.",
+        {Item("Particles/Fireworks", "Rocket.cvnscn"), L"Rocket", L"A launch tube that fires a rocket into the sky.",
          {Column(0, 0, 0.8f, 0.8f, 0, 0.5f), Column(0, 0, 0.3f, 0.3f, 0.5f, 3)}, Rgb(200, 50, 50), 0, 0, false, 3},
-        {"Particles/Fireworks", "Sparkler.cvnscn", L"Sparkler", L"A stand of sparklers.",
+        {Item("Particles/Fireworks", "Sparkler.cvnscn"), L"Sparkler", L"A stand of sparklers.",
          {Column(0, 0, 0.6f, 0.6f, 0, 1), Column(0, 0, 0.1f, 0.1f, 1, 3)}, Rgb(230, 200, 60), 3, 0, false, 2},
-        {"Particles/Fireworks", "Volcano.cvnscn", L"Volcano", L"A cone of fire that spurts sparks and smoke.",
+        {Item("Particles/Fireworks", "Volcano.cvnscn"), L"Volcano", L"A cone of fire that spurts sparks and smoke.",
          Stepped(0, 0, 1.5f, 0, 2, 3), Rgb(200, 120, 40), 0, 0, false, 1},
     };
-    std::vector<LibraryPiece> out;
-    for (const Spec& s : specs) {
-        LibraryPiece& p = out.emplace_back();
-        p.file = fs::path("System") / s.folder / s.file;
-        p.name = s.name;
-        p.description = s.description;
-        p.usage = s.usage;
-        p.boxes = s.boxes;
-        p.colour = s.colour;
-        p.texture = s.texture;
-        p.light = s.light;
-        p.effect = s.effect;
-    }
-    return out;
 }
 
 std::wstring Stem(const fs::path& file) { return file.stem().wstring(); }

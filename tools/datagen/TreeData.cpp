@@ -32,6 +32,18 @@ struct Definition {
         level.m_SwaySensitivity = level.m_BendSensitivity = 1.0f;
         return level;
     }
+    // The trunk, the root of the tree: one branch of `length` feet from the ground.
+    zeBranchDescNode& Trunk(float length, float radius, std::int32_t segments, std::int32_t sides, float repeat) {
+        zeBranchDescNode& trunk = Level(L"Trunk");
+        trunk.m_TrunkLength = length;
+        trunk.m_RadiusRatio = radius;
+        trunk.m_BranchesMin = trunk.m_BranchesMax = 1;
+        trunk.m_SegmentCount = segments;
+        trunk.m_SideCount = sides;
+        trunk.m_TextureRepeatLength = repeat;
+        tree.m_Root = &trunk;
+        return trunk;
+    }
     zeLeafDesc& Leaves(zeBranchDescNode& level, float first, float spacing, std::int32_t perSpot, float size) {
         zeLeafDesc& leaf = *leaves.emplace_back(std::make_unique<zeLeafDesc>());
         leaf.m_Name = level.m_Name + L" Leaves";
@@ -184,13 +196,7 @@ std::vector<std::uint8_t> LeafTexels() {
 Definition Pine() {
     Definition d;
     d.tree.m_Name = L"Trees\\Pine.tdf";
-    zeBranchDescNode& trunk = d.Level(L"Trunk");
-    trunk.m_TrunkLength = 30.0f;
-    trunk.m_RadiusRatio = 0.03f;
-    trunk.m_BranchesMin = trunk.m_BranchesMax = 1;
-    trunk.m_SegmentCount = 8;
-    trunk.m_SideCount = 8;
-    trunk.m_TextureRepeatLength = 8.0f;
+    zeBranchDescNode& trunk = d.Trunk(30.0f, 0.03f, 8, 8, 8.0f);
     zeBranchDescNode& boughs = d.Side(trunk, L"Boughs", 5, 6, 0.3f, 1.35f);
     boughs.m_FirstSpawnMin = 0.2f;
     boughs.m_FirstSpawnMax = 0.25f;
@@ -202,7 +208,6 @@ Definition Pine() {
     boughs.m_SideCount = 4;
     boughs.m_TextureRepeatLength = 4.0f;
     d.Leaves(boughs, 0.1f, 0.4f, 3, 1.4f);
-    d.tree.m_Root = &trunk;
     return d;
 }
 
@@ -210,13 +215,7 @@ Definition Pine() {
 Definition Birch() {
     Definition d;
     d.tree.m_Name = L"Trees\\Birch.tdf";
-    zeBranchDescNode& trunk = d.Level(L"Trunk");
-    trunk.m_TrunkLength = 26.0f;
-    trunk.m_RadiusRatio = 0.025f;
-    trunk.m_BranchesMin = trunk.m_BranchesMax = 1;
-    trunk.m_SegmentCount = 6;
-    trunk.m_SideCount = 6;
-    trunk.m_TextureRepeatLength = 6.0f;
+    zeBranchDescNode& trunk = d.Trunk(26.0f, 0.025f, 6, 6, 6.0f);
     zeBranchDescNode& boughs = d.Side(trunk, L"Boughs", 2, 3, 0.35f, 0.6f);
     boughs.m_FirstSpawnMin = 0.4f;
     boughs.m_FirstSpawnMax = 0.5f;
@@ -234,7 +233,6 @@ Definition Birch() {
     twigs.m_SegmentCount = 2;
     twigs.m_SideCount = 3;
     d.Leaves(twigs, 0.2f, 0.5f, 2, 1.5f);
-    d.tree.m_Root = &trunk;
     return d;
 }
 
@@ -242,13 +240,7 @@ Definition Birch() {
 Definition Palm() {
     Definition d;
     d.tree.m_Name = L"Trees\\Palm.tdf";
-    zeBranchDescNode& trunk = d.Level(L"Trunk");
-    trunk.m_TrunkLength = 22.0f;
-    trunk.m_RadiusRatio = 0.03f;
-    trunk.m_BranchesMin = trunk.m_BranchesMax = 1;
-    trunk.m_SegmentCount = 6;
-    trunk.m_SideCount = 6;
-    trunk.m_TextureRepeatLength = 3.0f;
+    zeBranchDescNode& trunk = d.Trunk(22.0f, 0.03f, 6, 6, 3.0f);
     zeBranchDescNode& fronds = d.Side(trunk, L"Fronds", 7, 8, 0.35f, 1.2f);
     fronds.m_FirstSpawnMin = 0.95f;
     fronds.m_FirstSpawnMax = 0.97f;
@@ -257,7 +249,6 @@ Definition Palm() {
     fronds.m_SegmentCount = 3;
     fronds.m_SideCount = 3;
     d.Leaves(fronds, 0.15f, 0.35f, 2, 2.5f);
-    d.tree.m_Root = &trunk;
     return d;
 }
 
@@ -346,7 +337,7 @@ bool WriteTreeData(const std::filesystem::path& data, const DataWriters& writers
         ok &= writers.write(data / "Thumbnails" / "Trees" / "Shrub.tga",
                             writers.tga(64, 64, TreePicture({40, 70, 110}, {64, 192, 0}, 3)));
         ok &= writers.write(data / "Thumbnails" / "Hedges" / "BoxHedge.tga",
-                            writers.tga(64, 64, TreePicture({40, 70, 110}, {192, 64, 0}, 4)));
+                            writers.tga(64, 64, TreePicture({40, 70, 110}, {30, 120, 50}, 4)));
         ok &= writers.write(data / "Thumbnails" / "Trees" / "Pine.tga",
                             writers.tga(64, 64, TreePicture({40, 60, 90}, {40, 100, 30}, 1)));
         ok &= writers.write(data / "Thumbnails" / "Trees" / "Birch.tga",
