@@ -53,7 +53,10 @@ wxBitmapButton* MakePicture(wxWindow* parent, int command, const ThumbRect& rect
 
 wxButton* MakeTextButton(wxWindow* parent, const ThumbnailControls& item) {
     auto* button = new wxButton(parent, item.command, item.text, wxPoint(item.textButton.x, item.textButton.y),
-                                wxSize(item.textButton.width, item.textButton.height), wxBORDER_NONE);
+                                wxSize(item.textButton.width, item.textButton.height), wxBORDER_NONE | wxBU_LEFT);
+    // A caption is the name over the description: read from the left, the name always shows, and
+    // the whole of it on hover.
+    if (!item.text.empty()) button->SetToolTip(item.text);
     button->SetBackgroundColour(ToColour(item.face));
     button->SetCanFocus(false);
     return button;
@@ -108,7 +111,8 @@ CBaseDlg::CBaseDlg(wxWindow* parent, wxWindowID id, bool composited)
 long CBaseDlg::InitDialog(std::uintptr_t, std::intptr_t) {
     if (!m_Initialised) {
         TransferDataToWindow();
-        BuildThumbnailList(false);
+        // Items handed over before the first initialisation keep the captions they came with.
+        if (Thumbnails().empty()) BuildThumbnailList(false);
         m_Initialised = 1;
     }
     return 1;
@@ -227,7 +231,7 @@ void CBaseDlg2::AddChild(wxWindowBase* child) {
 
 bool CBaseDlg2::OnInitDialog() {
     if (!m_Initialised) {
-        BuildThumbnailGrid(false);
+        if (Thumbnails().empty()) BuildThumbnailGrid(false);
         m_Initialised = 1;
     }
     return true;

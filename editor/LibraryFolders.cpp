@@ -94,13 +94,13 @@ const std::array<LibraryRow, kLibraryRows>& LibraryRows() {
 }
 
 std::size_t LibraryEntryRow(std::int32_t entry) {
-    static constexpr std::array<const wchar_t*, 25> kEntries{
+    static constexpr std::array<const wchar_t*, 26> kEntries{
         L"Train Library", L"Train Construction Library", L"Flat Rides", L"Light", L"Particles Library 1",
         L"Particles Library 2", L"Build Set Library 1", L"Build Set Library 2", L"Build Set Library 3",
         L"Build Set Library 4", L"Architectural Library 1", L"Architectural Library 2", L"Architectural Library 3",
         L"Architectural Library 4", L"Architectural Library 5", L"Path Objects Library", L"Path Structure Library",
         L"Park Library", L"Material Library 1", L"Material Library 2", L"Material Library 3", L"Material Library 4",
-        L"Material Library 5", L"Environment", L"Station Library"};
+        L"Material Library 5", L"Environment", L"Station Library", L"Audio"};
     if (entry < 0 || static_cast<std::size_t>(entry) >= kEntries.size()) return kLibraryRows;
     const auto& rows = LibraryRows();
     for (std::size_t row = 0; row < rows.size(); ++row)

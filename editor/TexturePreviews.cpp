@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/MathHelpers.h"
 #include "engine/project/EditorRecords.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
@@ -59,9 +60,13 @@ int TexturePreviews::FromFile(Zelta::SceneTexture* texture) {
     if (texture->m_Preview) Release(texture->m_Preview);
     texture->m_Preview = nullptr;
     // Stored paths are lower-cased: the folders are found whatever their case.
-    const std::filesystem::path path = sys::os::ResolvePath(texture->m_Path, m_DataRoot);
+    // As the engine loads textures: the ".dds" of that name first, for the data ships them so.
+    std::wstring dds = texture->m_Path;
+    Zelta::ChangeFileExtension(dds, L".dds");
     sys::gfx::Image image;
-    if (!sys::gfx::ImageIO::LoadFile(path, image)) return 1;
+    if (!sys::gfx::ImageIO::LoadFile(sys::os::ResolvePath(dds, m_DataRoot), image) &&
+        !sys::gfx::ImageIO::LoadFile(sys::os::ResolvePath(texture->m_Path, m_DataRoot), image))
+        return 1;
     Store(*texture, image);
     return 1;
 }

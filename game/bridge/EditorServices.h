@@ -71,6 +71,8 @@ public:
     // The Station Library, beyond the bound entries: its items are attached to path nodes by the
     // placement, which finds them here.
     static constexpr std::int32_t kStationLibraryEntry = kLibraryEntryCount;
+    // The Audio library's speakers, placed as scenery.
+    static constexpr std::int32_t kAudioLibraryEntry = kLibraryEntryCount + 1;
     virtual LibraryFolder* GetLibraryTree(std::int32_t /*entry*/) { return nullptr; }
     virtual LibraryFolder* GetLibraryList(std::int32_t /*entry*/) { return nullptr; }
     // Hands a folder's files and the handler of their clicks to a library pane: page -1 is the

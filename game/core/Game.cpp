@@ -400,6 +400,12 @@ void zeGame::BindLibraries() {
             BindEnvironmentLibraryList(list, index);
         }
     }
+    // Stations and speakers are placed as the object libraries' items are.
+    for (const std::int32_t entry : {zeIEditorServices::kStationLibraryEntry, zeIEditorServices::kAudioLibraryEntry}) {
+        std::int32_t index = 0;
+        BindObjectLibraryTree(editor->GetLibraryTree(entry));
+        BindObjectLibraryList(editor->GetLibraryList(entry), index);
+    }
 }
 
 void zeGame::CreateCameras() {

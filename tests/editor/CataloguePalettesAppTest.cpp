@@ -126,8 +126,10 @@ TEST_F(CataloguePalettesApp, PalettesShowTheSampleCataloguesInScanOrder) {
     std::vector<std::wstring> captions;
     std::vector<Rgb> colours;
     ReadBack(trees->GetMainDialog().Thumbnails(), captions, colours);
-    EXPECT_EQ(captions, (std::vector<std::wstring>{L"Oak", L"Shrub", L"Box Hedge"}));
-    EXPECT_TRUE(colours == (std::vector<Rgb>{{64, 192, 0}, {0, 192, 64}, {0, 64, 192}}));
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"Birch", L"Oak", L"Palm", L"Pine", L"Shrub", L"Box Hedge"}));
+    // The middle of each picture: the crowns, the palm's trunk, the hedge's leaves.
+    EXPECT_TRUE(colours == (std::vector<Rgb>{{120, 190, 60}, {64, 192, 0}, {140, 100, 60}, {30, 100, 40}, {0, 192, 64},
+                                             {50, 120, 30}}));
 }
 
 namespace placement {

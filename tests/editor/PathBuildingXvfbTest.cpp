@@ -280,7 +280,7 @@ TEST_F(PathBuildingApp, PathWalkerSetsTheSelectedItemWalking) {
     Zelta::SceneRecord* scene = CurrentScene();
     ASSERT_NE(scene, nullptr);
     const std::int32_t count = scene->GetItemCount();
-    editor_test::ClickPicture(library, items.Widgets().at(0).picture);
+    ASSERT_NO_FATAL_FAILURE(editor_test::ClickPaletteItem(items, editor_test::ItemNamed(items, L"Bollard")));
     ASSERT_TRUE(PumpUntil([&] { return scene->GetItemCount() > count; })) << Texts();
     Zelta::SceneItem* bollard = scene->items[static_cast<std::size_t>(count)];
     ClickAtGround(spot);

@@ -198,18 +198,19 @@ protected:
     // The item `index` of a library pane clicked, the view looking at `spot` and a click at its
     // centre: the new item, dropped there. A library that stamps a further copy on each click
     // (lights) has that copy taken away with Escape.
-    Zelta::SceneItem* Place(const std::wstring& libraryName, std::size_t index, const Vec3& spot) {
+    Zelta::SceneItem* Place(const std::wstring& libraryName, const std::wstring& itemName, const Vec3& spot) {
         CEntity* library = LibraryPane(libraryName);
         EXPECT_NE(library, nullptr) << wxString(libraryName);
         if (!library) return nullptr;
         Frame()->ShowPane(library, true);
         CEntityDlg& dialog = library->GetMainDialog();
         EXPECT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.GetClientSize().y > 40; }));
-        EXPECT_GT(dialog.Widgets().size(), index);
+        const std::size_t index = editor_test::ItemNamed(dialog, itemName);
+        EXPECT_GT(dialog.Widgets().size(), index) << wxString(itemName);
         if (dialog.Widgets().size() <= index) return nullptr;
         LookAt(spot);
         const std::size_t before = Scene().items.size();
-        editor_test::ClickPicture(library, dialog.Widgets()[index].picture);
+        editor_test::ClickPaletteItem(dialog, index);
         EXPECT_TRUE(PumpUntil([&] { return Scene().items.size() == before + 1; })) << "the pending item";
         Zelta::SceneItem* item = Scene().items.back();
         ClickInView(0.5f, 0.5f);
@@ -237,21 +238,21 @@ TEST_F(SceneryApp, FiveLibraryItemsAreEachDrawnWherePlaced) {
     ASSERT_TRUE(InProcessEditor::SetSnap(true));
     const struct {
         const wchar_t* library;
-        std::size_t index;
+        const wchar_t* item;
         Vec3 spot;
         const wchar_t* name;
     } rows[] = {
-        {L"Light", 0, {-62, 0, 3}, L"Lamp #"},
-        {L"Light", 0, {-38, 0, -23}, L"Lamp #"},
-        {L"Architectural Library 1", 0, {-58, 0, -42}, L"Bench #"},
-        {L"Architectural Library 1", 0, {-77, 0, 18}, L"Bench #"},
-        {L"Flat Rides", 0, {-42, 0, 36}, L"Tea Cups #"},
+        {L"Light", L"Lamp", {-62, 0, 3}, L"Lamp #"},
+        {L"Light", L"Lamp", {-38, 0, -23}, L"Lamp #"},
+        {L"Architectural Library 1", L"Bench", {-58, 0, -42}, L"Bench #"},
+        {L"Architectural Library 1", L"Bench", {-77, 0, 18}, L"Bench #"},
+        {L"Flat Rides", L"Tea Cups", {-42, 0, 36}, L"Tea Cups #"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::Message() << wxString(row.library));
         const Vec3 spot(row.spot.x, game->TerrainHeightAt(row.spot), row.spot.z);
         ASSERT_GT(spot.y, 1.0f) << "on the hill";
-        Zelta::SceneItem* item = Place(row.library, row.index, spot);
+        Zelta::SceneItem* item = Place(row.library, row.item, spot);
         ASSERT_NE(item, nullptr);
         ASSERT_NE(std::find(Scene().items.begin(), Scene().items.end(), item), Scene().items.end()) << "placed";
         EXPECT_EQ(item->m_Name.rfind(row.name, 0), 0u) << wxString(item->m_Name);
@@ -278,7 +279,7 @@ TEST_F(SceneryApp, OverTheSkyAPendingLampStaysAtTheCursor) {
     const Vec3 hill(-50.0f, game->TerrainHeightAt({-50, 0, -70}), -70.0f);
     LookAt(hill);
     const std::size_t before = Scene().items.size();
-    ASSERT_NO_FATAL_FAILURE(editor_test::ClickPicture(library, dialog.Widgets()[0].picture));
+    ASSERT_NO_FATAL_FAILURE(editor_test::ClickPaletteItem(dialog, editor_test::ItemNamed(dialog, L"Lamp")));
     ASSERT_TRUE(PumpUntil([&] { return Scene().items.size() == before + 1; }));
     Zelta::SceneItem* lamp = Scene().items.back();
     editor_test::PointInView(0.5f, 0.5f);

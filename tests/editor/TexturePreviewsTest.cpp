@@ -11,6 +11,7 @@
 #include "engine/project/SceneTexture.h"
 #include "game/bridge/EditorGlobals.h"
 #include "sys/gfx/ImageIO.h"
+#include "sys/os/Text.h"
 #include "tests/sys/os/TempDir.h"
 
 namespace {
@@ -92,6 +93,28 @@ TEST_F(TexturePreviewsTest, AnAddedTextureGetsItsPreviewWhateverTheFoldersCase) 
         other.Install();
     }
     EXPECT_FALSE(g_TextureAddedCallback);
+}
+
+// The data ships ".dds" images where scenes name ".tga" ones: the preview takes the ".dds" of the
+// name, as the engine's texture does, and the named file where there is no ".dds".
+TEST_F(TexturePreviewsTest, ANamedTgaIsFoundAsTheDdsBesideIt) {
+    Image image;
+    ASSERT_TRUE(image.Allocate(sys::gfx::ImageKind::Texture2D, sys::gfx::D3DFMT_A8R8G8B8, 32, 16, 1, 1));
+    std::vector<std::uint8_t> dds;
+    ASSERT_TRUE(sys::gfx::ImageIO::Save(image, sys::gfx::ImageFileFormat::Dds, dds));
+    dir.Write("Textures/Terrain/Grass.dds", std::string(dds.begin(), dds.end()));
+    const std::vector<std::uint8_t> png = Png(64, 32);
+    dir.Write("Textures/Only.png", std::string(png.begin(), png.end()));
+    const struct {
+        const wchar_t* path;
+        std::int32_t width;
+    } cases[] = {{L"textures\\terrain\\grass.tga", 32}, {L"textures\\only.png", 64}};
+    for (const auto& c : cases) {
+        texture.m_Path = c.path;
+        ASSERT_EQ(Zelta::g_TexturePreviewCallbacks.fromFile(&texture), 1);
+        EXPECT_NE(PreviewOf(texture), nullptr) << sys::os::WideToUtf8(c.path);
+        EXPECT_EQ(texture.m_Width, c.width) << sys::os::WideToUtf8(c.path);
+    }
 }
 
 TEST_F(TexturePreviewsTest, BadImagesGiveNoPreview) {

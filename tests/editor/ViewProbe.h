@@ -119,4 +119,13 @@ inline void ClickPaletteItem(CBaseDlg& dialog, std::size_t index) {
     ClickPicture(&dialog, picture);
 }
 
+// The palette position of the item whose caption begins with `name` (the name over its
+// description); the palette's size when there is none.
+inline std::size_t ItemNamed(CBaseDlg& dialog, const std::wstring& name) {
+    const std::vector<zeThumbnail>& items = dialog.Thumbnails();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].caption.substr(0, items[i].caption.find(L'\n')) == name) return i;
+    return items.size();
+}
+
 }  // namespace editor_test

@@ -178,7 +178,7 @@ TEST_F(WaterTreesApp, ThreeClicksPlaceThreeOaksThatDrawAndSway) {
     const wxImage bare = editor_test::ViewPicture("TreesBefore.png");
     const std::size_t before = Oaks().size();
 
-    editor_test::ClickPicture(library, items.Widgets().at(0).picture);
+    ASSERT_NO_FATAL_FAILURE(editor_test::ClickPaletteItem(items, editor_test::ItemNamed(items, L"Oak")));
     ASSERT_TRUE(PumpUntil([&] { return inspect->PendingItems().size() == 1; })) << "an oak at the pointer; " << Texts();
     for (const auto& spot : kTreeSpots) {
         const std::size_t count = Oaks().size();

@@ -25,6 +25,7 @@
 #include "sys/os/FileIO.h"
 #include "sys/os/StartFolder.h"
 #include "tools/samplescene/SampleScene.h"
+#include "LibraryContent.h"
 #include "TrainData.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +135,8 @@ struct LibraryItem {
     Zelta::Vec3 station{0, 0, 0};
     // A train item: its car models and settings take the tower's place, with its picture and text.
     const Zelta::SampleScene::SampleTrain* train = nullptr;
+    // A piece of boxes with its own model, texture, picture and text.
+    const LibraryPiece* piece = nullptr;
 };
 
 // The train's car models in the scene, the front car first, and the train block that makes a
@@ -182,7 +185,9 @@ bool WriteLibraryItem(const LibraryItem& item, const fs::path& data, const fs::p
         return project->SaveObjectFile(saved.wstring(), &settings, 0.0f, 0.0f, 0.0f) == 0 &&
                sys::os::ReadWholeFile(saved, bytes) && write(data / item.file, bytes);
     }
-    const std::int32_t texture = Sample::AddTexture(*scene, Sample::kTowerTexture);
+    if (item.piece) AddLibraryPiece(*scene, *item.piece);
+    else Zelta::g_ExportHeader.previewPath = kTowerItemPicture;
+    const std::int32_t texture = item.descriptions.empty() ? -1 : Sample::AddTexture(*scene, Sample::kTowerTexture);
     for (const LibraryDescription& d : item.descriptions) {
         Zelta::MeshDesc& desc = Sample::AddTowerDescription(*scene, texture, item.light, {0.0f, 4.0f, 0.0f},
                                                             {1.0f, 0.9f, 0.6f}, 40.0f);
@@ -237,6 +242,14 @@ bool WriteLibraryData(const fs::path& data,
         Engine engine(data);
         for (const LibraryItem& item : items) ok = ok && WriteLibraryItem(item, data, scratch, write);
         for (const LibraryItem& item : trains) ok = ok && WriteLibraryItem(item, data, scratch, write);
+        for (const LibraryPiece& piece : LibraryPieces()) {
+            LibraryItem item;
+            item.file = piece.file;
+            item.name = piece.name;
+            item.piece = &piece;
+            ok = ok && WriteLibraryItem(item, data, scratch, write);
+        }
+        ok = ok && WriteMaterialAndEnvironmentItems(data, write);
         Zelta::g_ExportHeader = Zelta::ExportHeader{};
     }
     fs::remove_all(scratch, ec);

@@ -1,5 +1,6 @@
 #include "TreeData.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,18 @@ struct Definition {
         level.m_Taper = 1;
         level.m_SwaySensitivity = level.m_BendSensitivity = 1.0f;
         return level;
+    }
+    // The trunk, the root of the tree: one branch of `length` feet from the ground.
+    zeBranchDescNode& Trunk(float length, float radius, std::int32_t segments, std::int32_t sides, float repeat) {
+        zeBranchDescNode& trunk = Level(L"Trunk");
+        trunk.m_TrunkLength = length;
+        trunk.m_RadiusRatio = radius;
+        trunk.m_BranchesMin = trunk.m_BranchesMax = 1;
+        trunk.m_SegmentCount = segments;
+        trunk.m_SideCount = sides;
+        trunk.m_TextureRepeatLength = repeat;
+        tree.m_Root = &trunk;
+        return trunk;
     }
     zeLeafDesc& Leaves(zeBranchDescNode& level, float first, float spacing, std::int32_t perSpot, float size) {
         zeLeafDesc& leaf = *leaves.emplace_back(std::make_unique<zeLeafDesc>());
@@ -178,6 +191,125 @@ std::vector<std::uint8_t> LeafTexels() {
     return texels;
 }
 
+// A pine: a tall straight trunk and whorls of near-level boughs that shorten towards the top,
+// dense with needles.
+Definition Pine() {
+    Definition d;
+    d.tree.m_Name = L"Trees\\Pine.tdf";
+    zeBranchDescNode& trunk = d.Trunk(30.0f, 0.03f, 8, 8, 8.0f);
+    zeBranchDescNode& boughs = d.Side(trunk, L"Boughs", 5, 6, 0.3f, 1.35f);
+    boughs.m_FirstSpawnMin = 0.2f;
+    boughs.m_FirstSpawnMax = 0.25f;
+    boughs.m_SpacingMin = 2.0f;
+    boughs.m_SpacingMax = 2.5f;
+    boughs.m_ShortenTowardsTip = 1;
+    boughs.m_RadiusRatio = 0.03f;
+    boughs.m_SegmentCount = 3;
+    boughs.m_SideCount = 4;
+    boughs.m_TextureRepeatLength = 4.0f;
+    d.Leaves(boughs, 0.1f, 0.4f, 3, 1.4f);
+    return d;
+}
+
+// A birch: a slender trunk with a few rising boughs and fine twigs of small leaves.
+Definition Birch() {
+    Definition d;
+    d.tree.m_Name = L"Trees\\Birch.tdf";
+    zeBranchDescNode& trunk = d.Trunk(26.0f, 0.025f, 6, 6, 6.0f);
+    zeBranchDescNode& boughs = d.Side(trunk, L"Boughs", 2, 3, 0.35f, 0.6f);
+    boughs.m_FirstSpawnMin = 0.4f;
+    boughs.m_FirstSpawnMax = 0.5f;
+    boughs.m_SpacingMin = 3.0f;
+    boughs.m_SpacingMax = 3.5f;
+    boughs.m_RadiusRatio = 0.03f;
+    boughs.m_SegmentCount = 3;
+    boughs.m_SideCount = 4;
+    zeBranchDescNode& twigs = d.Side(boughs, L"Twigs", 2, 2, 0.5f, 0.9f);
+    twigs.m_FirstSpawnMin = 0.3f;
+    twigs.m_FirstSpawnMax = 0.35f;
+    twigs.m_SpacingMin = 1.0f;
+    twigs.m_SpacingMax = 1.4f;
+    twigs.m_RadiusRatio = 0.03f;
+    twigs.m_SegmentCount = 2;
+    twigs.m_SideCount = 3;
+    d.Leaves(twigs, 0.2f, 0.5f, 2, 1.5f);
+    return d;
+}
+
+// A palm: a bare trunk with one crown of long fronds at its top.
+Definition Palm() {
+    Definition d;
+    d.tree.m_Name = L"Trees\\Palm.tdf";
+    zeBranchDescNode& trunk = d.Trunk(22.0f, 0.03f, 6, 6, 3.0f);
+    zeBranchDescNode& fronds = d.Side(trunk, L"Fronds", 7, 8, 0.35f, 1.2f);
+    fronds.m_FirstSpawnMin = 0.95f;
+    fronds.m_FirstSpawnMax = 0.97f;
+    fronds.m_SpacingMin = fronds.m_SpacingMax = 10.0f;  // one whorl
+    fronds.m_RadiusRatio = 0.02f;
+    fronds.m_SegmentCount = 3;
+    fronds.m_SideCount = 3;
+    d.Leaves(fronds, 0.15f, 0.35f, 2, 2.5f);
+    return d;
+}
+
+// Birch bark: white with dark dashes across; palm bark: rings of brown.
+std::vector<std::uint8_t> BarkOf(bool birch) {
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (birch) {
+                const bool dash = (y % 7 == 0 && (x + y * 3) % 16 < 6);
+                const std::uint8_t v = dash ? 40 : static_cast<std::uint8_t>(225 + (x * 5 + y * 3) % 20);
+                texels.insert(texels.end(), {v, v, v, 255});
+            } else {
+                const double ring = 0.7 + 0.3 * ((y % 8) / 7.0);
+                texels.insert(texels.end(), {static_cast<std::uint8_t>(50 * ring), static_cast<std::uint8_t>(90 * ring),
+                                             static_cast<std::uint8_t>(130 * ring), 255});
+            }
+        }
+    return texels;
+}
+
+// Leaves of the given green as four 32 x 32 cells, each a blade of width `width` (1 a broad leaf,
+// small a needle), on a clear ground.
+std::vector<std::uint8_t> BladeTexels(std::uint8_t r, std::uint8_t g, std::uint8_t b, double width) {
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int cell = (y / 32) * 2 + x / 32;
+            const double u = (x % 32 + 0.5) / 16.0 - 1.0, v = (y % 32 + 0.5) / 16.0 - 1.0;
+            const double a = u + (cell % 2 ? 0.3 : -0.3) * v;
+            const bool inside = a * a / (0.35 * width) + v * v / 0.9 <= 1.0;
+            const double shade = 0.85 + 0.05 * cell;
+            texels.insert(texels.end(), {static_cast<std::uint8_t>(b * shade), static_cast<std::uint8_t>(g * shade),
+                                         static_cast<std::uint8_t>(r * shade), static_cast<std::uint8_t>(inside ? 255 : 0)});
+        }
+    return texels;
+}
+
+// A tree's picture for the Tree Library: sky over grass, a trunk of `bark` and a crown of `leaf`
+// shaped by `crown` (0 round, 1 cone, 2 fronds at the top, 3 a low bush, 4 a clipped hedge). The
+// middle of every picture is leaf (or the palm's trunk), so a palette read back tells them apart.
+std::vector<std::uint8_t> TreePicture(std::array<std::uint8_t, 3> bark, std::array<std::uint8_t, 3> leaf, int crown) {
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::array<std::uint8_t, 3> c = y < 52 ? std::array<std::uint8_t, 3>{240, 200, static_cast<std::uint8_t>(140 + y)}
+                                                   : std::array<std::uint8_t, 3>{80, 160, 90};
+            const double dx = x - 31.5;
+            if (std::abs(dx) < (crown == 2 ? 2.0 : 3.0) && y > 14 && y < 56) c = bark;
+            bool inCrown = false;
+            if (crown == 0) inCrown = dx * dx / 400.0 + (y - 24) * (y - 24) / 256.0 <= 1.0;
+            if (crown == 1) inCrown = y >= 6 && y <= 48 && std::abs(dx) <= (y - 6) * 0.45;
+            if (crown == 2) inCrown = y >= 8 && y <= 20 && std::abs(std::abs(dx) - (y - 8) * 1.8) < 3.0;
+            if (crown == 3) inCrown = dx * dx / 676.0 + (y - 38) * (y - 38) / 256.0 <= 1.0;
+            if (crown == 4) inCrown = x >= 6 && x < 58 && y >= 22 && y < 53;
+            if (inCrown) c = leaf;
+            texels.insert(texels.end(), {c[0], c[1], c[2], 255});
+        }
+    return texels;
+}
+
 }  // namespace
 
 bool WriteTreeData(const std::filesystem::path& data, const DataWriters& writers) {
@@ -189,5 +321,29 @@ bool WriteTreeData(const std::filesystem::path& data, const DataWriters& writers
     ok &= writers.write(data / "Hedges" / "BoxHedge.tdf", TreeFile(hedge));
     ok &= writers.write(data / "Textures" / "Trees" / "bark.dds", writers.dds(32, 32, BarkTexels()));
     ok &= writers.write(data / "Textures" / "Trees" / "leaves.dds", writers.dds(64, 64, LeafTexels()));
+    // Further species of the Tree Library (data/Trees names them), with their textures and pictures.
+    ok &= writers.write(data / "Trees" / "Pine.tdf", TreeFile(Pine()));
+    ok &= writers.write(data / "Trees" / "Birch.tdf", TreeFile(Birch()));
+    ok &= writers.write(data / "Trees" / "Palm.tdf", TreeFile(Palm()));
+    ok &= writers.write(data / "Textures" / "Trees" / "birchbark.dds", writers.dds(32, 32, BarkOf(true)));
+    ok &= writers.write(data / "Textures" / "Trees" / "palmbark.dds", writers.dds(32, 32, BarkOf(false)));
+    ok &= writers.write(data / "Textures" / "Trees" / "needles.dds", writers.dds(64, 64, BladeTexels(25, 90, 45, 0.15)));
+    ok &= writers.write(data / "Textures" / "Trees" / "birchleaves.dds",
+                        writers.dds(64, 64, BladeTexels(120, 190, 70, 0.7)));
+    ok &= writers.write(data / "Textures" / "Trees" / "fronds.dds", writers.dds(64, 64, BladeTexels(90, 170, 40, 0.3)));
+    if (writers.tga) {
+        ok &= writers.write(data / "Thumbnails" / "Trees" / "Oak.tga",
+                            writers.tga(64, 64, TreePicture({40, 70, 110}, {0, 192, 64}, 0)));
+        ok &= writers.write(data / "Thumbnails" / "Trees" / "Shrub.tga",
+                            writers.tga(64, 64, TreePicture({40, 70, 110}, {64, 192, 0}, 3)));
+        ok &= writers.write(data / "Thumbnails" / "Hedges" / "BoxHedge.tga",
+                            writers.tga(64, 64, TreePicture({40, 70, 110}, {30, 120, 50}, 4)));
+        ok &= writers.write(data / "Thumbnails" / "Trees" / "Pine.tga",
+                            writers.tga(64, 64, TreePicture({40, 60, 90}, {40, 100, 30}, 1)));
+        ok &= writers.write(data / "Thumbnails" / "Trees" / "Birch.tga",
+                            writers.tga(64, 64, TreePicture({230, 230, 230}, {60, 190, 120}, 0)));
+        ok &= writers.write(data / "Thumbnails" / "Trees" / "Palm.tga",
+                            writers.tga(64, 64, TreePicture({60, 100, 140}, {40, 170, 90}, 2)));
+    }
     return ok;
 }

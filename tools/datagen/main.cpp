@@ -20,6 +20,7 @@
 #include "tools/samplescene/SampleScene.h"
 #include "CoasterTrackData.h"
 #include "EngineTrackData.h"
+#include "LibraryContent.h"
 #include "MaterialData.h"
 #include "ParkData.h"
 #include "SoundData.h"
@@ -626,13 +627,14 @@ int main(int argc, char** argv) {
     ok &= WriteParkData(data, WriteIfChanged);
     // The trains' models and pictures, before the library items that embed the pictures.
     ok &= WriteTrainModels(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
+    ok &= WriteLibraryPieceFiles(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
     ok &= WriteLibraryData(data, WriteIfChanged);
-    ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged});
+    ok &= WriteTreeData(data, {MakeDdsArgb, WriteIfChanged, MakeTga});
     ok &= WriteCoasterTrackFiles(data, WriteIfChanged);
     ok &= WriteCoasterTrackThumbnails(data, {MakeDdsArgb, WriteIfChanged});
     // The catalogues' models, textures, terrain images and thumbnails (data/Stations, Paths,
-    // Trees, Hedges, Terrains name them). Each thumbnail is a colour of its own, so that a palette
-    // read back shows which item stands where.
+    // Trees, Hedges, Terrains name them; the trees' pictures are WriteTreeData's). Each thumbnail
+    // is a colour of its own, so that a palette read back shows which item stands where.
     {
         const auto box = [](float hx, float hy, float hz, float x, float z) {
             std::vector<Rectangle> faces = BoxFaces(hx, hy, hz, false);
@@ -686,8 +688,7 @@ int main(int argc, char** argv) {
             {"Paths/08.tga", {128, 0, 128, 255}},          {"Paths/09.tga", {128, 128, 0, 255}},
             {"Paths/10.tga", {0, 64, 255, 255}},           {"Paths/11.tga", {255, 64, 0, 255}},
             {"Paths/12.tga", {64, 255, 0, 255}},           {"Paths/13.tga", {0, 255, 64, 255}},
-            {"Paths/14.tga", {64, 0, 255, 255}},           {"Trees/Oak.tga", {0, 192, 64, 255}},
-            {"Trees/Shrub.tga", {64, 192, 0, 255}},        {"Hedges/BoxHedge.tga", {192, 64, 0, 255}},
+            {"Paths/14.tga", {64, 0, 255, 255}},
             {"Terrains/Hill.tga", {0, 64, 192, 255}},      {"Terrains/Mound.tga", {192, 0, 64, 255}},
             {"Terrains/Smooth.tga", {64, 160, 64, 255}},
         };

@@ -223,10 +223,10 @@ TEST_F(GameStart, StepsRunInOrderAndTheEditorOnesOnlyInTheEditor) {
     }
 }
 
-// The editor's 24 library entries are bound in the editor only.
+// The editor's library entries, the Station and Audio libraries last, are bound in the editor only.
 TEST_F(GameStart, LibrariesBoundOnlyInTheEditor) {
-    std::vector<std::int32_t> all(24);
-    for (std::int32_t i = 0; i < 24; ++i) all[i] = i;
+    std::vector<std::int32_t> all(zeIEditorServices::kAudioLibraryEntry + 1);
+    for (std::int32_t i = 0; i <= zeIEditorServices::kAudioLibraryEntry; ++i) all[i] = i;
     for (const wchar_t* mode : {L"Editor", L"Campaign", L"Racing", L"FreeRide"}) {
         SCOPED_TRACE(std::string(mode, mode + std::wcslen(mode)));
         spies::EditorServicesSpy editor;
