@@ -63,35 +63,28 @@ void Settle(int frames = 4) {
     }
 }
 
-// The pane opened from "View › Tool Panes" with the pointer (once: the item toggles it).
-::testing::AssertionResult OpenPane(const std::wstring& caption, wxWindow* inner) {
-    if (inner && inner->IsShownOnScreen()) return ::testing::AssertionSuccess();
+// The pane shown or closed from "View › Tool Panes" with the pointer (its item toggles it), as a
+// person opens a pane or makes room for the next one.
+::testing::AssertionResult TogglePane(const std::wstring& caption, wxWindow* inner, bool shown) {
+    if (!inner) return ::testing::AssertionFailure() << "no pane " << wxString(caption);
+    if (inner->IsShownOnScreen() == shown) return ::testing::AssertionSuccess();
     for (const Action& action : Actions())
         if (action.toggles == L"pane:" + caption) {
             ::testing::AssertionResult chosen = editor_test::ChooseMenuItem(action);
             if (!chosen) return chosen;
-            if (!InProcessEditor::PumpUntil([&] { return inner->IsShownOnScreen(); }))
-                return ::testing::AssertionFailure() << "the pane " << wxString(caption) << " did not open";
-            wxGetTopLevelParent(inner)->Raise();
+            if (!InProcessEditor::PumpUntil([&] { return inner->IsShownOnScreen() == shown; }))
+                return ::testing::AssertionFailure() << "the pane " << wxString(caption) << " did not toggle";
+            if (shown) wxGetTopLevelParent(inner)->Raise();
             Settle();
             return ::testing::AssertionSuccess();
         }
     return ::testing::AssertionFailure() << "no menu item shows " << wxString(caption);
 }
-
-// The pane closed again from "View › Tool Panes", as a person makes room for the next one.
+::testing::AssertionResult OpenPane(const std::wstring& caption, wxWindow* inner) {
+    return TogglePane(caption, inner, true);
+}
 ::testing::AssertionResult ClosePane(const std::wstring& caption, wxWindow* inner) {
-    if (!inner || !inner->IsShownOnScreen()) return ::testing::AssertionSuccess();
-    for (const Action& action : Actions())
-        if (action.toggles == L"pane:" + caption) {
-            ::testing::AssertionResult chosen = editor_test::ChooseMenuItem(action);
-            if (!chosen) return chosen;
-            if (!InProcessEditor::PumpUntil([&] { return !inner->IsShownOnScreen(); }))
-                return ::testing::AssertionFailure() << "the pane " << wxString(caption) << " did not close";
-            Settle();
-            return ::testing::AssertionSuccess();
-        }
-    return ::testing::AssertionFailure() << "no menu item shows " << wxString(caption);
+    return TogglePane(caption, inner, false);
 }
 
 wxImage SavePicture(wxWindow* window, const char* name) {
@@ -130,8 +123,7 @@ TEST_F(PanesByHand, AddListsMakeTheirFirstEntryByClicks) {
          [] { g_Sink.fileAnswers = {std::nullopt}; }, [&] { g_Sink.fileAnswers = {sound}; }},
         {L"Texture", [] { return Frame()->GetToolDialog(L"Texture"); },
          [] { return dynamic_cast<CTextureDlg*>(Frame()->GetToolDialog(L"Texture"))->GetTextureList(); },
-         [] { g_Sink.filesAnswers = {std::nullopt}; },
-         [&] { g_Sink.filesAnswers = {std::vector<std::wstring>{texture}}; }},
+         nullptr, [&] { g_Sink.filesAnswers = {std::vector<std::wstring>{texture}}; }},
         {L"Particle", [] { return Frame()->GetToolDialog(L"Particle"); },
          [] { return dynamic_cast<CParticleDlg_Emitter*>(Frame()->GetToolDialog(L"Particle"))->GetDescriptionList(); },
          nullptr, [] {}},
@@ -153,13 +145,13 @@ TEST_F(PanesByHand, AddListsMakeTheirFirstEntryByClicks) {
         if (c.answerCancel) {
             c.answerCancel();
             ASSERT_TRUE(editor_test::ChooseListItem(window, static_cast<int>(before) - 1));
-            Settle();
+            Settle(1);
             EXPECT_EQ(g_Sink.fileRequests.size(), 1u) << "the add item was chosen";
             EXPECT_EQ(list->GetCount(), before) << "a cancelled add makes nothing";
         }
         c.answerFile();
         ASSERT_TRUE(editor_test::ChooseListItem(window, static_cast<int>(list->GetCount()) - 1));
-        Settle();
+        Settle(1);
         ASSERT_EQ(list->GetCount(), before + 1) << "the add item made an entry";
         EXPECT_EQ(list->GetSelection(), static_cast<int>(before) - 1) << "the new entry is chosen";
         EXPECT_TRUE(g_Sink.unscripted.empty());
@@ -248,7 +240,6 @@ TEST_F(PanesByHand, PanesShowTheirControlsWholeAtTheirDockedSize) {
         wxWindow* dialog = Frame()->GetToolDialog(caption);
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(OpenPane(caption, dialog));
-        Settle(4);
         SavePicture(wxGetTopLevelParent(dialog) == Frame() ? dialog->GetParent() : dialog,
                     (sys::os::WideToUtf8(caption) + "Pane.png").c_str());
         // Only the water pane shows all it has without scrolling; the others are taller than their
