@@ -30,7 +30,7 @@ const std::vector<PaneSpec>& ToolPanes() {
          R(N(100), Far(-440), N(365), Far(-70)), 0, 260},
         {L"Texture", "CTexture", "CTextureDlg", 102, S::Right, P::Right, kNone, 9, 260},
         {L"Audio", "CAudio", "CAudioDlg", 103, S::Right, P::Right, kNone, 2, 205},
-        {L"Water", "CWater", "CWaterDlg", 104, S::Right, P::Floating, R(100, 250, 355, 630), 0, 205},
+        {L"Water", "CWater", "CWaterDlg", 104, S::Right, P::Floating, R(100, 250, 355, 675), 0, 205},
         {L"Mesh", "CMesh", "CMeshDlg", 109, S::Right, P::Right, kNone, 3, 205},
         {L"Station", "CStation", "CStationDlg", 110, S::Right, P::Floating, kTrackRect, 0, 205},
         {L"Train Old", "CTrain", "CTrainDlg", 111, S::Right, P::Right, kNone, 4, 205},

@@ -7,6 +7,7 @@
 #include <wx/tglbtn.h>
 
 #include "editor/tools/ToolKit.h"
+#include "editor/tools/ToolWidgets.h"
 #include "engine/project/SceneTable.h"
 
 CAudioDlg::CAudioDlg(wxWindow* parent, wxWindowID id) : CBaseDlg(parent, id) { wxWindowBase::InitDialog(); }
@@ -73,8 +74,7 @@ void CAudioDlg::ShowView() {
     m_List->Enable();
     m_List->Clear();
     for (const std::wstring& item : view.items) m_List->Append(item);
-    if (view.selection >= 0 && view.selection < static_cast<int>(view.items.size()))
-        m_List->SetSelection(view.selection);
+    ShowAddListChoice(*m_List, view.selection);
     m_Source->SetLabel(view.source);
     for (wxWindow* control : {static_cast<wxWindow*>(m_Source), static_cast<wxWindow*>(m_Choose),
                               static_cast<wxWindow*>(m_Play), static_cast<wxWindow*>(m_Stop),

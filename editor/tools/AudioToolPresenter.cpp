@@ -6,6 +6,7 @@
 #include "engine/project/SceneRecord.h"
 #include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/StartFolder.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -33,14 +34,21 @@ int AudioToolPresenter::InitDialog() {
     return 1;
 }
 
+namespace {
+// Where the audio dialog opened a file last.
+std::wstring g_LastAudioFolder;
+}  // namespace
+
 std::optional<std::wstring> AudioToolPresenter::ChooseAudioFile() {
     sys::os::FileRequest request;
     request.title = L"Open Audio File";
     request.filterText = L"Audio Files (.wav)";
     request.filterPattern = L"*.wav";
-    request.folder = L"Audio";
+    request.folder = sys::os::DialogFolder(g_LastAudioFolder, L"Audio");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
-    return sys::os::AskFile(request);
+    std::optional<std::wstring> chosen = sys::os::AskFile(request);
+    if (chosen) g_LastAudioFolder = sys::os::ChosenFolder(*chosen);
+    return chosen;
 }
 
 bool AudioToolPresenter::Accept(const std::wstring& path) {

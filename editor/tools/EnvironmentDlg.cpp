@@ -44,8 +44,10 @@ void CEnvironmentDlg::CreateControls() {
     m_bControlsMade = 1;
     new wxStaticBox(this, 1459, L"---------- Sky ----------", wxPoint(4, 4), wxSize(248, 120));
     new wxStaticText(this, 1996, L"Geometry", wxPoint(12, 26));
-    m_SkyBox = new wxRadioButton(this, kSkyBox, L"Sky Box", wxPoint(80, 24), wxDefaultSize, wxRB_GROUP);
-    m_Hemisphere = new wxRadioButton(this, kHemisphere, L"Hemisphere", wxPoint(160, 24));
+    m_SkyBox = new wxRadioButton(this, kSkyBox, L"Sky Box", wxPoint(72, 24), wxDefaultSize, wxRB_GROUP);
+    // Beside "Sky Box" as wide as the theme draws it, so that it ends inside the group.
+    m_Hemisphere = new wxRadioButton(this, kHemisphere, L"Hemisphere",
+                                     wxPoint(m_SkyBox->GetRect().GetRight() + 2, 24));
     new wxStaticText(this, 1992, L"Texture", wxPoint(12, 56));
     m_Path = new wxStaticText(this, kPath, wxEmptyString, wxPoint(64, 56), wxSize(140, -1),
                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
@@ -101,17 +103,21 @@ void CEnvironmentDlg::CreateControls() {
                          {L"Ambient", 1470, wxPoint(100, 238)},
                          {L"Fog Color", 1451, wxPoint(16, 400)},
                          {L"Fog Color", 1457, wxPoint(16, 508)}};
+    // The lighting row packs label, swatch, label, swatch and "Night" by their drawn widths.
+    int rowX = kSwatchPlaces[0].at.x;
     for (std::size_t i = 0; i < 4; ++i) {
-        new wxStaticText(this, kSwatchPlaces[i].labelId, kSwatchPlaces[i].label, kSwatchPlaces[i].at);
+        const wxPoint at = i < 2 ? wxPoint(rowX, kSwatchPlaces[i].at.y) : kSwatchPlaces[i].at;
+        auto* label = new wxStaticText(this, kSwatchPlaces[i].labelId, kSwatchPlaces[i].label, at);
         m_Swatches[i] = new CSwatch(this, kSwatches[i], wxSize(24, 16));
-        m_Swatches[i]->SetPosition(kSwatchPlaces[i].at + wxPoint(i < 2 ? 50 : 104, 0));
+        m_Swatches[i]->SetPosition(at + wxPoint(i < 2 ? label->GetBestSize().x + 3 : 104, 0));
+        rowX = m_Swatches[i]->GetRect().GetRight() + 8;
         m_Swatches[i]->Bind(wxEVT_LEFT_UP, [this, i](wxMouseEvent&) {
             if (!m_Swatches[i]->IsEnabled()) return;
             m_Presenter.OnSwatch(static_cast<EnvironmentPresenter::Swatch>(i));
             ShowView();
         });
     }
-    m_Night = new wxCheckBox(this, kNight, L"Night", wxPoint(180, 238));
+    m_Night = new wxCheckBox(this, kNight, L"Night", wxPoint(m_Swatches[1]->GetRect().GetRight() + 8, 236));
     m_Fog = new wxCheckBox(this, kFogEnabled, L"Enabled", wxPoint(16, 300));
 
     m_SkyBox->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {

@@ -139,10 +139,11 @@ void EnvironmentPresenter::OnChooseFile() {
     request.title = L"Open Texture File";
     request.filterText = L"Texture Files (.bmp;.tga;.dds)";
     request.filterPattern = L"*.bmp;*.tga;*.dds";
-    request.folder = g_szLastTextureFolder;
+    request.folder = sys::os::DialogFolder(g_szLastTextureFolder, L"Textures");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);
     if (!chosen) return;
+    g_szLastTextureFolder = sys::os::ChosenFolder(*chosen);
     const std::wstring path = StartFolderRelative(*chosen);
     if (path.size() > EnvironmentRecord::kSlotUnits - 1) {
         sys::os::ShowError(kPathTooLong, L"Zelta Error");

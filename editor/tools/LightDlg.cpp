@@ -1,7 +1,10 @@
 #include "editor/tools/LightDlg.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/statbox.h>
 #include <wx/propgrid/propgrid.h>
 
 #include "editor/GamePane.h"
@@ -47,8 +50,10 @@ CLightDlg::~CLightDlg() {
 void CLightDlg::CreateControls() {
     if (m_bControlsMade) return;
     m_bControlsMade = 1;
-    m_List = new wxComboBox(this, kLightList, wxEmptyString, wxPoint(8, 18), wxSize(200, -1), 0, nullptr,
+    auto* group = new wxStaticBox(this, wxID_ANY, L"Select Light", wxPoint(2, 0), wxSize(206, 60));
+    m_List = new wxComboBox(this, kLightList, wxEmptyString, wxPoint(8, 20), wxSize(194, -1), 0, nullptr,
                             wxCB_DROPDOWN);
+    group->SetSize(wxSize(206, m_List->GetPosition().y + m_List->GetBestSize().y + 8));
     m_List->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
         if (g_bRefreshingDialogs || !Zelta::g_SceneTable) return;
         m_Presenter.OnListChoice(event.GetSelection());
@@ -67,7 +72,7 @@ void CLightDlg::CreateControls() {
         m_List->SetSelection(selected);
         m_List->SetInsertionPoint(static_cast<long>(name.size()));
     });
-    m_PlaceLights = new wxCheckBox(this, kPlaceLights, L"Place Lights", wxPoint(8, 18 + m_List->GetBestSize().y + 4));
+    m_PlaceLights = new wxCheckBox(this, kPlaceLights, L"Place Lights", wxPoint(8, group->GetRect().GetBottom() + 4));
     m_PlaceLights->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
         if (g_bRefreshingDialogs || !Zelta::g_SceneTable) return;
         m_Presenter.SetPlacing(event.IsChecked());
@@ -76,6 +81,15 @@ void CLightDlg::CreateControls() {
     const int gridTop = m_PlaceLights->GetPosition().y + m_PlaceLights->GetBestSize().y + 6;
     m_Grid = new wxPropertyGrid(this, wxID_ANY, wxPoint(1, gridTop), wxSize(206, 250),
                                 wxBORDER_SIMPLE | wxTAB_TRAVERSAL | wxPG_HIDE_MARGIN);
+    // The grid fills the pane below the list, so that its last rows are not cut off.
+    const auto fitGrid = [this, gridTop] {
+        m_Grid->SetSize(wxSize(m_Grid->GetSize().x, std::max(100, GetClientSize().y - gridTop - 2)));
+    };
+    Bind(wxEVT_SIZE, [fitGrid](wxSizeEvent& event) {
+        event.Skip();
+        fitGrid();
+    });
+    if (GetClientSize().y > gridTop + 100) fitGrid();
     m_GridAdapter = std::make_unique<PropertyGridAdapter>(m_Grid);
     m_GridAdapter->Build(LightToolPresenter::Items());
     m_GridAdapter->SetText(light_grid::kLightType, L"Omni-Fast");

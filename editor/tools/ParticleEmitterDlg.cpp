@@ -66,6 +66,7 @@ void CParticleDlg_Emitter::CreateControls() {
         auto* grid = new wxFlexGridSizer(columns, 4, 4);
         box->Add(grid, 0, wxALL, 2);
         column->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 3);
+        m_Groups.emplace_back(grid, columns);
         return grid;
     };
     auto labelled = [&](wxFlexGridSizer* grid, const wchar_t* label, wxWindow* window) {
@@ -119,22 +120,20 @@ void CParticleDlg_Emitter::CreateControls() {
     wxFlexGridSizer* distribution = group(L"---------- Distribution ----------", 2);
     for (int edit : {1260, 1257, 1263, 1268, 1271, 1274, 1279, 1282, 1285}) field(distribution, edit);
 
-    // Each value with its colour button below it.
+    // Each value with its colour button beside it (below it in one column).
     wxFlexGridSizer* light = group(L"---------- Light ----------", 2);
     check(light, ids::kEmitLight, L"Emit Light");
     field(light, 1412);
     list(light, ids::kLightMode, L"Process");
     light->AddSpacer(1);
     const int lightValues[] = {1387, 1390, 1396, 1393};
-    for (std::size_t pair = 0; pair < 2; ++pair) {
-        for (std::size_t i = 2 * pair; i < 2 * pair + 2; ++i) field(light, lightValues[i]);
-        for (std::size_t i = 2 * pair; i < 2 * pair + 2; ++i) {
-            const int id = ids::kColours[i];
-            auto* swatch = new CSwatch(m_Body, id, wxSize(56, 18));
-            swatch->Bind(wxEVT_LEFT_UP, [this, id](wxMouseEvent&) { ChooseColour(id); });
-            m_Swatches[id] = swatch;
-            light->Add(swatch, 0, wxEXPAND);
-        }
+    for (std::size_t i = 0; i < 4; ++i) {
+        field(light, lightValues[i]);
+        const int id = ids::kColours[i];
+        auto* swatch = new CSwatch(m_Body, id, wxSize(56, 18));
+        swatch->Bind(wxEVT_LEFT_UP, [this, id](wxMouseEvent&) { ChooseColour(id); });
+        m_Swatches[id] = swatch;
+        light->Add(swatch, 0, wxALIGN_BOTTOM);
     }
 
     wxFlexGridSizer* parameters = group(L"---------- Parameters ----------", 2);
@@ -183,8 +182,30 @@ void CParticleDlg_Emitter::CreateControls() {
     }
 
     m_Body->SetSizer(column);
+    m_WideWidth = column->CalcMin().x;
+    // Docked at its narrow width, two columns of fields would run past the pane's right edge.
+    m_Body->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] { FitColumns(); });
+    });
+    FitColumns();
     m_Body->FitInside();
     Layout();
+}
+
+void CParticleDlg_Emitter::FitColumns() {
+    if (!m_Body) return;
+    const bool wide = m_Body->GetClientSize().x >= m_WideWidth;
+    bool changed = false;
+    for (auto& [grid, columns] : m_Groups) {
+        const int wanted = wide ? columns : 1;
+        if (grid->GetCols() == wanted) continue;
+        grid->SetCols(wanted);
+        changed = true;
+    }
+    if (!changed) return;
+    m_Body->FitInside();
+    m_Body->Layout();
 }
 
 long CParticleDlg_Emitter::InitDialog(std::uintptr_t wParam, std::intptr_t lParam) {

@@ -4,6 +4,8 @@
 // Every InitDialog refills every control from the current scene.
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "editor/BaseDlg.h"
 #include "editor/tools/ParticleEmitterPresenter.h"
@@ -14,6 +16,7 @@ class CUpDownField;
 class wxCheckBox;
 class wxChoice;
 class wxControl;
+class wxFlexGridSizer;
 class wxScrolledWindow;
 
 class CParticleDlg_Emitter : public CBaseDlg {
@@ -40,6 +43,8 @@ private:
     void OnCheck();
     void OnList();
     void ChooseColour(int id);
+    // The groups take as many columns as the body's width holds: their wide count, or one.
+    void FitColumns();
 
     ParticleEmitterPresenter m_Presenter;
     std::uint8_t m_bControlsMade = 0;
@@ -50,4 +55,6 @@ private:
     std::map<int, wxControl*> m_Checks;  // check boxes and the two radio buttons
     std::map<int, CSwatch*> m_Swatches;
     std::map<int, bool> m_SwatchPainted;
+    std::vector<std::pair<wxFlexGridSizer*, int>> m_Groups;  // with their wide column counts
+    int m_WideWidth = 0;  // the body's least width for the wide columns
 };

@@ -1,11 +1,13 @@
 #include "editor/tools/TerrainTexturesPresenter.h"
 
 #include "editor/tools/TerrainToolEngine.h"
+#include "editor/tools/TextureLibraryPresenter.h"
 #include "editor/tools/ToolKit.h"
 #include "engine/project/SceneRecord.h"
 #include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Path.h"
+#include "sys/os/StartFolder.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -76,10 +78,11 @@ void TerrainTexturesPresenter::OnLoadNewTexture() {
     request.title = L"Open Texture File";
     request.filterText = L"Texture Files (.tga;.dds)";
     request.filterPattern = L"*.tga;*.dds";
-    request.folder = L"Textures";
+    request.folder = sys::os::DialogFolder(g_szLastTextureFolder, L"Textures");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);
     if (!chosen) return;
+    g_szLastTextureFolder = sys::os::ChosenFolder(*chosen);
     const std::wstring path = StartFolderRelative(*chosen);
     if (path.size() > Zelta::SceneRecord::kMainBlockEntryUnits - 1) {
         sys::os::ShowError(kPathTooLong, L"Zelta Error");

@@ -8,6 +8,7 @@
 
 #include "editor/tools/PreviewBitmaps.h"
 #include "editor/tools/ToolKit.h"
+#include "editor/tools/ToolWidgets.h"
 #include "engine/project/SceneTable.h"
 #include "game/bridge/EditorServices.h"
 
@@ -61,7 +62,7 @@ void CTextureDlg::ShowView() {
     m_List->Enable();
     m_List->Clear();
     for (const std::wstring& item : view.items) m_List->Append(item);
-    if (view.selection >= 0 && view.selection < static_cast<int>(view.items.size())) m_List->SetSelection(view.selection);
+    ShowAddListChoice(*m_List, view.selection);
     m_Animated->Enable(view.animatedEnabled);
     m_Delete->Enable(view.animatedEnabled);
     m_Animated->SetValue(view.animatedChecked);

@@ -95,7 +95,7 @@ void TextureLibraryPresenter::AddFiles() {
     request.title = L"Open Texture File";
     request.filterText = L"Texture Files (.bmp;.dds;.jpg;.png;.ppm;.tga)";
     request.filterPattern = L"*.bmp;*.dds;*.jpg;*.png;*.ppm;*.tga";
-    request.folder = g_szLastTextureFolder;
+    request.folder = sys::os::DialogFolder(g_szLastTextureFolder, L"Textures");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::vector<std::wstring>> files = sys::os::AskFiles(request);
     if (!files || files->empty()) return;

@@ -52,13 +52,35 @@ CAddEntryCombo::CAddEntryCombo(wxWindow* parent, wxWindowID id, std::wstring add
     Bind(wxEVT_TEXT, &CAddEntryCombo::OnText, this);
 }
 
+void ShowAddListChoice(wxItemContainerImmutable& list, int selection) {
+    DialogRefreshScope refreshing;
+    const int addItem = static_cast<int>(list.GetCount()) - 1;
+    if (selection >= 0 && selection < addItem) {
+        list.SetSelection(selection);
+        return;
+    }
+    list.SetSelection(wxNOT_FOUND);
+    if (auto* field = dynamic_cast<wxTextEntry*>(&list))
+        field->ChangeValue(addItem >= 0 ? list.GetString(static_cast<unsigned>(addItem)) : wxString());
+}
+
 void CAddEntryCombo::SetEntries(const std::vector<std::wstring>& names, int selected) {
     DialogRefreshScope refreshing;
     Clear();
     for (const std::wstring& text : m_List.Texts(names)) Append(text);
     m_Count = names.size();
     m_Selected = selected >= 0 && static_cast<std::size_t>(selected) < m_Count ? selected : -1;
-    if (m_Selected >= 0) SetSelection(m_Selected);
+    SetSelection(m_Selected);
+}
+
+void CAddEntryCombo::SetSelection(int n) {
+    DialogRefreshScope refreshing;
+    if (n >= 0 && static_cast<std::size_t>(n) < m_Count && static_cast<unsigned>(n) < GetCount()) {
+        wxComboBox::SetSelection(n);
+        return;
+    }
+    wxComboBox::SetSelection(wxNOT_FOUND);
+    ChangeValue(m_List.AddText());
 }
 
 void CAddEntryCombo::OnChoice(wxCommandEvent& event) {
@@ -66,6 +88,8 @@ void CAddEntryCombo::OnChoice(wxCommandEvent& event) {
     const int choice = event.GetSelection();
     if (AddEntryList::IsAddItem(choice, m_Count)) {
         if (onAdd) onAdd();
+        // Nothing added (a cancelled dialog): the entry chosen before stays the choice.
+        if (AddEntryList::IsAddItem(wxComboBox::GetSelection(), m_Count)) SetSelection(m_Selected);
     } else if (choice >= 0) {
         m_Selected = choice;
         if (onSelect) onSelect(choice);

@@ -51,11 +51,21 @@ void InitImageButton(int image, int hotImage, CImageButton& button, int checkedI
 // an entry calls onSelect with its index; typing renames the selected entry (at most 49
 // characters, the caret kept at the end) through onRename. Nothing is reported while
 // g_bRefreshingDialogs is set.
+// Makes `selection` the choice of a list whose last item adds an entry, unless it is that add
+// item: the toolkit reports no choice of the item already chosen, so an add item left chosen
+// could not be chosen again, and the first entry of an empty list never be made. A list with an
+// edit field then shows the add item's text there.
+void ShowAddListChoice(wxItemContainerImmutable& list, int selection);
+
 class CAddEntryCombo : public wxComboBox {
 public:
     CAddEntryCombo(wxWindow* parent, wxWindowID id, std::wstring addText);
-    // The entries and the selected one (-1 none), written without reporting.
+    // The entries and the selected one (-1 none: the add item's text shows), written without
+    // reporting.
     void SetEntries(const std::vector<std::wstring>& names, int selected);
+    // The add item is shown, never made the choice (see ShowAddListChoice).
+    using wxComboBox::SetSelection;
+    void SetSelection(int n) override;
 
     std::function<void()> onAdd;
     std::function<void(int index)> onSelect;

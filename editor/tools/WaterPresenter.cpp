@@ -77,6 +77,12 @@ void WaterPresenter::OnEnabled(bool checked) {
     zeWaterData* water = CurrentWater();
     if (!water) return;
     water->m_Enabled = checked ? 1 : 0;
+    // A record of zeros would draw a black, still surface: the first time on, it starts from a look.
+    if (checked && Zelta::Water::HasNoLook(*water)) {
+        Zelta::Water::SetStartingLook(*water);
+        m_Engine.SetReflectMeshes(water->m_ReflectMeshes == 1);
+        m_Engine.SetRefractMeshes(water->m_RefractMeshes == 1);
+    }
     m_Engine.SetWaterEffects(checked);
     InitDialog();
 }

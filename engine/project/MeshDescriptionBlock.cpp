@@ -553,6 +553,14 @@ int GetMeshDescriptionShaders(const MeshDesc* desc, std::int32_t index, std::vec
                                   pixelShader, scene);
 }
 
+int GetRenderPassShaders(const MeshDesc& desc, std::size_t pass, std::vector<std::wstring>& textures,
+                         std::wstring& vertexShader, std::wstring& pixelShader, const SceneRecord& scene) {
+    const MaterialDescriptionRecord* record =
+        pass < desc.m_RenderPasses.size() ? desc.m_RenderPasses[pass].get() : nullptr;
+    return PassShadersAndTextures(record, desc.m_Kind, desc.m_GridAligned == 1, textures, vertexShader, pixelShader,
+                                  scene);
+}
+
 int GetMaterialRecordShaders(const MaterialDescriptionRecord& record, std::vector<std::wstring>& textures,
                              std::wstring& vertexShader, std::wstring& pixelShader, const SceneRecord& scene) {
     return PassShadersAndTextures(&record, MeshDesc::kStaticMesh, false, textures, vertexShader, pixelShader, scene);

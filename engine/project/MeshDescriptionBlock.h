@@ -55,6 +55,9 @@ int ReadMeshDescription(SceneRecord& scene, sys::os::BinaryReader& reader, float
 // neither kind has shaders.
 int GetMeshDescriptionShaders(const MeshDesc* desc, std::int32_t index, std::vector<std::wstring>& textures,
                               std::wstring& vertexShader, std::wstring& pixelShader, const SceneRecord& scene);
+// The same for the description's render pass `pass` (0 is the first).
+int GetRenderPassShaders(const MeshDesc& desc, std::size_t pass, std::vector<std::wstring>& textures,
+                         std::wstring& vertexShader, std::wstring& pixelShader, const SceneRecord& scene);
 // The same for a scene material record: its shader kind and textures, falling back to a static
 // mesh's pair.
 int GetMaterialRecordShaders(const MaterialDescriptionRecord& record, std::vector<std::wstring>& textures,

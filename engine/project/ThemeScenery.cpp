@@ -13,6 +13,7 @@
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/billboard/Billboard.h"
+#include "engine/mesh/static/StaticGroup.h"
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/proceduralgardens/Branch.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
@@ -109,7 +110,10 @@ std::wstring CreateLeafMaterial(zeProject* project, SceneRecord* scene, MeshDesc
     return material->GetName();
 }
 
-zeIEntity* CreateStaticMeshEntity(MeshDesc& desc, const std::wstring& material) {
+// Each render pass draws the whole mesh again with its own material, after the passes before it:
+// one mesh group per pass, in pass order.
+zeIEntity* CreateStaticMeshEntity(MeshDesc& desc, const std::wstring& material,
+                                  const std::vector<std::wstring>& laterPasses) {
     std::vector<std::wstring> files;
     for (const auto& part : desc.m_PartList) files.push_back(part->m_FilePath);
     zeIMeshManager* meshes = GetMeshManager();
@@ -117,14 +121,81 @@ zeIEntity* CreateStaticMeshEntity(MeshDesc& desc, const std::wstring& material) 
     // The first part's further levels decide whether the mesh switches detail with distance.
     const std::int32_t secondLevel = first ? first->m_Levels[1].VertexCount() : 0;
     const std::int32_t thirdLevel = first ? first->m_Levels[2].VertexCount() : 0;
-    if (secondLevel < 1) return meshes->CreateStaticMeshFromFiles(desc.m_Name, files, material, &desc, 0, nullptr);
-    Mesh::zeMeshPartDescription part;
-    part.m_Levels.emplace_back(0.0f, files);
-    part.m_Levels.emplace_back(kSecondLevelDistance, files);
-    if (thirdLevel > 0) part.m_Levels.emplace_back(kThirdLevelDistance, files);
-    part.m_Material = material;
-    part.m_UserData = &desc;
-    return meshes->CreateStaticMeshParts(desc.m_Name, {&part}, 0, nullptr);
+    if (secondLevel < 1 && laterPasses.empty())
+        return meshes->CreateStaticMeshFromFiles(desc.m_Name, files, material, &desc, 0, nullptr);
+    std::vector<Mesh::zeMeshPartDescription> passes(laterPasses.size() + 1);
+    std::vector<Mesh::zeMeshPartDescription*> parts;
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+        Mesh::zeMeshPartDescription& part = passes[p];
+        part.m_Levels.emplace_back(0.0f, files);
+        if (secondLevel > 0) part.m_Levels.emplace_back(kSecondLevelDistance, files);
+        if (secondLevel > 0 && thirdLevel > 0) part.m_Levels.emplace_back(kThirdLevelDistance, files);
+        part.m_Material = p == 0 ? material : laterPasses[p - 1];
+        part.m_UserData = &desc;
+        parts.push_back(&part);
+    }
+    Mesh::zeIStaticMesh* mesh = meshes->CreateStaticMeshParts(desc.m_Name, parts, 0, nullptr);
+    // A later pass draws the same triangles again: only the first answers picking, and only it
+    // casts a shadow.
+    for (std::int32_t g = 1; mesh && g < mesh->GetMeshGroupCount(); ++g)
+        if (auto* group = dynamic_cast<Mesh::zeIStaticGroup*>(mesh->GetMeshGroup(g))) {
+            group->SetPickable(0);
+            group->SetShadows(0);
+        }
+    return mesh;
+}
+
+// The engine material of render pass `pass` (1 or more) of a description whose first pass draws
+// with `material`.
+std::wstring PassMaterialName(const std::wstring& material, std::size_t pass) {
+    return material + L" Pass " + std::to_wstring(pass + 1);
+}
+
+zeIMaterial* MakeMaterial(const std::wstring& name, const MaterialDescriptionRecord& fields,
+                          std::vector<std::wstring> textures, const std::wstring& vertexShader,
+                          const std::wstring& pixelShader, const SceneRecord& scene) {
+    const std::int32_t kind = fields.m_Kind;
+    if (kind == kTerrainTexturedKind && scene.mainBlock) {
+        textures.clear();
+        for (std::int32_t i = 0; i < SceneRecord::kTerrainTextureCount; ++i)
+            textures.push_back(scene.GetMainBlockEntry(SceneRecord::kFirstTerrainTexture + i));
+    }
+    zeIMaterialManager* materials = GetMaterialManager();
+    zeIMaterial* material = nullptr;
+    if (kind == kWaterfallKind)
+        material = materials->CreateWaterFallMaterial(name, textures, vertexShader, pixelShader, 1,
+                                                      kWaterfallScrollSpeed, kWaterfallFadeSpeed, 0, nullptr);
+    else if (kind == kMistKind)
+        material = materials->CreateMistMaterial(name, textures, vertexShader, pixelShader, 0, nullptr);
+    else
+        material = materials->CreateMaterialTextures(name, textures, vertexShader, pixelShader, 1, 1, 0, nullptr);
+    if (!material) return nullptr;
+    ApplyNumericFields(*material, fields);
+    material->SetAlphaFunc(kAlphaGreaterEqual);
+    material->SetShaderSwitchB(SwitchBOn(kind) ? 1 : 0);
+    material->SetShaderSwitchA(SwitchAOn(kind) ? 1 : 0);
+    return material;
+}
+
+// The materials of a static mesh's passes after the first, made from the passes as they are now
+// (they live as long as the description's engine object); their names, in pass order.
+std::vector<std::wstring> CreatePassMaterials(const SceneRecord& scene, const MeshDesc& desc,
+                                              const std::wstring& material) {
+    std::vector<std::wstring> names;
+    zeIMaterialManager* materials = GetMaterialManager();
+    for (std::size_t p = 1; p < desc.m_RenderPasses.size(); ++p) {
+        const MaterialDescriptionRecord* pass = desc.m_RenderPasses[p].get();
+        if (!pass) continue;
+        const std::wstring name = PassMaterialName(material, p);
+        if (!materials->FindMaterial(name)) {
+            std::wstring vertexShader, pixelShader;
+            std::vector<std::wstring> textures;
+            GetRenderPassShaders(desc, p, textures, vertexShader, pixelShader, scene);
+            if (!MakeMaterial(name, *pass, textures, vertexShader, pixelShader, scene)) continue;
+        }
+        names.push_back(name);
+    }
+    return names;
 }
 
 zeIEntity* CreateBillboardEntity(MeshDesc& desc, const std::wstring& material, bool grassWind) {
@@ -195,7 +266,9 @@ int zeProject::PopulateScenery(zeIWorld*, SceneRecord* scene, MeshDesc* desc, st
     const std::wstring materialName = material ? material->GetName() : desc->m_MaterialName;
     zeIEntity* entity = nullptr;
     switch (desc->m_Kind) {
-        case MeshDesc::kStaticMesh: entity = CreateStaticMeshEntity(*desc, materialName); break;
+        case MeshDesc::kStaticMesh:
+            entity = CreateStaticMeshEntity(*desc, materialName, CreatePassMaterials(*scene, *desc, materialName));
+            break;
         case MeshDesc::kBillboard: entity = CreateBillboardEntity(*desc, materialName, grassWind != nullptr); break;
         case MeshDesc::kVegetation: entity = CreateTreeEntity(this, scene, *desc, materialName); break;
         default: break;
@@ -224,28 +297,9 @@ zeIMaterial* CreateMaterialForRecord(MeshDesc* desc, const std::wstring* nameOve
         GetMeshDescriptionShaders(desc, index, textures, vertexShader, pixelShader, *scene);
         if (const MaterialDescriptionRecord* pass = desc->FirstPass()) fields = *pass;
     }
-    const std::int32_t kind = fields.m_Kind;
-    if (kind == kTerrainTexturedKind && scene->mainBlock) {
-        textures.clear();
-        for (std::int32_t i = 0; i < SceneRecord::kTerrainTextureCount; ++i)
-            textures.push_back(scene->GetMainBlockEntry(SceneRecord::kFirstTerrainTexture + i));
-    }
-
-    zeIMaterialManager* materials = GetMaterialManager();
-    if (zeIMaterial* existing = materials->FindMaterial(name)) return existing;
-    zeIMaterial* material = nullptr;
-    if (kind == kWaterfallKind)
-        material = materials->CreateWaterFallMaterial(name, textures, vertexShader, pixelShader, 1,
-                                                      kWaterfallScrollSpeed, kWaterfallFadeSpeed, 0, nullptr);
-    else if (kind == kMistKind)
-        material = materials->CreateMistMaterial(name, textures, vertexShader, pixelShader, 0, nullptr);
-    else
-        material = materials->CreateMaterialTextures(name, textures, vertexShader, pixelShader, 1, 1, 0, nullptr);
+    if (zeIMaterial* existing = GetMaterialManager()->FindMaterial(name)) return existing;
+    zeIMaterial* material = MakeMaterial(name, fields, textures, vertexShader, pixelShader, *scene);
     if (!material) return nullptr;
-    ApplyNumericFields(*material, fields);
-    material->SetAlphaFunc(kAlphaGreaterEqual);
-    material->SetShaderSwitchB(SwitchBOn(kind) ? 1 : 0);
-    material->SetShaderSwitchA(SwitchAOn(kind) ? 1 : 0);
 
     if (!record) {
         if (SceneRecord* target = MaterialRecordScene(project)) {
@@ -280,9 +334,16 @@ int ReleaseMeshDescriptionEntity(MeshDesc* desc, std::vector<void*>* createdObje
     desc->m_Mesh = nullptr;
     if (!entity) return 1;
     switch (desc->m_Kind) {
-        case MeshDesc::kStaticMesh:
+        case MeshDesc::kStaticMesh: {
             GetMeshManager()->DeleteStaticMesh(dynamic_cast<Mesh::zeIStaticMesh*>(entity), 0);
+            // The later passes' materials go with the mesh: the next build makes them from the
+            // passes as they are then.
+            zeIMaterialManager* materials = GetMaterialManager();
+            for (std::size_t p = 1; p < MeshDesc::kMaxRenderPasses; ++p)
+                if (zeIMaterial* pass = materials->FindMaterial(PassMaterialName(desc->m_MaterialName, p)))
+                    materials->DeleteMaterial(pass, 0);
             break;
+        }
         case MeshDesc::kBillboard:
             GetMeshManager()->DeleteBillboard(dynamic_cast<Mesh::zeIBillboard*>(entity), 0);
             break;

@@ -46,4 +46,32 @@ void zeWaterData::Write(sys::os::BinaryWriter& writer) const {
     writer.WriteBytes(m_Reserved3292.data(), m_Reserved3292.size());
 }
 
+bool HasNoLook(const zeWaterData& water) {
+    const float values[] = {water.m_WaterSpeed,          water.m_BumpTimeScale,       water.m_ReflectScale,
+                            water.m_RefractScale,        water.m_SunBrightness,       water.m_FresnelAmount,
+                            water.m_WaterScale,          water.m_WaterScaleMore[0],   water.m_WaterScaleMore[1],
+                            water.m_SurfaceFogColour[0], water.m_SurfaceFogColour[1], water.m_SurfaceFogColour[2],
+                            water.m_WaterFogColour[0],   water.m_WaterFogColour[1],   water.m_WaterFogColour[2]};
+    for (float value : values)
+        if (value != 0.0f) return false;
+    return water.m_ReflectMeshes == 0 && water.m_RefractMeshes == 0 && water.m_ReflectSun == 0 &&
+           water.m_ReflectSky == 0;
+}
+
+void SetStartingLook(zeWaterData& water) {
+    water.m_WaterSpeed = 1.7f;
+    water.m_BumpTimeScale = 1.0f;
+    water.m_ReflectMeshes = 1;
+    water.m_ReflectScale = 0.02f;
+    water.m_RefractMeshes = 1;
+    water.m_RefractScale = 0.02f;
+    water.m_ReflectSun = 1;
+    water.m_SunBrightness = 0.3f;
+    water.m_FresnelAmount = 0.05f;
+    water.m_SurfaceFogColour = {60.0f, 110.0f, 130.0f};
+    water.m_WaterFogColour = {0.1f, 0.35f, 0.45f};
+    water.m_WaterScale = 20.0f;
+    water.m_WaterScaleMore = {14.0f, 0.5f};
+}
+
 }  // namespace Zelta::Water

@@ -49,6 +49,13 @@ struct zeWaterData {
     void Write(sys::os::BinaryWriter& writer) const;
 };
 
+// Whether the record holds no look at all (no bumps, scale, strengths or tints), as a new scene's
+// does: a surface drawn from it would be black.
+bool HasNoLook(const zeWaterData& water);
+// A look to start from: moving bumps, reflection and refraction, the sun's glint and blue-green
+// tints. The height and "Enabled" stay as they are.
+void SetStartingLook(zeWaterData& water);
+
 // The image's layout; the codec writes field by field, never the struct.
 static_assert(offsetof(zeWaterData, m_Reserved4) == 4);
 static_assert(offsetof(zeWaterData, m_HeightLevel) == 3108);

@@ -178,16 +178,23 @@ MeshFileImportResult ImportInstanceFile(const std::wstring& path) {
     return result;
 }
 
+namespace {
+// Where the list and instance dialogs opened a file last.
+std::wstring g_LastMeshListFolder;
+std::wstring g_LastInstanceFolder;
+}  // namespace
+
 MeshFileImportResult ImportMeshListFromDialog(bool ctrlHeld) {
     if (!CurrentScene()) return {};
     sys::os::FileRequest request;
     request.title = L"Open Mesh List File";
     request.filterText = L"Mesh List Files (.ml)";
     request.filterPattern = L"*.ml";
-    request.folder = L"Mesh Lists";
+    request.folder = sys::os::DialogFolder(g_LastMeshListFolder, L"Mesh Lists");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::wstring> path = sys::os::AskFile(request);
     if (!path) return {};
+    g_LastMeshListFolder = sys::os::ChosenFolder(*path);
     return ImportMeshList(*path, ctrlHeld);
 }
 
@@ -197,9 +204,10 @@ MeshFileImportResult ImportInstanceFileFromDialog() {
     request.title = L"Open Instance File";
     request.filterText = L"Instance Files (.mi)";
     request.filterPattern = L"*.mi";
-    request.folder = L"Instances";
+    request.folder = sys::os::DialogFolder(g_LastInstanceFolder, L"Instances");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::wstring> path = sys::os::AskFile(request);
     if (!path) return {};
+    g_LastInstanceFolder = sys::os::ChosenFolder(*path);
     return ImportInstanceFile(*path);
 }

@@ -16,6 +16,7 @@
 #include "game/builder/SceneryBuilder.h"
 #include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/StartFolder.h"
 #include "sys/os/Text.h"
 
 namespace {
@@ -81,10 +82,11 @@ bool AddPartsFromDialog() {
     request.title = L"Open Direct X File";
     request.filterText = L"Direct X Files (.x)";
     request.filterPattern = L"*.x";
-    request.folder = L"Models";
+    request.folder = sys::os::DialogFolder(g_LastModelFolder, L"Models");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::vector<std::wstring>> files = sys::os::AskFiles(request);
     if (!files || files->empty()) return false;
+    g_LastModelFolder = sys::os::ChosenFolder(files->front());
     return AddPartsFromFiles(Zelta::g_SceneTable->current, scene->GetCurrentMeshDesc(), *files);
 }
 
@@ -113,8 +115,8 @@ bool SetPartModelFile(const std::wstring& chosen, const std::wstring& dataRoot) 
         part->m_BonesRig = -1;
     }
     part->m_FilePath = stored;
-    Zelta::MeshPart::Geometry& cached = part->m_Levels[0];
-    if (!cached.vertices.empty() || !cached.indices.empty()) {
+    // Every level was made from the old model: none of them may be saved with the new one.
+    for (Zelta::MeshPart::Geometry& cached : part->m_Levels) {
         cached.vertices = {};
         cached.indices = {};
     }
@@ -130,12 +132,11 @@ bool ChoosePartModelFile(const std::wstring& dataRoot) {
     request.title = bones ? L"Open Bone Mesh File" : L"Open Mesh File";
     request.filterText = bones ? L"Bone Mesh Files (.bnm)" : L"Mesh Files (.x;.stm)";
     request.filterPattern = bones ? L"*.bnm" : L"*.x;*.stm";
-    request.folder = g_LastModelFolder;
+    request.folder = sys::os::DialogFolder(g_LastModelFolder, L"Models");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);
     if (!chosen) return false;
-    const std::size_t cut = chosen->find_last_of(L"/\\");
-    g_LastModelFolder = cut == std::wstring::npos ? *chosen : chosen->substr(0, cut);
+    g_LastModelFolder = sys::os::ChosenFolder(*chosen);
     return SetPartModelFile(*chosen, dataRoot);
 }
 

@@ -40,6 +40,7 @@
 #include "game/builder/SceneObjectLifecycle.h"
 #include "game/builder/SceneRecordBuilders.h"
 #include "game/builder/ShaderPresetTable.h"
+#include "sys/os/StartFolder.h"
 #include "sys/os/Text.h"
 
 using Zelta::Vec3;
@@ -268,12 +269,11 @@ bool ChooseModelFile(std::wstring& path) {
     request.title = L"Open Mesh File";
     request.filterText = L"Mesh Files (.x;.stm)";
     request.filterPattern = L"*.x;*.stm";
-    request.folder = g_LastModelFolder;
+    request.folder = sys::os::DialogFolder(g_LastModelFolder, L"Models");
     request.flags = sys::os::kFileMustExist | sys::os::kKeepWorkingFolder;
     const std::optional<std::wstring> chosen = sys::os::AskFile(request);
     if (!chosen) return false;
-    const std::size_t cut = chosen->find_last_of(L"/\\");
-    g_LastModelFolder = cut == std::wstring::npos ? *chosen : chosen->substr(0, cut);
+    g_LastModelFolder = sys::os::ChosenFolder(*chosen);
     path = *chosen;
     return true;
 }

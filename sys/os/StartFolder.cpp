@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "sys/os/Path.h"
+
 namespace fs = std::filesystem;
 
 namespace sys::os {
@@ -40,6 +42,23 @@ fs::path FindDataFolder(const std::vector<std::string>& args) {
     }
     fs::path beside = ExecutableFolder() / "data";
     return fs::is_directory(beside, ec) ? beside : fs::path();
+}
+
+std::wstring DialogFolder(std::wstring_view lastUsed, std::wstring_view dataFolder) {
+    std::error_code ec;
+    if (!lastUsed.empty()) {
+        const fs::path last = fs::absolute(WideToPath(lastUsed), ec);
+        if (!ec && fs::is_directory(last, ec)) return PathToWide(last);
+    }
+    const fs::path data = ResolvePath(dataFolder, fs::absolute(StartFolder(), ec));
+    if (!dataFolder.empty() && fs::is_directory(data, ec)) return PathToWide(data);
+    return PathToWide(fs::absolute(StartFolder(), ec));
+}
+
+std::wstring ChosenFolder(std::wstring_view chosen) {
+    const size_t cut = LastSeparator(chosen);
+    if (cut == std::wstring_view::npos) return {};
+    return std::wstring(chosen.substr(0, cut == 0 ? 1 : cut));
 }
 
 }  // namespace sys::os

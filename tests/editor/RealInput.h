@@ -191,4 +191,35 @@ inline ::testing::AssertionResult ClickButton(std::int32_t command, const std::w
     return ::testing::AssertionFailure() << "no button of " << command << " on " << wxString(toolbar);
 }
 
+// Opens a drop-down list (a wxChoice or wxComboBox: a GTK combo box) by clicking its arrow and
+// clicks its item `index` in the list that drops down: what a person does, so the toolkit decides
+// whether a choice is reported.
+inline ::testing::AssertionResult ChooseListItem(wxWindow* list, int index) {
+    GtkWidget* combo = list ? list->GetHandle() : nullptr;
+    if (!combo || !GTK_IS_COMBO_BOX(combo)) return ::testing::AssertionFailure() << "not a drop-down list";
+    wxGetTopLevelParent(list)->Raise();
+    Settle();
+    const wxSize size = list->GetSize();
+    Click(list->ClientToScreen(wxPoint(size.x - 8, size.y / 2)));
+    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(combo));
+    GtkWidget* popup = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
+    if (!popup || !GTK_IS_MENU(popup)) return ::testing::AssertionFailure() << "the list has no drop-down menu";
+    if (!WaitFor([&] { return gtk_widget_get_mapped(popup); }))
+        return ::testing::AssertionFailure() << "the list did not drop down";
+    GList* items = gtk_container_get_children(GTK_CONTAINER(popup));
+    GtkWidget* item = static_cast<GtkWidget*>(g_list_nth_data(items, static_cast<guint>(index)));
+    g_list_free(items);
+    if (!item) return ::testing::AssertionFailure() << "the list has no item " << index;
+    // The menu slides into place before its items take pointer input.
+    std::optional<wxPoint> at;
+    WaitFor([&] { return (at = ScreenCentre(item)).has_value(); });
+    if (!at) return ::testing::AssertionFailure() << "item " << index << " is not shown";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    MoveTo(*at);
+    Click(*at);
+    WaitFor([&] { return !gtk_widget_get_mapped(popup); });
+    InProcessEditor::Pump();
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace editor_test

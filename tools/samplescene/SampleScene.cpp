@@ -332,19 +332,7 @@ SceneRecord* AppendDefaultScene(Project::zeProject& project, const DefaultSceneO
         Water::zeWaterData& water = *scene->water;
         water.m_Enabled = options.water ? 1 : 0;
         water.m_HeightLevel = options.waterHeight;
-        water.m_WaterSpeed = 1.7f;
-        water.m_BumpTimeScale = 1.0f;
-        water.m_ReflectMeshes = 1;
-        water.m_ReflectScale = 0.02f;
-        water.m_RefractMeshes = 1;
-        water.m_RefractScale = 0.02f;
-        water.m_ReflectSun = 1;
-        water.m_SunBrightness = 0.3f;
-        water.m_FresnelAmount = 0.05f;
-        water.m_SurfaceFogColour = {60.0f, 110.0f, 130.0f};
-        water.m_WaterFogColour = {0.1f, 0.35f, 0.45f};
-        water.m_WaterScale = 20.0f;
-        water.m_WaterScaleMore = {14.0f, 0.5f};
+        Water::SetStartingLook(water);
     }
     return scene;
 }

@@ -95,7 +95,9 @@ void zeStaticMesh::Construct(const zeIParameters* parameters) {
                 records.push_back(record);
             }
             zeIStaticMeshData* data =
-                Manager()->CreateStaticMeshData(m_Name + std::to_wstring(j) + L" MD", records, part.m_UserData,
+                Manager()->CreateStaticMeshData(m_Name + (p == 0 ? L"" : L" Part " + std::to_wstring(p)) +
+                                                    std::to_wstring(j) + L" MD",
+                                                records, part.m_UserData,
                                                 lod.m_Distance, static_cast<std::int32_t>(j) + 1, 0, nullptr);
             levels.push_back(data);
         }

@@ -162,7 +162,9 @@ TEST_F(SceneryBuilderApp, ThePaneHoldsTheGamesBuilder) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetCount(), Scene()->compoundMeshes.size() + 1);
     EXPECT_EQ(list->GetString(list->GetCount() - 1), L"<Add Scenery>");
-    EXPECT_EQ(list->GetSelection(), static_cast<int>(list->GetCount()) - 1);
+    // The add item's text shows, but it is not the list's choice: choosing it must still be reported.
+    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(list->GetValue(), L"<Add Scenery>");
     for (int id : {1034, 1015, 1016, 1017, 1020, 1021, 1022, 1023, 1031, 1033}) {
         ASSERT_NE(dialog->GetButton(id), nullptr) << id;
         EXPECT_FALSE(dialog->GetButton(id)->IsEnabled()) << id;

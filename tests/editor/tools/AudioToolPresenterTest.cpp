@@ -2,6 +2,8 @@
 // the element's engine sound), renaming, another file, and paths that do not fit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -104,7 +106,8 @@ TEST_F(AudioPresenter, CancellingTheFileDialogAddsNothing) {
     EXPECT_EQ(request.title, L"Open Audio File");
     EXPECT_EQ(request.filterText, L"Audio Files (.wav)");
     EXPECT_EQ(request.filterPattern, L"*.wav");
-    EXPECT_EQ(request.folder, L"Audio");
+    EXPECT_TRUE(std::filesystem::path(request.folder).is_absolute()) << request.folder;
+    EXPECT_TRUE(std::filesystem::is_directory(request.folder)) << request.folder;
     EXPECT_EQ(request.flags, sys::os::kFileMustExist | sys::os::kKeepWorkingFolder);
     EXPECT_TRUE(scene.audioElements.empty());
     EXPECT_EQ(scene.selectedAudioDescription, -1);

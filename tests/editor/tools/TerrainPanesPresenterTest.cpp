@@ -4,6 +4,8 @@
 // extent, and the texture slots' previews, replacements and scene synchronisation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -282,7 +284,8 @@ TEST_F(TerrainTextures, LoadNewTextureReloadsTheSlotsTextureInPlace) {
     ASSERT_EQ(sink.fileRequests.size(), 1u);
     EXPECT_EQ(sink.fileRequests[0].title, L"Open Texture File");
     EXPECT_EQ(sink.fileRequests[0].filterPattern, L"*.tga;*.dds");
-    EXPECT_EQ(sink.fileRequests[0].folder, L"Textures");
+    EXPECT_TRUE(std::filesystem::path(sink.fileRequests[0].folder).is_absolute());
+    EXPECT_TRUE(std::filesystem::is_directory(sink.fileRequests[0].folder));
     EXPECT_EQ(engine.reloads, (std::vector<std::pair<std::wstring, std::wstring>>{
                                   {L"Textures\\Ground\\slot9.dds", L"Textures\\New\\rock.tga"}}));
     EXPECT_EQ(scene.GetMainBlockEntry(9), L"Textures\\New\\rock.tga");

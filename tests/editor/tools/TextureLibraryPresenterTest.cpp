@@ -3,6 +3,8 @@
 // flag, and the default textures against the scene's texture limit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,7 +84,8 @@ TEST_F(TextureLibrary, AnEmptyListOffersOnlyTheAddItemAndItsChoiceAsksForFiles) 
     EXPECT_EQ(tool.GetView().items, std::vector<std::wstring>{L"<Add Texture>"});
     EXPECT_FALSE(tool.GetView().animatedEnabled);
     EXPECT_FALSE(tool.GetView().animatedChecked);
-    g_szLastTextureFolder = L"C:\\Textures";
+    const std::wstring last = std::filesystem::temp_directory_path().wstring();
+    g_szLastTextureFolder = last;
     sink.filesAnswers.push_back(std::nullopt);
     tool.OnTextureChoice(0);
     ASSERT_EQ(sink.fileRequests.size(), 1u);
@@ -90,11 +93,11 @@ TEST_F(TextureLibrary, AnEmptyListOffersOnlyTheAddItemAndItsChoiceAsksForFiles) 
     EXPECT_EQ(request.title, L"Open Texture File");
     EXPECT_EQ(request.filterText, L"Texture Files (.bmp;.dds;.jpg;.png;.ppm;.tga)");
     EXPECT_EQ(request.filterPattern, L"*.bmp;*.dds;*.jpg;*.png;*.ppm;*.tga");
-    EXPECT_EQ(request.folder, L"C:\\Textures");
+    EXPECT_EQ(request.folder, last);
     EXPECT_EQ(request.flags, sys::os::kFileMustExist | sys::os::kKeepWorkingFolder);
     // Cancelled: nothing changed, not even the folder.
     EXPECT_TRUE(scene.textures.empty());
-    EXPECT_EQ(g_szLastTextureFolder, L"C:\\Textures");
+    EXPECT_EQ(g_szLastTextureFolder, last);
     EXPECT_EQ(refreshes, 0);
 }
 

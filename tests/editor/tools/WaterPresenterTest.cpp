@@ -88,6 +88,31 @@ TEST_F(Water, UncheckingEnabledTurnsTheEffectsOffDisablesTheRestAndEmptiesTheEdi
     EXPECT_EQ(tool.GetView().texts[0], L"35.00") << "the stored values come back";
 }
 
+// A scene whose record holds no look (all zeros) gets one the first time the water is turned on,
+// so the surface is not black and still; a record with a look of its own keeps it.
+TEST_F(Water, TurningOnAnEmptyRecordStartsFromALook) {
+    water = {};
+    water.m_HeightLevel = 12.0f;
+    tool.OnEnabled(true);
+    EXPECT_EQ(water.m_Enabled, 1);
+    EXPECT_EQ(water.m_HeightLevel, 12.0f);
+    EXPECT_GT(water.m_WaterSpeed, 0.0f);
+    EXPECT_GT(water.m_WaterScale, 0.0f);
+    EXPECT_GT(water.m_WaterFogColour[2], 0.0f);
+    EXPECT_GT(water.m_SurfaceFogColour[2], 0.0f);
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{"reflect meshes 1", "refract meshes 1", "water effects 1"}));
+    const WaterPresenter::View& view = tool.GetView();
+    EXPECT_EQ(view.texts[0], L"12.00");
+    EXPECT_NE(view.texts[1], L"0.00");
+    EXPECT_NE(view.waterFog, (SwatchColour{0, 0, 0}));
+
+    const float speed = water.m_WaterSpeed;
+    water.m_WaterSpeed = speed * 2;
+    tool.OnEnabled(false);
+    tool.OnEnabled(true);
+    EXPECT_EQ(water.m_WaterSpeed, speed * 2) << "a look of its own is kept";
+}
+
 TEST_F(Water, TheOptionBoxesStoreAllFourAndOnlyTheMeshSwitchesReachTheRoot) {
     tool.OnOptions({false, true, false, true});
     EXPECT_EQ(water.m_ReflectMeshes, 0);

@@ -351,7 +351,7 @@ TEST_F(MeshFileImportWorld, TheButtonsAskForTheirFilesThroughTheSeam) {
     EXPECT_EQ(list.title, L"Open Mesh List File");
     EXPECT_EQ(list.filterText, L"Mesh List Files (.ml)");
     EXPECT_EQ(list.filterPattern, L"*.ml");
-    EXPECT_EQ(list.folder, L"Mesh Lists");
+    EXPECT_EQ(std::filesystem::path(list.folder), start / "Mesh Lists");
     EXPECT_EQ(list.flags, sys::os::kFileMustExist | sys::os::kKeepWorkingFolder);
     EXPECT_FALSE(list.save);
 
@@ -364,7 +364,7 @@ TEST_F(MeshFileImportWorld, TheButtonsAskForTheirFilesThroughTheSeam) {
     EXPECT_EQ(sink.fileRequests[0].title, L"Open Instance File");
     EXPECT_EQ(sink.fileRequests[0].filterText, L"Instance Files (.mi)");
     EXPECT_EQ(sink.fileRequests[0].filterPattern, L"*.mi");
-    EXPECT_EQ(sink.fileRequests[0].folder, L"Instances");
+    EXPECT_EQ(std::filesystem::path(sink.fileRequests[0].folder), start / "Instances");
     EXPECT_TRUE(sink.unscripted.empty());
 }
 

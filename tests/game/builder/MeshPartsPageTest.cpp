@@ -2,6 +2,8 @@
 // the builder tools and the editor services recorded.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -157,7 +159,9 @@ TEST_F(PartsPage, AddPartDialogAddsEachChosenFile) {
     EXPECT_EQ(sink.fileRequests[0].title, L"Open Direct X File");
     EXPECT_EQ(sink.fileRequests[0].filterText, L"Direct X Files (.x)");
     EXPECT_EQ(sink.fileRequests[0].filterPattern, L"*.x");
-    EXPECT_EQ(sink.fileRequests[0].folder, L"Models");
+    EXPECT_TRUE(std::filesystem::path(sink.fileRequests[0].folder).is_absolute());
+    EXPECT_TRUE(std::filesystem::is_directory(sink.fileRequests[0].folder));
+    EXPECT_EQ(g_LastModelFolder, L"/d/Models") << "the next dialog opens where this one was left";
     EXPECT_EQ(desc.GetPartCount(), 3);
     EXPECT_EQ(desc.m_SelectedPart, 2);
     EXPECT_FALSE(AddPartsFromDialog()) << "cancelled";
@@ -224,20 +228,24 @@ TEST_F(PartsPage, ModelPathsUnderTheDataRootAreStoredRelative) {
     for (const auto& c : cases) EXPECT_EQ(StoredPartPath(c.chosen, c.root), c.stored);
 }
 
-// A new model file: stored, cached geometry dropped, the description rebuilt. A bone mesh's only
+// A new model file: stored, the cached geometry of every level dropped, the description rebuilt. A bone mesh's only
 // part loses its animation set. A path beyond 255 characters is refused and the part keeps its
 // file.
 TEST_F(PartsPage, ChoosingAModelFileRebuildsOrRefusesTooLongPaths) {
     MeshDesc& desc = Desc(L"bones");
     desc.m_Kind = MeshDesc::kBones;
     Current().m_BonesRig = 2;
-    Current().m_Levels[0].indices = {0, 1, 2};
-    Current().m_Levels[0].vertices.resize(3);
+    for (auto& level : Current().m_Levels) {
+        level.indices = {0, 1, 2};
+        level.vertices.resize(3);
+    }
     ASSERT_TRUE(SetPartModelFile(L"/root/Models/Walker.bnm", L"/root"));
     EXPECT_EQ(Current().m_FilePath, L"models/walker.bnm");
     EXPECT_EQ(Current().m_BonesRig, -1);
-    EXPECT_TRUE(Current().m_Levels[0].indices.empty());
-    EXPECT_TRUE(Current().m_Levels[0].vertices.empty());
+    for (const auto& level : Current().m_Levels) {
+        EXPECT_TRUE(level.indices.empty());
+        EXPECT_TRUE(level.vertices.empty());
+    }
     EXPECT_EQ(log, (std::vector<std::string>{"release objects 0", "recreate 0"}));
 
     log.clear();

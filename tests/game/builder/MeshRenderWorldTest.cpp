@@ -2,17 +2,23 @@
 // material of the description at the next rebuild that makes the material again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "game/bridge/EditorGlobals.h"
+#include "game/builder/MeshPartsPage.h"
 #include "game/builder/MeshRenderPage.h"
 #include "game/builder/SceneRecordBuilders.h"
 #include "game/builder/SceneryBuilder.h"
@@ -20,6 +26,7 @@
 #include "game/core/Game.h"
 #include "tests/game/EditorSpies.h"
 #include "tests/game/EditorWorldFixture.h"
+#include "tests/game/ProbeFrame.h"
 #include "tests/game/ServiceSpies.h"
 
 namespace {
@@ -79,6 +86,67 @@ TEST_F(MeshRenderWorld, APickedColourReachesTheEngineAtTheNextRebuild) {
     EXPECT_EQ(red.y, 0.0f);
     EXPECT_EQ(red.z, 0.0f);
     EXPECT_EQ(scene.GetCurrentMeshDesc(), d);
+}
+
+// A 4 x 4 picture of one colour (uncompressed true-colour Targa, blue, green, red).
+std::wstring WriteSolidTarga(const std::filesystem::path& file, std::uint8_t red, std::uint8_t green,
+                             std::uint8_t blue) {
+    std::vector<std::uint8_t> bytes(18, 0);
+    bytes[2] = 2;
+    bytes[12] = 4;
+    bytes[14] = 4;
+    bytes[16] = 24;
+    for (int i = 0; i < 16; ++i) bytes.insert(bytes.end(), {blue, green, red});
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return file.wstring();
+}
+
+// A description drawn in two passes shows both: a red first pass, then a blue one added on top
+// ("One" + "One"); the box in the middle of the frame has red and blue in it. One pass alone
+// leaves it without blue.
+TEST_F(MeshRenderWorld, EveryRenderPassIsDrawn) {
+    Zelta::SceneRecord& scene = *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current];
+    const std::int32_t sceneIndex = Zelta::g_SceneTable->current;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelta_two_passes";
+    const std::int32_t red = AddSceneTexture(WriteSolidTarga(folder / "red.tga", 255, 0, 0), sceneIndex, L"");
+    const std::int32_t blue = AddSceneTexture(WriteSolidTarga(folder / "blue.tga", 0, 0, 255), sceneIndex, L"");
+    ASSERT_GE(red, 0);
+    ASSERT_GE(blue, 0);
+    const ShaderPresetTable presets;
+    ASSERT_EQ(AddMeshDescription(presets, sceneIndex, L"Two Pass Box", red, -1, -1, -1, L"Models\\BoxUnit.stm"), 0);
+    const std::int32_t d = scene.GetMeshDescCount() - 1;
+    Zelta::MeshDesc& desc = *scene.meshDescs[static_cast<std::size_t>(d)];
+    auto* item = new Zelta::SceneItem();
+    item->m_MeshDescIndex = d;
+    item->m_MeshDescId = desc.m_Id;
+    item->m_Name = L"Two Pass Box #0";
+    item->m_Scale = Zelta::Vec3(1, 1, 1);
+    scene.items.push_back(item);
+    ASSERT_EQ(builder->RecreateMeshDescriptionObjects(d), 0);
+    scene.SetCurrentMeshDesc(d);
+
+    Zelta::Mat4 view, projection;
+    const auto middle = [&] {
+        probe::LookAt({0, 1.5f, -3}, {0, 0, 0}, {0, 1, 0}, 1.0f, view, projection);
+        const std::vector<std::uint32_t> pixels = probe::DrawInstances(device, {item->m_Objects->m_Instance});
+        return pixels.at(static_cast<std::size_t>(kSize / 2 * kSize + kSize / 2));
+    };
+    const std::uint32_t one = middle();
+    EXPECT_GT((one >> 16) & 0xFF, 128u) << std::hex << one << ": the first pass is red";
+    EXPECT_LT(one & 0xFF, 64u) << std::hex << one;
+
+    ASSERT_TRUE(SelectRenderPass(1)) << "<Add Render Pass>";
+    ASSERT_EQ(desc.m_RenderPasses.size(), 2u);
+    ASSERT_TRUE(SetPassSwitches(true, false));
+    ASSERT_TRUE(SetPassBlend(1, 1));  // "One", "One"
+    ASSERT_TRUE(SetPassTextures({blue, blue, blue, blue}));
+    ASSERT_EQ(desc.m_RenderPasses[1]->m_Textures[0], blue);
+    const std::uint32_t two = middle();
+    EXPECT_GT((two >> 16) & 0xFF, 128u) << std::hex << two << ": the first pass still shows";
+    EXPECT_GT(two & 0xFF, 128u) << std::hex << two << ": the second pass is drawn over it";
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 }  // namespace

@@ -124,3 +124,32 @@ TEST(Path, DataFolderFromTheCommandLine) {
     EXPECT_EQ(FindDataFolder({"--data", dir.Path().string()}), dir.Path());
     EXPECT_EQ(FindDataFolder({"--data=" + (dir.Path() / "missing").string()}), fs::path());
 }
+
+// A file dialog opens in a real folder, never a bare name the toolkit would read against the
+// working folder: the last one used while it exists, else the named data folder (any case), else
+// the start folder.
+TEST(Path, FileDialogsOpenInTheLastOrTheDataFolder) {
+    TempDir dir;
+    fs::create_directories(dir.Path() / "Models");
+    fs::create_directories(dir.Path() / "mesh lists");
+    fs::create_directories(dir.Path() / "Mine");
+    const fs::path previous = StartFolder();
+    SetStartFolder(dir.Path());
+    const std::wstring root = PathToWide(dir.Path());
+    struct Case {
+        std::wstring last;
+        const wchar_t* data;
+        std::wstring opens;
+    } const cases[] = {
+        {L"", L"Models", root + L"/Models"},
+        {L"", L"Mesh Lists", root + L"/mesh lists"},
+        {L"", L"Audio", root},
+        {root + L"/Mine", L"Models", root + L"/Mine"},
+        {root + L"/Gone", L"Models", root + L"/Models"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DialogFolder(c.last, c.data), c.opens) << c.data;
+    EXPECT_EQ(ChosenFolder(root + L"/Mine/a.x"), root + L"/Mine");
+    EXPECT_EQ(ChosenFolder(L"C:\\Textures\\b.tga"), L"C:\\Textures");
+    EXPECT_EQ(ChosenFolder(L"a.x"), L"");
+    SetStartFolder(previous);
+}
