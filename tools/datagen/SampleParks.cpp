@@ -33,7 +33,7 @@
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/Clock.h"
-#include "sys/os/ErrorSink.h"
+#include "sys/os/CountingErrorSink.h"
 #include "sys/os/FileIO.h"
 #include "sys/os/KnownFolders.h"
 #include "sys/os/StartFolder.h"
@@ -48,24 +48,11 @@ namespace {
 
 // The Track palette's buttons.
 constexpr std::size_t kLift100 = 0, kDropTurn100 = 2, kStraight = 4, kLeft45 = 5, kLeft90 = 7;
-// The Node pane's brake settings (command, value): on, forwards, strength 40, down to 8, from the
-// train's first entry on.
-constexpr std::pair<int, int> kBrakeRun[] = {{19, 1}, {20, 0}, {21, 40}, {22, 8}, {23, 1}, {24, 1000}};
+// The Node pane's accelerator and brake commands: on, then direction, strength, speed limit, first
+// and last entry.
+constexpr int kAcceleratorOn = 13, kBrakeOn = 19;
 // The picture's size, as the view draws it.
 constexpr std::uint32_t kPictureWidth = 192, kPictureHeight = 144;
-
-// Every message goes to standard error and is counted: a park built with one is not written.
-class CountingSink final : public sys::os::IErrorSink {
-public:
-    sys::os::MessageResult Show(const sys::os::Message& message) override {
-        ++count;
-        return stderrSink.Show(message);
-    }
-    int count = 0;
-
-private:
-    sys::os::StderrErrorSink stderrSink;
-};
 
 // The editor's game without a window: the engine's managers on the off-screen GL device, started in
 // the data folder, with scripted input, silent sound, a stopped clock and a documents folder of
@@ -89,8 +76,6 @@ public:
         pp.BackBufferWidth = kPictureWidth;
         pp.BackBufferHeight = kPictureHeight;
         pp.BackBufferFormat = sys::gfx::D3DFMT_A8R8G8B8;
-        pp.EnableAutoDepthStencil = true;
-        pp.AutoDepthStencilFormat = sys::gfx::D3DFMT_D24S8;
         if (sys::gfx::GLDevice::Create(&provider, &pp, &device) != S_OK || !device) return;
         auto* root = Zelta::Zelta::GetInstance();
         Zelta::GetZeltaPlatform()->SetDevice(device);
@@ -152,7 +137,8 @@ public:
     }
 
     zeGame* game = nullptr;
-    CountingSink sink;
+    // A park built while a message was shown is not written.
+    sys::os::CountingStderrSink sink;
 
 private:
     sys::os::ScopedErrorSink scopedSink{sink};
@@ -246,13 +232,17 @@ zeGame::zeCoaster* BuildCoaster(EditorGame& editor, const SampleParkRecipe& reci
     close.code = 0.0f;
     game.OnNodeCommand(reinterpret_cast<std::intptr_t>(&close));
     editor.Frames(2);
-    // A brake run into the station, set on the Node pane as a user sets one: the last piece and the
-    // opening piece slow the train from any speed to one the station stops it from.
-    for (zeGame::zeTrackPiece* piece : {coaster->m_TrackPieceList.back(), coaster->m_TrackPieceList.front()}) {
-        game.SelectTrackPiece(piece, 1, 0);
-        for (const auto& [code, value] : kBrakeRun) {
+    // Boosters and brakes, set on the Node pane as a user sets them on the selected piece.
+    const auto& pieces = coaster->m_TrackPieceList;
+    for (const SampleParkRecipe::Block& block : recipe.blocks) {
+        const int at = block.piece < 0 ? static_cast<int>(pieces.size()) + block.piece : block.piece;
+        if (at < 0 || at >= static_cast<int>(pieces.size())) return nullptr;
+        game.SelectTrackPiece(pieces[static_cast<std::size_t>(at)], 1, 0);
+        const int first = block.brake ? kBrakeOn : kAcceleratorOn;
+        for (const auto& [offset, value] : {std::pair{0, 1}, {1, block.direction}, {2, block.strength}, {3, block.speedLimit},
+                                            {4, 1}, {5, 1000}}) {
             NodeCommandRecord set;
-            set.code = static_cast<float>(code);
+            set.code = static_cast<float>(first + offset);
             set.x = static_cast<float>(value);
             game.OnNodeCommand(reinterpret_cast<std::intptr_t>(&set));
         }
@@ -277,6 +267,10 @@ std::pair<Vec3, float> Extent(const zeGame::zeCoaster& coaster) {
 }  // namespace
 
 const std::vector<SampleParkRecipe>& SampleParkRecipes() {
+    // Piece 0 is the coaster's opening piece, 1 the station's straight. A booster on the lift hill
+    // takes the train up briskly; brakes on the last piece and the station's bring it in slowly
+    // enough to stop there. The station's brake works both ways, as the station sets it: it is also
+    // what starts the train off.
     static const std::vector<SampleParkRecipe> recipes{
         {L"Steel Circuit.cvnprk",
          L"Steel Circuit",
@@ -287,7 +281,8 @@ const std::vector<SampleParkRecipe>& SampleParkRecipes() {
          -100.0f,
          {kLift100, kDropTurn100, kStraight, kStraight, kStraight, kStraight, kStraight, kStraight, kLeft45, kLeft45,
           kLeft45, kLeft45},
-         {2, 3, 4, 5, 6, 7, 8, 9}},
+         {2, 3, 4, 5, 6, 7, 8, 9},
+         {{2, false, 0, 100, 100}, {-1, true, 0, 100, 25}, {1, true, 2, 100, 9}}},
         {L"Wooden Oval.cvnprk",
          L"Wooden Oval",
          L"A small wooden coaster going round an oval on level ground, ready to ride.",
@@ -295,7 +290,8 @@ const std::vector<SampleParkRecipe>& SampleParkRecipes() {
          60.0f,
          -60.0f,
          {kStraight, kLeft90, kLeft90, kStraight, kStraight, kLeft90, kLeft90},
-         {2, 3, 4, 5}},
+         {2, 3, 4, 5},
+         {{2, false, 0, 100, 60}, {-1, true, 0, 100, 25}, {1, true, 2, 100, 9}}},
     };
     return recipes;
 }

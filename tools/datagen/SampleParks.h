@@ -10,8 +10,7 @@
 
 // One sample park: its file under "System\Parks", its caption and description, the Train Library
 // item its coaster is made from (file order), where the coaster's start is laid (x, z; the ground
-// gives y), and the Track palette buttons appended after the station's straight. The last piece
-// and the first get a brake run into the station.
+// gives y), and the Track palette buttons appended after the station's straight.
 struct SampleParkRecipe {
     std::wstring file, name, description;
     std::size_t train = 0;
@@ -19,6 +18,14 @@ struct SampleParkRecipe {
     std::vector<std::size_t> track;
     // Track pieces that get a support from the Support palette's first button.
     std::vector<std::size_t> supported;
+    // A piece's accelerator or brake as the Node pane sets it (from the train's first entry on);
+    // a negative piece counts from the circuit's end. Direction 0 forwards, 2 both ways.
+    struct Block {
+        int piece = 0;
+        bool brake = false;
+        int direction = 0, strength = 0, speedLimit = 0;
+    };
+    std::vector<Block> blocks;
 };
 const std::vector<SampleParkRecipe>& SampleParkRecipes();
 
