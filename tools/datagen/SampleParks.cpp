@@ -52,7 +52,7 @@ constexpr std::size_t kLift100 = 0, kDropTurn100 = 2, kStraight = 4, kLeft45 = 5
 // and last entry.
 constexpr int kAcceleratorOn = 13, kBrakeOn = 19;
 // The picture's size, as the view draws it.
-constexpr std::uint32_t kPictureWidth = 192, kPictureHeight = 144;
+constexpr std::uint32_t kPictureWidth = 128, kPictureHeight = 128;
 
 // The editor's game without a window: the engine's managers on the off-screen GL device, started in
 // the data folder, with scripted input, silent sound, a stopped clock and a documents folder of
@@ -323,7 +323,7 @@ bool WriteSampleParks(const fs::path& folder, bool (*write)(const fs::path&, con
             if (Zelta::zeICamera* camera = game.GetEditorCamera()) {
                 Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
                 const auto [centre, reach] = Extent(*coaster);
-                const float back = reach * 1.3f + 40.0f;
+                const float back = reach * 0.8f + 20.0f;
                 camera->SetPosition(centre.x - back * 0.7071f, centre.y + back * 0.8f, centre.z - back * 0.7071f);
                 const Vec3 look(0.7854f, std::atan2(back * 0.8f, back), 0.0f);
                 camera->SetRotation(&look);
