@@ -694,6 +694,9 @@ public:
     // A new coaster from a train-format item (a zeLibraryRequest over a zeTrainFile list), left
     // pending at the cursor. Returns 1.
     std::int32_t PlaceCoasterItem(std::intptr_t libraryRequest);
+    // Drops the pending ride coaster with its start at `at`, as a click in the view does; 0 when
+    // no ride coaster is pending.
+    int LayPendingCoaster(const Zelta::Vec3& at);
     // A new path, fence or wall from built-in path model `model`. Returns 1.
     int CreatePathFromModel(std::int32_t model);
     // Brings the item's descriptions into the current scene once; a scenery or station file has

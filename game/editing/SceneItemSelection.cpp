@@ -9,7 +9,9 @@
 #include "engine/mesh/MeshGroup.h"
 #include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/MaterialDescriptionRecord.h"
+#include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
+#include "engine/quadtree/SPTManager.h"
 #include "game/bridge/EditorBridge.h"
 #include "game/bridge/EditorGlobals.h"
 #include "game/bridge/EditorServices.h"
@@ -81,12 +83,16 @@ std::int32_t LastSelectedItem(const SceneRecord& scene) {
     return -1;
 }
 
-// Releases the item's engine objects through the builder tools; negative when that fails. The
-// item's objects leave its description's list whether or not the tools did it.
+// Releases the item's engine objects through the builder tools, or straight from the scene's quad
+// tree in a game without the editor (a deleted item's instance left there would be drawn after
+// its mesh went); negative when that fails. The item's objects leave its description's list
+// whether or not the tools did it.
 int ReleaseItemObjects(SceneRecord& scene, SceneItem& item) {
     int result = 0;
     if (zeISceneryBuilderTools* builder = GetSceneryBuilderTools())
         result = builder->ReleaseSceneItemObject(item.m_Objects.get());
+    else if (item.m_Objects)
+        Zelta::Project::ReleaseInstanceObjects(item.m_Objects.get(), 1, Zelta::SPT::FindSceneQuadTree());
     if (result < 0) return result;
     if (InRange(item.m_MeshDescIndex, scene.meshDescs))
         if (MeshDesc* desc = scene.meshDescs[static_cast<std::size_t>(item.m_MeshDescIndex)])

@@ -296,3 +296,15 @@ int zeGame::CreateRideBufferPiece() {
     }
     return 1;
 }
+
+int zeGame::LayPendingCoaster(const Zelta::Vec3& at) {
+    if (m_PendingCoaster < 0 || m_PendingCoaster >= static_cast<std::int32_t>(m_CoasterList.size())) return 0;
+    zeCoaster* coaster = m_CoasterList[static_cast<std::size_t>(m_PendingCoaster)];
+    if (!coaster || coaster->m_Settings.m_TrackStyle == -1) return 0;
+    // As the click that drops it: the coaster's start goes where the cursor met the ground, and its
+    // newest piece is selected for the next append.
+    MoveCoaster(m_PendingCoaster, at);
+    if (!coaster->m_TrackPieceList.empty()) SelectTrackPiece(coaster->m_TrackPieceList.back(), 1, 0);
+    m_PendingCoaster = -1;
+    return 1;
+}

@@ -83,6 +83,10 @@ int zeGame::DeleteCoaster(std::int32_t index, std::uint8_t unlink) {
     auto removeMarker = [this](Zelta::zeIInstance*& marker, Zelta::zeIEntity* mesh) {
         if (!marker) return;
         if (m_SceneRoot) m_SceneRoot->RemoveNode(marker);
+        // A coaster read from a file marks its start with the start node's own mesh: the marker
+        // goes back to the mesh that made it.
+        if (const auto* made = dynamic_cast<const Zelta::zeInstance*>(marker); made && made->GetOwnerEntity())
+            mesh = made->GetOwnerEntity();
         if (mesh) mesh->DeleteInstance(marker);
         marker = nullptr;
     };

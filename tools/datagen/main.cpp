@@ -25,6 +25,7 @@
 #include "ParkData.h"
 #include "SoundData.h"
 #include "PlayData.h"
+#include "SampleParks.h"
 #include "TrackLookData.h"
 #include "TrainData.h"
 #include "TreeData.h"
@@ -713,5 +714,7 @@ int main(int argc, char** argv) {
                                  solid(30, static_cast<std::uint8_t>(60 + 8 * k), static_cast<std::uint8_t>(230 - 9 * k)));
         }
     }
+    // The Park Library's sample parks come last: the editor's game builds them from what is above.
+    ok = ok && WriteSampleParks(data, WriteIfChanged);
     return ok ? 0 : 1;
 }

@@ -35,7 +35,7 @@
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/Clock.h"
-#include "sys/os/ErrorSink.h"
+#include "sys/os/CountingErrorSink.h"
 #include "sys/os/KnownFolders.h"
 #include "sys/os/Text.h"
 #include "sys/sound/OpenAlDevice.h"
@@ -44,19 +44,6 @@
 namespace {
 
 constexpr std::uint32_t kWidth = 320, kHeight = 240;
-
-// Prints every message to standard error and counts them.
-class CountingSink final : public sys::os::IErrorSink {
-public:
-    sys::os::MessageResult Show(const sys::os::Message& message) override {
-        ++count;
-        return stderrSink.Show(message);
-    }
-    int count = 0;
-
-private:
-    sys::os::StderrErrorSink stderrSink;
-};
 
 struct Arguments {
     std::wstring theme = L"Tropical";
@@ -135,7 +122,7 @@ int main(int argc, char** argv) {
                      "[--shot FILE]\n");
         return 2;
     }
-    CountingSink sink;
+    sys::os::CountingStderrSink sink;
     sys::os::ScopedErrorSink scopedSink(sink);
     sys::os::ManualClock clock;
     sys::os::ScopedClock scopedClock(clock);
