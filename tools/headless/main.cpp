@@ -110,6 +110,7 @@ void Dump(const zeGame& game) {
                             placement->m_Position.z);
     }
     std::printf("unlocked %d\n", g_UnlockedStages);
+    std::printf("ride points %d track %d objectives %d\n", g_RidePoints, g_TrackCounter, g_CompletedObjectives);
     const std::filesystem::path documents = sys::os::DocumentsFolder();
     std::printf("profile %s\n",
                 documents.empty()
