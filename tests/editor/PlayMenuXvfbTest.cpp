@@ -19,8 +19,7 @@
 #include "tests/editor/ScreenRead.h"
 
 // Last: Xlib's macros would clash with the names above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "tests/XWindows.h"
 
 namespace {
 
@@ -29,40 +28,7 @@ using editor_test::InProcessEditor;
 
 sys::os::RecordingErrorSink g_Sink;
 
-// A top-level window of the display by its title, with the process id its program gave it.
-struct FoundWindow {
-    Window window = 0;
-    long pid = 0;
-};
-
-std::optional<FoundWindow> FindWindowTitled(Display* display, Window under, const std::string& title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return std::nullopt;
-    std::optional<FoundWindow> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (title == name) {
-                FoundWindow window{children[i], 0};
-                Atom type = 0;
-                int format = 0;
-                unsigned long items = 0, after = 0;
-                unsigned char* data = nullptr;
-                if (XGetWindowProperty(display, children[i], XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
-                                       XA_CARDINAL, &type, &format, &items, &after, &data) == 0 &&
-                    data && items == 1)
-                    window.pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-                if (data) XFree(data);
-                found = window;
-            }
-            XFree(name);
-        }
-        if (!found) found = FindWindowTitled(display, children[i], title);
-    }
-    if (children) XFree(children);
-    return found;
-}
+using x_windows::FoundWindow;
 
 // The editor's events and frames run while we wait, as they would for a person.
 bool PumpFor(int seconds, const std::function<bool()>& condition) {
@@ -87,7 +53,7 @@ TEST(PlayMenu, CampaignStartsTheGameWindowAndTheEditorKeepsRunning) {
     ASSERT_TRUE(ChooseMenuItem(*FindAction(kCommandPlayCampaign)));
     std::optional<FoundWindow> game;
     ASSERT_TRUE(PumpFor(60, [&] {
-        game = FindWindowTitled(display, DefaultRootWindow(display), "Zelta Game - Campaign");
+        game = x_windows::FindTitled(display, DefaultRootWindow(display), "Zelta Game - Campaign");
         return game.has_value();
     })) << "no game window appeared";
     EXPECT_TRUE(g_Sink.messages.empty());
