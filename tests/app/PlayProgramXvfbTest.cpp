@@ -72,10 +72,10 @@ void Save(const Picture& picture, const fs::path& file) {
 
 // The share of pixels in a rectangle (fractions of the picture) that pass a colour test.
 double Share(const Picture& picture, double left, double top, double right, double bottom,
-             const std::function<bool(int, int, int)>& test) {
+             const std::function<bool(int, int, int)>& test, int step = 4) {
     int hits = 0, all = 0;
-    for (int y = static_cast<int>(top * picture.height); y < static_cast<int>(bottom * picture.height); y += 4)
-        for (int x = static_cast<int>(left * picture.width); x < static_cast<int>(right * picture.width); x += 4) {
+    for (int y = static_cast<int>(top * picture.height); y < static_cast<int>(bottom * picture.height); y += step)
+        for (int x = static_cast<int>(left * picture.width); x < static_cast<int>(right * picture.width); x += step) {
             int r, g, b;
             picture.Pixel(x, y, r, g, b);
             hits += test(r, g, b) ? 1 : 0;
@@ -205,19 +205,19 @@ TEST_F(PlayProgram, CampaignStageOneLinksTheFirstGoalAndEndsInTheSavedResults) {
     // report's title, the score, the best score and the stages open) inside the panel.
     const auto panel = [](int r, int g, int b) { return b > 80 && b > r + 40 && b > g + 20 && g < 100; };
     const auto ink = [](int r, int g, int b) { return r > 170 && g > 170 && b > 170; };
+    // The score lines come a frame or two after the panel.
+    const auto scoreShown = [&](const Picture& p) { return Share(p, 0.35, 0.455, 0.65, 0.50, ink, 1) > 0.005; };
     Picture results;
-    EXPECT_TRUE(WaitFor(20, [&] {
+    EXPECT_TRUE(WaitFor(30, [&] {
         results = Grab(display_, *window);
-        return Share(results, 0.45, 0.45, 0.55, 0.55, panel) > 0.3;
-    })) << "no results panel at the window's middle";
+        return Share(results, 0.45, 0.45, 0.55, 0.55, panel) > 0.3 && scoreShown(results);
+    })) << "no results panel with a score at the window's middle";
     Save(results, output_ / "play_3_results.ppm");
     // The panel reaches as far left and up of the middle as right and down.
     EXPECT_GT(Share(results, 0.32, 0.40, 0.36, 0.60, panel) + Share(results, 0.32, 0.40, 0.36, 0.60, ink), 0.8);
     EXPECT_GT(Share(results, 0.64, 0.40, 0.68, 0.60, panel) + Share(results, 0.64, 0.40, 0.68, 0.60, ink), 0.8);
-    EXPECT_GT(Share(results, 0.30, 0.39, 0.70, 0.61, ink), 0.01) << "no text in the panel";
-    EXPECT_LT(Share(results, 0.30, 0.30, 0.70, 0.37, ink), 0.002) << "text above the panel";
-    // Below the title, the lines of the score and of the stages open.
-    EXPECT_GT(Share(results, 0.35, 0.455, 0.65, 0.50, ink), 0.005) << "no score under the report's title";
+    EXPECT_LT(Share(results, 0.30, 0.30, 0.70, 0.37, ink, 1), 0.002) << "text above the panel";
+    EXPECT_TRUE(scoreShown(results)) << "no score under the report's title";
 
     if (status == -1) status = WaitForExit(300);
     EXPECT_EQ(status, 0) << "the program did not end cleanly after its last frame";

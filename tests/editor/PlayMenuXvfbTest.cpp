@@ -81,9 +81,13 @@ TEST(PlayMenu, CampaignStartsTheGameWindowAndTheEditorKeepsRunning) {
     const bool shown = InProcessEditor::Frame()->IsPaneShown(options);
     // The game's window may lie over the editor's menu bar: the editor comes to the front first,
     // as a click on it brings it for a person.
-    InProcessEditor::Frame()->Raise();
-    InProcessEditor::Pump(2);
-    ASSERT_TRUE(ChooseMenuItem(*FindAction(33013)));
+    ::testing::AssertionResult chosen = ::testing::AssertionFailure();
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+        InProcessEditor::Frame()->Raise();
+        PumpFor(1, [] { return false; });
+        chosen = ChooseMenuItem(*FindAction(33013));
+    }
+    ASSERT_TRUE(chosen);
     EXPECT_TRUE(PumpFor(10, [&] { return InProcessEditor::Frame()->IsPaneShown(options) != shown; }));
     EXPECT_EQ(kill(static_cast<pid_t>(game->pid), 0), 0) << "the game ended with the editor's menu";
 
