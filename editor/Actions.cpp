@@ -147,6 +147,11 @@ std::vector<Action> MakeActions() {
     a.push_back(Row(kCommandStopRide, L"&Ride|&Stop", L"Stop the ride", "stop", L"Esc"));
     a.push_back(Row(kCommandNextCamera, L"&Ride|&Next Camera", L"Ride with the next camera", "camera"));
 
+    // Playing: the play program in a window of its own, on the same data.
+    a.push_back(Row(kCommandPlayCampaign, L"&Play|&Campaign", L"Play the campaign's stages", "ride"));
+    a.push_back(Row(kCommandPlayRacing, L"&Play|&Racing", L"Race the stages against the clock", "ride"));
+    a.push_back(Row(kCommandPlayFreeRide, L"&Play|&FreeRide", L"Fly and build freely on every stage", "ride"));
+
     // Tools and Help.
     a.push_back(Row(32820, L"&Tools|&Enter Park", L"Enter the park", "enter"));
     a.push_back(Row(33013, L"&Tools|&Options", L"Show or hide the options", "gear", L"", K::Check));

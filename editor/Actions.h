@@ -54,6 +54,10 @@ inline constexpr std::int32_t kCommandTestRide = 34300;
 inline constexpr std::int32_t kCommandRealTimeBuild = 34301;
 inline constexpr std::int32_t kCommandStopRide = 34302;
 inline constexpr std::int32_t kCommandNextCamera = 34303;
+// The Play menu: the play program in Campaign, Racing or FreeRide mode.
+inline constexpr std::int32_t kCommandPlayCampaign = 34310;
+inline constexpr std::int32_t kCommandPlayRacing = 34311;
+inline constexpr std::int32_t kCommandPlayFreeRide = 34312;
 // The Paths palette's walker: the selected placed items follow paths over the ground.
 inline constexpr std::int32_t kCommandPathWalker = 42954;
 

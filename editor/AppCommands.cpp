@@ -227,6 +227,13 @@ bool AppCommands::Run(int id) {
         case kCommandRealTimeBuild: m_Callbacks.m_EditorCommand(0); return true;
         case kCommandStopRide: m_Callbacks.m_EditorCommand(2); return true;
         case kCommandNextCamera: m_Callbacks.m_EditorCommand(4); return true;
+        case kCommandPlayCampaign:
+        case kCommandPlayRacing:
+        case kCommandPlayFreeRide: {
+            static const wchar_t* const kModes[] = {L"Campaign", L"Racing", L"FreeRide"};
+            if (startGame) startGame(kModes[id - kCommandPlayCampaign]);
+            return true;
+        }
         case 32820: m_Callbacks.m_EditorCommand(6); return true;
         case 32856: m_Callbacks.m_EditorCommand(7); return true;
         case 42914: Toggle(Bar(L"Advanced")); return true;

@@ -62,6 +62,8 @@ public:
     std::function<void()> dropTerrainBrush;
     // The options pane.
     std::function<void()> toggleOptions;
+    // The play program in a mode (Campaign, Racing, FreeRide).
+    std::function<void(const std::wstring& mode)> startGame;
     std::function<void(bool paused)> pausePhysics;
     std::function<void(bool enabled)> enablePhysics;
 

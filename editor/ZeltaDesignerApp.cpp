@@ -13,6 +13,7 @@
 #include <wx/textdlg.h>
 
 #include "editor/EditorLifecycle.h"
+#include "editor/GameLauncher.h"
 #include "editor/Actions.h"
 #include "editor/AppCommands.h"
 #include "editor/EditCommands.h"
@@ -302,6 +303,7 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_AppCommands->showVideo = [this] {
         if (!m_HelpWindows.m_Videos.empty()) m_HelpWindows.m_Videos[0]->Show();
     };
+    m_AppCommands->startGame = [](const std::wstring& mode) { StartGame(mode); };
     m_AppCommands->showAbout = [] {
         sys::os::Message about;
         about.caption = L"About Zelta Designer";

@@ -144,9 +144,13 @@ int zeFont::Layout() {
 }
 
 int zeFont::LayoutInstance(zeIInstance* instance) {
-    if (!(m_Scroll >= 0.0f) || !instance || !m_Inner || instance->GetGroupCount() < 1 ||
-        m_Inner->GetMeshGroupCount() < 1)
+    if (!instance || !m_Inner || instance->GetGroupCount() < 1 || m_Inner->GetMeshGroupCount() < 1) return 1;
+    if (!(m_Scroll >= 0.0f)) {
+        // An empty text shows nothing: the quad the instance was made with spans the whole glyph
+        // atlas and would draw it.
+        if (zeIGroup* group = instance->GetGroup(0)) Mesh::PartInstances::Refill(*instance, *group, nullptr, 0);
         return 1;
+    }
     const std::wstring& wrapped = m_Wrapped;
     const auto first = static_cast<std::int64_t>(m_Scroll);
     const std::int64_t end = first + m_Lines;

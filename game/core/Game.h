@@ -1137,6 +1137,10 @@ private:
     std::uint8_t m_ResultsVisible = 0;
     // The play modes' end of a ride: the report page, the engine paused and the score.
     void ShowRideResults();
+    // The report page's text (score, best score, stages open), put into its font once the page
+    // has made it; the page makes its entities a frame or more after it is asked for.
+    std::wstring m_ReportText;
+    void FillReportText();
     // The play modes' end of a crash: the replay page, the pointer released to it and the input
     // updated twice.
     void ShowReplayPage();

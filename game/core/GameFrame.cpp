@@ -108,6 +108,7 @@ int zeGame::OnFrameUpdate(std::uint32_t) {
     if (root->IsPaused()) {
         // Editing, riding and cameras stand still; the queues of both hubs are still served.
         if (physics) physics->SetPaused(1);
+        if (m_ResultsVisible) FillReportText();
         zeEventManager::Dispatch(Zelta::ZE_EVENT_UPDATE_AND_HOUSEKEEPING);
         if (m_WorldEvents) m_WorldEvents->Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
         return 1;

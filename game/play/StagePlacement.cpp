@@ -129,14 +129,15 @@ int zeGame::PlaceStageItems() {
     g_SupportBlockers.clear();
     if (m_WorldEvents) m_WorldEvents->Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
 
-    // Stage 0 and the stage being played, or the all-segments stage alone.
+    // Stage 0 and the stage being played, or the all-segments stage alone. A stage number past
+    // the list (FreeRide starts at 21) plays the last stage, the one guidance and linking look at.
     const std::int32_t count = static_cast<std::int32_t>(m_ObjectiveGroups.size());
     std::vector<std::int32_t> stages;
     if (allSegments) {
         if (kAllSegmentsStage < count) stages.push_back(kAllSegmentsStage);
-    } else {
-        if (count > 0) stages.push_back(0);
-        if (g_CurrentStage > 0 && g_CurrentStage < count) stages.push_back(g_CurrentStage);
+    } else if (count > 0) {
+        stages.push_back(0);
+        if (const std::int32_t played = std::min(g_CurrentStage, count - 1); played > 0) stages.push_back(played);
     }
 
     for (const std::int32_t stage : stages) {

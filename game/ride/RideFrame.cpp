@@ -18,6 +18,7 @@
 #include "engine/framework/Controller.h"
 #include "engine/framework/ControllerGlider.h"
 #include "engine/framework/InputManager.h"
+#include "engine/gui/Font.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/Menu.h"
 #include "engine/gui/Page.h"
@@ -673,13 +674,27 @@ void zeGame::ShowRideResults() {
         }
     }
     m_RideScore = RideScore(g_RidePoints, m_StageTime, m_RideTime);
-    if (m_ApplicationMode != kModeCampaign) return;
-    if (g_CurrentStage > 0 && static_cast<std::size_t>(g_CurrentStage) < m_ObjectiveGroups.size())
-        if (zeObjectiveGroup* stage = m_ObjectiveGroups[static_cast<std::size_t>(g_CurrentStage)])
-            stage->m_BestScore = std::max(stage->m_BestScore, m_RideScore);
-    UpdateUnlockedLevels();
-    TakeCompletedGroup();
-    SaveProfile(this);
+    std::int32_t best = m_RideScore;
+    if (m_ApplicationMode == kModeCampaign) {
+        if (g_CurrentStage > 0 && static_cast<std::size_t>(g_CurrentStage) < m_ObjectiveGroups.size())
+            if (zeObjectiveGroup* stage = m_ObjectiveGroups[static_cast<std::size_t>(g_CurrentStage)]) {
+                stage->m_BestScore = std::max(stage->m_BestScore, m_RideScore);
+                best = stage->m_BestScore;
+            }
+        UpdateUnlockedLevels();
+        TakeCompletedGroup();
+        SaveProfile(this);
+    }
+    // The page says what the ride earned: its score, the stage's best and the stages open now.
+    m_ReportText = L"Ride report\nScore " + std::to_wstring(m_RideScore) + L"  Best " + std::to_wstring(best) +
+                   L"\nStages open " + std::to_wstring(g_UnlockedStages);
+    FillReportText();
+}
+
+void zeGame::FillReportText() {
+    auto* fonts = Zelta::GUI::zeGUIManager::PeekInstance();
+    Zelta::GUI::zeIFont* text = fonts ? fonts->FindFont(L"Report Text") : nullptr;
+    if (text && !m_ReportText.empty() && text->GetText() != m_ReportText) text->SetText(m_ReportText);
 }
 
 float zeGame::HoldTrainAtTrackEnd(const zeCoaster& coaster, zeTrain& train, float speed, float f) {

@@ -251,9 +251,9 @@ TEST(ToolbarCustomisation, CategoriesAreTheMenusThenTheToolbarsThenAllCommands) 
     const std::vector<CommandCategory> categories = CommandCategories();
     std::vector<std::wstring> names;
     for (const CommandCategory& category : categories) names.push_back(category.name);
-    ASSERT_GE(names.size(), 7u);
-    EXPECT_EQ(std::vector<std::wstring>(names.begin(), names.begin() + 6),
-              (std::vector<std::wstring>{L"File", L"Edit", L"View", L"Ride", L"Tools", L"Help"}));
+    ASSERT_GE(names.size(), 8u);
+    EXPECT_EQ(std::vector<std::wstring>(names.begin(), names.begin() + 7),
+              (std::vector<std::wstring>{L"File", L"Edit", L"View", L"Ride", L"Play", L"Tools", L"Help"}));
     EXPECT_EQ(names.back(), L"All Commands");
     // Each command once in its category and once in all of them.
     std::size_t rows = 0;

@@ -3,7 +3,8 @@
 //   --theme NAME    the game's theme (Tropical)
 //   --mode NAME     Campaign, Racing, FreeRide or Editor (Campaign)
 //   --frames N      frames to run at 1/30 s each (1)
-//   --input KEYS    virtual-key codes (decimal, comma-separated) held down in every frame
+//   --input KEYS    virtual-key codes (decimal, comma-separated): "K" held in every frame, "K@F"
+//                   pressed in frame F only, "K@F-G" held from frame F through G; may be repeated
 //   --dump          prints the stages, their objectives (name, counted and hidden flags, instance
 //                   count) and placements, the unlocked stages and the profile's path
 //   --shot FILE     saves the last frame as a PNG
@@ -17,13 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Camera.h"
-#include "engine/core/CameraManager.h"
 #include "engine/core/Zelta.h"
-#include "engine/framework/EngineManagers.h"
-#include "engine/gui/GUIManager.h"
-#include "game/core/DescGame.h"
 #include "game/core/Game.h"
+#include "game/core/GameSession.h"
 #include "game/core/Placement.h"
 #include "game/play/Objective.h"
 #include "game/play/ObjectiveGroup.h"
@@ -32,6 +29,7 @@
 #include "sys/gfx/EglContextProvider.h"
 #include "sys/gfx/GLDevice.h"
 #include "sys/gfx/TextureLoader.h"
+#include "sys/input/KeySchedule.h"
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/Clock.h"
@@ -49,7 +47,7 @@ struct Arguments {
     std::wstring theme = L"Tropical";
     std::wstring mode = L"Campaign";
     int frames = 1;
-    std::vector<int> keys;
+    sys::input::KeySchedule keys;
     bool dump = false;
     std::string shot;
 };
@@ -69,15 +67,9 @@ bool Parse(int argc, char** argv, Arguments& out) {
             if (!frames || *frames < 0 || *frames > 100000) return false;
             out.frames = static_cast<int>(*frames);
         } else if (arg == "--input" && hasValue) {
-            std::string list = argv[++i];
-            std::size_t start = 0;
-            while (start <= list.size()) {
-                const std::size_t end = std::min(list.find(',', start), list.size());
-                const auto key = sys::os::ParseInt(list.substr(start, end - start));
-                if (!key || *key < 0 || *key > 255) return false;
-                out.keys.push_back(static_cast<int>(*key));
-                start = end + 1;
-            }
+            const auto keys = sys::input::KeySchedule::Parse(argv[++i]);
+            if (!keys) return false;
+            out.keys.Append(*keys);
         } else if (arg == "--shot" && hasValue) {
             out.shot = argv[++i];
         } else {
@@ -105,6 +97,7 @@ void Dump(const zeGame& game) {
                             placement->m_Position.z);
     }
     std::printf("unlocked %d\n", g_UnlockedStages);
+    std::printf("ride points %d track %d objectives %d\n", g_RidePoints, g_TrackCounter, g_CompletedObjectives);
     const std::filesystem::path documents = sys::os::DocumentsFolder();
     std::printf("profile %s\n",
                 documents.empty()
@@ -149,36 +142,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto* root = Zelta::Zelta::GetInstance();
-    Zelta::GetZeltaPlatform()->SetDevice(device);
-    root->SetWidth(static_cast<std::int32_t>(kWidth));
-    root->SetHeight(static_cast<std::int32_t>(kHeight));
-    root->Initialise();
-    zeGame::RegisterCreator();
-    Zelta::Framework::CreateEngineManagers();
-    Zelta::Framework::RegisterManagerEvents();
-
-    auto record =
-        std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{arguments.theme, arguments.mode});
-    root->CreateProcess(L"Game", std::move(record), 1, root->GetEventManager());
-    root->Update();
-    auto* game = dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance"));
-    if (!game) {
+    GameSession session;
+    if (!session.Start(device, kWidth, kHeight, arguments.theme, arguments.mode)) {
         std::fprintf(stderr, "zelta-headless: the game did not start\n");
         ++sink.count;
     }
+    zeGame* game = session.Game();
 
-    for (int key : arguments.keys) input.keyboard.KeyDown(key);
     for (int frame = 0; game && frame < arguments.frames; ++frame) {
+        arguments.keys.Apply(frame, input.keyboard);
         clock.AdvanceSeconds(1.0 / 30.0);
-        // A frame as the editor's view draws one: the scene between a clear and the scene's end,
-        // the menus over it.
-        device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
-        root->Update();
-        device->BeginScene();
-        root->Render();
-        device->EndScene();
-        Zelta::GUI::RenderGUIPass();
+        session.DrawFrame();
+        game = session.Game();
     }
     if (game && arguments.dump) Dump(*game);
     if (!arguments.shot.empty()) {
@@ -193,8 +168,7 @@ int main(int argc, char** argv) {
         if (back) back->Release();
     }
 
-    if (game) root->DeleteProcess(game, 0);
-    Zelta::Framework::DestroyEngineManagers();
+    session.Stop();
     sys::input::SetInputSource(nullptr);
     sys::sound::SetDeviceOpener(nullptr);
     device->Release();

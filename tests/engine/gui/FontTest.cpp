@@ -82,7 +82,7 @@ TEST_F(FontTest, TheScrollStaysWithinTheText) {
     zeFont* empty = MakeFont(L"E", L"", 40, 1);
     EXPECT_EQ(empty->GetScroll(), -1.0f);
     zeIInstance* instance = Place(empty, 10, 20);
-    EXPECT_EQ(instance->GetGroup(0)->GetElementCount(), 1);  // the picture's own quad, untouched
+    EXPECT_EQ(instance->GetGroup(0)->GetElementCount(), 0);  // not even the picture's own quad
     empty->SetText(L"ab");
     EXPECT_EQ(empty->GetScroll(), 0.0f);
     EXPECT_EQ(instance->GetGroup(0)->GetElementCount(), 2);
@@ -188,6 +188,19 @@ TEST_F(FontRenderTest, HelloShowsInkInItsFirstGlyphsCell) {
     // Around the ink the cell is empty, and nothing is drawn below the line.
     EXPECT_EQ(At(pixels, 64 + 2, 64 + 2), 0xFF000000u);
     EXPECT_EQ(At(pixels, 64 + 16, 64 + 40), kBackground);
+}
+
+TEST_F(FontRenderTest, AnEmptyTextDrawsNothing) {
+    // Every texel of the atlas is ink: whatever of it reaches the screen shows.
+    Write("Textures/solid.dds", MakePatternDds(256, 256, [](std::uint32_t, std::uint32_t) { return 0xFFFFFFFFu; }));
+    ASSERT_NE(ScreenMaterial(L"Solid Material", L"solid.dds"), nullptr);
+    Write("Fonts/Font.dat", Widths(256, 26));
+    GUI::zeIFont* font = gui->CreateFont(L"Blank", L"", L"Solid Material", L"Fonts\\Font.dat", 1, 0, 40, 1, 0, nullptr);
+    ASSERT_NE(font, nullptr);
+    zeIInstance* text = font->CreateInstance(L"Blank I", {128, 128, 0}, {64, 64, 0}, {0, 0, 0}, 0);
+    const auto pixels = Render({text}, "FontEmpty.png");
+    for (int y = 0; y < 512; y += 4)
+        for (int x = 0; x < 640; x += 4) ASSERT_EQ(At(pixels, x, y), kBackground) << x << ", " << y;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/gui/Menu.h"
 #include "sys/os/StartFolder.h"
@@ -31,11 +32,15 @@ TEST_F(GameMenuRenderTest, TheMaxSupportPageShowsItsPanelAndText) {
     Pass();
     Save("GameMenuMaxSupport.png");
     const auto pixels = sys::gfx::testing::ReadBackBufferPixels(device);
-    // The panel: reference (640, 512) to (1152, 768), half that on this target; its dark blue
-    // shows under the text's line.
-    const std::uint32_t panel = At(pixels, 560, 370);
-    EXPECT_GT(Blue(panel), Red(panel) + 40);
-    EXPECT_GT(Blue(panel), Green(panel) + 20);
+    // The panel: reference (384, 384) to (896, 640), centred on the screen, half that on this
+    // target; its dark blue reaches left of the middle and ends short of the right, and the
+    // text's line lies inside it.
+    for (const auto& [x, y] : {std::pair{200u, 200u}, std::pair{440u, 310u}, std::pair{220u, 246u}}) {
+        const std::uint32_t panel = At(pixels, x, y);
+        EXPECT_GT(Blue(panel), Red(panel) + 40) << x << ", " << y;
+        EXPECT_GT(Blue(panel), Green(panel) + 20) << x << ", " << y;
+    }
+    EXPECT_EQ(At(pixels, 560, 300), kBackground);
     EXPECT_EQ(At(pixels, 600, 460), kBackground);
     // The text's line, 24 reference units high from y 480: light ink along it (glyphs this small
     // are mostly their anti-aliased edges).

@@ -206,8 +206,8 @@ protected:
     std::int32_t straight = 0;
 };
 
-// Stage 0 and the stage played, or the all-segments stage alone moved by (0, +10, -50) with
-// stage 0 hidden.
+// Stage 0 and the stage played (the last for a number past the list), or the all-segments stage
+// alone moved by (0, +10, -50) with stage 0 hidden.
 TEST_F(StagePlacement, EachModePlacesItsStages) {
     struct Case {
         const char* name;
@@ -219,7 +219,9 @@ TEST_F(StagePlacement, EachModePlacesItsStages) {
         {"Racing, stage 11", zeGame::kModeRacing, 11, {11}, {0, 10, -50}},
         {"Racing, stage 4", zeGame::kModeRacing, 4, {0, 4}, {0, 0, 0}},
         {"FreeRide, stage 2", zeGame::kModeFreeRide, 2, {0, 2}, {0, 0, 0}},
-        {"stage past the list", zeGame::kModeCampaign, 40, {0}, {0, 0, 0}},
+        // Past the list the last stage is played, as guidance and linking take it.
+        {"stage past the list", zeGame::kModeCampaign, 40, {0, 11}, {0, 0, 0}},
+        {"FreeRide's start", zeGame::kModeFreeRide, 21, {0, 11}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,44 @@
+#include "editor/GameLauncher.h"
+
+#include <system_error>
+
+#include <wx/utils.h>
+
+#include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
+#include "sys/os/StartFolder.h"
+
+namespace fs = std::filesystem;
+
+fs::path FindGameProgram(const fs::path& programFolder, const fs::path& dataFolder) {
+    std::error_code ec;
+    for (const fs::path& folder : {programFolder, dataFolder.parent_path()}) {
+        if (folder.empty()) continue;
+        const fs::path candidate = folder / "zeltagame";
+        if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+std::vector<std::wstring> GameArguments(const fs::path& program, const std::wstring& mode, const fs::path& dataFolder) {
+    return {sys::os::PathToWide(program), L"-mode:" + mode, L"-windowed", L"-width:1280", L"-height:720",
+            L"-data:" + sys::os::PathToWide(dataFolder)};
+}
+
+long StartGame(const std::wstring& mode) {
+    const fs::path data = sys::os::StartFolder();
+    const fs::path program = FindGameProgram(sys::os::ExecutableFolder(), data);
+    if (program.empty()) {
+        sys::os::ShowError(L"The play program zeltagame was not found beside the editor.", L"Zelta Error");
+        return 0;
+    }
+    const std::vector<std::wstring> arguments = GameArguments(program, mode, data);
+    std::vector<wxString> texts(arguments.begin(), arguments.end());
+    std::vector<const wchar_t*> argv;
+    for (const wxString& text : texts) argv.push_back(text.wc_str());
+    argv.push_back(nullptr);
+    // Asynchronous: the editor keeps running, and the toolkit collects the child when it ends.
+    const long pid = wxExecute(argv.data(), wxEXEC_ASYNC);
+    if (pid <= 0) sys::os::ShowError(L"The play program could not be started.", L"Zelta Error");
+    return pid > 0 ? pid : 0;
+}

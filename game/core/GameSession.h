@@ -1,0 +1,42 @@
+#pragma once
+// The game as a program of its own runs it: the engine on a device the host made, the engine's
+// managers, the shared screen font and line, and the process "Game Instance" in a chosen theme and
+// mode; then one frame at a time, the menus drawn over the finished scene. The play program and
+// the windowless runner both start and stop the game through this, so the order lives here only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sys/gfx/Device.h"
+
+class zeGame;
+namespace sys::gfx {
+class Font;
+class Line;
+}  // namespace sys::gfx
+
+class GameSession {
+public:
+    GameSession();
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Starts the engine on `device` (one reference added) at width x height and creates the game;
+    // false when the game process did not come up (the engine is then still to be stopped).
+    bool Start(sys::gfx::IDevice* device, std::uint32_t width, std::uint32_t height, const std::wstring& theme,
+               const std::wstring& mode);
+    // Null before Start or once the game has gone.
+    zeGame* Game() const;
+    // One frame into the device's current target: the scene between a clear and the scene's end,
+    // then the menus.
+    void DrawFrame();
+    // Deletes the game, stops the managers and lets go of the device; safe to call twice.
+    void Stop();
+
+private:
+    sys::gfx::IDevice* m_Device = nullptr;
+    std::unique_ptr<sys::gfx::Font> m_Font;
+    std::unique_ptr<sys::gfx::Line> m_Line;
+    bool m_Started = false;
+};

@@ -1,0 +1,226 @@
+// The play program as a person starts and plays it: zeltagame -mode:Campaign in a 1280 x 720
+// window, driven by key events through XTest. The glider flies over the first stage, taps of the
+// link key link it to the track goal ahead, and the program ends cleanly after its last frame.
+// Pictures of each step go to the test's output folder.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "tests/XWindows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    void Pixel(int x, int y, int& r, int& g, int& b) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        r = p[0], g = p[1], b = p[2];
+    }
+};
+
+// The screen over a window's client area, as a person sees it.
+Picture Grab(Display* display, Window window) {
+    Picture picture;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return picture;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, attributes.width, attributes.height,
+                              AllPlanes, ZPixmap);
+    if (!image) return picture;
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+    for (int j = 0; j < picture.height; ++j)
+        for (int i = 0; i < picture.width; ++i) {
+            const unsigned long p = XGetPixel(image, i, j);
+            unsigned char* out = &picture.rgb[(static_cast<std::size_t>(j) * picture.width + i) * 3];
+            out[0] = (p >> 16) & 0xFF, out[1] = (p >> 8) & 0xFF, out[2] = p & 0xFF;
+        }
+    XDestroyImage(image);
+    return picture;
+}
+
+void Save(const Picture& picture, const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+}
+
+// The share of pixels in a rectangle (fractions of the picture) that pass a colour test.
+double Share(const Picture& picture, double left, double top, double right, double bottom,
+             const std::function<bool(int, int, int)>& test, int step = 4) {
+    int hits = 0, all = 0;
+    for (int y = static_cast<int>(top * picture.height); y < static_cast<int>(bottom * picture.height); y += step)
+        for (int x = static_cast<int>(left * picture.width); x < static_cast<int>(right * picture.width); x += step) {
+            int r, g, b;
+            picture.Pixel(x, y, r, g, b);
+            hits += test(r, g, b) ? 1 : 0;
+            ++all;
+        }
+    return all ? static_cast<double>(hits) / all : 0.0;
+}
+
+bool Sky(int r, int g, int b) { return b > 180 && b > r + 40 && g > r; }
+bool Grass(int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 30; }
+
+bool WaitFor(int seconds, const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// A tap of a key as a person gives it: down, a moment, up.
+void Tap(Display* display, KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+class PlayProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) GTEST_SKIP() << "no display: run under xvfb-run";
+        home_ = fs::temp_directory_path() / ("zelta_play_program_" + std::to_string(getpid()));
+        fs::remove_all(home_);
+        fs::create_directories(home_ / "documents");
+        output_ = fs::path(std::getenv("ZELTA_TEST_OUTPUT_DIR") ? std::getenv("ZELTA_TEST_OUTPUT_DIR")
+                                                                : (fs::current_path() / "test_outputs").c_str());
+        fs::create_directories(output_);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (display_) XCloseDisplay(display_);
+        fs::remove_all(home_);
+    }
+
+    // Starts the program with these arguments after the program's name.
+    void Start(const std::vector<std::string>& arguments) {
+        std::vector<std::string> args{ZELTA_GAME_PROGRAM};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        args.push_back(std::string("-data:") + ZELTA_GAME_DATA);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The test's own environment (display, its authority) with a home and documents folder of
+        // the test's.
+        std::vector<std::string> env{"HOME=" + home_.string(), "ZELTA_DOCUMENTS_DIR=" + (home_ / "documents").string()};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "ZELTA_DOCUMENTS_DIR=", 20) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, ZELTA_GAME_PROGRAM, nullptr, nullptr, argv.data(), envp.data()), 0);
+    }
+    // Waits for the program's end; its exit code, or -1 when it is still running.
+    int WaitForExit(int seconds) {
+        int status = 0;
+        const bool ended = WaitFor(seconds, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+        if (!ended) return -1;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    Display* display_ = nullptr;
+    pid_t pid_ = 0;
+    fs::path home_, output_;
+};
+
+TEST_F(PlayProgram, CampaignStageOneLinksTheFirstGoalAndEndsInTheSavedResults) {
+    // A constant frame time: the flight is the same however fast the machine draws.
+    Start({"-mode:Campaign", "-windowed", "-width:1280", "-height:720", "-quitafterframe:1400", "-constantframetime"});
+    std::optional<Window> window;
+    ASSERT_TRUE(WaitFor(60, [&] {
+        const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - Campaign");
+        if (found) window = found->window;
+        return window.has_value();
+    })) << "no game window";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display_, *window, &attributes));
+    EXPECT_EQ(attributes.width, 1280);
+    EXPECT_EQ(attributes.height, 720);
+
+    // The stage: sky above, grass below.
+    Picture start;
+    ASSERT_TRUE(WaitFor(60, [&] {
+        start = Grab(display_, *window);
+        return Share(start, 0, 0, 1, 0.1, Sky) > 0.5;
+    })) << "the window shows no sky";
+    Save(start, output_ / "play_1_stage.ppm");
+    EXPECT_GT(Share(start, 0, 0.3, 1, 0.7, Grass), 0.3);
+
+    // The pointer over the window gives it the keys. The player taps the link key along the
+    // flight; the link is made when a tap comes while the bridge to the goal shows. The linked
+    // track is ridden to its end, and the results the ride ends in are kept in the profile.
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    const fs::path profile = home_ / "documents" / "Holvik" / "QMX" / "Profile" / "QMX_Profile1.qmk";
+    int status = -1;
+    for (int tap = 0; !fs::exists(profile) && (status = WaitForExit(0)) == -1; ++tap) {
+        Tap(display_, XK_space);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (tap % 40 == 20) Save(Grab(display_, *window), output_ / ("play_2_flight_" + std::to_string(tap) + ".ppm"));
+    }
+    ASSERT_TRUE(fs::exists(profile)) << "the stage never ended in its results";
+    EXPECT_GT(fs::file_size(profile), 0u);
+
+    // The results page over the stage: its panel in the middle of the window, and its text (the
+    // report's title, the score, the best score and the stages open) inside the panel.
+    const auto panel = [](int r, int g, int b) { return b > 80 && b > r + 40 && b > g + 20 && g < 100; };
+    const auto ink = [](int r, int g, int b) { return r > 170 && g > 170 && b > 170; };
+    // The score lines come a frame or two after the panel.
+    const auto scoreShown = [&](const Picture& p) { return Share(p, 0.35, 0.455, 0.65, 0.50, ink, 1) > 0.005; };
+    Picture results;
+    EXPECT_TRUE(WaitFor(30, [&] {
+        results = Grab(display_, *window);
+        return Share(results, 0.45, 0.45, 0.55, 0.55, panel) > 0.3 && scoreShown(results);
+    })) << "no results panel with a score at the window's middle";
+    Save(results, output_ / "play_3_results.ppm");
+    // The panel reaches as far left and up of the middle as right and down.
+    EXPECT_GT(Share(results, 0.32, 0.40, 0.36, 0.60, panel) + Share(results, 0.32, 0.40, 0.36, 0.60, ink), 0.8);
+    EXPECT_GT(Share(results, 0.64, 0.40, 0.68, 0.60, panel) + Share(results, 0.64, 0.40, 0.68, 0.60, ink), 0.8);
+    EXPECT_LT(Share(results, 0.30, 0.30, 0.70, 0.37, ink, 1), 0.002) << "text above the panel";
+    EXPECT_TRUE(scoreShown(results)) << "no score under the report's title";
+
+    if (status == -1) status = WaitForExit(300);
+    EXPECT_EQ(status, 0) << "the program did not end cleanly after its last frame";
+}
+
+}  // namespace
