@@ -313,15 +313,18 @@ TEST_F(LibraryPaneXvfb, TheBrowserLoadsTheStartPageAndADocument) {
         << windows.m_StartPage->GetBrowser()->GetCurrentURL();
     EXPECT_TRUE(windows.m_StartPage->GetBrowser()->GetCurrentURL().EndsWith("news.htm"));
 
+    // The hidden documents start no browser until they are shown.
+    for (CWebBrowser* document : windows.m_HelpDocuments) EXPECT_EQ(document->GetBrowser(), nullptr);
     CWebBrowser* overview = windows.m_HelpDocuments[0];
     bool loaded = false;
+    EXPECT_EQ(overview->Show(), 1);
+    EXPECT_TRUE(overview->IsShown());
+    ASSERT_NE(overview->GetBrowser(), nullptr);
     // The view loads a blank page of its own first.
     overview->GetBrowser()->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent& event) {
         loaded = loaded || event.GetURL().EndsWith("Overview.pdf");
         event.Skip();
     });
-    EXPECT_EQ(overview->Show(), 1);
-    EXPECT_TRUE(overview->IsShown());
     EXPECT_TRUE(PumpUntil([&] { return loaded; }, 20));
     EXPECT_TRUE(overview->GetBrowser()->GetCurrentURL().EndsWith("Overview.pdf"))
         << overview->GetBrowser()->GetCurrentURL();
