@@ -61,11 +61,11 @@ namespace {
 
 // Straight 30-unit pieces along +z, the coasters 40 apart; a support of six 8-sided legs under
 // every piece.
-CoasterChunk::Chunk LargePark(std::size_t meshNames = 3) {
+CoasterChunk::Chunk LargePark(std::size_t meshNames = 3, int coasters = 10) {
     CoasterChunk::Chunk chunk;
     chunk.meshNames = {L"car front", L"car back", L"lamp"};
     chunk.meshNames.resize(meshNames);
-    for (int c = 0; c < 10; ++c) {
+    for (int c = 0; c < coasters; ++c) {
         CoasterChunk::Coaster& coaster = chunk.coasters.emplace_back();
         coaster.cars = {meshNames > 0 ? 0 : -1, meshNames > 1 ? 1 : -1, -1};
         coaster.settings.m_TrackStyle = 1;
@@ -205,10 +205,10 @@ public:
     StartedGame& operator=(const StartedGame&) = delete;
 
     // The large park's chunk as this game's scene would hold it.
-    std::vector<std::uint8_t> ChunkBytes() const {
+    std::vector<std::uint8_t> ChunkBytes(int coasters = 10) const {
         const Zelta::SceneRecord* scene = CurrentScene();
         sys::os::BinaryWriter w;
-        CoasterChunk::WriteChunk(w, LargePark(scene ? scene->meshDescs.size() : 0));
+        CoasterChunk::WriteChunk(w, LargePark(scene ? scene->meshDescs.size() : 0, coasters));
         return w.Take();
     }
 
@@ -263,6 +263,33 @@ void BM_ReadChunkAndRebuild(benchmark::State& state) {
     state.counters["left"] = static_cast<double>(objects() - before);
 }
 BENCHMARK(BM_ReadChunkAndRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Loading, rebuilding and clearing a park of 1 and of 10 coasters: ten coasters cost ten times
+// one, no more, when every registry finds and removes its objects in constant time.
+void BM_LoadRebuildAndClearPark(benchmark::State& state) {
+    StartedGame started;
+    if (!started.game) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = started.ChunkBytes(static_cast<int>(state.range(0)));
+    auto* files = Zelta::File::zeFileManager::GetInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Zelta::zeFileHandle handle = files->OpenBytes(bytes, 0);
+        state.ResumeTiming();
+        const int read = started.game->ReadCoasterChunk(handle);
+        started.game->DeleteAllCoasters();
+        state.PauseTiming();
+        files->Close(handle);
+        state.ResumeTiming();
+        if (read != 1) {
+            state.SkipWithError(started.game->GetCoasterFileError().c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LoadRebuildAndClearPark)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor: the decoded park made straight through the managers: per piece its spline with its
 // nodes (and stored steps), the style's loft and its instance, four end markers and the ties

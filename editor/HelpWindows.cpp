@@ -20,11 +20,13 @@ wxString AddressOf(const std::wstring& path) {
 
 }  // namespace
 
-CExplorer1::CExplorer1(wxWindow* host) : m_Host(host) {
-    m_View = wxWebView::New(host, kBrowserControl, wxString(), wxDefaultPosition, host->GetClientSize());
-}
+CExplorer1::CExplorer1(wxWindow* host) : m_Host(host) {}
 
 void CExplorer1::Navigate(const std::wstring& address) {
+    // A web view starts a browser engine of its own: made for the first page it shows, not
+    // with its window, most of which are never opened.
+    if (!m_View)
+        m_View = wxWebView::New(m_Host, kBrowserControl, wxString(), wxDefaultPosition, m_Host->GetClientSize());
     if (m_View) m_View->LoadURL(AddressOf(address));
 }
 

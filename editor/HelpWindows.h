@@ -15,7 +15,7 @@ class wxButton;
 class wxMediaCtrl;
 class wxWebView;
 
-// The browser control: a wxWebView filling its window, made with the window.
+// The browser control: a wxWebView filling its window, made when it first navigates.
 class CExplorer1 : public IHelpBrowser {
 public:
     explicit CExplorer1(wxWindow* host);

@@ -1,7 +1,9 @@
 #include "editor/Splash.h"
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/font.h>
+#include <wx/utils.h>
 
 #include "editor/AppCommands.h"
 
@@ -12,12 +14,19 @@ CZeltaSplash::CZeltaSplash()
     Bind(wxEVT_PAINT, &CZeltaSplash::OnPaint, this);
     CentreOnScreen();
     Show();
-    // Drawn now: the start-up that follows keeps the event loop busy for seconds.
+    // Drawn now: the start-up that follows keeps the event loop busy for seconds. The toolkit
+    // maps a new window only as it handles its events, and a window not yet mapped draws nothing,
+    // so they are handled here until the first paint (half a second at the most).
+    for (int i = 0; i < 100 && !m_Painted; ++i) {
+        wxYield();
+        if (!m_Painted) wxMilliSleep(5);
+    }
     Update();
     ++s_Shown;
 }
 
 void CZeltaSplash::OnPaint(wxPaintEvent&) {
+    m_Painted = true;
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     dc.GradientFillLinear(wxRect(size), wxColour(40, 90, 150), wxColour(120, 190, 240), wxSOUTH);

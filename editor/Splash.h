@@ -12,5 +12,6 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
 
+    bool m_Painted = false;
     static inline int s_Shown = 0;
 };

@@ -1,6 +1,7 @@
 #include "editor/ViewRenderer.h"
 
 #include "editor/AppGlobals.h"
+#include "editor/StartUpTime.h"
 #include "engine/core/Camera.h"
 #include "engine/core/FrameDevice.h"
 #include "engine/core/Zelta.h"
@@ -116,6 +117,7 @@ void ViewRenderer::Draw(bool editorInitialised) {
         Zelta::GUI::RenderGUIPass();
     }
     m_SwapChain->Present(nullptr, nullptr, 0);
+    if (editorInitialised) ReportFirstPresentedFrame();
 }
 
 void ViewRenderer::Present() {

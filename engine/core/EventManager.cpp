@@ -175,6 +175,7 @@ zeIEventEntry* zeEventManager::CreateEvent(zeEventMask mask, const zeDelegate& d
         userValue, lifetime, startTime, position, owned));
     zeEventEntry* raw = entry.get();
     if (tracker) tracker->ChainEntry(raw);
+    m_ListPlaces.emplace(raw, m_EventEntryList.size());
     m_EventEntryList.push_back(std::move(entry));
     return raw;
 }
@@ -218,10 +219,21 @@ void zeEventManager::TakeOut(zeEventEntry* entry) {
 
 void zeEventManager::Destroy(zeEventEntry* entry) {
     TakeOut(entry);
-    auto it = std::find_if(m_EventEntryList.begin(), m_EventEntryList.end(),
-                           [entry](const std::unique_ptr<zeEventEntry, EntryRelease>& e) { return e.get() == entry; });
-    if (it != m_EventEntryList.end()) m_EventEntryList.erase(it);
+    const auto found = m_ListPlaces.find(entry);
+    if (found == m_ListPlaces.end()) return;
+    // The last entry takes its place: the list's order means nothing.
+    const size_t place = found->second;
+    m_ListPlaces.erase(found);
+    // Deleted once the list is whole again: deleting an entry may reach this manager.
+    std::unique_ptr<zeEventEntry, EntryRelease> doomed = std::move(m_EventEntryList[place]);
+    if (place + 1 != m_EventEntryList.size()) {
+        m_EventEntryList[place] = std::move(m_EventEntryList.back());
+        m_ListPlaces[m_EventEntryList[place].get()] = place;
+    }
+    m_EventEntryList.pop_back();
 }
+
+bool zeEventManager::Listed(const zeEventEntry* entry) const { return m_ListPlaces.contains(entry); }
 
 void zeEventManager::Retire(zeEventEntry* entry) {
     StopMarking();
@@ -232,9 +244,7 @@ void zeEventManager::Retire(zeEventEntry* entry) {
         ShowEngineError(L"Unable to find event to delete");
     ++m_ActiveEdits;
     if (!entry->IsOwned()) return;
-    auto it = std::find_if(m_EventEntryList.begin(), m_EventEntryList.end(),
-                           [entry](const std::unique_ptr<zeEventEntry, EntryRelease>& e) { return e.get() == entry; });
-    if (it == m_EventEntryList.end()) {
+    if (!Listed(entry)) {
         // Not ours (or gone already): never delete what we do not own.
         ShowEngineError(L"Unable to find event to delete in m_EventEntryList");
         return;
@@ -362,8 +372,7 @@ void zeEventManager::ActivateOneByOne() {
     ActivationsMoved();
     for (zeEventEntry* entry : orphans) {
         const bool listed =
-            std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
-                        [entry](const std::unique_ptr<zeEventEntry, EntryRelease>& e) { return e.get() == entry; });
+            Listed(entry);
         if (listed && entry->IsOwned()) Destroy(entry);
     }
 }
@@ -732,8 +741,7 @@ void zeEventManager::RetireExpired(bool atTheirPlaces, std::uint16_t outer, size
         }
         if (!entry->IsOwned()) continue;
         const bool listed =
-            std::any_of(m_EventEntryList.begin(), m_EventEntryList.end(),
-                        [entry](const std::unique_ptr<zeEventEntry, EntryRelease>& e) { return e.get() == entry; });
+            Listed(entry);
         if (listed)
             Destroy(entry);
         else
@@ -762,6 +770,7 @@ int zeEventManager::ClearEventManager() {
     m_PendingActivations.clear();
     m_QueuedBits = 0;
     m_EventEntryList.clear();
+    m_ListPlaces.clear();
     m_PendingProcessAdds.clear();
     m_PendingProcessReleases.clear();
     m_PendingRemovals.clear();

@@ -143,6 +143,8 @@ private:
     // Leaves the places of the entries that the open walk retired on the spot (the marked ones)
     // and squeezes the list up.
     size_t SqueezeMarked();
+    // Whether the entry is in this manager's list of entries.
+    bool Listed(const zeEventEntry* entry) const;
     zeEventEntry* Own(zeIEventEntry* entry) const {
         // Every entry is a zeEventEntry made by some manager; only ours may be touched here.
         auto* own = static_cast<zeEventEntry*>(entry);
@@ -260,6 +262,9 @@ private:
     std::vector<zeEventEntry*> m_PendingActivations;
     std::vector<zeEventEntry*> m_PendingRemovals;
     EntryList m_EventEntryList;
+    // Each listed entry's place in m_EventEntryList (never read through the pointer, which may
+    // be one already deleted).
+    std::unordered_map<const zeEventEntry*, size_t> m_ListPlaces;
     // An entry whose lifetime ran out, and the place in the active list it was called from.
     struct Expired {
         Expired(zeEventEntry* e, size_t place, bool isOwned)

@@ -206,11 +206,13 @@ int zeDirectional::RenderShadow(std::uint32_t) {
     if (g_Options.shadows == 1 && manager->HasShadowTarget()) {
         // Copied: a drawn mesh may render one of this light's instances again.
         const std::vector<zeIInstance*> instances = m_FrameInstances;
-        for (zeIInstance* instance : instances) {
-            if (!instance->GetVisible()) continue;
-            meshes->RenderShadowMap(0);
-            vegetation->RenderShadow(0);
-        }
+        manager->DrawShadowCasters([&] {
+            for (zeIInstance* instance : instances) {
+                if (!instance->GetVisible()) continue;
+                meshes->RenderShadowMap(0);
+                vegetation->RenderShadow(0);
+            }
+        });
     }
     EndShadowView();
     root->SetShadowMapPass(0);

@@ -18,6 +18,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/Path.h"
+#include "sys/os/StartFolder.h"
 
 namespace Zelta::Light {
 
@@ -158,12 +159,17 @@ int zeHDRPlatform::LoadEffect() {
         // A resize: the loaded effect is kept and only told that the device is back.
         m_Effect->OnResetDevice();
     } else {
-        std::wstring found;
-        HRESULT hr = D3DAppFindMediaFile(&found, kEffectFile);
-        if (FAILED(hr)) return hr;
+        // The program's data is under its start folder, wherever it was started from; the media
+        // search (the working folder and its parents, the executable's folder) comes after.
         std::error_code error;
-        const std::filesystem::path path = sys::os::ResolvePath(found, std::filesystem::current_path(error));
-        hr = Effect::CreateFromFile(device, path, Effect::ProgramsBeside(path), m_Effect, &m_EffectError);
+        std::filesystem::path path = sys::os::ResolvePath(kEffectFile, sys::os::StartFolder());
+        if (sys::os::StartFolder().empty() || !std::filesystem::is_regular_file(path, error)) {
+            std::wstring found;
+            const HRESULT searched = D3DAppFindMediaFile(&found, kEffectFile);
+            if (FAILED(searched)) return searched;
+            path = sys::os::ResolvePath(found, std::filesystem::current_path(error));
+        }
+        HRESULT hr = Effect::CreateFromFile(device, path, Effect::ProgramsBeside(path), m_Effect, &m_EffectError);
         if (FAILED(hr)) {
             m_Effect.reset();
             return hr;

@@ -5,6 +5,7 @@
 // map of every directional light whose instances were drawn, then the object map while the
 // root's object-map setting is on.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -125,6 +126,11 @@ public:
     virtual int CreateObjectMapCamera() = 0;
     // Whether the shadow-map pass has a target to draw into.
     bool HasShadowTarget() const { return m_HasShadowTarget; }
+    // Draws the shadow casters into the shadow map; the device part keeps the map as it is when
+    // they would draw exactly what it holds.
+    virtual void DrawShadowCasters(const std::function<void()>& draw) {
+        if (m_HasShadowTarget) draw();
+    }
 
     // The shadow geometry of the directional lights, kept for the run of the manager.
     LispsmContext& GetLispsmContext() { return m_Lispsm; }

@@ -8,6 +8,7 @@
 #include "engine/core/RenderStateManager.h"
 #include "engine/core/ShaderRegisters.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
 #include "engine/light/LightMap.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/material/Texture.h"
@@ -80,8 +81,7 @@ zeLightManagerPlatform::~zeLightManagerPlatform() { ReleaseDeviceResources(); }
 
 int zeLightManagerPlatform::Init() {
     zeLightManager::Init();
-    const Settings* settings = GetShadowSettings();
-    const auto size = static_cast<std::uint32_t>(settings ? settings->m_ShadowMapSize : 4096);
+    const std::uint32_t size = WantedShadowMapSize();
     m_ShadowViewport = {0, 0, size, size, 0.0f, 1.0f};
     m_ObjectMapViewport = {0, 0, kObjectMapSize, kObjectMapSize, 0.0f, 1.0f};
     return 1;
@@ -111,10 +111,6 @@ int zeLightManagerPlatform::CreateShadowSettings() {
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
     CreateShadowMap();
-    if (m_ShadowSurface && m_ShadowDepth) {
-        TargetKeeper keep(device);
-        ClearTarget(device, m_ShadowSurface, m_ShadowDepth, 1.0f);
-    }
     Mat4 zero;
     for (auto& row : zero.m)
         for (float& value : row) value = 0.0f;
@@ -126,16 +122,62 @@ int zeLightManagerPlatform::CreateShadowMap() {
     ReleaseShadowMap();
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
-    const Settings* settings = GetShadowSettings();
-    const auto size = static_cast<std::uint32_t>(settings ? settings->m_ShadowMapSize : 4096);
+    const std::uint32_t size = WantedShadowMapSize();
+    m_ShadowViewport = {0, 0, size, size, 0.0f, 1.0f};
     if (SUCCEEDED(device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
                                         &m_ShadowTexture)))
         m_ShadowTexture->GetSurfaceLevel(0, &m_ShadowSurface);
     device->CreateDepthStencilSurface(size, size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, true, &m_ShadowDepth);
+    ClearShadowMap(device);
     return 1;
 }
 
+std::uint32_t zeLightManagerPlatform::WantedShadowMapSize() const {
+    if (g_Options.shadows != 1) return 1;
+    const Settings* settings = GetShadowSettings();
+    return static_cast<std::uint32_t>(settings ? settings->m_ShadowMapSize : 4096);
+}
+
+void zeLightManagerPlatform::ClearShadowMap(IDevice* device) {
+    if (!m_ShadowSurface || !m_ShadowDepth) return;
+    TargetKeeper keep(device);
+    Viewport saved;
+    device->GetViewport(&saved);
+    ClearTarget(device, m_ShadowSurface, m_ShadowDepth, 1.0f);
+    device->SetViewport(&saved);
+    m_ShadowContent = ShadowContent::Clear;
+}
+
+void zeLightManagerPlatform::DrawShadowCasters(const std::function<void()>& draw) {
+    IDevice* device = FrameDevice(m_NoDeviceWarning);
+    if (!device || !m_HasShadowTarget) return;
+    if (++m_ShadowPassesThisFrame > 1) {
+        // A second light adds to the map: no single fingerprint stands for it any more.
+        draw();
+        m_ShadowContent = ShadowContent::Mixed;
+        return;
+    }
+    const bool held = m_ShadowContent == ShadowContent::Drawn && m_ShadowPassesLastFrame == 1;
+    // While the casters hold still, a pass that only folds tells whether the map may be kept;
+    // while they move, the map is drawn at once, folding as it goes, and no pass is run twice.
+    if (held && m_ShadowStill) {
+        device->BeginFingerprint(false);
+        draw();
+        const std::uint64_t fingerprint = device->EndFingerprint();
+        if (fingerprint == m_ShadowFingerprint) return;
+        m_ShadowStill = false;
+    }
+    device->Clear(0, nullptr, kClearAll, kClearWhite, 1.0f, 0);
+    device->BeginFingerprint(true);
+    draw();
+    const std::uint64_t fingerprint = device->EndFingerprint();
+    m_ShadowStill = held && fingerprint == m_ShadowFingerprint;
+    m_ShadowFingerprint = fingerprint;
+    m_ShadowContent = ShadowContent::Drawn;
+}
+
 int zeLightManagerPlatform::ReleaseShadowMap() {
+    m_ShadowContent = ShadowContent::Unknown;
     ReleaseAndNull(m_ShadowSurface);
     ReleaseAndNull(m_ShadowTexture);
     ReleaseAndNull(m_ShadowDepth);
@@ -203,18 +245,24 @@ int zeLightManagerPlatform::Render() {
     }
     Viewport saved;
     device->GetViewport(&saved);
+    // Turning shadows on or off changes the map's size.
+    if (m_ShadowTexture && m_ShadowViewport.Width != WantedShadowMapSize()) CreateShadowMap();
     {
         TargetKeeper keep(device);
         const bool hasTarget = m_ShadowSurface && m_ShadowDepth;
         if (hasTarget) {
+            // Cleared and drawn only by a caster pass that draws something new.
             device->SetRenderTarget(0, m_ShadowSurface);
             device->SetDepthStencilSurface(m_ShadowDepth);
             device->SetViewport(&m_ShadowViewport);
-            device->Clear(0, nullptr, kClearAll, kClearWhite, 1.0f, 0);
         }
         m_HasShadowTarget = hasTarget;
+        m_ShadowPassesThisFrame = 0;
         Dispatch(ZE_EVENT_RENDER);
         m_HasShadowTarget = false;
+        if (hasTarget && m_ShadowPassesThisFrame == 0 && m_ShadowContent != ShadowContent::Clear)
+            ClearShadowMap(device);
+        m_ShadowPassesLastFrame = m_ShadowPassesThisFrame;
         // The terrain brush reads the object map whether or not there is a shadow map to draw.
         RenderObjectMap();
     }

@@ -45,6 +45,7 @@ public:
     int ReleaseObjectMap() override;
     int CreateShadowSettings() override;
     int CreateObjectMapCamera() override;
+    void DrawShadowCasters(const std::function<void()>& draw) override;
     virtual int CreateObjectMap();
     sys::gfx::ISurface* GetObjectMapSurface() override { return m_ObjectMapReadBack; }
 
@@ -65,6 +66,10 @@ private:
     friend class zeSingleton<zeLightManager, zeLightManagerPlatform>;
 
     void ReleaseDeviceResources();
+    // The edge the shadow map needs now: a single texel, which reads as lit everywhere, while
+    // shadows are off.
+    std::uint32_t WantedShadowMapSize() const;
+    void ClearShadowMap(sys::gfx::IDevice* device);
     // F1 held: the shadow and object maps as image files in the working folder.
     void DumpMaps();
 
@@ -80,6 +85,14 @@ private:
     zeICamera* m_SavedCamera = nullptr;
     zeICamera* m_ObjectMapCamera = nullptr;
     zeObjectMapAreaSource m_AreaSource = nullptr;
+    // What the shadow map holds: cleared, or drawn by one caster pass whose fingerprint is kept
+    // (several passes in a frame are drawn again the next frame).
+    enum class ShadowContent { Unknown, Clear, Drawn, Mixed };
+    ShadowContent m_ShadowContent = ShadowContent::Unknown;
+    std::uint64_t m_ShadowFingerprint = 0;
+    bool m_ShadowStill = false;  // the last two drawn passes had the same fingerprint
+    int m_ShadowPassesThisFrame = 0;
+    int m_ShadowPassesLastFrame = 0;
     sys::os::RepeatGuard m_NoDeviceWarning;
 };
 

@@ -40,6 +40,7 @@ HRESULT BufferStorage::Lock(std::uint32_t offset, std::uint32_t size, void** dat
 HRESULT BufferStorage::Unlock() {
     if (locks_ == 0) return D3DERR_INVALIDCALL;
     if (--locks_ == 0 && lockWrites_ && lockEnd_ > lockBegin_) {
+        version = NextContentVersion();
         if (dirtyEnd_ == dirtyBegin_) {
             dirtyBegin_ = lockBegin_;
             dirtyEnd_ = lockEnd_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sys/gfx/ContentVersion.h"
 #include "sys/gfx/Types.h"
 
 namespace sys::gfx {
@@ -28,6 +29,7 @@ public:
     std::uint32_t usage;
     D3DPOOL pool;
     unsigned glName = 0;
+    std::uint64_t version = NextContentVersion();  // renewed by every write
 
 private:
     std::uint32_t dirtyBegin_ = 0, dirtyEnd_ = 0;

@@ -169,6 +169,13 @@ public:
     virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t minIndex, std::uint32_t numVertices,
                                            std::uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                            const void* vertices, std::uint32_t stride) = 0;
+
+    // Fingerprints, an addition of ours: between the two calls clears and draws are folded, with
+    // every state, register, buffer and texture version they read, into one value, and carried
+    // out only when `carryOut` is set. Two runs of a pass from the same state with the same value
+    // draw the same pixels, so a target they fill need not be drawn again.
+    virtual void BeginFingerprint(bool carryOut) = 0;
+    virtual std::uint64_t EndFingerprint() = 0;
 };
 
 // Vertices a primitive count needs (0 for an unknown type).

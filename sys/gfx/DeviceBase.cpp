@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -676,6 +677,7 @@ HRESULT DeviceBase::OnStretchRect(SurfaceObject& src, const Rect& s, SurfaceObje
             std::memcpy(&to[(d.top + y) * dp + (d.left + x) * bpp], &from[sy * sp + sx * bpp], bpp);
         }
     }
+    dst.Storage().Written();
     dst.Storage().At(dst.Face(), dst.Level()).dirty = true;
     dst.Storage().anyDirty = true;
     return S_OK;
@@ -703,6 +705,7 @@ HRESULT DeviceBase::OnColorFill(SurfaceObject& s, const Rect& r, D3DCOLOR color)
     if (bpp != 4) return S_OK;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) std::memcpy(&bytes[y * pitch + x * 4], texel, 4);
+    s.Storage().Written();
     s.Storage().At(s.Face(), s.Level()).dirty = true;
     s.Storage().anyDirty = true;
     return S_OK;
@@ -717,6 +720,7 @@ HRESULT DeviceBase::UpdateSurface(ISurface* source, const Rect* sourceRect, ISur
         src.Format() != dst.Format() || src.Width() != dst.Width() || src.Height() != dst.Height())
         return D3DERR_INVALIDCALL;
     dst.Storage().Bytes(dst.Face(), dst.Level()) = src.Storage().Bytes(src.Face(), src.Level());
+    dst.Storage().Written();
     dst.Storage().At(dst.Face(), dst.Level()).dirty = true;
     dst.Storage().At(dst.Face(), dst.Level()).gpuNewer = false;
     dst.Storage().anyDirty = true;
@@ -735,6 +739,7 @@ HRESULT DeviceBase::UpdateTexture(IBaseTexture* source, IBaseTexture* dest) {
     for (std::uint32_t f = 0; f < dst.Faces(); ++f)
         for (std::uint32_t l = 0; l < dst.levels; ++l) {
             dst.Bytes(f, l) = src.Bytes(f, l);
+            dst.Written();
             dst.At(f, l).dirty = true;
             dst.At(f, l).gpuNewer = false;
         }
@@ -809,6 +814,13 @@ HRESULT DeviceBase::Clear(std::uint32_t count, const Rect* rects, std::uint32_t 
     if ((flags & D3DCLEAR_STENCIL) && depthStencil_->Format() != D3DFMT_D24S8) return D3DERR_INVALIDCALL;
     if (!(z >= 0.0f && z <= 1.0f)) return D3DERR_INVALIDCALL;
     if (count > 0 && !rects) return D3DERR_INVALIDCALL;
+    if (fingerprinting_) {
+        FoldTargets();
+        const std::uint32_t args[] = {count, flags, color, std::bit_cast<std::uint32_t>(z), stencil};
+        Fold(args, sizeof args);
+        if (count) Fold(rects, sizeof(Rect) * count);
+        if (!fingerprintCarries_) return S_OK;
+    }
     return OnClear(count, rects, flags, color, z, stencil);
 }
 
@@ -1134,6 +1146,12 @@ HRESULT DeviceBase::SetRegisters(T* file, std::uint32_t registers, std::uint32_t
     if (count == 0) return S_OK;
     if (!data || start >= registers || count > registers - start) return D3DERR_INVALIDCALL;
     std::memcpy(file + std::size_t(start) * width, data, sizeof(T) * width * count);
+    if (fingerprinting_) {
+        // Folded as set: with the files as they were at the start, this stands for their content.
+        const std::uint64_t where[] = {reinterpret_cast<std::uintptr_t>(file), start, count};
+        Fold(where, sizeof where);
+        Fold(data, sizeof(T) * width * count);
+    }
     return S_OK;
 }
 
@@ -1258,7 +1276,7 @@ HRESULT DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVert
     call.primitiveCount = primitiveCount;
     const HRESULT hr = PrepareDraw(call);
     if (FAILED(hr) || primitiveCount == 0) return hr;
-    return OnDraw(call);
+    return Carry(call);
 }
 
 HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertex, std::uint32_t minIndex,
@@ -1275,7 +1293,7 @@ HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t bas
     call.primitiveCount = primitiveCount;
     const HRESULT hr = PrepareDraw(call);
     if (FAILED(hr) || primitiveCount == 0) return hr;
-    return OnDraw(call);
+    return Carry(call);
 }
 
 HRESULT DeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount, const void* vertices,
@@ -1288,7 +1306,7 @@ HRESULT DeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t primiti
     call.upVertices = vertices;
     call.upStride = stride;
     HRESULT hr = PrepareDraw(call);
-    if (SUCCEEDED(hr) && primitiveCount) hr = OnDraw(call);
+    if (SUCCEEDED(hr) && primitiveCount) hr = Carry(call);
     if (SUCCEEDED(hr)) {
         // As with the device we stand in for, stream 0 and the indices are unset afterwards.
         SetStreamSource(0, nullptr, 0, 0);
@@ -1314,12 +1332,93 @@ HRESULT DeviceBase::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t 
     call.upIndices = indices;
     call.upIndexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     HRESULT hr = PrepareDraw(call);
-    if (SUCCEEDED(hr) && primitiveCount) hr = OnDraw(call);
+    if (SUCCEEDED(hr) && primitiveCount) hr = Carry(call);
     if (SUCCEEDED(hr)) {
         SetStreamSource(0, nullptr, 0, 0);
         SetIndices(nullptr);
     }
     return hr;
+}
+
+// Fingerprints.
+
+void DeviceBase::Fold(const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    std::uint64_t h = fingerprint_;
+    for (; bytes >= 8; bytes -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; bytes > 0; --bytes, ++p) h = (h ^ *p) * 0x100000001B3ull;
+    fingerprint_ = h;
+}
+
+void DeviceBase::FoldValue(std::uint64_t value) { Fold(&value, sizeof value); }
+
+void DeviceBase::FoldTargets() {
+    for (SurfaceObject* target : renderTargets_) FoldValue(reinterpret_cast<std::uintptr_t>(target));
+    FoldValue(reinterpret_cast<std::uintptr_t>(depthStencil_));
+    Fold(&viewport_, sizeof viewport_);
+    Fold(&scissor_, sizeof scissor_);
+}
+
+void DeviceBase::BeginFingerprint(bool carryOut) {
+    fingerprinting_ = true;
+    fingerprintCarries_ = carryOut;
+    fingerprint_ = 0xCBF29CE484222325ull;
+    Fold(vertexF_, sizeof vertexF_);
+    Fold(pixelF_, sizeof pixelF_);
+    Fold(vertexI_, sizeof vertexI_);
+    Fold(pixelI_, sizeof pixelI_);
+    Fold(vertexB_, sizeof vertexB_);
+    Fold(pixelB_, sizeof pixelB_);
+}
+
+std::uint64_t DeviceBase::EndFingerprint() {
+    fingerprinting_ = false;
+    fingerprintCarries_ = false;
+    return fingerprint_;
+}
+
+HRESULT DeviceBase::Carry(const DrawCall& call) {
+    if (!fingerprinting_) return OnDraw(call);
+    FoldTargets();
+    Fold(renderStates_, sizeof renderStates_);
+    Fold(samplerStates_, sizeof samplerStates_);
+    Fold(stageStates_, sizeof stageStates_);
+    for (IBaseTexture* texture : textures_) {
+        FoldValue(reinterpret_cast<std::uintptr_t>(texture));
+        if (texture) FoldValue(texture->Storage().version);
+    }
+    Fold(&world_, sizeof world_);
+    Fold(&view_, sizeof view_);
+    Fold(&projection_, sizeof projection_);
+    Fold(clipPlane_, sizeof clipPlane_);
+    for (const StreamBinding& stream : streams_) {
+        const std::uint64_t s[] = {reinterpret_cast<std::uintptr_t>(stream.buffer),
+                                   stream.buffer ? stream.buffer->storage.version : 0, stream.offset, stream.stride};
+        Fold(s, sizeof s);
+    }
+    const std::uint64_t bound[] = {reinterpret_cast<std::uintptr_t>(indices_),
+                                   indices_ ? indices_->storage.version : 0,
+                                   reinterpret_cast<std::uintptr_t>(declaration_),
+                                   fvf_,
+                                   reinterpret_cast<std::uintptr_t>(vertexShader_),
+                                   reinterpret_cast<std::uintptr_t>(pixelShader_)};
+    Fold(bound, sizeof bound);
+    const std::uint64_t c[] = {std::uint64_t(call.type), call.indexed, std::uint64_t(std::int64_t(call.baseVertex)),
+                               call.startVertex, call.minIndex, call.numVertices, call.startIndex,
+                               call.primitiveCount};
+    Fold(c, sizeof c);
+    // Caller memory is read now, as the draw would read it.
+    if (call.upVertices) {
+        const std::uint64_t vertices = call.indexed ? std::uint64_t(call.minIndex) + call.numVertices : call.elementCount;
+        Fold(call.upVertices, vertices * call.upStride);
+    }
+    if (call.upIndices) Fold(call.upIndices, std::uint64_t(call.elementCount) * call.upIndexSize);
+    return fingerprintCarries_ ? OnDraw(call) : S_OK;
 }
 
 }  // namespace sys::gfx

@@ -187,6 +187,9 @@ public:
     std::uint32_t RenderState(std::uint32_t state) const {
         return state < kRenderStateCount ? renderStates_[state] : 0;
     }
+    void BeginFingerprint(bool carryOut) override;
+    std::uint64_t EndFingerprint() override;
+
     std::uint32_t SamplerState(std::uint32_t s, std::uint32_t t) const { return samplerStates_[s][t]; }
     std::uint32_t StageState(std::uint32_t t) const { return stageStates_[0][t]; }
     bool InScene() const { return inScene_; }
@@ -227,6 +230,8 @@ protected:
     HRESULT CheckTextureArgs(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t usage,
                              D3DFORMAT format, D3DPOOL pool, StorageKind kind) const;
     HRESULT PrepareDraw(DrawCall& call);
+    // The draw, or its fold into the open fingerprint.
+    HRESULT Carry(const DrawCall& call);
 
     // State.
     PresentParameters parameters_;
@@ -268,8 +273,14 @@ protected:
     std::set<SwapChainObject*> swapChains_;
     std::map<std::uint32_t, VertexDeclarationObject*> fvfDeclarations_;
     bool shuttingDown_ = false;
+    bool fingerprinting_ = false;
+    bool fingerprintCarries_ = false;
+    std::uint64_t fingerprint_ = 0;
 
 private:
+    void Fold(const void* data, std::size_t bytes);
+    void FoldValue(std::uint64_t value);
+    void FoldTargets();
     void ReleaseBindings();
     void DropFVFDeclarations();
     template <class T>

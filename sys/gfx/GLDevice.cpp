@@ -1125,7 +1125,7 @@ HRESULT GLDevice::OnDraw(const DrawCall& call) {
     }
     ++draws_;
     for (auto* rt : renderTargets_)
-        if (rt) rt->Storage().At(rt->Face(), rt->Level()).gpuNewer = true;
+        if (rt) rt->Storage().MarkGpuWritten(rt->Face(), rt->Level());
     return S_OK;
 }
 
@@ -1221,6 +1221,7 @@ HRESULT GLDevice::OnGetRenderTargetData(SurfaceObject& src, SurfaceObject& dst) 
     glGetTextureSubImage(s.glName, src.Level(), 0, 0, s.kind == StorageKind::Cube ? src.Face() : 0,
                          static_cast<GLsizei>(src.Width()), static_cast<GLsizei>(src.Height()), 1, f.format, f.type,
                          static_cast<GLsizei>(bytes.size()), bytes.data());
+    dst.Storage().Written();
     dst.Storage().At(dst.Face(), dst.Level()).dirty = true;
     dst.Storage().anyDirty = true;
     return S_OK;

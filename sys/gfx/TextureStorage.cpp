@@ -42,7 +42,9 @@ std::vector<std::uint8_t>& TextureStorage::Bytes(std::uint32_t face, std::uint32
 }
 
 void TextureStorage::MarkGpuWritten(std::uint32_t face, std::uint32_t level) {
-    if (Valid(face, level)) At(face, level).gpuNewer = true;
+    if (!Valid(face, level)) return;
+    At(face, level).gpuNewer = true;
+    Written();
 }
 
 HRESULT TextureStorage::Prepare(std::uint32_t face, std::uint32_t level, std::uint32_t flags) {
@@ -54,6 +56,7 @@ HRESULT TextureStorage::Prepare(std::uint32_t face, std::uint32_t level, std::ui
     l.gpuNewer = false;
     l.locked = true;
     if (!(flags & D3DLOCK_READONLY)) {
+        Written();
         l.dirty = true;
         anyDirty = true;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sys/gfx/Types.h"
+#include "sys/gfx/ContentVersion.h"
 
 namespace sys::gfx {
 
@@ -48,6 +49,8 @@ public:
     bool IsDepthStencil() const { return (usage & D3DUSAGE_DEPTHSTENCIL) != 0; }
     // Marks every level as changed on the GPU (after drawing into it, a copy or a fill).
     void MarkGpuWritten(std::uint32_t face, std::uint32_t level);
+    // A new content version: any write, from the CPU or the GPU, makes one.
+    void Written() { version = NextContentVersion(); }
 
     HRESULT LockRect(std::uint32_t face, std::uint32_t level, LockedRect* locked, const Rect* rect,
                      std::uint32_t flags);
@@ -66,6 +69,7 @@ public:
     unsigned glRenderbuffer = 0;  // multisampled targets
     bool anyDirty = false;
     bool internal = false;  // the implicit swap chain's: not the caller's to release before Reset
+    std::uint64_t version = NextContentVersion();
 
 private:
     static std::uint32_t Shrink(std::uint32_t size, std::uint32_t level) {

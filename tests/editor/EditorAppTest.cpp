@@ -45,11 +45,14 @@
 #include "engine/framework/EditorOptions.h"
 #include "engine/framework/OptionsFile.h"
 #include "engine/framework/ProgramGlobals.h"
+#include "engine/light/HDRPlatform.h"
+#include "engine/light/LightManagerPlatform.h"
 #include "game/bridge/EditorGlobals.h"
 #include "game/bridge/EditorServices.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/KnownFolders.h"
+#include "sys/os/Text.h"
 #include "sys/os/StartFolder.h"
 
 namespace {
@@ -230,6 +233,17 @@ int BlackTopRows(const wxImage& image, int band, int from) {
 
 // The view shorter (the transform toolbar's "Materials" shows the Materials toolbar above it), then
 // taller again: each time the picture fills it from its first row, as it did before.
+// The HDR pass ("Antialias", on by default) has its effect, which the editor finds under its
+// start folder, and its targets at the view's size; the frames come out on the screen as a picture.
+TEST_F(EditorApp, TheViewDrawsThroughTheHDRPass) {
+    auto* hdr = dynamic_cast<Zelta::Light::zeHDRPlatform*>(Zelta::Light::zeLightManager::GetInstance()->GetHDR());
+    ASSERT_NE(hdr, nullptr);
+    EXPECT_NE(hdr->GetEffect(), nullptr) << sys::os::WideToUtf8(hdr->GetEffectError());
+    EXPECT_NE(hdr->GetSceneTexture(), nullptr);
+    const int from = View()->GetClientSize().x / 2;
+    EXPECT_TRUE(PumpUntil([&] { return BlackTopRows(ReadView(), 60, from) == 0; })) << "the sky is at the top";
+}
+
 TEST_F(EditorApp, ThePictureFillsTheViewAfterItShrinksAndGrows) {
     wxWindow* materials = Frame()->GetToolbar(L"Materials");
     ASSERT_NE(materials, nullptr);

@@ -31,6 +31,7 @@
 #include "editor/HelpWindows.h"
 #include "editor/MainFrame.h"
 #include "editor/ObjectView.h"
+#include "editor/Splash.h"
 #include "editor/ZeltaDesignerDoc.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
@@ -40,6 +41,7 @@
 #include "sys/os/StartFolder.h"
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/editor/LibraryFixture.h"
+#include "tests/editor/ScreenRead.h"
 
 namespace {
 
@@ -295,6 +297,21 @@ TEST_F(LibraryPaneXvfb, TheObjectViewListsTheSceneAndAClickSelectsTheItem) {
     scene.items.clear();
 }
 
+// The start-up keeps the event loop busy for seconds after the splash is made: the splash must be
+// on the screen by then, not a black square or nothing.
+TEST_F(LibraryPaneXvfb, TheSplashIsOnTheScreenBeforeTheStartUpGoesOn) {
+    auto* splash = new CZeltaSplash;
+    // No event is handled between making it and reading the screen, as in the start-up.
+    const wxRect area = splash->GetScreenRect();
+    const wxImage shot = editor_test::ReadScreenArea(wxRect(area.GetLeft() + 10, area.GetBottom() - 30, 20, 20));
+    splash->Destroy();
+    Pump();
+    ASSERT_TRUE(shot.IsOk());
+    // The splash's blue, lighter towards its foot.
+    EXPECT_GT(shot.GetBlue(10, 10), 180) << int(shot.GetRed(10, 10)) << "," << int(shot.GetGreen(10, 10));
+    EXPECT_GT(int(shot.GetBlue(10, 10)), int(shot.GetRed(10, 10)) + 60);
+}
+
 TEST_F(LibraryPaneXvfb, TheBrowserLoadsTheStartPageAndADocument) {
     const char* data = std::getenv("ZELTA_DATA_DIR");
     ASSERT_NE(data, nullptr);
@@ -313,15 +330,18 @@ TEST_F(LibraryPaneXvfb, TheBrowserLoadsTheStartPageAndADocument) {
         << windows.m_StartPage->GetBrowser()->GetCurrentURL();
     EXPECT_TRUE(windows.m_StartPage->GetBrowser()->GetCurrentURL().EndsWith("news.htm"));
 
+    // The hidden documents start no browser until they are shown.
+    for (CWebBrowser* document : windows.m_HelpDocuments) EXPECT_EQ(document->GetBrowser(), nullptr);
     CWebBrowser* overview = windows.m_HelpDocuments[0];
     bool loaded = false;
+    EXPECT_EQ(overview->Show(), 1);
+    EXPECT_TRUE(overview->IsShown());
+    ASSERT_NE(overview->GetBrowser(), nullptr);
     // The view loads a blank page of its own first.
     overview->GetBrowser()->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent& event) {
         loaded = loaded || event.GetURL().EndsWith("Overview.pdf");
         event.Skip();
     });
-    EXPECT_EQ(overview->Show(), 1);
-    EXPECT_TRUE(overview->IsShown());
     EXPECT_TRUE(PumpUntil([&] { return loaded; }, 20));
     EXPECT_TRUE(overview->GetBrowser()->GetCurrentURL().EndsWith("Overview.pdf"))
         << overview->GetBrowser()->GetCurrentURL();

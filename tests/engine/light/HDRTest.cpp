@@ -9,6 +9,7 @@
 #include "sys/input/ScriptedInput.h"
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
+#include "sys/os/StartFolder.h"
 #include "tests/engine/light/HDRFixture.h"
 
 namespace Zelta::testing {
@@ -332,6 +333,24 @@ TEST_F(HDRTest, MissingOrBrokenEffectLeavesFramesWithoutHDR) {
     EXPECT_NE(hdr->GetEffectError().find(L"Broken.frag"), std::wstring::npos);
     EXPECT_EQ(Frame({0.0f, 1.0f, 0.0f, 1.0f}), 1);
     EXPECT_EQ(At(ReadBackBuffer(), 64, 7, 7).g, 1.0f);
+}
+
+// The program finds its data under its start folder; its executable and working folder are
+// elsewhere (the build folder, a user's home).
+TEST_F(HDRTest, TheEffectLoadsFromTheStartFolderAndBlooms) {
+    const std::filesystem::path previousStart = sys::os::StartFolder();
+    const auto own = UseOwnFolder();
+    UseExecutableIn(own);
+    sys::os::SetStartFolder(dataDir);
+    MakeHDR();
+    sys::os::SetStartFolder(previousStart);
+    hdr->SetMiddleGray(0.005f);
+    ASSERT_EQ(hdr->SetGlareType(2), 1);
+    Frame({0, 0, 0, 1}, {6.0f, 6.0f, 6.0f, 1.0f}, 4);
+    const auto pixels = ReadBackBuffer();
+    EXPECT_EQ(At(pixels, 64, 32, 32).r, 1.0f);
+    EXPECT_GT(At(pixels, 64, 40, 32).r, 0.02f);  // the glow beside the bright spot
+    EXPECT_LT(At(pixels, 64, 1, 1).r, 0.01f);
 }
 
 TEST_F(HDRTest, NoDeviceShowsTheEngineErrorOnce) {

@@ -208,19 +208,21 @@ TEST_F(LightManagerTest, MaterialsBindTheLightMapThenTheShadowMapAfterTheirTextu
 }
 
 TEST_F(LightManagerTest, RenderUploadsTheLightMapMatrixAndClearsTheShadowMapWhite) {
+    device->ClearLog();
     LightManager* lights = StartLights(device, {1000, 50, -500});
+    // The new shadow map is cleared white once.
+    ASSERT_FALSE(device->clears.empty());
+    EXPECT_EQ(device->clears.front().color, 0xFFFFFFFFu);
+    EXPECT_EQ(device->clears.front().z, 1.0f);
+    EXPECT_EQ(device->clears.front().viewport.Width, 4096u);
     lights->Update();
     device->ClearLog();
     lights->Render();
     const Mat4 m = *lights->GetLightMap()->GetMatrix();
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(VertexConstant(143 + c), (std::vector<float>{m.m[0][c], m.m[1][c], m.m[2][c], m.m[3][c]}));
-    ASSERT_FALSE(device->clears.empty());
-    EXPECT_EQ(device->clears.front().color, 0xFFFFFFFFu);
-    EXPECT_EQ(device->clears.front().z, 1.0f);
-    EXPECT_EQ(device->clears.front().viewport.Width, 4096u);
-    // The object-map setting is off: the pass does not run.
-    EXPECT_EQ(device->clears.size(), 1u);
+    // No light casts and the map is white already; the object-map setting is off: nothing is cleared.
+    EXPECT_TRUE(device->clears.empty());
 }
 
 TEST_F(LightManagerTest, HoldingF1WritesTheFourDebugImages) {

@@ -49,6 +49,13 @@ public:
         manager->Dispatch(ZE_EVENT_HOUSEKEEPING);
     }
 
+    void MoveTo(float left, float top, float right, float bottom) {
+        m_Left = left;
+        m_Top = top;
+        m_Right = right;
+        m_Bottom = bottom;
+    }
+
     int draws = 0;
     zeICamera* seenCamera = nullptr;
     std::int32_t objectMapPass = 0;
@@ -147,6 +154,85 @@ TEST_F(LightPixelTest, ShadowCastersWriteIntoTheClearedShadowMap) {
     RenderFrame(lights);
     ASSERT_EQ(TextureLoader::ReadSurface(lights->GetShadowSurface(), image), S_OK);
     EXPECT_EQ(texel(10, 10), 1.0f);
+}
+
+// The shadow map's texels, row by row.
+std::vector<float> ShadowTexels(LightManager* lights) {
+    Image image;
+    EXPECT_EQ(TextureLoader::ReadSurface(lights->GetShadowSurface(), image), S_OK);
+    std::vector<float> texels(image.levels[0].data.size() / 4);
+    std::memcpy(texels.data(), image.levels[0].data.data(), texels.size() * 4);
+    return texels;
+}
+
+TEST_F(LightPixelTest, TheShadowMapIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+    LightManager* lights = StartLights(device);
+    auto* sun = dynamic_cast<Light::zeDirectional*>(lights->CreateDirectional(L"Sun", 1, 1, 1, 1, 0, nullptr));
+    zeIInstance* instance = sun->CreateInstance(L"Sun", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0);
+    QuadDrawer* caster = Drawer(0, 0, 1024, 1024, 0xFF400000u);
+    caster->Subscribe(dynamic_cast<zeIEventManager*>(GetMeshManager()), ZE_EVENT_RENDER_SHADOW_MAP);
+    auto* gl = dynamic_cast<GLDevice*>(device);
+    ASSERT_NE(gl, nullptr);
+    const auto frame = [&] {
+        instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
+        const std::uint64_t before = gl->DrawCount();
+        RenderFrame(lights);
+        return gl->DrawCount() - before;
+    };
+    const auto at = [](const std::vector<float>& texels, std::uint32_t x, std::uint32_t y) {
+        return texels[static_cast<size_t>(y) * 4096 + x];
+    };
+
+    // Frames until one draws nothing: the casters' pass has been seen to hold still.
+    const auto settle = [&] {
+        int frames = 1;
+        while (frame() != 0 && frames < 5) ++frames;
+        return frames;
+    };
+
+    EXPECT_EQ(frame(), 1u);
+    const std::vector<float> drawn = ShadowTexels(lights);
+    EXPECT_NEAR(at(drawn, 10, 10), 64.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(at(drawn, 2000, 10), 1.0f);
+
+    // Nothing moved: within a few frames the map is neither cleared nor drawn, and holds the
+    // same texels.
+    EXPECT_LE(settle(), 3);
+    EXPECT_EQ(ShadowTexels(lights), drawn);
+
+    // The caster moved: drawn again where it is now, and gone from where it was.
+    caster->MoveTo(2048, 0, 3072, 1024);
+    EXPECT_EQ(frame(), 1u);
+    const std::vector<float> moved = ShadowTexels(lights);
+    EXPECT_EQ(at(moved, 10, 10), 1.0f);
+    EXPECT_NEAR(at(moved, 2100, 10), 64.0f / 255.0f, 1e-3f);
+    EXPECT_LE(settle(), 3);
+    EXPECT_EQ(ShadowTexels(lights), moved);
+
+    // No light draws: cleared once, then left alone.
+    RenderFrame(lights);
+    EXPECT_EQ(at(ShadowTexels(lights), 2100, 10), 1.0f);
+    const std::uint64_t before = gl->DrawCount();
+    RenderFrame(lights);
+    EXPECT_EQ(gl->DrawCount(), before);
+}
+
+TEST_F(LightPixelTest, WithShadowsOffTheShadowMapIsOneLitTexel) {
+    LightManager* lights = StartLights(device);
+    const std::int32_t saved = g_Options.shadows;
+    g_Options.shadows = 0;
+    RenderFrame(lights);
+    SurfaceDesc desc;
+    ASSERT_EQ(lights->GetShadowSurface()->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.Width, 1u);
+    EXPECT_EQ(ShadowTexels(lights), std::vector<float>{1.0f});
+
+    // Turned on again, the map has its full size back.
+    g_Options.shadows = 1;
+    RenderFrame(lights);
+    ASSERT_EQ(lights->GetShadowSurface()->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.Width, 4096u);
+    g_Options.shadows = saved;
 }
 
 bool BrushArea(Light::zeObjectMapArea* area) {

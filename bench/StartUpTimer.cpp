@@ -1,0 +1,79 @@
+// The start-up timer: launches the editor on the current display, as a person would, and prints
+// the time from its launch to its first presented picture, which the editor reports on standard
+// error when ZELTA_STARTUP_TIME is set. Run under a display: xvfb-run -a bench/startup_timer.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The editor's line, or an empty string when it did not come within the limit.
+std::string FirstFrameLine(const std::string& program, const std::string& dataFolder, int seconds) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    ::setenv("ZELTA_STARTUP_TIME", "1", 1);
+    const std::string data = "-data:" + dataFolder;
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(data.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return {};
+    }
+    std::string text, line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (line.empty() && std::chrono::steady_clock::now() < end) {
+        pollfd wait{out[0], POLLIN, 0};
+        if (::poll(&wait, 1, 200) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t at = text.find("first frame presented");
+        const std::size_t stop = at == std::string::npos ? at : text.find('\n', at);
+        if (stop != std::string::npos) line = text.substr(at, stop - at);
+    }
+    ::kill(child, SIGTERM);
+    for (int i = 0; i < 50 && ::waitpid(child, nullptr, WNOHANG) == 0; ++i) ::usleep(100000);
+    if (::waitpid(child, nullptr, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ::close(out[0]);
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = argc > 1 ? argv[1] : ZELTA_EDITOR_PROGRAM;
+    const std::string data = argc > 2 ? argv[2] : ZELTA_BENCH_DATA_DIR;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 2;
+    }
+    const std::string line = FirstFrameLine(program, data, 120);
+    if (line.empty()) {
+        std::printf("editor: no presented frame within 120 s\n");
+        return 1;
+    }
+    std::printf("editor: %s (goal: 3 s)\n", line.c_str());
+    return 0;
+}
