@@ -111,8 +111,8 @@ CBaseDlg::CBaseDlg(wxWindow* parent, wxWindowID id, bool composited)
 long CBaseDlg::InitDialog(std::uintptr_t, std::intptr_t) {
     if (!m_Initialised) {
         TransferDataToWindow();
-        // Items handed over before the first initialisation keep the captions they came with.
-        if (Thumbnails().empty()) BuildThumbnailList(false);
+        // Items the game handed over and built before the first initialisation keep their captions.
+        if (Widgets().empty()) BuildThumbnailList(false);
         m_Initialised = 1;
     }
     return 1;
@@ -231,7 +231,7 @@ void CBaseDlg2::AddChild(wxWindowBase* child) {
 
 bool CBaseDlg2::OnInitDialog() {
     if (!m_Initialised) {
-        if (Thumbnails().empty()) BuildThumbnailGrid(false);
+        if (Widgets().empty()) BuildThumbnailGrid(false);
         m_Initialised = 1;
     }
     return true;

@@ -48,8 +48,8 @@ int CEntityDlg::SetLibraryItems(const std::vector<std::wstring>& imagePaths, con
 long CEntityDlg::InitDialog(std::uintptr_t, std::intptr_t) {
     if (!m_Initialised) {
         TransferDataToWindow();
-        // The game may bind the items before the first initialisation: they keep their captions.
-        if (Thumbnails().empty()) BuildThumbnailList(false);
+        // The game may bind and build the items before the first initialisation: they keep their captions.
+        if (Widgets().empty()) BuildThumbnailList(false);
         m_Initialised = 1;
     }
     if (Zelta::g_SceneTable) {

@@ -93,10 +93,11 @@ TEST_F(GameMenuXvfb, TheMaxSupportPageTheGameAsksForShowsInTheView) {
     const wxImage shown = ReadView("GameMenuViewMaxSupport.png");
     ASSERT_TRUE(shown.IsOk());
 
-    // The panel, reference (640, 512) to (1152, 768): its dark blue under the text's line.
-    for (const Probe p : {At(shown, 1120, 740), At(shown, 700, 600), At(shown, 1100, 540)})
+    // The panel, reference (384, 384) to (896, 640), centred on the screen: its dark blue round the
+    // text's line.
+    for (const Probe p : {At(shown, 400, 400), At(shown, 880, 620), At(shown, 440, 492)})
         EXPECT_TRUE(Bluish(shown, p)) << p.x << ", " << p.y;
-    EXPECT_FALSE(Bluish(before, At(before, 1120, 740)));
+    EXPECT_FALSE(Bluish(before, At(before, 880, 620)));
     const int ink = InkAlongTheTextLine(shown);
     EXPECT_GT(ink, InkAlongTheTextLine(before) + 20) << ink;
     for (const auto& message : g_Sink.messages) ADD_FAILURE() << wxString(message.text).ToStdString();

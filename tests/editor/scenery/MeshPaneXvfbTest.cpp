@@ -71,11 +71,15 @@ CMainFrame* Frame() { return InProcessEditor::Frame(); }
 Zelta::SceneRecord& Scene() { return *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current]; }
 
 // Pure outline green, as the overlay draws the hovered part.
-int GreenPixels(const wxImage& image) {
+// Pixels whose green rose well above the same pixel of an earlier frame: the hover outline, whatever
+// the view's HDR and antialiasing pass blends it with.
+int PixelsTurnedGreen(const wxImage& before, const wxImage& after) {
+    if (before.GetSize() != after.GetSize()) return 0;
     int count = 0;
-    const unsigned char* p = image.GetData();
-    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i, p += 3)
-        if (p[1] > 200 && p[0] < 80 && p[2] < 80) ++count;
+    const unsigned char* b = before.GetData();
+    const unsigned char* a = after.GetData();
+    for (int i = 0, n = after.GetWidth() * after.GetHeight(); i < n; ++i, a += 3, b += 3)
+        if (a[1] > b[1] + 60 && a[1] > a[0] + 40) ++count;
     return count;
 }
 
@@ -362,7 +366,7 @@ TEST_F(MeshPaneApp, PartsPageTypesAddsPartsAndPicksAJointTarget) {
     Pump(2);
     const wxImage outlined = editor_test::ReadWindow(view);
     ASSERT_TRUE(outlined.IsOk());
-    EXPECT_GT(GreenPixels(outlined), GreenPixels(before) + 50) << "the outline shows in the view";
+    EXPECT_GT(PixelsTurnedGreen(before, outlined), 50) << "the outline shows in the view";
     std::filesystem::create_directories(OutputFolder());
     EXPECT_TRUE(outlined.SaveFile((OutputFolder() / "MeshPanePickView.png").string(), wxBITMAP_TYPE_PNG));
 
