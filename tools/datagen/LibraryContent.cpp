@@ -587,7 +587,10 @@ bool WriteMaterialAndEnvironmentItems(const fs::path& data,
     if (!files) return false;
     bool ok = true;
     for (const MaterialSpec& m : Materials()) {
-        Zelta::SceneRecord scene;
+        // The scene owns the texture and material records it is handed; releasing it frees them.
+        std::unique_ptr<Zelta::SceneRecord, void (*)(Zelta::SceneRecord*)> owned(new Zelta::SceneRecord(),
+                                                                               Zelta::ReleaseSceneRecord);
+        Zelta::SceneRecord& scene = *owned;
         const std::int32_t texture =
             Zelta::SampleScene::AddTexture(scene, L"Textures\\Library\\" + Widen(m.file) + L".dds");
         auto* material = new Zelta::MaterialDescriptionRecord();
