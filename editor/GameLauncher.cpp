@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include <wx/process.h>
 #include <wx/utils.h>
 
 #include "sys/os/ErrorSink.h"
@@ -9,6 +10,29 @@
 #include "sys/os/StartFolder.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Games this editor started end with it: a game left behind would outlive the window it was
+// started from and hold on to the editor's terminal.
+class StartedGames {
+public:
+    ~StartedGames() {
+        for (long pid : m_Pids)
+            if (wxProcess::Exists(static_cast<int>(pid))) wxProcess::Kill(static_cast<int>(pid), wxSIGTERM);
+    }
+    void Add(long pid) { m_Pids.push_back(pid); }
+
+private:
+    std::vector<long> m_Pids;
+};
+
+StartedGames& Started() {
+    static StartedGames games;
+    return games;
+}
+
+}  // namespace
 
 fs::path FindGameProgram(const fs::path& programFolder, const fs::path& dataFolder) {
     std::error_code ec;
@@ -39,6 +63,10 @@ long StartGame(const std::wstring& mode) {
     argv.push_back(nullptr);
     // Asynchronous: the editor keeps running, and the toolkit collects the child when it ends.
     const long pid = wxExecute(argv.data(), wxEXEC_ASYNC);
-    if (pid <= 0) sys::os::ShowError(L"The play program could not be started.", L"Zelta Error");
-    return pid > 0 ? pid : 0;
+    if (pid <= 0) {
+        sys::os::ShowError(L"The play program could not be started.", L"Zelta Error");
+        return 0;
+    }
+    Started().Add(pid);
+    return pid;
 }

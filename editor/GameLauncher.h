@@ -1,6 +1,7 @@
 #pragma once
 // The Play menu's start of the play program: zeltagame in its own window on the editor's data
-// folder, as a child process the editor does not wait for.
+// folder, as a child process the editor does not wait for; games still running when the editor
+// ends are ended with it.
 #include <filesystem>
 #include <string>
 #include <vector>
