@@ -20,10 +20,21 @@ public:
     ~StartedGames() {
         for (long pid : m_Pids)
             if (wxProcess::Exists(static_cast<int>(pid))) wxProcess::Kill(static_cast<int>(pid), wxSIGTERM);
+        // A game still loading reads no window events, so asking may not end it: after a short
+        // wait it is stopped outright.
+        for (int wait = 0; wait < 30 && AnyRunning(); ++wait) wxMilliSleep(100);
+        for (long pid : m_Pids)
+            if (wxProcess::Exists(static_cast<int>(pid))) wxProcess::Kill(static_cast<int>(pid), wxSIGKILL);
     }
     void Add(long pid) { m_Pids.push_back(pid); }
 
 private:
+    bool AnyRunning() const {
+        for (long pid : m_Pids)
+            if (wxProcess::Exists(static_cast<int>(pid))) return true;
+        return false;
+    }
+
     std::vector<long> m_Pids;
 };
 
