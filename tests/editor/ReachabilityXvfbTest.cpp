@@ -15,6 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <wx/aui/auibar.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -47,6 +53,19 @@ using editor_test::WaitFor;
 using editor_test::WindowCentre;
 
 sys::os::RecordingErrorSink g_Sink;
+
+// The Play commands start games of their own; once seen started they are ended, so that they do
+// not draw on the cores the rest of the run needs.
+void EndStartedGames() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        long parent = 0;
+        if (!(stat >> pid >> name >> state >> parent) || parent != getpid()) continue;
+        if (name == "(zeltagame)") kill(std::stoi(pid), SIGKILL);
+    }
+}
 
 class Reachability : public ::testing::Test {
 protected:
@@ -202,8 +221,11 @@ TEST_F(Reachability, EveryActionRunsFromEachOfItsWidgets) {
             HidePanes();
             const Seen before = Look(action);
             ASSERT_TRUE(ChooseMenuItem(action));
+            // A command that starts another program (the Play menu) can take a moment to arrive.
+            WaitFor([&] { return static_cast<bool>(Ran(action, before)); });
             EXPECT_TRUE(Ran(action, before));
         }
+        EndStartedGames();
     }
 }
 
