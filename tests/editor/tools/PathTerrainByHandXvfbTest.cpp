@@ -50,6 +50,7 @@
 #include "sys/math/Math.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
+#include "tests/editor/ClippedControls.h"
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/editor/RealInput.h"
 #include "tests/editor/ViewProbe.h"
@@ -80,6 +81,12 @@ std::string Texts() {
 
 wxPoint CentreOf(wxWindow* control) {
     return control->ClientToScreen(wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
+}
+
+// Every control of the pane shows whole across the pane at the size it opened with (the panes
+// scroll down, not across).
+void ExpectWhole(wxWindow* pane) {
+    for (const std::wstring& text : editor_test::Clipped(pane, false)) ADD_FAILURE() << sys::os::WideToUtf8(text);
 }
 
 void SavePicture(wxWindow* window, const char* name) {
@@ -146,8 +153,7 @@ protected:
     // The start-up footpath; null when the default park has none.
     zeGame::zeCoaster* Path() {
         for (zeGame::zeCoaster* coaster : game->GetCoasters())
-            if (coaster && coaster->m_Settings.m_TrackStyle == -1 && !coaster->m_TrackPieceList.empty())
-                return coaster;
+            if (coaster && coaster->m_Settings.m_TrackStyle == -1 && !coaster->m_TrackPieceList.empty()) return coaster;
         return nullptr;
     }
     // The piece the cases work on: the middle one, which a rebuild replaces in the list.
@@ -228,7 +234,9 @@ TEST_F(PathTerrainByHand, TheFenceButtonRebuildsTheClickedPieceInTheView) {
     editor_test::Click(CentreOf(fence));
     ASSERT_TRUE(PumpUntil([&] {
         return Piece() != old && ((Piece()->m_PathSettings.m_PartFlags & 0x2) != 0) != hadFence;
-    })) << "the piece rebuilt; " << Texts();
+    })) << "the piece rebuilt; "
+        << Texts();
+    ExpectWhole(pane);
     SavePicture(pane, "PathPropertiesByHand.png");
     EXPECT_GT(ViewChange(before, PictureOfPiece("PathPieceFenced.png")), 300) << "the fence shows along the piece";
     EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
@@ -262,6 +270,7 @@ TEST_F(PathTerrainByHand, AnOakChosenInTheTreeLibraryLinesThePiece) {
     ASSERT_TRUE(PumpUntil([&] { return Piece()->m_PathSettings.m_PathObjects.size() == entries + 2; }))
         << "the piece takes the objects; " << Texts();
     EXPECT_EQ(pane->GetList()->GetItemCount(), static_cast<int>(entries + 2));
+    ExpectWhole(pane);
     SavePicture(pane, "PathObjectsByHand.png");
     EXPECT_GT(ViewChange(before, PictureOfPiece("PathPieceOaks.png")), 2000) << "oaks stand along the piece";
     EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
@@ -281,6 +290,7 @@ TEST_F(PathTerrainByHand, TheNodePanesHideButtonTakesThePieceFromTheView) {
     ASSERT_TRUE(hide->IsEnabled());
     editor_test::Click(CentreOf(hide));
     ASSERT_TRUE(PumpUntil([&] { return Piece()->m_Hidden == 1; })) << Texts();
+    ExpectWhole(pane);
     SavePicture(pane, "NodeByHand.png");
     EXPECT_GT(ViewChange(before, PictureOfPiece("PathPieceHidden.png")), 5000) << "the piece is gone from the view";
     EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
@@ -309,6 +319,7 @@ TEST_F(PathTerrainByHand, AHeightScaleTypedIntoTerrainPropertiesReshapesTheGroun
     ASSERT_NO_FATAL_FAILURE(TypeIntoGrid(pane->Grid()->Grid(), "Height Scale", "700"));
     ASSERT_TRUE(PumpUntil([&] { return terrain->GetTerrainMeshData()->GetScale().y != scale; })) << Texts();
     EXPECT_FLOAT_EQ(terrain->GetTerrainMeshData()->GetScale().y, 700.0f / 255.0f);
+    ExpectWhole(pane);
     SavePicture(pane, "TerrainPropertiesByHand.png");
     editor_test::LookAt(game, middle, 300.0f);
     const wxImage after = editor_test::ViewPicture("TerrainHeightAfter.png");
