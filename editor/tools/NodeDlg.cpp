@@ -48,7 +48,8 @@ CNodeDlg::Row CNodeDlg::MakeRow(wxFlexGridSizer* grid, const wchar_t* label, int
                                 int spinId) {
     Row row;
     row.label = new wxStaticText(m_Body, labelId, label);
-    row.slider = new wxSlider(m_Body, sliderId, 0, 0, 100, wxDefaultPosition, wxSize(80, -1), wxSL_HORIZONTAL);
+    row.slider =
+        new wxSlider(m_Body, sliderId, 0, 0, 100, wxDefaultPosition, wxSize(kLeastSliderWidth, -1), wxSL_HORIZONTAL);
     row.edit = new wxTextCtrl(m_Body, editId, wxEmptyString, wxDefaultPosition, wxSize(56, -1), wxTE_RIGHT);
     row.spin = new CSpinArrows(m_Body, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     row.spin->SetRange(-1000, 1000);

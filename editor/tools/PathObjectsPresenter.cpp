@@ -27,14 +27,17 @@ std::vector<Preset> PresetsOf(std::int32_t category, const std::wstring& name) {
     using P = PathObjectsPresenter;
     switch (category) {
         case 0:
+            // Each group also names the items of the Tree Library we ship, so that every one of
+            // them lines a path.
             if (In(name, {L"Mesquite", L"Ginkgo Biloba", L"Purple Tree", L"Tulip Tree Medium", L"Flower Arc 2",
-                          L"Flower Ring 1", L"Flower Ring 2", L"Hedge Ring", L"Shrub Large"}))
+                          L"Flower Ring 1", L"Flower Ring 2", L"Hedge Ring", L"Shrub Large", L"Shrub"}))
                 return {{-5, 30, true, P::kLeft}, {5, 30, true, P::kRight}};
             if (In(name, {L"Aspen", L"Eucalyptus 1", L"Eucalyptus 2", L"Large Tree 1", L"Hedge Arc Large",
                           L"Pine Large", L"Pine Large 2", L"Flower Arc 1", L"Flower Patch Large", L"Japanese Maple",
-                          L"Medium Tree", L"Mesquite Medium", L"Shrub Extra Large"}))
+                          L"Medium Tree", L"Mesquite Medium", L"Shrub Extra Large", L"Birch", L"Oak", L"Palm",
+                          L"Pine"}))
                 return {{-10, 100, true, P::kLeft}, {10, 100, true, P::kRight}};
-            if (In(name, {L"Flower Arc Small", L"Hedge", L"Shrub Medium"}))
+            if (In(name, {L"Flower Arc Small", L"Hedge", L"Shrub Medium", L"Box Hedge"}))
                 return {{5, 40, false, P::kLeft}, {-5, 40, false, P::kRight}};
             return {};
         case 1:

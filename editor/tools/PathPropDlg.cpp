@@ -67,7 +67,7 @@ void CPathPropDlg::CreateControls() {
         Row& row = m_Rows[i];
         const Part part = static_cast<Part>(i);
         row.label = new wxStaticText(m_Body, kRows[i].labelId, kRows[i].label);
-        row.slider = new wxSlider(m_Body, kRows[i].slider, 0, 0, 100, wxDefaultPosition, wxSize(80, -1));
+        row.slider = new wxSlider(m_Body, kRows[i].slider, 0, 0, 100, wxDefaultPosition, wxSize(kLeastSliderWidth, -1));
         row.edit = new wxTextCtrl(m_Body, kRows[i].edit, wxEmptyString, wxDefaultPosition, wxSize(56, -1));
         row.spin =
             new CSpinArrows(m_Body, kRows[i].spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);

@@ -1,6 +1,7 @@
 #include "editor/tools/TerrainPropDlg.h"
 
 #include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
 
 #include "editor/tools/PropertyGridAdapter.h"
 #include "editor/tools/ToolKit.h"
@@ -16,6 +17,11 @@ void CTerrainPropDlg::CreateGrid() {
     if (m_Grid) return;
     m_Grid = new wxPropertyGrid(this, wxID_ANY, wxPoint(1, 0), wxSize(206, 120),
                                 wxBORDER_SIMPLE | wxTAB_TRAVERSAL | wxPG_HIDE_MARGIN);
+    // As wide as the pane, not wider: a fixed width cut the grid's right edge off in a pane of
+    // the least width.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Grid, 0, wxEXPAND | wxLEFT, 1);
+    SetSizer(sizer);
     m_GridAdapter = std::make_unique<PropertyGridAdapter>(m_Grid);
     m_GridAdapter->Build(TerrainPropertiesPresenter::Items());
     // "Ground Scale" is shown only: the terrain keeps the scale it was built with.
@@ -27,6 +33,7 @@ void CTerrainPropDlg::CreateGrid() {
         // What was stored (clamped) is what the grid shows.
         ShowValues();
     };
+    Layout();
 }
 
 long CTerrainPropDlg::InitDialog(std::uintptr_t wParam, std::intptr_t lParam) {

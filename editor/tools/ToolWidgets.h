@@ -80,6 +80,10 @@ private:
     int m_Selected = -1;
 };
 
+// The least width of a slider in a row with an edit box and arrows: the slider takes what the pane
+// leaves it, so that at a pane's least width the arrows stay inside the pane.
+inline constexpr int kLeastSliderWidth = 32;
+
 // An edit box with up-down arrows: the arrows step the value by `step` within [minimum, maximum]
 // and write it in `format` (C locale); a typed number that parses reaches onChange.
 class CUpDownField : public wxPanel {

@@ -44,6 +44,7 @@
 #include "sys/os/Path.h"
 #include "sys/os/StartFolder.h"
 #include "sys/os/Text.h"
+#include "tests/editor/ClippedControls.h"
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/editor/RealInput.h"
 #include "tests/editor/ViewProbe.h"
@@ -212,26 +213,6 @@ TEST_F(PanesByHand, AMaterialsColourTintsItsPreview) {
     EXPECT_TRUE(ClosePane(L"Material Editor", dialog));
 }
 
-// The shown controls of `window` (and of its children) that stick out of the right edge of their
-// parent's client area (or, with `bottom`, out of its bottom too); a scrolled body counts as an
-// area of its own.
-std::vector<std::wstring> Clipped(wxWindow* window, bool bottom) {
-    std::vector<std::wstring> clipped;
-    const wxSize area = window->GetClientSize();
-    for (wxWindow* child : window->GetChildren()) {
-        if (!child->IsShown()) continue;
-        const wxRect rect = child->GetRect();
-        if (rect.GetRight() >= area.x || (bottom && rect.GetBottom() >= area.y))
-            clipped.push_back(child->GetClassInfo()->GetClassName() + std::wstring(L" \"") +
-                              child->GetLabel().ToStdWstring() + L"\" at " + std::to_wstring(rect.x) + L"," +
-                              std::to_wstring(rect.y) + L" " + std::to_wstring(rect.width) + L"x" +
-                              std::to_wstring(rect.height) + L" in " + std::to_wstring(area.x) + L"x" +
-                              std::to_wstring(area.y));
-        for (const std::wstring& inner : Clipped(child, bottom)) clipped.push_back(inner);
-    }
-    return clipped;
-}
-
 // Opened at their docked size, the panes show every control whole: nothing sticks out of the pane,
 // a button's text fits it, and each group has its caption.
 TEST_F(PanesByHand, PanesShowTheirControlsWholeAtTheirDockedSize) {
@@ -244,7 +225,7 @@ TEST_F(PanesByHand, PanesShowTheirControlsWholeAtTheirDockedSize) {
                     (sys::os::WideToUtf8(caption) + "Pane.png").c_str());
         // Only the water pane shows all it has without scrolling; the others are taller than their
         // panes and scroll.
-        const std::vector<std::wstring> clipped = Clipped(dialog, std::wstring(caption) == L"Water");
+        const std::vector<std::wstring> clipped = editor_test::Clipped(dialog, std::wstring(caption) == L"Water");
         for (const std::wstring& text : clipped) ADD_FAILURE() << sys::os::WideToUtf8(text);
         std::vector<std::wstring> groups;
         for (wxWindow* child : dialog->GetChildren()) {
