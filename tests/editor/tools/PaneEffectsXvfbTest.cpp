@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +16,6 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
-#include <wx/propgrid/propgrid.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -28,8 +26,6 @@
 #include "editor/MainFrame.h"
 #include "editor/tools/AudioDlg.h"
 #include "editor/tools/EnvironmentDlg.h"
-#include "editor/tools/LightDlg.h"
-#include "editor/tools/PropertyGridAdapter.h"
 #include "editor/tools/TextureDlg.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/audio/AudioManager.h"
@@ -41,7 +37,6 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/project/EnvironmentRecord.h"
-#include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
 #include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
@@ -114,18 +109,6 @@ int RedPixels(const wxImage& image) {
             if (image.GetRed(x, y) > image.GetGreen(x, y) + 40 && image.GetRed(x, y) > image.GetBlue(x, y) + 40)
                 ++red;
     return red;
-}
-
-// The mean brightness (0..255) of the square of half-size `r` around `at` in `image`.
-double Brightness(const wxImage& image, const wxPoint& at, int r) {
-    double sum = 0;
-    int n = 0;
-    for (int y = std::max(0, at.y - r); y <= std::min(image.GetHeight() - 1, at.y + r); ++y)
-        for (int x = std::max(0, at.x - r); x <= std::min(image.GetWidth() - 1, at.x + r); ++x) {
-            sum += (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3.0;
-            ++n;
-        }
-    return n ? sum / n : 0;
 }
 
 // The channels the sound system is playing.
@@ -223,7 +206,9 @@ TEST_F(PaneEffects, AnAddedTextureShowsItsThumbnail) {
     const int area = shown.GetWidth() * shown.GetHeight();
     EXPECT_GT(dark, area / 5) << "the thumbnail shows the checker's dark squares";
     EXPECT_GT(light, area / 5) << "and its light squares";
-    if (first.IsOk()) EXPECT_GT(editor_test::ChangedPixels(first, shown), area / 5) << "not the previous texture";
+    if (first.IsOk()) {
+        EXPECT_GT(editor_test::ChangedPixels(first, shown), area / 5) << "not the previous texture";
+    }
     EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Texture", dialog, false));
 }
 
