@@ -6,11 +6,20 @@
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
+#include "editor/tools/AudioToolEngine.h"
 #include "editor/tools/ToolKit.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/project/SceneTable.h"
 
-CAudioDlg::CAudioDlg(wxWindow* parent, wxWindowID id) : CBaseDlg(parent, id) { wxWindowBase::InitDialog(); }
+CAudioDlg::CAudioDlg(wxWindow* parent, wxWindowID id)
+    : CBaseDlg(parent, id), m_Engine(std::make_unique<EngineAudioTool>()), m_Presenter(m_Engine.get()), m_Watch(this) {
+    wxWindowBase::InitDialog();
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (!Zelta::g_SceneTable) return;
+        m_Presenter.RefreshPlaying();
+        ShowPlaying();
+    });
+}
 
 void CAudioDlg::CreateControls() {
     if (m_bControlsMade) return;
@@ -56,6 +65,21 @@ void CAudioDlg::CreateControls() {
         m_Presenter.OnChooseFile();
         ShowView();
     });
+    m_Play->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
+        if (!Zelta::g_SceneTable) return;
+        m_Presenter.OnPlay();
+        ShowPlaying();
+    });
+    m_Stop->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
+        if (!Zelta::g_SceneTable) return;
+        m_Presenter.OnStop();
+        ShowPlaying();
+    });
+    m_Rewind->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (!Zelta::g_SceneTable) return;
+        m_Presenter.OnRewind();
+        ShowPlaying();
+    });
 }
 
 long CAudioDlg::InitDialog(std::uintptr_t wParam, std::intptr_t lParam) {
@@ -80,4 +104,15 @@ void CAudioDlg::ShowView() {
                               static_cast<wxWindow*>(m_Play), static_cast<wxWindow*>(m_Stop),
                               static_cast<wxWindow*>(m_Rewind)})
         control->Enable(view.controlsEnabled);
+    ShowPlaying();
+}
+
+void CAudioDlg::ShowPlaying() {
+    if (!m_Play) return;
+    const AudioToolPresenter::View& view = m_Presenter.GetView();
+    // Like a pair of radio buttons: one of the two is down while there is an element.
+    m_Play->SetValue(view.controlsEnabled && view.playing);
+    m_Stop->SetValue(view.controlsEnabled && !view.playing);
+    if (view.playing && !m_Watch.IsRunning()) m_Watch.Start(100);
+    if (!view.playing && m_Watch.IsRunning()) m_Watch.Stop();
 }

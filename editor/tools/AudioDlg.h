@@ -1,8 +1,13 @@
 #pragma once
 // The audio pane's dialog: the scene's audio elements in list 1915 (ending in
 // "<Add Audio Element>"), the selected element's file and its "..." button, and the "Play",
-// "Stop" and "Rewind" buttons that follow the selection. Thin over AudioToolPresenter.
+// "Stop" and "Rewind" buttons that play the selected element's sound: "Play" stays down while it
+// plays. Thin over AudioToolPresenter.
 #include "editor/BaseDlg.h"
+#include <memory>
+
+#include <wx/timer.h>
+
 #include "editor/tools/AudioToolPresenter.h"
 
 class wxButton;
@@ -28,7 +33,12 @@ private:
     void CreateControls();
     void ShowView();
 
+    void ShowPlaying();
+
+    std::unique_ptr<AudioToolEngine> m_Engine;
     AudioToolPresenter m_Presenter;
+    // Watches a playing sound to its end, so that "Play" comes up by itself.
+    wxTimer m_Watch;
     std::uint8_t m_bControlsMade = 0;
     wxComboBox* m_List = nullptr;
     wxStaticText* m_Source = nullptr;

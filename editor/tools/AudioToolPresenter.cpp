@@ -31,7 +31,48 @@ int AudioToolPresenter::InitDialog() {
     m_View.controlsEnabled = selected;
     if (selected)
         m_View.source = scene->audioElements[static_cast<std::size_t>(scene->selectedAudioDescription)]->GetSourcePath();
+    RefreshPlaying();
     return 1;
+}
+
+std::wstring AudioToolPresenter::SelectedFile() {
+    Zelta::SceneRecord* scene = CurrentScene();
+    if (!scene || !Selected(*scene)) return {};
+    return scene->audioElements[static_cast<std::size_t>(scene->selectedAudioDescription)]->GetSourcePath();
+}
+
+bool AudioToolPresenter::RefreshPlaying() {
+    const std::wstring file = SelectedFile();
+    m_View.playing = m_Engine && !file.empty() && m_Engine->IsPlaying(file);
+    return m_View.playing;
+}
+
+void AudioToolPresenter::StopSelected() {
+    const std::wstring file = SelectedFile();
+    if (m_Engine && !file.empty()) m_Engine->Stop(file);
+}
+
+void AudioToolPresenter::OnPlay() {
+    const std::wstring file = SelectedFile();
+    if (m_Engine && !file.empty()) {
+        // An element whose world was built without its sound gets it now.
+        if (Zelta::SceneRecord* scene = CurrentScene())
+            Zelta::Project::CreateSceneSound(
+                scene->audioElements[static_cast<std::size_t>(scene->selectedAudioDescription)]);
+        m_Engine->Play(file);
+    }
+    RefreshPlaying();
+}
+
+void AudioToolPresenter::OnStop() {
+    StopSelected();
+    RefreshPlaying();
+}
+
+void AudioToolPresenter::OnRewind() {
+    const std::wstring file = SelectedFile();
+    if (m_Engine && !file.empty()) m_Engine->Rewind(file);
+    RefreshPlaying();
 }
 
 namespace {
@@ -77,6 +118,7 @@ std::int32_t AudioToolPresenter::AddAudioDescription() {
 void AudioToolPresenter::OnListChoice(std::int32_t item) {
     Zelta::SceneRecord* scene = CurrentScene();
     if (!scene || item < 0 || item == scene->selectedAudioDescription) return;
+    StopSelected();
     if (item < scene->GetSoundCount()) {
         scene->selectedAudioDescription = item;
         InitDialog();
@@ -99,6 +141,7 @@ void AudioToolPresenter::OnChooseFile() {
     if (!scene || !Selected(*scene)) return;
     const std::optional<std::wstring> path = ChooseAudioFile();
     if (!path || !Accept(*path)) return;
+    StopSelected();
     Zelta::AudioDescriptionRecord* record =
         scene->audioElements[static_cast<std::size_t>(scene->selectedAudioDescription)];
     record->SetSourcePath(*path);

@@ -24,6 +24,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "editor/Actions.h"
@@ -148,6 +149,25 @@ inline ::testing::AssertionResult ChooseMenuItem(const Action& action, bool hove
     WaitFor([&] { return !gtk_widget_get_mapped(topMenu->m_menu); });
     InProcessEditor::Pump();
     return ::testing::AssertionSuccess();
+}
+
+// The pane of that caption shown or hidden from "View › Tool Panes" with the pointer (its item
+// toggles it), as a person opens a pane or makes room for the next one; `inner` is a window in
+// the pane. Shown, it is raised above the frame.
+inline ::testing::AssertionResult TogglePaneFromMenu(const std::wstring& caption, wxWindow* inner, bool shown) {
+    if (!inner) return ::testing::AssertionFailure() << "no pane " << wxString(caption);
+    if (inner->IsShownOnScreen() == shown) return ::testing::AssertionSuccess();
+    for (const Action& action : Actions())
+        if (action.toggles == L"pane:" + caption) {
+            ::testing::AssertionResult chosen = ChooseMenuItem(action);
+            if (!chosen) return chosen;
+            if (!InProcessEditor::PumpUntil([&] { return inner->IsShownOnScreen() == shown; }))
+                return ::testing::AssertionFailure() << "the pane " << wxString(caption) << " did not toggle";
+            if (shown) wxGetTopLevelParent(inner)->Raise();
+            InProcessEditor::Pump(2);
+            return ::testing::AssertionSuccess();
+        }
+    return ::testing::AssertionFailure() << "no menu item shows " << wxString(caption);
 }
 
 // The screen point of an action's button on a toolbar or palette, showing the palette first;

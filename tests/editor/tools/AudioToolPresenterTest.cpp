@@ -59,6 +59,26 @@ public:
     std::vector<std::unique_ptr<SoundStandIn>> sounds;
 };
 
+// The engine's preview as the pane drives it: what was asked, and a sound that plays until stopped
+// or ended.
+class PreviewSpy final : public AudioToolEngine {
+public:
+    bool Play(const std::wstring& file) override {
+        calls.push_back(L"play " + file);
+        playing = file;
+        return true;
+    }
+    void Stop(const std::wstring& file) override {
+        calls.push_back(L"stop " + file);
+        if (playing == file) playing.clear();
+    }
+    void Rewind(const std::wstring& file) override { calls.push_back(L"rewind " + file); }
+    bool IsPlaying(const std::wstring& file) override { return !file.empty() && playing == file; }
+
+    std::vector<std::wstring> calls;
+    std::wstring playing;
+};
+
 class AudioPresenter : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +106,8 @@ protected:
     SoundsSpy sounds;
     sys::os::RecordingErrorSink sink;
     sys::os::ScopedErrorSink scopedSink{sink};
-    AudioToolPresenter tool;
+    PreviewSpy preview;
+    AudioToolPresenter tool{&preview};
 };
 
 TEST_F(AudioPresenter, AnEmptySceneOffersOnlyTheAddItem) {
@@ -173,6 +194,47 @@ TEST_F(AudioPresenter, TheBrowseButtonReplacesThePath) {
     sink.fileAnswers.push_back(std::nullopt);
     tool.OnChooseFile();
     EXPECT_EQ(scene.audioElements[0]->GetSourcePath(), L"Media\\Sounds\\Other.wav");
+}
+
+// "Play", "Rewind" and "Stop" act on the selected element's file, and "Play" shows down while it
+// plays; choosing another element or file stops the one that played; nothing plays without a
+// selection.
+TEST_F(AudioPresenter, PlayStopAndRewindActOnTheSelectedElementsSound) {
+    tool.InitDialog();
+    tool.OnPlay();
+    EXPECT_TRUE(preview.calls.empty()) << "nothing selected, nothing plays";
+    EXPECT_FALSE(tool.GetView().playing);
+
+    Add(kChime);
+    Add(L"Media\\Sounds\\Other.wav");
+    tool.OnListChoice(0);
+    EXPECT_FALSE(tool.GetView().playing);
+    preview.calls.clear();
+    tool.OnPlay();
+    EXPECT_TRUE(tool.GetView().playing);
+    tool.OnRewind();
+    tool.OnStop();
+    EXPECT_FALSE(tool.GetView().playing);
+    EXPECT_EQ(preview.calls, (std::vector<std::wstring>{std::wstring(L"play ") + kChime,
+                                                          std::wstring(L"rewind ") + kChime,
+                                                          std::wstring(L"stop ") + kChime}));
+
+    tool.OnPlay();
+    preview.calls.clear();
+    tool.OnListChoice(1);
+    EXPECT_EQ(preview.calls, std::vector<std::wstring>{std::wstring(L"stop ") + kChime});
+    EXPECT_FALSE(tool.GetView().playing) << "the other element is silent";
+    // Its sound ends by itself: the next look says so.
+    tool.OnPlay();
+    EXPECT_TRUE(tool.RefreshPlaying());
+    preview.playing.clear();
+    EXPECT_FALSE(tool.RefreshPlaying());
+    EXPECT_FALSE(tool.GetView().playing);
+
+    tool.OnPlay();
+    sink.fileAnswers.push_back(kChime);
+    tool.OnChooseFile();
+    EXPECT_EQ(preview.calls.back(), L"stop Media\\Sounds\\Other.wav") << "another file stops the old one";
 }
 
 TEST_F(AudioPresenter, APathOver255CharactersIsRefused) {

@@ -1,0 +1,268 @@
+// What the tool panes do where a person sees it, on the real main frame in this process (Xvfb):
+// each pane opened from the View menu with the pointer and used with the pointer and keys; the
+// effect read back from the 3-D view, the pane's picture or the sound system. Nothing here calls a
+// handler or sends a widget's event. The cases run in order on the one editor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/image.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+#include <wx/toplevel.h>
+
+#include "editor/MainFrame.h"
+#include "editor/tools/AudioDlg.h"
+#include "editor/tools/EnvironmentDlg.h"
+#include "editor/tools/TextureDlg.h"
+#include "editor/tools/ToolWidgets.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/Sound.h"
+#include "engine/audio/SoundElement.h"
+#include "engine/core/Group.h"
+#include "engine/core/Instance.h"
+#include "engine/core/Camera.h"
+#include "engine/core/CameraManager.h"
+#include "engine/core/Zelta.h"
+#include "engine/project/EnvironmentRecord.h"
+#include "engine/project/SceneRecord.h"
+#include "game/core/CurrentScene.h"
+#include "game/core/Game.h"
+#include "sys/os/ErrorSink.h"
+#include "sys/os/Path.h"
+#include "sys/os/StartFolder.h"
+#include "sys/os/Text.h"
+#include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
+#include "tests/editor/ViewProbe.h"
+
+namespace {
+
+using editor_test::InProcessEditor;
+using editor_test::OutputFolder;
+using Zelta::Vec3;
+
+sys::os::RecordingErrorSink g_Sink;
+
+CMainFrame* Frame() { return InProcessEditor::Frame(); }
+bool PumpUntil(const std::function<bool()>& condition) { return InProcessEditor::PumpUntil(condition); }
+
+wxImage SavePicture(wxWindow* window, const char* name) {
+    const wxImage image = editor_test::ReadWindow(window);
+    std::filesystem::create_directories(OutputFolder());
+    EXPECT_TRUE(image.SaveFile((OutputFolder() / name).string(), wxBITMAP_TYPE_PNG));
+    return image;
+}
+
+wxPoint ScreenMiddle(wxWindow* window) {
+    const wxSize size = window->GetClientSize();
+    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+}
+
+// A click on `window` after its pane is raised above the frame (a click into the view raises the
+// frame over floating panes on a display without a window manager).
+void ClickOn(wxWindow* window, const wxPoint& at) {
+    wxGetTopLevelParent(window)->Raise();
+    InProcessEditor::Pump();
+    editor_test::Click(at);
+    InProcessEditor::Pump();
+}
+
+// Whether `control` stands whole inside the client area of `pane`, where a person can click it.
+::testing::AssertionResult ShownWhole(wxWindow* pane, wxWindow* control) {
+    const wxRect area(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
+    const wxRect rect(control->GetScreenPosition(), control->GetSize());
+    if (area.Contains(rect)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the control at " << rect.x << "," << rect.y << " " << rect.width << "x"
+                                         << rect.height << " lies outside the pane's " << area.x << "," << area.y
+                                         << " " << area.width << "x" << area.height;
+}
+
+// Events and frames until the condition holds; false after `seconds`.
+bool PumpFor(const std::function<bool()>& condition, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        InProcessEditor::Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// How many pixels of `image` are clearly red (red well above green and blue).
+int RedPixels(const wxImage& image) {
+    int red = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) > image.GetGreen(x, y) + 40 && image.GetRed(x, y) > image.GetBlue(x, y) + 40)
+                ++red;
+    return red;
+}
+
+// The channels the sound system is playing.
+int PlayingChannels() {
+    Zelta::Audio::zeAudioManager* audio = Zelta::Audio::zeAudioManager::PeekInstance();
+    int playing = 0;
+    for (int c = 0; audio && c < Zelta::Audio::zeAudioManager::kChannelCount; ++c)
+        if (audio->IsChannelPlaying(c)) ++playing;
+    return playing;
+}
+
+class PaneEffects : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_pane_effects", g_Sink)); }
+    static void TearDownTestSuite() { InProcessEditor::Stop(); }
+    void SetUp() override {
+        if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
+        game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(CurrentScene(), nullptr);
+        g_Sink.Clear();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(g_Sink.messages.empty()) << (g_Sink.messages.empty() ? "" : sys::os::WideToUtf8(g_Sink.messages[0].text));
+    }
+
+    zeGame* game = nullptr;
+};
+
+// "<Add Audio Element>" with a chosen wave file, then "Play": the sound system plays it and "Play"
+// stays down; "Stop" silences it; played again, it ends by itself and "Play" comes up.
+TEST_F(PaneEffects, AnAddedSoundPlaysFromThePane) {
+    auto* dialog = dynamic_cast<CAudioDlg*>(Frame()->GetToolDialog(L"Audio"));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Audio", dialog, true));
+    // A waltz of three seconds: it still plays after the slowest frame.
+    const std::wstring waltz =
+        sys::os::PathToWide(sys::os::StartFolder() / "Media" / "Sounds" / "Library" / "Waltz.wav");
+    ASSERT_TRUE(std::filesystem::exists(waltz));
+    wxComboBox* list = dialog->GetElementList();
+    g_Sink.fileAnswers = {waltz};
+    ASSERT_TRUE(editor_test::ChooseListItem(list, static_cast<int>(list->GetCount()) - 1));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->GetSource()->GetLabel() == waltz; }));
+    auto* play = dynamic_cast<wxToggleButton*>(dialog->FindWindow(CAudioDlg::kPlay));
+    auto* stop = dynamic_cast<wxToggleButton*>(dialog->FindWindow(CAudioDlg::kStop));
+    ASSERT_TRUE(play && stop);
+    ASSERT_TRUE(play->IsEnabled());
+    ASSERT_EQ(PlayingChannels(), 0);
+
+    ClickOn(play, ScreenMiddle(play));
+    EXPECT_TRUE(PumpUntil([] { return PlayingChannels() == 1; })) << "the sound system plays the waltz";
+    EXPECT_TRUE(play->GetValue()) << "\"Play\" is down while it plays";
+    EXPECT_FALSE(stop->GetValue());
+    SavePicture(dialog, "AudioPlaying.png");
+
+    ClickOn(stop, ScreenMiddle(stop));
+    EXPECT_TRUE(PumpUntil([] { return PlayingChannels() == 0; })) << "\"Stop\" silences it";
+    EXPECT_FALSE(play->GetValue());
+    EXPECT_TRUE(stop->GetValue());
+
+    ClickOn(play, ScreenMiddle(play));
+    EXPECT_TRUE(PumpUntil([] { return PlayingChannels() == 1; }));
+    EXPECT_TRUE(PumpFor([&] { return PlayingChannels() == 0 && !play->GetValue(); }, 15))
+        << "at its end \"Play\" comes up";
+    EXPECT_TRUE(stop->GetValue());
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Audio", dialog, false));
+}
+
+// "<Add Texture>" with a chosen file: the new texture is chosen and its thumbnail shows it.
+TEST_F(PaneEffects, AnAddedTextureShowsItsThumbnail) {
+    auto* dialog = dynamic_cast<CTextureDlg*>(Frame()->GetToolDialog(L"Texture"));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Texture", dialog, true));
+    wxChoice* list = dialog->GetTextureList();
+    const unsigned before = list->GetCount();
+    wxStaticBitmap* thumbnail = dialog->GetThumbnail();
+    const wxImage first = thumbnail->IsShownOnScreen() ? editor_test::ReadWindow(thumbnail) : wxImage();
+    const std::wstring checker =
+        sys::os::PathToWide(sys::os::StartFolder() / "Textures" / "Library" / "Checker.dds");
+    ASSERT_TRUE(std::filesystem::exists(checker));
+    g_Sink.filesAnswers = {std::vector<std::wstring>{checker}};
+    ASSERT_TRUE(editor_test::ChooseListItem(list, static_cast<int>(before) - 1));
+    ASSERT_TRUE(PumpUntil([&] { return list->GetCount() == before + 1; }));
+    EXPECT_EQ(list->GetSelection(), static_cast<int>(before) - 1) << "the new texture is chosen";
+    EXPECT_NE(list->GetStringSelection().Lower().Find("checker"), wxNOT_FOUND) << list->GetStringSelection();
+    ASSERT_TRUE(thumbnail->IsShownOnScreen());
+    SavePicture(dialog, "TextureAdded.png");
+    const wxImage shown = editor_test::ReadWindow(thumbnail);
+    // A checker board: dark squares and light squares.
+    int dark = 0, light = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x) {
+            const int v = (shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y)) / 3;
+            dark += v < 80;
+            light += v > 170;
+        }
+    const int area = shown.GetWidth() * shown.GetHeight();
+    EXPECT_GT(dark, area / 5) << "the thumbnail shows the checker's dark squares";
+    EXPECT_GT(light, area / 5) << "and its light squares";
+    if (first.IsOk()) {
+        EXPECT_GT(editor_test::ChangedPixels(first, shown), area / 5) << "not the previous texture";
+    }
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Texture", dialog, false));
+}
+
+// The ground fog's end typed and its colour picked with a click on its swatch: the far park in the
+// view takes the fog's colour; "Enabled" cleared with the pointer takes the fog away.
+TEST_F(PaneEffects, TheFogShowsInTheView) {
+    auto* dialog = dynamic_cast<CEnvironmentDlg*>(Frame()->GetToolDialog(L"Environment"));
+    Zelta::SceneRecord* scene = CurrentScene();
+    ASSERT_NE(scene->environment, nullptr);
+    // Level over the park, the horizon across the view: the far ground is in the fog.
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    ASSERT_NE(camera, nullptr);
+    Zelta::Camera::zeCameraManager::GetInstance()->SetCurrentCamera(camera);
+    camera->SetPosition(0, 40, -300);
+    const Vec3 level(0, 0.12f, 0);
+    camera->SetRotation(&level);
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", dialog, true));
+    auto* enabled = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CEnvironmentDlg::kFogEnabled));
+    ASSERT_NE(enabled, nullptr);
+    if (!enabled->GetValue()) {
+        ASSERT_TRUE(ShownWhole(dialog->GetParent(), enabled));
+        ClickOn(enabled, enabled->ClientToScreen(wxPoint(8, enabled->GetClientSize().y / 2)));
+        ASSERT_TRUE(PumpUntil([&] { return scene->environment->fogEnabled == 1; }));
+    }
+    // The ground fog thick from 600 on: its end distance typed into its edit.
+    CUpDownField* end = dynamic_cast<CUpDownField*>(dialog->FindWindow(CEnvironmentDlg::kFields[4]));
+    ASSERT_NE(end, nullptr);
+    wxTextCtrl* endText = end->GetText();
+    ASSERT_TRUE(ShownWhole(dialog->GetParent(), endText));
+    ClickOn(endText, ScreenMiddle(endText));
+    wxUIActionSimulator input;
+    input.Char('a', wxMOD_CONTROL);
+    input.Text("600");
+    ASSERT_TRUE(PumpUntil([&] { return scene->environment->fogEnd == 600.0f; }));
+    const wxImage before = editor_test::ViewPicture("FogBefore.png");
+
+    wxWindow* swatch = dialog->FindWindow(CEnvironmentDlg::kSwatches[2]);
+    ASSERT_NE(swatch, nullptr);
+    ASSERT_TRUE(ShownWhole(dialog->GetParent(), swatch));
+    g_Sink.colourAnswers = {sys::os::Colour{255, 0, 0}};
+    ClickOn(swatch, ScreenMiddle(swatch));
+    ASSERT_TRUE(PumpUntil([&] { return g_Sink.colourRequests.size() == 1; }));
+    EXPECT_EQ(scene->environment->fogColour[0], 1.0f);
+    const wxImage red = editor_test::ViewPicture("FogRed.png");
+    SavePicture(dialog, "EnvironmentFogRed.png");
+    const int area = red.GetWidth() * red.GetHeight();
+    EXPECT_GT(RedPixels(red) - RedPixels(before), area / 20) << "the far park is tinted red";
+
+    ASSERT_TRUE(ShownWhole(dialog->GetParent(), enabled));
+    ClickOn(enabled, enabled->ClientToScreen(wxPoint(8, enabled->GetClientSize().y / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return scene->environment->fogEnabled == 0; }));
+    const wxImage clear = editor_test::ViewPicture("FogOff.png");
+    EXPECT_LT(RedPixels(clear), RedPixels(red) / 4) << "without fog the red goes";
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", dialog, false));
+}
+
+}  // namespace
