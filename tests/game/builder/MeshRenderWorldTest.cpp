@@ -158,7 +158,7 @@ TEST_F(MeshRenderWorld, EveryRenderPassIsDrawn) {
 TEST_F(MeshRenderWorld, BillboardsAndTreesDrawEveryRenderPass) {
     Zelta::SceneRecord& scene = *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current];
     const std::int32_t sceneIndex = Zelta::g_SceneTable->current;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelta_two_passes";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelta_two_pass_kinds";
     const std::int32_t red = AddSceneTexture(WriteSolidTarga(folder / "red.tga", 255, 0, 0), sceneIndex, L"");
     const std::int32_t blue = AddSceneTexture(WriteSolidTarga(folder / "blue.tga", 0, 0, 255), sceneIndex, L"");
     ASSERT_GE(red, 0);
