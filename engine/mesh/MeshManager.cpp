@@ -212,9 +212,10 @@ zeIMeshManager::zeIStaticMeshData* zeMeshManager::CreateStaticMeshData(const std
 
 zeIMeshManager::zeIBillboard* zeMeshManager::CreateBillboard(const std::wstring& name, const std::wstring& material,
                                                              MeshDesc* meshDescription, int deferred,
-                                                             zeIEventManager* eventManager) {
-    return CreateAs<zeIBillboard>(std::make_unique<zeDescBillboard>(name, material, meshDescription), deferred,
-                                  eventManager);
+                                                             zeIEventManager* eventManager,
+                                                             const std::vector<std::wstring>& laterPasses) {
+    return CreateAs<zeIBillboard>(std::make_unique<zeDescBillboard>(name, material, meshDescription, laterPasses),
+                                  deferred, eventManager);
 }
 
 zeIMeshManager::zeIBillboardMeshData* zeMeshManager::CreateBillboardMeshData(const std::wstring& name,

@@ -97,8 +97,11 @@ public:
     virtual int DeleteStaticMeshData(zeIStaticMeshData* data, int deferred) = 0;
 
     virtual zeIBillboard* FindBillboard(const std::wstring& name) = 0;
+    // `laterPasses`: the materials of further render passes, each drawing every quad again after
+    // the passes before it.
     virtual zeIBillboard* CreateBillboard(const std::wstring& name, const std::wstring& material,
-                                          MeshDesc* meshDescription, int deferred, zeIEventManager* eventManager) = 0;
+                                          MeshDesc* meshDescription, int deferred, zeIEventManager* eventManager,
+                                          const std::vector<std::wstring>& laterPasses = {}) = 0;
     virtual int DeleteBillboard(zeIBillboard* billboard, int deferred) = 0;
     virtual zeIBillboardMeshData* FindBillboardMeshData(const std::wstring& name) = 0;
     virtual zeIBillboardMeshData* CreateBillboardMeshData(const std::wstring& name, std::int32_t screenSpace,
@@ -266,7 +269,8 @@ public:
 
     zeIBillboard* FindBillboard(const std::wstring& name) override { return FindAs<zeIBillboard>(name); }
     zeIBillboard* CreateBillboard(const std::wstring& name, const std::wstring& material, MeshDesc* meshDescription,
-                                  int deferred, zeIEventManager* eventManager) override;
+                                  int deferred, zeIEventManager* eventManager,
+                                  const std::vector<std::wstring>& laterPasses = {}) override;
     int DeleteBillboard(zeIBillboard* billboard, int deferred) override { return DeleteAs(billboard, deferred); }
     zeIBillboardMeshData* FindBillboardMeshData(const std::wstring& name) override {
         return FindAs<zeIBillboardMeshData>(name);

@@ -67,6 +67,7 @@ zeBranch::zeBranch(const zeIParameters* descriptor) {
     m_Tree = record->m_Tree;
     m_TrunkMaterialName = record->m_TrunkMaterial;
     m_LeafMaterialName = record->m_LeafMaterial;
+    m_LaterTrunkPasses = record->m_LaterTrunkPasses;
     m_Settings = record->m_Settings;
 }
 
@@ -119,6 +120,7 @@ bool zeBranch::Construct() {
             leafData[static_cast<std::size_t>(k)] = dynamic_cast<zeMeshDataLeaf*>(data);
             leaves[static_cast<std::size_t>(k)] = data;
         }
+        m_LeafGroup = static_cast<std::int32_t>(m_Groups.size());
         m_Groups.push_back(new zeBranchGroup(leafMaterial, leaves, m_Settings, shadows));
         for (zeMeshDataLeaf* data : leafData)
             if (!data) return false;
@@ -136,6 +138,22 @@ bool zeBranch::Construct() {
                           dynamic_cast<zeIProcess*>(states), 0, kUnlimited, 0.0f, -1, true);
             RegisterEvent(mask, zeDelegate::Make<&zeBranch::Render>(this), this, 1, kUnlimited, 0.0f, -1, true);
         }
+    }
+
+    // Each later pass draws the bark again with its own material, after the passes before it; only
+    // the first casts a shadow.
+    for (const std::wstring& name : m_LaterTrunkPasses) {
+        zeIMaterial* pass = materials->FindMaterial(name);
+        if (!pass) continue;
+        if (auto* process = dynamic_cast<zeIProcess*>(pass)) process->RegisterEvents(this);
+        const auto group = static_cast<std::uint32_t>(m_Groups.size());
+        RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeBranch::TrunkStates>(this), this, 0, kUnlimited, 0.0f, -1,
+                      true);
+        RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeIRenderStateManager::ApplyStates>(states),
+                      dynamic_cast<zeIProcess*>(states), 0, kUnlimited, 0.0f, -1, true);
+        RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeBranch::Render>(this), this, group, kUnlimited, 0.0f, -1,
+                      true);
+        m_Groups.push_back(new zeBranchGroup(pass, bark, m_Settings, 0));
     }
 
     const float now = GetZelta()->GetTime();
@@ -161,7 +179,9 @@ zeBranch::~zeBranch() {
     if (zeProceduralGardensManager* manager = zeProceduralGardensManager::PeekInstance()) {
         for (zeIEventEntry* entry : m_PassEntries)
             if (entry) manager->DeleteEvent(entry);
+        // The bark's later passes share its levels.
         for (std::size_t g = m_Groups.size(); g-- > 0;) {
+            if (g != 0 && static_cast<std::int32_t>(g) != m_LeafGroup) continue;
             zeBranchGroup* group = m_Groups[g];
             for (int k = 0; k < 3; ++k) {
                 zeIVegetationMeshData* data = group->GetLevel(k);
@@ -360,7 +380,7 @@ void zeBranch::Flush(zeIVegetationMeshData* level, bool wrap) {
 int zeBranch::Render(std::uint32_t part) {
     zeBranchGroup* group = GetGroup(static_cast<std::int32_t>(part));
     if (!group) return 1;
-    if (part == 0 && m_Settings && m_Settings->hideTrunk != 0) return 1;
+    if (static_cast<std::int32_t>(part) != m_LeafGroup && m_Settings && m_Settings->hideTrunk != 0) return 1;
     zeICamera* camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
     const Vec3 eye = camera ? camera->GetPosition() : Vec3{};
     for (auto& list : m_Levels) list.clear();

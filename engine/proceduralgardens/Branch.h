@@ -33,12 +33,13 @@ class zeIBranch : public Mesh::zeIMesh {};
 class zeDescBranch final : public zeIParameters {
 public:
     zeDescBranch(std::wstring name, zeTreeDesc* tree, std::wstring trunkMaterial, std::wstring leafMaterial,
-                 zeVegetationSettings* settings)
+                 zeVegetationSettings* settings, std::vector<std::wstring> laterTrunkPasses = {})
         : m_Name(std::move(name)),
           m_Tree(tree),
           m_TrunkMaterial(std::move(trunkMaterial)),
           m_LeafMaterial(std::move(leafMaterial)),
-          m_Settings(settings) {}
+          m_Settings(settings),
+          m_LaterTrunkPasses(std::move(laterTrunkPasses)) {}
     const std::wstring& GetName() const override { return m_Name; }
 
     std::wstring m_Name;
@@ -46,9 +47,12 @@ public:
     std::wstring m_TrunkMaterial;
     std::wstring m_LeafMaterial;  // empty: no leaves
     zeVegetationSettings* m_Settings;
+    // The materials of the bark's render passes after the first, in pass order.
+    std::vector<std::wstring> m_LaterTrunkPasses;
 };
 
-// Group 0 is the bark, group 1 the leaves: a material and one mesh data per level of detail.
+// Group 0 is the bark, group 1 the leaves: a material and one mesh data per level of detail. The
+// bark's later render passes follow, each a group over the bark's levels with its own material.
 class zeBranchGroup final : public Mesh::zeIMeshGroup {
 public:
     zeBranchGroup(zeIMaterial* material, std::array<zeIVegetationMeshData*, 3> levels, zeVegetationSettings* settings,
@@ -112,7 +116,8 @@ public:
 
     // Subscribes Render(part) to the normal and shadow-map passes of `manager`.
     int RegisterPartEvents(zeIEventManager* manager, std::uint32_t part);
-    // Draws the queued instances' elements of one part (0 bark, 1 leaves).
+    // Draws the queued instances' elements of one part (0 bark, 1 leaves, then the bark's later
+    // passes).
     int Render(std::uint32_t part);
     // One draw call of the batch: the instance matrices from c40 and the batch's index range.
     virtual int DrawBatch() = 0;
@@ -147,6 +152,8 @@ private:
 
     std::wstring m_TrunkMaterialName;
     std::wstring m_LeafMaterialName;
+    std::vector<std::wstring> m_LaterTrunkPasses;
+    std::int32_t m_LeafGroup = -1;
     zeTreeDesc* m_Tree = nullptr;
     zeVegetationSettings* m_Settings = nullptr;
     std::vector<zeBranchGroup*> m_Groups;   // owned

@@ -256,11 +256,14 @@ zeIBranch* zeProceduralGardensManager::GetBranch(std::int32_t index) const {
 zeIBranch* zeProceduralGardensManager::CreateBranch(const std::wstring& name, zeTreeDesc* treeDefinition,
                                                     const std::wstring& trunkMaterial, const std::wstring& leafMaterial,
                                                     zeVegetationSettings* settings, int deferred,
-                                                    zeIEventManager* eventManager) {
+                                                    zeIEventManager* eventManager,
+                                                    const std::vector<std::wstring>& laterTrunkPasses) {
     const std::size_t before = m_Branches.size();
-    zeIProcess* process = GetZelta()->CreateProcess(
-        L"zeBranch", std::make_unique<zeDescBranch>(name, treeDefinition, trunkMaterial, leafMaterial, settings),
-        deferred, eventManager, &m_Branches);
+    zeIProcess* process =
+        GetZelta()->CreateProcess(L"zeBranch",
+                                  std::make_unique<zeDescBranch>(name, treeDefinition, trunkMaterial, leafMaterial,
+                                                                 settings, laterTrunkPasses),
+                                  deferred, eventManager, &m_Branches);
     // A tree of that name already there is not counted again.
     if (deferred || m_Branches.size() > before) ++m_Counters->branchesTotal;
     return dynamic_cast<zeIBranch*>(process);

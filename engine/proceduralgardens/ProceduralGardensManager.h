@@ -61,13 +61,14 @@ public:
     virtual ProceduralGardens::zeIBranch* FindBranch(const std::wstring& name) = 0;
     // An entity grown from the tree definition (not owned), drawn with the trunk material and the
     // leaf material (empty: no leaves), reading its wind, shadow and trunk settings from the
-    // caller's record as it grows and draws (null: no wind, shadows cast). Null when deferred or
-    // not made.
+    // caller's record as it grows and draws (null: no wind, shadows cast); `laterTrunkPasses` are
+    // the materials of the bark's further render passes. Null when deferred or not made.
     virtual ProceduralGardens::zeIBranch* CreateBranch(const std::wstring& name, zeTreeDesc* treeDefinition,
                                                        const std::wstring& trunkMaterial,
                                                        const std::wstring& leafMaterial,
                                                        ProceduralGardens::zeVegetationSettings* settings,
-                                                       int deferred, zeIEventManager* eventManager) = 0;
+                                                       int deferred, zeIEventManager* eventManager,
+                                                       const std::vector<std::wstring>& laterTrunkPasses = {}) = 0;
     virtual int DeleteBranch(ProceduralGardens::zeIBranch* branch, int deferred) = 0;
     // The wind of exactly that name, or null.
     virtual ProceduralGardens::zeIWind* FindWind(const std::wstring& name) = 0;
@@ -154,7 +155,8 @@ public:
     zeIBranch* FindBranch(const std::wstring& name) override;
     zeIBranch* CreateBranch(const std::wstring& name, zeTreeDesc* treeDefinition, const std::wstring& trunkMaterial,
                             const std::wstring& leafMaterial, zeVegetationSettings* settings, int deferred,
-                            zeIEventManager* eventManager) override;
+                            zeIEventManager* eventManager,
+                            const std::vector<std::wstring>& laterTrunkPasses = {}) override;
     int DeleteBranch(zeIBranch* branch, int deferred) override;
     zeIWind* FindWind(const std::wstring& name) override;
     int SetValue(zeIWind* wind) override {

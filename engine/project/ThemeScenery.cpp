@@ -111,7 +111,7 @@ std::wstring CreateLeafMaterial(zeProject* project, SceneRecord* scene, MeshDesc
 }
 
 // Each render pass draws the whole mesh again with its own material, after the passes before it:
-// one mesh group per pass, in pass order.
+// one mesh group per pass, in pass order (billboards and trees do the same).
 zeIEntity* CreateStaticMeshEntity(MeshDesc& desc, const std::wstring& material,
                                   const std::vector<std::wstring>& laterPasses) {
     std::vector<std::wstring> files;
@@ -177,7 +177,7 @@ zeIMaterial* MakeMaterial(const std::wstring& name, const MaterialDescriptionRec
     return material;
 }
 
-// The materials of a static mesh's passes after the first, made from the passes as they are now
+// The materials of a description's passes after the first, made from the passes as they are now
 // (they live as long as the description's engine object); their names, in pass order.
 std::vector<std::wstring> CreatePassMaterials(const SceneRecord& scene, const MeshDesc& desc,
                                               const std::wstring& material) {
@@ -198,9 +198,11 @@ std::vector<std::wstring> CreatePassMaterials(const SceneRecord& scene, const Me
     return names;
 }
 
-zeIEntity* CreateBillboardEntity(MeshDesc& desc, const std::wstring& material, bool grassWind) {
+zeIEntity* CreateBillboardEntity(MeshDesc& desc, const std::wstring& material,
+                                 const std::vector<std::wstring>& laterPasses, bool grassWind) {
     zeIProceduralGardensManager* vegetation = GetProceduralGardensManager();
-    Mesh::zeIBillboard* billboard = GetMeshManager()->CreateBillboard(desc.m_Name, material, &desc, 0, nullptr);
+    Mesh::zeIBillboard* billboard =
+        GetMeshManager()->CreateBillboard(desc.m_Name, material, &desc, 0, nullptr, laterPasses);
     if (!billboard) return nullptr;
     if (desc.m_AutoInstancing == kModeTerrainBound) billboard->SetDrawDistance(kTerrainBillboardDrawDistance);
     // Each billboard tells the vegetation which wind it sways with just before it draws.
@@ -215,14 +217,15 @@ zeIEntity* CreateBillboardEntity(MeshDesc& desc, const std::wstring& material, b
     return billboard;
 }
 
-zeIEntity* CreateTreeEntity(zeProject* project, SceneRecord* scene, MeshDesc& desc, const std::wstring& material) {
+zeIEntity* CreateTreeEntity(zeProject* project, SceneRecord* scene, MeshDesc& desc, const std::wstring& material,
+                            const std::vector<std::wstring>& laterPasses) {
     const std::wstring leafMaterial = CreateLeafMaterial(project, scene, desc);
     const std::int32_t definition = desc.m_TreeDefinition;
     if (definition < 0 || definition >= static_cast<std::int32_t>(scene->treeDefinitions.size())) return nullptr;
     zeIProceduralGardensManager* vegetation = GetProceduralGardensManager();
     if (!vegetation) return nullptr;
     return vegetation->CreateBranch(desc.m_Name, scene->treeDefinitions[static_cast<std::size_t>(definition)], material,
-                                    leafMaterial, project->FillVegetationSettings(desc), 0, nullptr);
+                                    leafMaterial, project->FillVegetationSettings(desc), 0, nullptr, laterPasses);
 }
 
 void ForgetCreatedObject(std::vector<void*>* createdObjects, void* object) {
@@ -265,12 +268,13 @@ int zeProject::PopulateScenery(zeIWorld*, SceneRecord* scene, MeshDesc* desc, st
     zeIMaterial* material = CreateMaterialForRecord(desc, nullptr, this, scene, index, nullptr);
     const std::wstring materialName = material ? material->GetName() : desc->m_MaterialName;
     zeIEntity* entity = nullptr;
+    const std::vector<std::wstring> laterPasses = CreatePassMaterials(*scene, *desc, materialName);
     switch (desc->m_Kind) {
-        case MeshDesc::kStaticMesh:
-            entity = CreateStaticMeshEntity(*desc, materialName, CreatePassMaterials(*scene, *desc, materialName));
+        case MeshDesc::kStaticMesh: entity = CreateStaticMeshEntity(*desc, materialName, laterPasses); break;
+        case MeshDesc::kBillboard:
+            entity = CreateBillboardEntity(*desc, materialName, laterPasses, grassWind != nullptr);
             break;
-        case MeshDesc::kBillboard: entity = CreateBillboardEntity(*desc, materialName, grassWind != nullptr); break;
-        case MeshDesc::kVegetation: entity = CreateTreeEntity(this, scene, *desc, materialName); break;
+        case MeshDesc::kVegetation: entity = CreateTreeEntity(this, scene, *desc, materialName, laterPasses); break;
         default: break;
     }
     desc->m_Mesh = entity;
@@ -334,16 +338,9 @@ int ReleaseMeshDescriptionEntity(MeshDesc* desc, std::vector<void*>* createdObje
     desc->m_Mesh = nullptr;
     if (!entity) return 1;
     switch (desc->m_Kind) {
-        case MeshDesc::kStaticMesh: {
+        case MeshDesc::kStaticMesh:
             GetMeshManager()->DeleteStaticMesh(dynamic_cast<Mesh::zeIStaticMesh*>(entity), 0);
-            // The later passes' materials go with the mesh: the next build makes them from the
-            // passes as they are then.
-            zeIMaterialManager* materials = GetMaterialManager();
-            for (std::size_t p = 1; p < MeshDesc::kMaxRenderPasses; ++p)
-                if (zeIMaterial* pass = materials->FindMaterial(PassMaterialName(desc->m_MaterialName, p)))
-                    materials->DeleteMaterial(pass, 0);
             break;
-        }
         case MeshDesc::kBillboard:
             GetMeshManager()->DeleteBillboard(dynamic_cast<Mesh::zeIBillboard*>(entity), 0);
             break;
@@ -352,8 +349,14 @@ int ReleaseMeshDescriptionEntity(MeshDesc* desc, std::vector<void*>* createdObje
                 vegetation->DeleteBranch(dynamic_cast<ProceduralGardens::zeIBranch*>(entity), 0);
             break;
         // A leaf cluster shares its tree's entity.
-        default: break;
+        default: return 1;
     }
+    // The later passes' materials go with the entity: the next build makes them from the passes
+    // as they are then.
+    zeIMaterialManager* materials = GetMaterialManager();
+    for (std::size_t p = 1; p < MeshDesc::kMaxRenderPasses; ++p)
+        if (zeIMaterial* pass = materials->FindMaterial(PassMaterialName(desc->m_MaterialName, p)))
+            materials->DeleteMaterial(pass, 0);
     return 1;
 }
 

@@ -4,8 +4,13 @@
 #include <cwchar>
 #include <iterator>
 #include <optional>
+#include <vector>
 
+#include "engine/material/Material.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/mesh/MeshGroup.h"
+#include "engine/mesh/MeshManager.h"
+#include "engine/mesh/static/StaticMesh.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
 #include "game/builder/MeshPartsPage.h"
@@ -26,6 +31,26 @@ std::int32_t UsedSlots(const RenderPass& pass) { return std::clamp(pass.m_Textur
 
 void RefreshCurrentDescription() {
     if (Zelta::SceneRecord* scene = CurrentScene()) RefreshMeshDescription(scene->GetCurrentMeshDesc());
+}
+
+// The static meshes still drawing with `material` once the description's own objects are gone
+// (the material editor's preview sphere shows the description's material): each takes the
+// engine's lasting material, so that none draws with one deleted.
+std::vector<Zelta::Mesh::zeIStaticMesh*> LendLastingMaterial(Zelta::zeIMaterial* material) {
+    std::vector<Zelta::Mesh::zeIStaticMesh*> borrowers;
+    Zelta::zeIMaterialManager* materials = Zelta::GetMaterialManager();
+    Zelta::zeIMaterial* lasting =
+        materials && materials->GetBaseMaterialCount() > 0 ? materials->GetMaterial(0) : nullptr;
+    auto* meshes = Zelta::Mesh::zeMeshManager::PeekInstance();
+    if (!lasting || lasting == material || !meshes) return borrowers;
+    for (std::int32_t i = 0; i < meshes->GetStaticMeshCount(); ++i) {
+        Zelta::Mesh::zeIStaticMesh* mesh = meshes->GetStaticMesh(i);
+        Zelta::Mesh::zeIMeshGroup* group = mesh && mesh->GetMeshGroupCount() > 0 ? mesh->GetMeshGroup(0) : nullptr;
+        if (!group || group->GetMaterial() != material) continue;
+        mesh->SetMaterial(lasting, 1);
+        borrowers.push_back(mesh);
+    }
+    return borrowers;
 }
 
 }  // namespace
@@ -139,11 +164,19 @@ bool SetPassTextures(const std::array<std::int32_t, 4>& selections) {
     // The engine material keeps the textures it was built with: it goes, and the rebuild makes it
     // again from the pass. It goes while the description's objects are released, not before: they
     // draw with it until then.
+    // Other meshes drawing with it take the one made again.
     const std::wstring name = desc->m_Name + L" Material";
-    RefreshMeshDescription(scene->GetCurrentMeshDesc(), [&name] {
+    std::vector<Zelta::Mesh::zeIStaticMesh*> borrowers;
+    RefreshMeshDescription(scene->GetCurrentMeshDesc(), [&name, &borrowers] {
         if (auto* materials = Zelta::Material::zeMaterialManager::PeekInstance())
-            if (Zelta::zeIMaterial* material = materials->FindMaterial(name)) materials->DeleteMaterial(material, 0);
+            if (Zelta::zeIMaterial* material = materials->FindMaterial(name)) {
+                borrowers = LendLastingMaterial(material);
+                materials->DeleteMaterial(material, 0);
+            }
     });
+    if (auto* materials = Zelta::Material::zeMaterialManager::PeekInstance())
+        if (Zelta::zeIMaterial* made = materials->FindMaterial(name))
+            for (Zelta::Mesh::zeIStaticMesh* mesh : borrowers) mesh->SetMaterial(made, 1);
     return true;
 }
 

@@ -23,6 +23,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -239,6 +240,65 @@ inline ::testing::AssertionResult ChooseListItem(wxWindow* list, int index) {
     Click(*at);
     WaitFor([&] { return !gtk_widget_get_mapped(popup); });
     InProcessEditor::Pump();
+    return ::testing::AssertionSuccess();
+}
+
+// The pane shown or closed from "View › Tool Panes" with the pointer (its item toggles it), as a
+// person opens a pane or makes room for the next one; `inner` is a window the pane shows.
+inline ::testing::AssertionResult TogglePaneByMenu(const std::wstring& caption, wxWindow* inner, bool shown) {
+    if (!inner) return ::testing::AssertionFailure() << "no pane " << wxString(caption);
+    if (inner->IsShownOnScreen() == shown) return ::testing::AssertionSuccess();
+    for (const Action& action : Actions())
+        if (action.toggles == L"pane:" + caption) {
+            ::testing::AssertionResult chosen = ChooseMenuItem(action);
+            if (!chosen) return chosen;
+            if (!WaitFor([&] { return inner->IsShownOnScreen() == shown; }))
+                return ::testing::AssertionFailure() << "the pane " << wxString(caption) << " did not toggle";
+            if (shown) wxGetTopLevelParent(inner)->Raise();
+            InProcessEditor::Pump(1);
+            return ::testing::AssertionSuccess();
+        }
+    return ::testing::AssertionFailure() << "no menu item shows " << wxString(caption);
+}
+inline ::testing::AssertionResult OpenPaneByMenu(const std::wstring& caption, wxWindow* inner) {
+    return TogglePaneByMenu(caption, inner, true);
+}
+inline ::testing::AssertionResult ClosePaneByMenu(const std::wstring& caption, wxWindow* inner) {
+    return TogglePaneByMenu(caption, inner, false);
+}
+
+// Clicks the tab of page `index` of a notebook with the pointer (GTK says where its label is);
+// where the tabs do not all fit, the bar's arrow towards it turns page by page, as a person does.
+// False when the click does not turn to it.
+inline ::testing::AssertionResult ClickNotebookTab(wxNotebook* tabs, int index) {
+    GtkWidget* widget = tabs ? tabs->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_NOTEBOOK(widget)) return ::testing::AssertionFailure() << "not a notebook";
+    GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(widget), index);
+    GtkWidget* label = page ? gtk_notebook_get_tab_label(GTK_NOTEBOOK(widget), page) : nullptr;
+    wxGetTopLevelParent(tabs)->Raise();
+    Settle();
+    // A label scrolled out of the bar is not drawn: its centre lies outside the notebook.
+    const wxRect bar(tabs->GetScreenPosition(), tabs->GetSize());
+    for (int step = 0; step < static_cast<int>(tabs->GetPageCount()); ++step) {
+        const std::optional<wxPoint> at = ScreenCentre(label);
+        if (at && bar.Contains(*at) && gtk_widget_get_child_visible(label)) break;
+        const int current = tabs->GetSelection();
+        if (current == index) break;
+        const std::optional<wxPoint> shown = ScreenCentre(gtk_notebook_get_tab_label(
+            GTK_NOTEBOOK(widget), gtk_notebook_get_nth_page(GTK_NOTEBOOK(widget), current)));
+        if (!shown) return ::testing::AssertionFailure() << "the current tab is not shown";
+        // The arrows stand at the bar's ends, on the tabs' row.
+        Click(wxPoint(index > current ? bar.GetRight() - 8 : bar.x + 8, shown->y));
+        if (!WaitFor([&] { return tabs->GetSelection() != current; }))
+            return ::testing::AssertionFailure() << "the bar's arrow did not turn the page";
+    }
+    if (tabs->GetSelection() == index) return ::testing::AssertionSuccess();
+    const std::optional<wxPoint> at = ScreenCentre(label);
+    if (!at) return ::testing::AssertionFailure() << "the tab " << index << " is not shown";
+    Click(*at);
+    if (!WaitFor([&] { return tabs->GetSelection() == index; }))
+        return ::testing::AssertionFailure() << "the click on tab " << index << " left tab " << tabs->GetSelection();
+    InProcessEditor::Pump(1);
     return ::testing::AssertionSuccess();
 }
 

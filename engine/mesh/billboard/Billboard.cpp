@@ -51,6 +51,7 @@ zeBillboard::zeBillboard(const zeIParameters* descriptor) {
     }
     m_Name = record->m_Name;
     m_MaterialName = record->m_Material;
+    m_LaterPassNames = record->m_LaterPasses;
 }
 
 void zeBillboard::Construct(const zeIParameters* parameters) {
@@ -66,14 +67,27 @@ void zeBillboard::Construct(const zeIParameters* parameters) {
     if (auto* process = dynamic_cast<zeIProcess*>(data)) process->RegisterEvents(this);
 
     zeIRenderStateManager* states = RenderState::zeRenderStateManager::GetInstance();
-    RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeBillboard::ApplyGroupStates>(this), this, 0, kUnlimited, 0.0f,
-                  -1, true);
-    RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeIRenderStateManager::ApplyStates>(states),
-                  dynamic_cast<zeIProcess*>(states), 0, kUnlimited, 0.0f, -1, true);
-    AttachEvents(this, 0);
-
+    const auto drawGroup = [&](std::uint32_t group) {
+        RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeBillboard::ApplyGroupStates>(this), this, group, kUnlimited,
+                      0.0f, -1, true);
+        RegisterEvent(ZE_EVENT_RENDER, zeDelegate::Make<&zeIRenderStateManager::ApplyStates>(states),
+                      dynamic_cast<zeIProcess*>(states), 0, kUnlimited, 0.0f, -1, true);
+        AttachEvents(this, group);
+    };
+    drawGroup(0);
     m_Groups.push_back(new zeMeshGroup(material, data, desc, desc ? desc->m_CastShadows : 0,
                                        desc ? desc->m_CastReflection : 0, desc ? desc->m_RenderRefraction : 0));
+
+    // Each later render pass draws every quad again with its own material, after the passes
+    // before it: one group per pass over the first group's mesh data.
+    for (const std::wstring& name : m_LaterPassNames) {
+        zeIMaterial* pass = GetMaterialManager()->FindMaterial(name);
+        if (!pass) continue;
+        if (auto* process = dynamic_cast<zeIProcess*>(pass)) process->RegisterEvents(this);
+        if (auto* process = dynamic_cast<zeIProcess*>(data)) process->RegisterEvents(this);
+        drawGroup(static_cast<std::uint32_t>(m_Groups.size()));
+        m_Groups.push_back(new zeMeshGroup(pass, data, desc, 0, 0, 0));
+    }
 
     zeIEventManager* hub = Manager();
     const float now = GetZelta()->GetTime();
@@ -102,8 +116,9 @@ zeBillboard::~zeBillboard() {
     if (zeMeshManager* manager = zeMeshManager::PeekInstance()) {
         for (zeIEventEntry* entry : m_PassEntries)
             if (entry) manager->DeleteEvent(entry);
-        for (zeMeshGroup* group : m_Groups) {
-            zeIBillboardMeshData* data = group->GetBillboardMeshData();
+        // The later passes' groups share the first group's mesh data.
+        if (!m_Groups.empty()) {
+            zeIBillboardMeshData* data = m_Groups[0]->GetBillboardMeshData();
             auto* process = dynamic_cast<zeIProcess*>(data);
             if (process && process->GetWorldName() == GetWorldName()) manager->DeleteBillboardMeshData(data, 0);
         }
@@ -118,9 +133,9 @@ zeBillboard::~zeBillboard() {
 }
 
 void zeBillboard::ForgetGrass(zeIInstance* instance) {
-    for (zeMeshGroup* group : m_Groups)
-        if (auto* data = dynamic_cast<zeBillboardMeshDataPlatform*>(group->GetBillboardMeshData()))
-            data->ForgetInstance(instance);
+    if (m_Groups.empty()) return;
+    if (auto* data = dynamic_cast<zeBillboardMeshDataPlatform*>(m_Groups[0]->GetBillboardMeshData()))
+        data->ForgetInstance(instance);
 }
 
 zeIInstance* zeBillboard::FindInstance(const std::wstring& name) {

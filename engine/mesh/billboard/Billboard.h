@@ -1,10 +1,10 @@
 #pragma once
 // The engine object that places camera-facing textured quads: a scene's billboard meshes, grass
-// fields and imposters. One group (its material and billboard mesh data) and a list of instances,
-// each with one element per quad. Visible instances are queued per frame; the pass entries on the
-// mesh manager's hub draw the queue in batches of up to ten quads, whose placement travels as
-// vertex constants (c36 world offsets, c46 scales, c56 texture values). No levels of detail, no
-// picking, no shadows. The device part is zeBillboardPlatform.
+// fields and imposters. One group per render pass (its material; the billboard mesh data they
+// share) and a list of instances, each with one element per quad. Visible instances are queued per
+// frame; the pass entries on the mesh manager's hub draw the queue in batches of up to ten quads,
+// whose placement travels as vertex constants (c36 world offsets, c46 scales, c56 texture values).
+// No levels of detail, no picking, no shadows. The device part is zeBillboardPlatform.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -98,7 +98,8 @@ private:
     void ForgetGrass(zeIInstance* instance);
 
     std::wstring m_MaterialName;
-    std::vector<zeMeshGroup*> m_Groups;     // owned
+    std::vector<std::wstring> m_LaterPassNames;
+    std::vector<zeMeshGroup*> m_Groups;     // owned; one per render pass
     std::vector<zeIInstance*> m_Instances;  // owned
     std::vector<zeIInstance*> m_DrawQueue;
     zeInstanceSlots m_Slots;

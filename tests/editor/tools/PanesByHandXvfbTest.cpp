@@ -64,29 +64,8 @@ void Settle(int frames = 4) {
     }
 }
 
-// The pane shown or closed from "View › Tool Panes" with the pointer (its item toggles it), as a
-// person opens a pane or makes room for the next one.
-::testing::AssertionResult TogglePane(const std::wstring& caption, wxWindow* inner, bool shown) {
-    if (!inner) return ::testing::AssertionFailure() << "no pane " << wxString(caption);
-    if (inner->IsShownOnScreen() == shown) return ::testing::AssertionSuccess();
-    for (const Action& action : Actions())
-        if (action.toggles == L"pane:" + caption) {
-            ::testing::AssertionResult chosen = editor_test::ChooseMenuItem(action);
-            if (!chosen) return chosen;
-            if (!InProcessEditor::PumpUntil([&] { return inner->IsShownOnScreen() == shown; }))
-                return ::testing::AssertionFailure() << "the pane " << wxString(caption) << " did not toggle";
-            if (shown) wxGetTopLevelParent(inner)->Raise();
-            Settle();
-            return ::testing::AssertionSuccess();
-        }
-    return ::testing::AssertionFailure() << "no menu item shows " << wxString(caption);
-}
-::testing::AssertionResult OpenPane(const std::wstring& caption, wxWindow* inner) {
-    return TogglePane(caption, inner, true);
-}
-::testing::AssertionResult ClosePane(const std::wstring& caption, wxWindow* inner) {
-    return TogglePane(caption, inner, false);
-}
+using editor_test::ClosePaneByMenu;
+using editor_test::OpenPaneByMenu;
 
 wxImage SavePicture(wxWindow* window, const char* name) {
     const wxImage image = editor_test::ReadWindow(window);
@@ -136,7 +115,7 @@ TEST_F(PanesByHand, AddListsMakeTheirFirstEntryByClicks) {
         g_Sink.Clear();
         wxWindow* dialog = c.dialog();
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(OpenPane(c.pane, dialog));
+        ASSERT_TRUE(OpenPaneByMenu(c.pane, dialog));
         wxItemContainer* list = c.list();
         ASSERT_NE(list, nullptr);
         auto* window = dynamic_cast<wxWindow*>(list);
@@ -157,7 +136,7 @@ TEST_F(PanesByHand, AddListsMakeTheirFirstEntryByClicks) {
         EXPECT_EQ(list->GetSelection(), static_cast<int>(before) - 1) << "the new entry is chosen";
         EXPECT_TRUE(g_Sink.unscripted.empty());
         SavePicture(dialog, (sys::os::WideToUtf8(c.pane) + "AddedByHand.png").c_str());
-        EXPECT_TRUE(ClosePane(c.pane, dialog));
+        EXPECT_TRUE(ClosePaneByMenu(c.pane, dialog));
     }
     EXPECT_TRUE(g_Sink.messages.empty()) << (g_Sink.messages.empty() ? "" : sys::os::WideToUtf8(g_Sink.messages[0].text));
 }
@@ -186,7 +165,7 @@ wxPoint ScreenMiddle(wxWindow* window) {
 TEST_F(PanesByHand, AMaterialsColourTintsItsPreview) {
     auto* dialog = dynamic_cast<CMaterialEditorDlg*>(Frame()->GetToolDialog(L"Material Editor"));
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(OpenPane(L"Material Editor", dialog));
+    ASSERT_TRUE(OpenPaneByMenu(L"Material Editor", dialog));
     Zelta::SceneRecord* scene = CurrentScene();
     ASSERT_GE(scene->materials.size(), 1u);
     ASSERT_TRUE(editor_test::ChooseListItem(dialog->FindWindow(CMaterialEditorDlg::kMaterialList), 0));
@@ -210,7 +189,7 @@ TEST_F(PanesByHand, AMaterialsColourTintsItsPreview) {
     EXPECT_GT(after.Red() - after.Green(), 40) << "the sphere is tinted red";
     EXPECT_GT(after.Red(), 40) << "and still lit";
     EXPECT_TRUE(g_Sink.messages.empty());
-    EXPECT_TRUE(ClosePane(L"Material Editor", dialog));
+    EXPECT_TRUE(ClosePaneByMenu(L"Material Editor", dialog));
 }
 
 // Opened at their docked size, the panes show every control whole: nothing sticks out of the pane,
@@ -220,7 +199,7 @@ TEST_F(PanesByHand, PanesShowTheirControlsWholeAtTheirDockedSize) {
         SCOPED_TRACE(sys::os::WideToUtf8(caption));
         wxWindow* dialog = Frame()->GetToolDialog(caption);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(OpenPane(caption, dialog));
+        ASSERT_TRUE(OpenPaneByMenu(caption, dialog));
         SavePicture(wxGetTopLevelParent(dialog) == Frame() ? dialog->GetParent() : dialog,
                     (sys::os::WideToUtf8(caption) + "Pane.png").c_str());
         // Only the water pane shows all it has without scrolling; the others are taller than their
@@ -257,7 +236,7 @@ TEST_F(PanesByHand, ASkyClickChangesTheView) {
     camera->SetPosition(0, 40, -300);
     const Zelta::Vec3 level(0, 0.12f, 0);
     camera->SetRotation(&level);
-    ASSERT_TRUE(OpenPane(L"Environment", dialog));
+    ASSERT_TRUE(OpenPaneByMenu(L"Environment", dialog));
     const int mode = scene->environment->skyMode;
     const wxImage first = editor_test::ViewPicture("EnvironmentBefore.png");
 

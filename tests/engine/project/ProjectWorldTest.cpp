@@ -67,7 +67,7 @@ public:
     ProceduralGardens::zeIBranch* FindBranch(const std::wstring&) override { return nullptr; }
     ProceduralGardens::zeIBranch* CreateBranch(const std::wstring&, zeTreeDesc*, const std::wstring&,
                                                const std::wstring&, ProceduralGardens::zeVegetationSettings*, int,
-                                               zeIEventManager*) override {
+                                               zeIEventManager*, const std::vector<std::wstring>&) override {
         return nullptr;
     }
     int DeleteBranch(ProceduralGardens::zeIBranch*, int) override { return 1; }

@@ -274,7 +274,7 @@ public:
     ProceduralGardens::zeIBranch* CreateBranch(const std::wstring& name, zeTreeDesc* definition,
                                                const std::wstring& trunk, const std::wstring& leaves,
                                                ProceduralGardens::zeVegetationSettings* settings, int,
-                                               zeIEventManager*) override {
+                                               zeIEventManager*, const std::vector<std::wstring>&) override {
         branchCalls.push_back({name, definition, trunk, leaves, settings});
         return branches.emplace_back(std::make_unique<FakeBranch>(name)).get();
     }

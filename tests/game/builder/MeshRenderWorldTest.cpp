@@ -7,11 +7,14 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Zelta.h"
 #include "engine/material/Material.h"
 #include "engine/material/MaterialManager.h"
+#include "engine/proceduralgardens/ProceduralGardensManager.h"
+#include "engine/proceduralgardens/TreeDefinition.h"
 #include "engine/project/InstanceObjects.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
@@ -146,6 +149,99 @@ TEST_F(MeshRenderWorld, EveryRenderPassIsDrawn) {
     const std::uint32_t two = middle();
     EXPECT_GT((two >> 16) & 0xFF, 128u) << std::hex << two << ": the first pass still shows";
     EXPECT_GT(two & 0xFF, 128u) << std::hex << two << ": the second pass is drawn over it";
+    EXPECT_TRUE(sink.Texts().empty());
+}
+
+// Billboards and trees draw every pass too: the description, made a billboard or a tree of the
+// data folder's sample definition, shows red where its first pass draws alone; a second pass
+// adding blue ("One" + "One") turns those pixels magenta.
+TEST_F(MeshRenderWorld, BillboardsAndTreesDrawEveryRenderPass) {
+    Zelta::SceneRecord& scene = *Zelta::g_SceneTable->scenes[Zelta::g_SceneTable->current];
+    const std::int32_t sceneIndex = Zelta::g_SceneTable->current;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelta_two_pass_kinds";
+    const std::int32_t red = AddSceneTexture(WriteSolidTarga(folder / "red.tga", 255, 0, 0), sceneIndex, L"");
+    const std::int32_t blue = AddSceneTexture(WriteSolidTarga(folder / "blue.tga", 0, 0, 255), sceneIndex, L"");
+    ASSERT_GE(red, 0);
+    ASSERT_GE(blue, 0);
+
+    Zelta::zeIProceduralGardensManager* vegetation = Zelta::GetProceduralGardensManager();
+    ASSERT_NE(vegetation, nullptr);
+    Zelta::zeTreeDesc* definition = vegetation->LoadTreeDefinition(L"Trees\\SampleTree.tdf");
+    ASSERT_NE(definition, nullptr);
+    // The scene owns the definition from here on.
+    if (std::vector<Zelta::zeTreeDesc*>* staging = vegetation->GetRecord()) std::erase(*staging, definition);
+    scene.treeDefinitions.push_back(definition);
+    const auto tree = static_cast<std::int32_t>(scene.treeDefinitions.size()) - 1;
+
+    // Each pass with the kind's own shaders, as its shader list offers them.
+    const struct {
+        const wchar_t* name;
+        std::int32_t kind, shaders;
+        Zelta::Vec3 scale;
+        float distance;
+    } cases[] = {
+        {L"Two Pass Billboard", Zelta::MeshDesc::kBillboard, 8, {10, 10, 10}, 30.0f},
+        {L"Two Pass Tree", Zelta::MeshDesc::kVegetation, 4, {1, 1, 1}, 40.0f},
+    };
+    for (const auto& c : cases) {
+        const ShaderPresetTable presets;
+        ASSERT_EQ(AddMeshDescription(presets, sceneIndex, c.name, red, -1, -1, -1, L"Models\\BoxUnit.stm"), 0);
+        const std::int32_t d = scene.GetMeshDescCount() - 1;
+        Zelta::MeshDesc& desc = *scene.meshDescs[static_cast<std::size_t>(d)];
+        desc.m_Kind = c.kind;
+        desc.m_TreeDefinition = tree;
+        desc.m_RenderPasses[0]->m_Kind = c.shaders;
+        auto* item = new Zelta::SceneItem();
+        item->m_MeshDescIndex = d;
+        item->m_MeshDescId = desc.m_Id;
+        item->m_Name = std::wstring(c.name) + L" #0";
+        item->m_Scale = c.scale;
+        scene.items.push_back(item);
+        ASSERT_EQ(builder->RecreateMeshDescriptionObjects(d), 0) << c.name;
+        scene.SetCurrentMeshDesc(d);
+
+        Zelta::Mat4 view, projection;
+        // From `distance` in front of the instance's middle: how many pixels show red alone, and
+        // how many red with blue added.
+        const auto draw = [&] {
+            Zelta::zeIInstance* instance = item->m_Objects ? item->m_Objects->m_Instance : nullptr;
+            EXPECT_NE(instance, nullptr) << c.name;
+            if (instance) {
+                instance->UpdateTransform();
+                instance->UpdateBoundingBox();
+                const Zelta::BoundingBox box = *instance->GetBoundingBox();
+                const Zelta::Vec3 middle = (box.min + box.max) * 0.5f;
+                probe::LookAt(middle - Zelta::Vec3(0, 0, c.distance), middle, {0, 1, 0}, 1.0f, view, projection);
+                instance->GetEventManager()->Dispatch(Zelta::ZE_EVENT_RENDER);
+            }
+            device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            device->BeginScene();
+            Zelta::GetMeshManager()->Render(L"");
+            vegetation->Render(L"");
+            device->EndScene();
+            std::pair<int, int> counts{0, 0};
+            for (const std::uint32_t p : sys::gfx::testing::ReadBackBufferPixels(device)) {
+                const std::uint32_t r = (p >> 16) & 0xFF, b = p & 0xFF;
+                if (r > 100 && b < 40) ++counts.first;
+                if (r > 100 && b > 100) ++counts.second;
+            }
+            return counts;
+        };
+        const auto one = draw();
+        EXPECT_GT(one.first, 20) << c.name << ": the first pass is red";
+        EXPECT_EQ(one.second, 0) << c.name;
+
+        ASSERT_TRUE(SelectRenderPass(1)) << "<Add Render Pass>";
+        ASSERT_EQ(desc.m_RenderPasses.size(), 2u);
+        desc.m_RenderPasses[1]->m_Kind = c.shaders;
+        ASSERT_TRUE(SetPassSwitches(true, false));
+        ASSERT_TRUE(SetPassBlend(1, 1));  // "One", "One"
+        ASSERT_TRUE(SetPassTextures({blue, blue, blue, blue}));
+        const auto two = draw();
+        EXPECT_GT(two.second, one.first / 2) << c.name << ": the second pass is drawn over the first";
+        EXPECT_LT(two.first, one.first / 2) << c.name;
+        item->m_Objects->m_Instance->SetVisible(0);
+    }
     EXPECT_TRUE(sink.Texts().empty());
 }
 
