@@ -486,7 +486,8 @@ int main(int argc, char** argv) {
         ok &= WriteIfChanged(data / "Textures" / "Skies" / "sky02.dds", MakeDdsArgb(4, 4, dome));
     }
     // The editor's default terrain "Terrain1": a flat grid round the park's height-map terrain,
-    // a step below the height map's lowest ground so that it never covers the park's edges, and
+    // a step below the height map's lowest ground so that it never covers the park's edges (the
+    // default water, when the user turns it on, floods it as it floods the park's low ring), and
     // stand-ins for those of its twelve textures not made
     // above (green ground, grey rock, neutral bumps).
     {

@@ -531,7 +531,7 @@ TEST_F(DefaultWorldRenderTest, TheSampleParksTowersStandOnTheHill) {
         float ground = 0.0f, slope = 0.0f;
         ASSERT_TRUE(terrain->GetHeightAt(&ground, &slope, item->m_Position.x, item->m_Position.z));
         EXPECT_NEAR(item->m_Position.y, ground, 0.05f);
-        // On the hill, above the flat ground's 20.
+        // On the hill, well above its foot.
         EXPECT_GT(ground, 70.0f);
         ++standing;
     }
