@@ -26,6 +26,7 @@
 #include "game/core/Game.h"
 #include "game/core/Options.h"
 #include "game/play/PlayMode.h"
+#include "game/play/StageChoice.h"
 #include "game/ride/Train.h"
 #include "game/ride/TrainPart.h"
 #include "game/track/Coaster.h"
@@ -75,6 +76,7 @@ int zeGame::OnFrameUpdate(std::uint32_t) {
     Zelta::g_CursorOnMenu = 0;
     if (m_Countdown > 0) --m_Countdown;
     if (m_PlaceDelayFrames > 0) --m_PlaceDelayFrames;
+    OfferOpenStages(m_ObjectiveGroups.size());
 
     if (Zelta::g_AppActive) ReclaimViewFocus();
     ToggleOnPress(KeyboardIsTheViews() && KeyDown('C'), m_CKeyToggle, m_CKeyLatch);

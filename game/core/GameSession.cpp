@@ -6,6 +6,8 @@
 #include "engine/gui/GUIManager.h"
 #include "game/core/DescGame.h"
 #include "game/core/Game.h"
+#include "game/play/PlayMode.h"
+#include "game/play/StageChoice.h"
 #include "sys/gfx/Font.h"
 #include "sys/gfx/Line.h"
 
@@ -36,11 +38,39 @@ bool GameSession::Start(sys::gfx::IDevice* device, std::uint32_t width, std::uin
     zeGame::RegisterCreator();
     Zelta::Framework::CreateEngineManagers();
     Zelta::Framework::RegisterManagerEvents();
-    root->CreateProcess(L"Game", std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{theme, mode}),
-                        1, root->GetEventManager());
+    m_Theme = theme;
+    m_Mode = mode;
+    CreateGame();
+    return Game() != nullptr;
+}
+
+void GameSession::CreateGame() {
+    auto* root = Zelta::Zelta::GetInstance();
+    root->CreateProcess(L"Game",
+                        std::make_unique<zeDescGame>(L"Game Instance", std::vector<std::wstring>{m_Theme, m_Mode}), 1,
+                        root->GetEventManager());
     // The creation is queued; one update carries it out.
     root->Update();
-    return Game() != nullptr;
+}
+
+void GameSession::PlayRequestedStage() {
+    auto* root = Zelta::Zelta::GetInstance();
+    std::wstring process;
+    Zelta::zePageAction action;
+    root->TakePendingAction(process, action);
+    zeGame* game = Game();
+    if (process != kStageRequestProcess || !game) return;
+    const std::optional<std::int32_t> stage =
+        ChooseStage(action.first.empty() ? std::wstring_view() : std::wstring_view(action.first.front()), g_CurrentStage,
+                    g_UnlockedStages, game->GetObjectiveGroups().size());
+    if (!stage) return;
+    g_CurrentStage = *stage;
+    // The new game takes its stage from the profile, as a game started later does.
+    SaveProfile(game);
+    root->DeleteProcess(game, 0);
+    // The results and the pause page leave the engine paused.
+    root->SetPaused(0);
+    CreateGame();
 }
 
 zeGame* GameSession::Game() const {
@@ -53,6 +83,7 @@ void GameSession::DrawFrame() {
     auto* root = Zelta::Zelta::GetInstance();
     m_Device->Clear(0, nullptr, sys::gfx::D3DCLEAR_TARGET | sys::gfx::D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
     root->Update();
+    PlayRequestedStage();
     m_Device->BeginScene();
     root->Render();
     m_Device->EndScene();

@@ -252,7 +252,17 @@ int zeGame::TerrainContact(Zelta::zeIPhysics* body, const Vec3& point, zeTrain& 
     Zelta::IZelta* root = Zelta::GetZelta();
     const Zelta::zePickRay ray{point + Vec3{0, 20.0f, 0}, point - Vec3{0, 20.0f, 0}};
     Zelta::zePickResult hit{};
-    if (m_Terrain) {
+    float height = 0.0f, slope = 0.0f;
+    if (m_Terrain && m_Terrain->GetHeightAt(&height, &slope, point.x, point.z) != 1) {
+        // Beyond the terrain's edge lies the level ground the glider skims there: a wreck that
+        // came down out there settles on it rather than falling for ever.
+        const float ground = TerrainHeightAt(point);
+        if (point.y <= ground) {
+            hit.hit = 1;
+            hit.position = {point.x, ground, point.z};
+            hit.normal = {0, 1, 0};
+        }
+    } else if (m_Terrain) {
         m_Terrain->Pick(&hit, ray);
         if (hit.hit == 2) {
             // Shown once a ride; the corner gets no contact.

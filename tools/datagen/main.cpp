@@ -586,7 +586,7 @@ int main(int argc, char** argv) {
         for (const char* panel :
              {"InstructionsReplay/InstructionsReplayBG.tga", "MaxSupport/MaxSupportBG.tga", "MaxTrack/MaxTrackBG.tga",
               "RacingGoal/RacingGoal6BG.tga", "RacingMaxG/RacingMaxGBG.tga", "Replay/ReplayBG.tga",
-              "Report/ReportBG.tga", "Pause/PauseBG.tga"})
+              "Report/ReportBG.tga", "Pause/PauseBG.tga", "Stages/StagesBG.tga"})
             ok &= WriteIfChanged(data / "GameMenu" / panel, MakeSolidTga(16, {110, 50, 20, 220}));
         // The pause page's two buttons, a face per state with a light rim: slate by default, then
         // each its own colour when highlighted and when selected, so a picture shows which is which.

@@ -6,7 +6,8 @@
 //   --input KEYS    virtual-key codes (decimal, comma-separated): "K" held in every frame, "K@F"
 //                   pressed in frame F only, "K@F-G" held from frame F through G; may be repeated
 //   --dump          prints the stages, their objectives (name, counted and hidden flags, instance
-//                   count) and placements, the unlocked stages and the profile's path
+//                   count) and placements, the unlocked and current stages, the current coaster's
+//                   first train's ride state, the menu page shown and the profile's path
 //   --shot FILE     saves the last frame as a PNG
 // Exits 0 only when no error message was reported.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Zelta.h"
+#include "engine/gui/GUIManager.h"
 #include "game/core/Game.h"
 #include "game/core/GameSession.h"
 #include "game/core/Placement.h"
@@ -26,6 +28,8 @@
 #include "game/play/ObjectiveGroup.h"
 #include "game/play/PlayMode.h"
 #include "game/play/Profile.h"
+#include "game/ride/Train.h"
+#include "game/track/Coaster.h"
 #include "sys/gfx/EglContextProvider.h"
 #include "sys/gfx/GLDevice.h"
 #include "sys/gfx/TextureLoader.h"
@@ -97,6 +101,15 @@ void Dump(const zeGame& game) {
                             placement->m_Position.z);
     }
     std::printf("unlocked %d\n", g_UnlockedStages);
+    std::printf("current stage %d\n", g_CurrentStage);
+    const std::vector<zeGame::zeCoaster*>& coasters = game.GetCoasters();
+    const auto at = static_cast<std::size_t>(game.GetCurrentCoasterIndex());
+    const zeGame::zeCoaster* coaster = at < coasters.size() ? coasters[at] : nullptr;
+    const zeGame::zeTrain* train =
+        coaster && !coaster->m_TrainList.empty() ? coaster->m_TrainList.front() : nullptr;
+    std::printf("ride state %d\n", train ? train->m_RideState : -1);
+    const Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager();
+    std::printf("page %s\n", gui ? sys::os::WideToUtf8(Zelta::GUI::GetGUIManager()->GetCurrentPageFile()).c_str() : "(none)");
     std::printf("ride points %d track %d objectives %d\n", g_RidePoints, g_TrackCounter, g_CompletedObjectives);
     const std::filesystem::path documents = sys::os::DocumentsFolder();
     std::printf("profile %s\n",
