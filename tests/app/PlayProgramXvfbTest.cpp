@@ -260,7 +260,8 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
     Picture choice;
     EXPECT_TRUE(WaitFor(30, [&] {
         choice = Grab(display_, *window);
-        return Share(choice, 0.27, 0.30, 0.29, 0.75, panel) > 0.8 && Share(choice, 0.45, 0.45, 0.55, 0.55, panel) < 0.2;
+        // Its panel spans about 0.27 to 0.52 of the width; the results' panel reached 0.70.
+        return Share(choice, 0.27, 0.30, 0.29, 0.75, panel) > 0.8 && Share(choice, 0.58, 0.45, 0.66, 0.55, panel) < 0.2;
     })) << "no stage choice at the left after the results";
     Save(choice, output_ / "play_4_stage_choice.ppm");
     // The second row, stage 2, is chosen with the keys and played: the profile says so, and the
