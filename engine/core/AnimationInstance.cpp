@@ -36,9 +36,9 @@ zeAnimationInstance::zeAnimationInstance(const std::wstring& name, zeINode* targ
                                          std::vector<AnimationKeyRecord>* keyframes, void* userData)
     : zeInstance(name, {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 0}),
       m_Target(target),
+      m_Targets(std::move(targets)),
       m_Keyframes(keyframes),
       m_UserData(userData) {
-    for (zeINode* node : targets) AddTarget(node);
     ResetKeyframes(false);
     if (m_Target && Count() >= 1) {
         const AnimationKeyRecord& first = Key(0);
@@ -48,22 +48,6 @@ zeAnimationInstance::zeAnimationInstance(const std::wstring& name, zeINode* targ
         m_Target->SetDirection(d.x, d.y, d.z);
         m_Target->SetUp(u.x, u.y, u.z);
     }
-}
-
-void zeAnimationInstance::AddTarget(zeINode* node) {
-    if (m_TargetPlaces.try_emplace(node, m_Targets.size()).second) m_Targets.push_back(node);
-}
-
-void zeAnimationInstance::RemoveTarget(zeINode* node) {
-    const auto found = m_TargetPlaces.find(node);
-    if (found == m_TargetPlaces.end()) return;
-    const std::size_t place = found->second;
-    m_TargetPlaces.erase(found);
-    if (place + 1 != m_Targets.size()) {
-        m_Targets[place] = m_Targets.back();
-        m_TargetPlaces[m_Targets[place]] = place;
-    }
-    m_Targets.pop_back();
 }
 
 void zeAnimationInstance::ResetKeyframes(bool reversed) {

@@ -4,7 +4,6 @@
 // either direction; steps scale with the root's frame factor.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/AnimationKeyRecord.h"
@@ -29,13 +28,7 @@ public:
     virtual int SetSpeed(float speed) = 0;
     virtual int ToggleDirection() = 0;
     virtual zeINode* GetTargetNode() = 0;
-    // The nodes driven besides the target node. Their order means nothing: a removal moves the
-    // last one into the gap.
-    virtual const std::vector<zeINode*>* GetTargets() = 0;
-    // A node driven already is not added again (its forces would be applied twice a frame).
-    virtual void AddTarget(zeINode* node) = 0;
-    // In constant time: a description shared by thousands of placed items drives them all.
-    virtual void RemoveTarget(zeINode* node) = 0;
+    virtual std::vector<zeINode*>* GetTargets() = 0;
     virtual std::uint8_t IsReversed() = 0;
     virtual int SetReversed(int reversed) = 0;
     virtual int GetEndTime() = 0;
@@ -66,9 +59,7 @@ public:
     int SetSpeed(float speed) override;
     int ToggleDirection() override;
     zeINode* GetTargetNode() override { return m_Target; }
-    const std::vector<zeINode*>* GetTargets() override { return &m_Targets; }
-    void AddTarget(zeINode* node) override;
-    void RemoveTarget(zeINode* node) override;
+    std::vector<zeINode*>* GetTargets() override { return &m_Targets; }
     std::uint8_t IsReversed() override { return m_Reversed; }
     int SetReversed(int reversed) override;
     int GetEndTime() override { return m_EndTime; }
@@ -100,7 +91,6 @@ private:
 
     zeINode* m_Target = nullptr;
     std::vector<zeINode*> m_Targets;
-    std::unordered_map<const zeINode*, std::size_t> m_TargetPlaces;  // each target's index in m_Targets
     std::vector<AnimationKeyRecord>* m_Keyframes = nullptr;  // the animation's, shared
     int m_Current = 0;
     int m_Previous[kChannels] = {};
