@@ -85,7 +85,20 @@ std::string Texts() {
     return all;
 }
 
-using editor_test::ViewPixel;
+// Where a world point shows in the view, in pixels of the view's client area; none when behind
+// the camera.
+std::optional<wxPoint> ViewPixel(zeGame* game, const Vec3& point) {
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    if (!camera || !camera->GetViewMatrix() || !camera->GetProjectionMatrix()) return std::nullopt;
+    Zelta::Mat4 viewProjection;
+    sys::math::MatrixMultiply(&viewProjection, *camera->GetViewMatrix(), *camera->GetProjectionMatrix());
+    Zelta::Vec4 clip;
+    sys::math::Vec4Transform(&clip, Zelta::Vec4(point.x, point.y, point.z, 1.0f), viewProjection);
+    if (clip.w <= 0.0f) return std::nullopt;
+    const wxSize size = Frame()->GetView()->GetClientSize();
+    return wxPoint(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * size.x),
+                   static_cast<int>((clip.y / clip.w * -0.5f + 0.5f) * size.y));
+}
 
 class PathBuildingApp : public ::testing::Test {
 protected:
