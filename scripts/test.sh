@@ -29,6 +29,10 @@ export CTEST_PARALLEL_LEVEL=$jobs
 # Window programs run side by side, each on its own display, half as many as there are cores (at
 # least two): each also draws with the software rasterizer, which takes every core it is given.
 displays=$(( jobs / 2 > 2 ? jobs / 2 : 2 ))
+# The software rasterizer starts a thread per core in every program that draws; with programs side
+# by side those threads only contend for the cores and wait on each other: each program gets its
+# share of the cores instead.
+export LP_NUM_THREADS=$(( jobs / displays > 1 ? jobs / displays : 1 ))
 mkdir -p build
 printf '{"version":{"major":1,"minor":0},"local":[{"displays":[{"id":"0","slots":%d}]}]}\n' "$displays" \
   >build/ctest-resources.json

@@ -117,11 +117,12 @@ public:
             wxTheApp->Yield(true);
         }
     }
-    // Events and frames until the condition holds; false after five seconds.
-    static bool PumpUntil(const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+    // Events and frames until the condition holds; false after `seconds` and at least `leastFrames`
+    // frames, so that a machine that draws slowly gets as many frames as a fast one.
+    static bool PumpUntil(const std::function<bool()>& condition, int seconds = 5, int leastFrames = 100) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (int frames = 0; !condition(); ++frames) {
+            if (frames >= leastFrames && std::chrono::steady_clock::now() > end) return false;
             Pump(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

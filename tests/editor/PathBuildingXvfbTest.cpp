@@ -4,7 +4,6 @@
 // it was laid, and all three come back after File › Save As, File › New and File › Open.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -85,20 +84,7 @@ std::string Texts() {
     return all;
 }
 
-// Where a world point shows in the view, in pixels of the view's client area; none when behind
-// the camera.
-std::optional<wxPoint> ViewPixel(zeGame* game, const Vec3& point) {
-    Zelta::zeICamera* camera = game->GetEditorCamera();
-    if (!camera || !camera->GetViewMatrix() || !camera->GetProjectionMatrix()) return std::nullopt;
-    Zelta::Mat4 viewProjection;
-    sys::math::MatrixMultiply(&viewProjection, *camera->GetViewMatrix(), *camera->GetProjectionMatrix());
-    Zelta::Vec4 clip;
-    sys::math::Vec4Transform(&clip, Zelta::Vec4(point.x, point.y, point.z, 1.0f), viewProjection);
-    if (clip.w <= 0.0f) return std::nullopt;
-    const wxSize size = Frame()->GetView()->GetClientSize();
-    return wxPoint(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * size.x),
-                   static_cast<int>((clip.y / clip.w * -0.5f + 0.5f) * size.y));
-}
+using editor_test::ViewPixel;
 
 class PathBuildingApp : public ::testing::Test {
 protected:
@@ -304,8 +290,7 @@ TEST_F(PathBuildingApp, PathWalkerSetsTheSelectedItemWalking) {
         const Vec3 at = instance->GetPosition();
         return sys::math::Vec3Length(Vec3(at.x - placed.x, 0, at.z - placed.z));
     };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    while (moved() < 5.0f && std::chrono::steady_clock::now() < end) Pump(1);
+    InProcessEditor::PumpUntil([&] { return moved() >= 5.0f; }, 8, 300);
     EXPECT_GE(moved(), 5.0f) << "the bollard walks";
     const wxImage walking = editor_test::ViewPicture("Walker walking.png");
     const std::optional<wxPoint> from = ViewPixel(game, placed);
@@ -359,8 +344,7 @@ TEST_F(PathBuildingApp, FootpathFenceAndWallComeBackAfterSaveAsNewAndOpen) {
     ASSERT_NE(ai, nullptr);
     EXPECT_EQ(ai->GetFollowPathCount(), 1);
     const Vec3 from = bollard->GetPosition();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    while (sys::math::Vec3Length(bollard->GetPosition() - from) < 5.0f && std::chrono::steady_clock::now() < end) Pump(1);
+    InProcessEditor::PumpUntil([&] { return sys::math::Vec3Length(bollard->GetPosition() - from) >= 5.0f; }, 8, 300);
     EXPECT_GE(sys::math::Vec3Length(bollard->GetPosition() - from), 5.0f) << "it walks";
 }
 

@@ -51,12 +51,12 @@ inline wxPoint WindowCentre(const wxWindow* window, const wxRect& rect) {
     return window->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
 }
 
-// The toolkit's events until the condition holds, without drawing frames of the view (menus and
-// panes need none); false after `seconds`.
+// The toolkit's events until the condition holds; false after `seconds` and at least a hundred
+// rounds (each round's idle call draws a frame, which takes long where the machine draws slowly).
 inline bool WaitFor(const std::function<bool()>& condition, int seconds = 5) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+    for (int rounds = 0; !condition(); ++rounds) {
+        if (rounds >= 100 && std::chrono::steady_clock::now() > end) return false;
         editor_test::PumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -21,6 +21,7 @@
 
 #include "engine/core/Zelta.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/light/Settings.h"
 #include "game/core/Game.h"
 #include "game/core/GameSession.h"
 #include "game/core/Placement.h"
@@ -46,6 +47,10 @@
 namespace {
 
 constexpr std::uint32_t kWidth = 320, kHeight = 240;
+// The sun's shadow map in proportion to this small frame: the program's own 4096 texels suit a
+// full-screen view and, drawn and cleared every frame on the software rasteriser, cost three
+// times the rest of the frame.
+constexpr std::int32_t kShadowMapSize = 512;
 
 struct Arguments {
     std::wstring theme = L"Tropical";
@@ -165,6 +170,8 @@ int main(int argc, char** argv) {
     for (int frame = 0; game && frame < arguments.frames; ++frame) {
         arguments.keys.Apply(frame, input.keyboard);
         clock.AdvanceSeconds(1.0 / 30.0);
+        // Set before every frame: a stage loaded since makes its light's settings afresh.
+        if (auto* settings = Zelta::Light::Settings::GetInstance()) settings->m_ShadowMapSize = kShadowMapSize;
         session.DrawFrame();
         game = session.Game();
     }
