@@ -372,7 +372,7 @@ void MotionPresenter::MoveAll(float time, bool stopPhysics) {
     for (Zelta::zeIAnimationInstance* instance : m_Instances) {
         instance->SetTime(Within(time, instance));
         if (stopPhysics)
-            if (std::vector<Zelta::zeINode*>* targets = instance->GetTargets())
+            if (const std::vector<Zelta::zeINode*>* targets = instance->GetTargets())
                 for (Zelta::zeINode* target : *targets) m_Engine->StopPhysics(target);
     }
     if (m_pDummyInstance) m_pDummyInstance->SetTime(Within(time, m_pDummyInstance));
@@ -412,7 +412,7 @@ void MotionPresenter::OnMotionButton(std::int32_t id, bool checked) {
         case kToStart:
             for (Zelta::zeIAnimationInstance* instance : m_Instances) {
                 instance->SetTimeInt(0);
-                if (std::vector<Zelta::zeINode*>* targets = instance->GetTargets())
+                if (const std::vector<Zelta::zeINode*>* targets = instance->GetTargets())
                     for (Zelta::zeINode* target : *targets) m_Engine->StopPhysics(target);
             }
             if (m_pDummyInstance) m_pDummyInstance->SetTimeInt(0);

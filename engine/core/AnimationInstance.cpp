@@ -36,9 +36,9 @@ zeAnimationInstance::zeAnimationInstance(const std::wstring& name, zeINode* targ
                                          std::vector<AnimationKeyRecord>* keyframes, void* userData)
     : zeInstance(name, {1, 1, 1}, {0, 0, 0}, 1, {0, 0, 0}),
       m_Target(target),
-      m_Targets(std::move(targets)),
       m_Keyframes(keyframes),
       m_UserData(userData) {
+    for (zeINode* node : targets) AddTarget(node);
     ResetKeyframes(false);
     if (m_Target && Count() >= 1) {
         const AnimationKeyRecord& first = Key(0);
@@ -47,6 +47,31 @@ zeAnimationInstance::zeAnimationInstance(const std::wstring& name, zeINode* targ
         AnglesToDirection(first.m_Rotation, d, u);
         m_Target->SetDirection(d.x, d.y, d.z);
         m_Target->SetUp(u.x, u.y, u.z);
+    }
+}
+
+void zeAnimationInstance::AddTarget(zeINode* node) {
+    m_TargetPlaces.emplace(node, m_Targets.size());
+    m_Targets.push_back(node);
+}
+
+void zeAnimationInstance::RemoveTarget(zeINode* node) {
+    for (auto found = m_TargetPlaces.find(node); found != m_TargetPlaces.end(); found = m_TargetPlaces.find(node)) {
+        const std::size_t place = found->second;
+        m_TargetPlaces.erase(found);
+        const std::size_t last = m_Targets.size() - 1;
+        if (place != last) {
+            // The last target moves into the gap: its entry follows it.
+            zeINode* moved = m_Targets[last];
+            auto [first, end] = m_TargetPlaces.equal_range(moved);
+            for (; first != end; ++first)
+                if (first->second == last) {
+                    first->second = place;
+                    break;
+                }
+            m_Targets[place] = moved;
+        }
+        m_Targets.pop_back();
     }
 }
 

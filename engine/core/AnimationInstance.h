@@ -4,6 +4,7 @@
 // either direction; steps scale with the root's frame factor.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/AnimationKeyRecord.h"
@@ -28,7 +29,14 @@ public:
     virtual int SetSpeed(float speed) = 0;
     virtual int ToggleDirection() = 0;
     virtual zeINode* GetTargetNode() = 0;
-    virtual std::vector<zeINode*>* GetTargets() = 0;
+    // The nodes driven besides the target node. Their order means nothing: a removal moves the
+    // last one into the gap.
+    virtual const std::vector<zeINode*>* GetTargets() = 0;
+    // Once per placed copy that it stands for: a node shared by two copies is driven twice.
+    virtual void AddTarget(zeINode* node) = 0;
+    // Every entry of the node, each in constant time: a description shared by thousands of placed
+    // items drives them all.
+    virtual void RemoveTarget(zeINode* node) = 0;
     virtual std::uint8_t IsReversed() = 0;
     virtual int SetReversed(int reversed) = 0;
     virtual int GetEndTime() = 0;
@@ -59,7 +67,9 @@ public:
     int SetSpeed(float speed) override;
     int ToggleDirection() override;
     zeINode* GetTargetNode() override { return m_Target; }
-    std::vector<zeINode*>* GetTargets() override { return &m_Targets; }
+    const std::vector<zeINode*>* GetTargets() override { return &m_Targets; }
+    void AddTarget(zeINode* node) override;
+    void RemoveTarget(zeINode* node) override;
     std::uint8_t IsReversed() override { return m_Reversed; }
     int SetReversed(int reversed) override;
     int GetEndTime() override { return m_EndTime; }
@@ -91,6 +101,7 @@ private:
 
     zeINode* m_Target = nullptr;
     std::vector<zeINode*> m_Targets;
+    std::unordered_multimap<const zeINode*, std::size_t> m_TargetPlaces;  // each entry's index in m_Targets
     std::vector<AnimationKeyRecord>* m_Keyframes = nullptr;  // the animation's, shared
     int m_Current = 0;
     int m_Previous[kChannels] = {};

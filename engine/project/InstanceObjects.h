@@ -2,6 +2,7 @@
 // The engine objects made for one placed item: its instance, one record per element of it, the
 // records of its child instances and the offsets applied to its first element. Owns the element
 // records and the children.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     std::uint8_t m_Lifted = 0;
     std::int32_t m_Value = 0;
     MeshDesc* m_MeshDesc = nullptr;  // not owned
+    // Where its description lists it (MeshDesc::m_InstanceObjects), or kUnlisted.
+    static constexpr std::size_t kUnlisted = ~std::size_t{0};
+    std::size_t m_DescPlace = kUnlisted;
     // Not owned: the entity the instance belongs to, the radar that shows it and the entities that
     // move it along paths.
     zeIEntity* m_Entity = nullptr;

@@ -1,8 +1,10 @@
 #include "engine/project/MeshDesc.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "engine/project/InstanceObjects.h"
 #include "engine/project/RecordFields.h"
 
 namespace Zelta {
@@ -176,6 +178,30 @@ MeshDesc& MeshDesc::operator=(const MeshDesc& other) {
     m_BonesId = other.m_BonesId;
     m_PlaceFlag = other.m_PlaceFlag;
     return *this;
+}
+
+void MeshDesc::AddInstanceObjects(zeInstanceObjects* objects) {
+    if (!objects) return;
+    const std::size_t place = objects->m_DescPlace;
+    if (place < m_InstanceObjects.size() && m_InstanceObjects[place] == objects) return;
+    objects->m_DescPlace = m_InstanceObjects.size();
+    m_InstanceObjects.push_back(objects);
+}
+
+void MeshDesc::RemoveInstanceObjects(zeInstanceObjects* objects) {
+    if (!objects || objects->m_DescPlace == zeInstanceObjects::kUnlisted) return;
+    std::size_t place = objects->m_DescPlace;
+    // Its place in a list cleared or copied since is not one here: looked for.
+    if (place >= m_InstanceObjects.size() || m_InstanceObjects[place] != objects)
+        place = static_cast<std::size_t>(std::find(m_InstanceObjects.begin(), m_InstanceObjects.end(), objects) -
+                                         m_InstanceObjects.begin());
+    if (place == m_InstanceObjects.size()) return;
+    if (place + 1 != m_InstanceObjects.size()) {
+        m_InstanceObjects[place] = m_InstanceObjects.back();
+        m_InstanceObjects[place]->m_DescPlace = place;
+    }
+    m_InstanceObjects.pop_back();
+    objects->m_DescPlace = zeInstanceObjects::kUnlisted;
 }
 
 }  // namespace Zelta

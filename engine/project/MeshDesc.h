@@ -148,6 +148,10 @@ struct MeshDesc {
     std::uint8_t m_PlaceFlag = 0;
 
     std::int32_t GetPartCount() const { return static_cast<std::int32_t>(m_PartList.size()); }
+    // Lists an item's objects once. Taking them off is constant time (thousands of placed items
+    // share a description): the last ones move into their place, so the list keeps no order.
+    void AddInstanceObjects(zeInstanceObjects* objects);
+    void RemoveInstanceObjects(zeInstanceObjects* objects);
     std::int32_t MaxUngriddedCopies() const {
         if (m_Kind == kBillboard) return kMaxBillboardCopies;
         return m_Kind == kStaticMesh && GetPartCount() == 1 ? kMaxStaticCopies : kMaxCopies;

@@ -128,7 +128,7 @@ void AnimateTarget(zeIAnimation*& animation, const std::wstring& name, zeINode* 
                    const std::vector<AnimationKeyRecord>& keyframes, std::int32_t endValue, zeIEventManager* world,
                    std::vector<void*>& createdObjects) {
     if (zeIAnimationInstance* playing = FirstAnimationInstance(animation)) {
-        playing->GetTargets()->push_back(target);
+        playing->AddTarget(target);
         return;
     }
     if (animation) return;
@@ -152,8 +152,9 @@ void AnimateTarget(zeIAnimation*& animation, const std::wstring& name, zeINode* 
 void RemoveTargets(zeIAnimation* animation, const std::vector<zeINode*>& nodes) {
     zeIAnimationInstance* playing = FirstAnimationInstance(animation);
     if (!playing) return;
-    std::erase_if(*playing->GetTargets(),
-                  [&](zeINode* node) { return std::find(nodes.begin(), nodes.end(), node) != nodes.end(); });
+    // Last first: the item's run of nodes is refilled by the run at the back in its order, so that
+    // each item's nodes stay together.
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) playing->RemoveTarget(*node);
 }
 
 // The entity the description's instances belong to, by its name.
@@ -581,7 +582,7 @@ zeIInstance* zeProject::PopulateThemeScenery(zeIEventManager* world, MeshDesc* d
     }
 
     if (!parentDesc) instance->UpdateTransform();
-    desc->m_InstanceObjects.push_back(objects);
+    desc->AddInstanceObjects(objects);
     if (!parentDesc) CreatePartJoints(this, desc, item, scene, objects);
     return instance;
 }
@@ -713,7 +714,7 @@ int ReleaseInstanceObjects(zeInstanceObjects* objects, int, SPT::zeIQuadTree* tr
         if (tree) tree->RemoveNode(instance);
         if (objects->m_Entity) objects->m_Entity->DeleteInstance(instance);
     }
-    if (desc) std::erase(desc->m_InstanceObjects, objects);
+    if (desc) desc->RemoveInstanceObjects(objects);
 
     for (zeIOwnedObject* record : objects->m_ElementObjects) delete record;
     objects->m_ElementObjects.clear();

@@ -22,6 +22,22 @@ void zeQuadSlots::Erase(std::size_t at) {
     m_States.erase(m_States.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+void zeQuadSlots::SetGap(std::size_t at) {
+    // Empty on every axis: beyond any reach on both sides.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    StoreBox(at, {{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}});
+    m_States[at] = zeQuadSlot::kSkip;
+}
+
+void zeQuadSlots::Keep(const std::vector<std::size_t>& kept) {
+    for (std::vector<float>& column : m_Columns) {
+        for (std::size_t i = 0; i < kept.size(); ++i) column[i] = column[kept[i]];
+        column.resize(kept.size());
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) m_States[i] = m_States[kept[i]];
+    m_States.resize(kept.size());
+}
+
 void zeQuadSlots::StoreBox(std::size_t at, const BoundingBox& box) {
     m_Columns[kMinX][at] = box.min.x;
     m_Columns[kMinY][at] = box.min.y;

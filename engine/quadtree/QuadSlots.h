@@ -29,6 +29,10 @@ public:
     void Append();
     // Keeps the order of the rest.
     void Erase(std::size_t at);
+    // A place left by an object taken out: kSkip, with a box the column scan passes over.
+    void SetGap(std::size_t at);
+    // Keeps the slots at `kept` (ascending), in that order, and drops the rest.
+    void Keep(const std::vector<std::size_t>& kept);
     void Set(std::size_t at, const zeQuadSlot& slot);
     void SetState(std::size_t at, zeQuadSlot::State state);
     zeQuadSlot::State GetState(std::size_t at) const { return m_States[at]; }

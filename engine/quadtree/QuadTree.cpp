@@ -237,8 +237,38 @@ void zeQuadTree::Unlist(Filing& filing, zeINode* node) {
         ShowEngineError(L"Unable to find node in branch list to delete");
         return;
     }
-    cell.objects.erase(cell.objects.begin() + static_cast<std::ptrdiff_t>(at));
-    cell.slots.Erase(at);
+    // A short list closes up at once; in a long one (thousands of items placed on one spot) the
+    // place is left as a gap, so that a removal moves nothing.
+    constexpr size_t kShortList = 64;
+    if (cell.objects.size() <= kShortList) {
+        cell.objects.erase(cell.objects.begin() + static_cast<std::ptrdiff_t>(at));
+        cell.slots.Erase(at);
+        if (cell.gaps > 0) CloseGaps(cell);
+        return;
+    }
+    cell.objects[at] = nullptr;
+    cell.slots.SetGap(at);
+    ++cell.gaps;
+    if (cell.gaps * 4 > cell.objects.size()) CloseGaps(cell);
+}
+
+void zeQuadTree::CloseGaps(zeQuadCell& cell) {
+    // Places held by a running walk or drawing stay where they are; a later removal closes them.
+    if (m_Walking > 0 || m_Drawing > 0 || cell.gaps == 0) return;
+    std::vector<size_t> kept;
+    kept.reserve(cell.objects.size() - cell.gaps);
+    for (size_t i = 0; i < cell.objects.size(); ++i) {
+        zeINode* node = cell.objects[i];
+        if (!node) continue;
+        if (kept.size() != i) {
+            cell.objects[kept.size()] = node;
+            if (auto it = m_Placement.find(node); it != m_Placement.end()) it->second.hint = kept.size();
+        }
+        kept.push_back(i);
+    }
+    cell.objects.resize(kept.size());
+    cell.slots.Keep(kept);
+    cell.gaps = 0;
 }
 
 void zeQuadTree::Refile(Filing& filing, zeINode* node, zeQuadCell* cell) {
@@ -362,18 +392,20 @@ int zeQuadTree::Cull() {
 
 int zeQuadTree::Render() {
     m_Camera = Camera::zeCameraManager::GetInstance()->GetCurrentCamera();
+    ++m_Drawing;
     for (const zeQuadCell& cell : m_Cells)
         if (!cell.culled) DrawObjects(cell);
+    --m_Drawing;
     return 1;
 }
 
 void zeQuadTree::DrawObjects(const zeQuadCell& cell) {
     zeSPTCounters& counters = *m_Counters;
-    counters.objectsTested += static_cast<std::int32_t>(cell.objects.size());
+    counters.objectsTested += static_cast<std::int32_t>(cell.objects.size() - cell.gaps);
     // By index: a handler may take its object out of the tree.
     for (size_t i = 0; i < cell.objects.size(); ++i) {
         zeINode* node = cell.objects[i];
-        if (!node->GetVisible()) continue;
+        if (!node || !node->GetVisible()) continue;
         if (!m_DrawAll) {
             const BoundingBox* box = node->GetBoundingBox();
             if (!box || !InView(Widened(*box))) continue;

@@ -52,7 +52,10 @@ public:
 
 // One square of the tree; every cell spans the tree's whole height.
 struct zeQuadCell {
-    std::vector<zeINode*> objects;  // not owned, in insertion order
+    // Not owned, in insertion order. A long list leaves a null in the place of an object taken
+    // out (a gap, its slot kSkip) until gaps make up a quarter of it, then closes them up.
+    std::vector<zeINode*> objects;
+    std::size_t gaps = 0;
     zeQuadSlots slots;              // one beside each object
     // Null in leaves; the quadrants (-x, -z), (+x, -z), (-x, +z), (+x, +z).
     zeQuadCell* children[4] = {};
@@ -122,7 +125,9 @@ private:
     // The node's place in its cell's list.
     static size_t Locate(Filing& filing, zeINode* node);
     // Takes the node out of its cell's list, keeping the order of the rest.
-    static void Unlist(Filing& filing, zeINode* node);
+    void Unlist(Filing& filing, zeINode* node);
+    // Closes the cell's gaps up, keeping the order, once no walk or drawing holds places in it.
+    void CloseGaps(zeQuadCell& cell);
     void Refile(Filing& filing, zeINode* node, zeQuadCell* cell);
     // Copies the node's box and flag into its slot.
     void ReadSlot(Filing& filing, zeINode* node);
@@ -152,6 +157,7 @@ private:
     // Told of a change since the last read; may name nodes removed since.
     std::vector<zeINode*> m_Changed;
     std::int32_t m_Walking = 0;  // ray walks running (a handler may start another)
+    std::int32_t m_Drawing = 0;  // render passes running
     std::int32_t m_LeavesPerSide = 0;
     std::vector<zeQuadCell*> m_LeafGrid;  // at leaves per side × row + column
     zeSPTManager* m_Manager = nullptr;

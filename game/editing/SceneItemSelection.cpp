@@ -96,7 +96,7 @@ int ReleaseItemObjects(SceneRecord& scene, SceneItem& item) {
     if (result < 0) return result;
     if (InRange(item.m_MeshDescIndex, scene.meshDescs))
         if (MeshDesc* desc = scene.meshDescs[static_cast<std::size_t>(item.m_MeshDescIndex)])
-            std::erase(desc->m_InstanceObjects, item.m_Objects.get());
+            desc->RemoveInstanceObjects(item.m_Objects.get());
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -172,6 +173,34 @@ TEST_F(AnimationTest, RigidBodiesReceiveForcesAndDamping) {
     instance->Update();
     EXPECT_EQ(body.forces, (std::vector<Vec3>{{0, 3, 0}, {-10, 0, 0}}));
     EXPECT_EQ(body.torques, (std::vector<Vec3>{{-10, 0, 0}}));
+}
+
+// A description's animation drives every placed copy: a node shared by two copies is an entry for
+// each, a removal takes all of a node's entries from wherever they stood, and the ones moved into
+// their places stay removable.
+TEST_F(AnimationTest, TargetsTakenOffFromTheMiddleLeaveTheOthersDriven) {
+    AnimationKeyRecord a = Key(0, {}), b = Key(30, {});
+    for (AnimationKeyRecord* k : {&a, &b}) k->m_Force = {0, 1, 0};
+    zeIAnimation* animation = root->CreateAnimation(L"push", {a, b}, 0, nullptr);
+    RecordingBody bodies[4];
+    auto* instance =
+        dynamic_cast<zeAnimationInstance*>(animation->CreateInstanceForList(L"i", {&bodies[0], &bodies[1]}, nullptr));
+    ASSERT_NE(instance, nullptr);
+    instance->AddTarget(&bodies[2]);
+    instance->AddTarget(&bodies[3]);
+    instance->AddTarget(&bodies[1]);  // a second copy's
+    EXPECT_EQ(std::count(instance->GetTargets()->begin(), instance->GetTargets()->end(), &bodies[1]), 2);
+    instance->RemoveTarget(&bodies[1]);
+    instance->RemoveTarget(&bodies[3]);  // moved into the place of the one before
+    instance->RemoveTarget(&bodies[3]);  // gone already
+    std::vector<zeINode*> left = *instance->GetTargets();
+    std::sort(left.begin(), left.end());
+    std::vector<zeINode*> expected{&bodies[0], &bodies[2]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    instance->Play();
+    instance->Update();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bodies[i].forces.size(), i % 2 == 0 ? 1u : 0u) << "body " << i;
 }
 
 TEST_F(AnimationTest, EvaluateSeeksIndicesByChannelFlags) {

@@ -3,6 +3,7 @@
 // marks and blips, children, joints, and the release of all of it, also after a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -489,6 +490,28 @@ TEST_F(SceneItemObjectsTest, AnimationsAreSharedByTheDescriptionsInstances) {
     EXPECT_EQ(Release(first), 1);
     EXPECT_EQ(Targets(animation), std::vector<zeINode*>{b});
     EXPECT_EQ(Targets(partAnimation), (std::vector<zeINode*>{ElementOf(b, 0), ElementOf(b, 1)}));
+}
+
+// A description lists its placed items' objects; one released from the middle leaves the others
+// listed, the one moved into its place among them, and taking it off again changes nothing.
+TEST_F(SceneItemObjectsTest, ItemsReleasedFromTheMiddleLeaveTheOthersListed) {
+    MeshDesc& bench = StaticDesc(L"Bench");
+    PopulateAll();
+    std::vector<SceneItem*> items;
+    for (int i = 0; i < 4; ++i) {
+        items.push_back(&AddItem(bench, L"Bench #" + std::to_wstring(i)));
+        ASSERT_NE(Place(*items.back()), nullptr);
+    }
+    EXPECT_EQ(Release(*items[1]), 1);
+    EXPECT_EQ(Release(*items[3]), 1);  // the one moved into the place of the second
+    bench.RemoveInstanceObjects(items[3]->m_Objects.get());  // as deleting the item does again
+    std::vector<zeInstanceObjects*> listed = bench.m_InstanceObjects;
+    std::sort(listed.begin(), listed.end());
+    std::vector<zeInstanceObjects*> expected{items[0]->m_Objects.get(), items[2]->m_Objects.get()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(Release(*items[0]), 1);
+    EXPECT_EQ(bench.m_InstanceObjects, std::vector<zeInstanceObjects*>{items[2]->m_Objects.get()});
 }
 
 TEST_F(SceneItemObjectsTest, PathsObstaclesAndBlips) {

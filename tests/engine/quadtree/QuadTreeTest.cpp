@@ -616,6 +616,48 @@ TEST_F(RayWalkTest, PicksKeepTheFilingOrderAndSeeChangesMadeByHandlersDuringTheW
         tree->RemoveNode(node);
 }
 
+// Thousands of items placed on one spot share a cell: one taken out leaves a gap until the gaps
+// make up a quarter of the list, then they close up. The rest keep their filing order, stay
+// removable and are picked in that order; the walk passes over the gaps.
+TEST_F(RayWalkTest, ALongCellKeepsItsObjectsInOrderThroughRemovalsFromTheMiddle) {
+    std::vector<std::wstring> log, names;
+    std::vector<std::unique_ptr<PickedInstance>> held;
+    for (int i = 0; i < 100; ++i) {
+        names.push_back(std::to_wstring(i));
+        held.push_back(std::make_unique<PickedInstance>(names.back().c_str(), BoxAt(0, 640), log));
+        ASSERT_EQ(tree->InsertNode(held.back().get()), 1);
+    }
+    const zeQuadCell* cell = tree->FindNodeCell(held[0].get());
+    ASSERT_NE(cell, nullptr);
+    std::vector<zeINode*> kept;
+    std::vector<std::wstring> keptNames;
+    for (int i = 0; i < 100; ++i) {
+        if (i >= 10 && i < 90 && i % 3 != 0) {
+            EXPECT_EQ(tree->RemoveNode(held[i].get()), 1);
+            continue;
+        }
+        kept.push_back(held[i].get());
+        keptNames.push_back(names[i]);
+    }
+    std::vector<zeINode*> listed;
+    for (zeINode* node : cell->objects)
+        if (node) listed.push_back(node);
+    EXPECT_EQ(listed, kept);
+    EXPECT_LT(cell->objects.size(), 100u) << "the gaps closed up on the way";
+
+    root->SetPickBoxUsed(0);
+    root->SetPickRay({{-1000, 5, 640}, {1000, 5, 640}});
+    tree->WalkPickRay();
+    EXPECT_EQ(log, keptNames);
+
+    for (zeINode* node : kept) {
+        EXPECT_EQ(tree->FindNodeCell(node), cell);
+        EXPECT_EQ(tree->RemoveNode(node), 1);
+    }
+    for (zeINode* node : cell->objects) EXPECT_EQ(node, nullptr);
+    EXPECT_TRUE(Errors().empty());
+}
+
 // Instances moved every frame with no walk to read their notes (a piece reshaped each frame)
 // allocate nothing: the notes' room grows with the filing, and past their bound they are read.
 TEST_F(QuadTreeTest, NotingMovedInstancesAllocatesNothing) {
