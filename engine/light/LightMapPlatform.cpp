@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Camera.h"
@@ -21,6 +22,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/input/VirtualKeys.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/KnownFolders.h"
 #include "sys/os/Path.h"
 #include "sys/os/Resources.h"
 #include "sys/os/Text.h"
@@ -111,8 +113,10 @@ bool zeLightMapPlatform::BuildVolume(IDevice* device) {
                 bytes[k * static_cast<std::uint32_t>(box.SlicePitch) + i * static_cast<std::uint32_t>(box.RowPitch) +
                       j] = VolumeTexel(k, i, j);
     m_Volume->UnlockBox(0);
-    // The dump is for looking at only: a working folder it cannot be written to keeps the map.
-    TextureLoader::SaveVolumeToFile("vol_lm.dds", ImageFileFormat::Dds, m_Volume, 0);
+    // The dump is for looking at only, and only when asked for: a folder it cannot be written to
+    // keeps the map.
+    if (const std::filesystem::path dumps = sys::os::DebugDumpFolder(); !dumps.empty())
+        TextureLoader::SaveVolumeToFile(dumps / "vol_lm.dds", ImageFileFormat::Dds, m_Volume, 0);
     return true;
 }
 

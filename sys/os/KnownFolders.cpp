@@ -72,4 +72,9 @@ void SetDocumentsFolderOverride(const fs::path& folder) { Override() = folder; }
 
 fs::path SettingsFolder() { return ConfigHome() / "ZeltaDesigner"; }
 
+fs::path DebugDumpFolder() {
+    const char* env = std::getenv("ZELTA_DEBUG_DUMP_DIR");
+    return env && *env ? fs::path(env) : fs::path();
+}
+
 }  // namespace sys::os

@@ -18,4 +18,8 @@ void SetDocumentsFolderOverride(const std::filesystem::path& folder);
 // $XDG_CONFIG_HOME/ZeltaDesigner (default ~/.config/ZeltaDesigner): program settings.
 std::filesystem::path SettingsFolder();
 
+// $ZELTA_DEBUG_DUMP_DIR: where the engine's start-up debug dumps go. Empty when unset, and then
+// nothing is dumped: a user's working folder never receives them.
+std::filesystem::path DebugDumpFolder();
+
 }  // namespace sys::os

@@ -2,10 +2,13 @@
 // closing, and opening files that do or do not decode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -40,6 +43,7 @@
 #include "game/core/Game.h"
 #include "game/bridge/LibraryRequest.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/ViewProbe.h"
 
 namespace {
 
@@ -155,17 +159,102 @@ TEST_F(SceneLifeXvfb, StartUpOpensTheDefaultSceneOverTerrain1) {
     EXPECT_TRUE(ViewShowsGround());
     ExpectDefaultPath();
     EXPECT_EQ(game->GetPathModels().size(), 8u);
-    // After the default scale every patch of the scene's terrain carries its patch's box.
+    // After the default scale every patch of the scene's terrain carries its patch's box; the flat
+    // ground round the park lies below every patch, so that it never covers the park's edges.
+    Zelta::zeIInstance* flat = game->GetDefaultTerrainInstance();
+    ASSERT_NE(flat, nullptr);
+    flat->UpdateBoundingBox();
+    const float flatTop = flat->GetBoundingBox()->max.y;
+    std::int32_t patches = 0;
     if (auto* terrains = Zelta::Terrain::GetTerrainManager())
         if (Zelta::zeITerrain* terrain = terrains->FindTerrain(L"Terrain"))
             if (Zelta::zeITerrainMeshData* data = terrain->GetTerrainMeshData())
-                for (std::int32_t i = 0; i < terrain->GetInstanceCount(); ++i) {
+                for (std::int32_t i = 0; i < terrain->GetInstanceCount(); ++i, ++patches) {
                     const Zelta::BoundingBox& box = *terrain->GetInstance(i)->GetBoundingBox();
                     const Zelta::BoundingBox& patch = *data->GetPatchBounds(i);
                     EXPECT_EQ(box.min.y, patch.min.y) << i;
                     EXPECT_EQ(box.max.y, patch.max.y) << i;
                     EXPECT_EQ(box.max.x, patch.max.x) << i;
+                    EXPECT_LT(flatTop, box.min.y) << i;
                 }
+    EXPECT_GT(patches, 0);
+}
+
+// The first picture the user sees, probed where the scene puts its parts: the sky above, the
+// hill's textured ground, the towers standing on it and the default path in front. Saved as
+// "DefaultSceneAtStart.png" among the test outputs.
+TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
+    const wxImage view = editor_test::ViewPicture("DefaultSceneAtStart.png");
+    ASSERT_TRUE(view.IsOk());
+    struct Rgb {
+        int r, g, b;
+    };
+    const auto at = [&](const wxPoint& p) {
+        return Rgb{view.GetRed(p.x, p.y), view.GetGreen(p.x, p.y), view.GetBlue(p.x, p.y)};
+    };
+    const auto inside = [&](const std::optional<wxPoint>& p) {
+        return p && p->x >= 0 && p->y >= 0 && p->x < view.GetWidth() && p->y < view.GetHeight();
+    };
+    // Grey as the distance and the cool ambient light leave it: far from the ground's green and the
+    // sky's blue.
+    const auto grey = [](const Rgb& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40; };
+    const Rgb sky = at({view.GetWidth() / 2, 4});
+    EXPECT_GT(sky.b, sky.r + 40) << "the sky is blue";
+    EXPECT_GT(sky.b, sky.g);
+
+    Zelta::zeITerrain* terrain = Zelta::Terrain::GetTerrainManager()->FindTerrain(L"Terrain");
+    ASSERT_NE(terrain, nullptr);
+    const auto ground = [&](float x, float z) {
+        float height = 0.0f, slope = 0.0f;
+        terrain->GetHeightAt(&height, &slope, x, z);
+        return Zelta::Vec3(x, height, z);
+    };
+    // The hill's ground: lit and layered, so its colours vary, and no one saturated colour.
+    double sum[3] = {}, squares[3] = {};
+    int samples = 0;
+    for (float x = -120.0f; x <= 120.0f; x += 10.0f)
+        for (float z = -120.0f; z <= 0.0f; z += 10.0f)
+            if (const std::optional<wxPoint> p = editor_test::ViewPixel(game, ground(x, z)); inside(p)) {
+                const Rgb c = at(*p);
+                const int channels[3] = {c.r, c.g, c.b};
+                for (int k = 0; k < 3; ++k) {
+                    sum[k] += channels[k];
+                    squares[k] += double(channels[k]) * channels[k];
+                }
+                ++samples;
+            }
+    ASSERT_GT(samples, 100);
+    double spread = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double mean = sum[k] / samples;
+        spread += std::sqrt(std::max(0.0, squares[k] / samples - mean * mean));
+    }
+    EXPECT_GT(spread, 20.0) << "the hill's ground is textured, not one flat colour";
+
+    // Each tower, grey, a little above where it stands.
+    int towers = 0;
+    for (const Zelta::SceneItem* item : Scene0()->items) {
+        if (item->m_Name.rfind(L"Tower #", 0) != 0) continue;
+        ++towers;
+        const std::optional<wxPoint> p = editor_test::ViewPixel(game, item->m_Position + Zelta::Vec3(0, 8.0f, 0));
+        ASSERT_TRUE(inside(p));
+        const Rgb tower = at(*p);
+        EXPECT_TRUE(grey(tower)) << wxString(item->m_Name).ToStdString() << " " << tower.r << "," << tower.g << ","
+                                 << tower.b;
+    }
+    EXPECT_EQ(towers, 2);
+
+    // The default path: grey where its first piece lies.
+    ASSERT_EQ(game->GetCoasterCount(), 1u);
+    const zeGame::zeTrackPiece* first = game->GetCoasters()[0]->m_TrackPieceList.front();
+    ASSERT_TRUE(first && first->m_SegmentSpline);
+    const Zelta::Vec3 start = first->m_SegmentSpline->GetNode(0)->GetPosition();
+    const Zelta::Vec3 end = first->m_SegmentSpline->GetNode(1)->GetPosition();
+    const std::optional<wxPoint> path = editor_test::ViewPixel(game, (start + end) * 0.5f);
+    ASSERT_TRUE(inside(path));
+    const Rgb deck = at(*path);
+    EXPECT_TRUE(grey(deck)) << deck.r << "," << deck.g << "," << deck.b;
+    EXPECT_LT(deck.g, at({path->x, view.GetHeight() - 2}).g) << "the path stands out from the green ground";
 }
 
 // File › New answered No to levelling: the application's holder with 0 gives the same scene in a

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "engine/core/CameraManager.h"
 #include "engine/framework/ProgramGlobals.h"
 #include "game/core/Game.h"
+#include "sys/math/Math.h"
 #include "tests/editor/EditorAppHarness.h"
 
 namespace editor_test {
@@ -37,6 +39,21 @@ inline void LookAt(zeGame* game, const Zelta::Vec3& at, float distance) {
     const Zelta::Vec3 down(0, std::numbers::pi_v<float> / 4, 0);
     camera->SetRotation(&down);
     InProcessEditor::Pump(3);
+}
+
+// Where a world point shows in the view, in pixels of the view's client area; none when behind
+// the camera.
+inline std::optional<wxPoint> ViewPixel(zeGame* game, const Zelta::Vec3& point) {
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    if (!camera || !camera->GetViewMatrix() || !camera->GetProjectionMatrix()) return std::nullopt;
+    Zelta::Mat4 viewProjection;
+    sys::math::MatrixMultiply(&viewProjection, *camera->GetViewMatrix(), *camera->GetProjectionMatrix());
+    Zelta::Vec4 clip;
+    sys::math::Vec4Transform(&clip, Zelta::Vec4(point.x, point.y, point.z, 1.0f), viewProjection);
+    if (clip.w <= 0.0f) return std::nullopt;
+    const wxSize size = InProcessEditor::Frame()->GetView()->GetClientSize();
+    return wxPoint(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * size.x),
+                   static_cast<int>((clip.y / clip.w * -0.5f + 0.5f) * size.y));
 }
 
 // The view as the screen shows it after a few frames some time apart, saved under the output

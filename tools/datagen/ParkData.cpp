@@ -103,9 +103,12 @@ bool WriteParkData(const fs::path& data, bool (*write)(const fs::path& path, con
         library.items = 0;
         auto base = MakeProject(L"Untitled");
         ok = ok && Sample::AppendDefaultScene(*base, library) && Write(*base, scratch, tropical / "Base.ttl", write);
-        // The first scene of the editor, as a theme file and as a park; its towers ring the chime
-        // and carry a fountain.
+        // The first scene of the editor, as a theme file and as a park; its towers stand on the
+        // hill's top, large enough to be seen from where the editor's camera starts, ring the
+        // chime and carry a fountain.
         Sample::DefaultSceneOptions park;
+        park.onGround = true;
+        park.itemScale = 10.0f;
         park.chime = true;
         park.fountain = true;
         auto first = MakeProject(L"Untitled");

@@ -429,13 +429,11 @@ int main(int argc, char** argv) {
     // bump), then the colour mask and the detail mask. Mottled, so that the layers can be told
     // apart and the light on the slopes seen.
     {
-        const int size = 33;
+        const int size = Zelta::SampleScene::kHillGrid;
         std::vector<std::uint8_t> texels;
         for (int row = 0; row < size; ++row)
             for (int column = 0; column < size; ++column) {
-                const double dx = (column - 16) / 16.0, dz = (row - 16) / 16.0;
-                const double hill = std::max(0.0, 1.0 - (dx * dx + dz * dz));
-                const auto v = static_cast<std::uint8_t>(20.0 + 60.0 * hill + 0.5);
+                const std::uint8_t v = Zelta::SampleScene::HillGrey(column, row);
                 texels.insert(texels.end(), {v, v, v, 255});
             }
         ok &= WriteIfChanged(data / "Textures" / "Terrain" / "Heightmap.tga", MakeTga(size, size, texels));
@@ -488,12 +486,14 @@ int main(int argc, char** argv) {
         ok &= WriteIfChanged(data / "Textures" / "Skies" / "sky02.dds", MakeDdsArgb(4, 4, dome));
     }
     // The editor's default terrain "Terrain1": a flat grid round the park's height-map terrain,
-    // just above the default water, and stand-ins for those of its twelve textures not made
+    // a step below the height map's lowest ground so that it never covers the park's edges (the
+    // default water, when the user turns it on, floods it as it floods the park's low ring), and
+    // stand-ins for those of its twelve textures not made
     // above (green ground, grey rock, neutral bumps).
     {
         std::vector<Rectangle> cells;
         constexpr int kCells = 16;
-        constexpr float kCell = 400.0f, kHeight = 36.0f;
+        constexpr float kCell = 400.0f, kHeight = 19.0f;
         for (int i = 0; i < kCells; ++i)
             for (int j = 0; j < kCells; ++j) {
                 Rectangle r{};

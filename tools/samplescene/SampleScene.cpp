@@ -75,6 +75,25 @@ void NoRadar(SceneRecord& scene) {
 
 }  // namespace
 
+std::uint8_t HillGrey(int column, int row) {
+    const double half = (kHillGrid - 1) / 2.0;
+    const double dx = (column - half) / half, dz = (row - half) / half;
+    const double hill = std::max(0.0, 1.0 - (dx * dx + dz * dz));
+    return static_cast<std::uint8_t>(20.0 + 60.0 * hill + 0.5);
+}
+
+float HillHeightAt(float x, float z) {
+    const float half = (kHillGrid - 1) / 2.0f;
+    const float u = std::clamp(x / kHillStep + half, 0.0f, kHillGrid - 1.0f);
+    const float v = std::clamp(z / kHillStep + half, 0.0f, kHillGrid - 1.0f);
+    const int c = std::min(static_cast<int>(u), kHillGrid - 2), r = std::min(static_cast<int>(v), kHillGrid - 2);
+    const float fu = u - static_cast<float>(c), fv = v - static_cast<float>(r);
+    const auto at = [](int column, int row) { return static_cast<float>(HillGrey(column, row)); };
+    const float near = at(c, r) + (at(c + 1, r) - at(c, r)) * fu;
+    const float far = at(c, r + 1) + (at(c + 1, r + 1) - at(c, r + 1)) * fu;
+    return near + (far - near) * fv;
+}
+
 std::int32_t AddTexture(SceneRecord& scene, const std::wstring& path) {
     auto* texture = new SceneTexture();
     texture->m_Path = path;
@@ -320,8 +339,9 @@ SceneRecord* AppendDefaultScene(Project::zeProject& project, const DefaultSceneO
         chime.m_PlayOnEvent = 0;
     }
     for (std::int32_t i = 0; i < options.items; ++i) {
-        const Vec3 at{options.firstItem.x + options.spacing * static_cast<float>(i), options.firstItem.y,
-                      options.firstItem.z};
+        Vec3 at{options.firstItem.x + options.spacing * static_cast<float>(i), options.firstItem.y,
+                options.firstItem.z};
+        if (options.onGround) at.y = HillHeightAt(at.x, at.z);
         SceneItem& item = AddItem(*scene, tower, std::wstring(kTowerName) + L" #" + std::to_wstring(i + 1), at);
         item.m_Scale = {options.itemScale, options.itemScale, options.itemScale};
     }

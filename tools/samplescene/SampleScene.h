@@ -29,6 +29,15 @@ inline constexpr const wchar_t* kTowerName = L"Tower";
 // The tower's texture: the sky's bottom, a grey unlike the ground's greens and the sky's blues.
 inline constexpr const wchar_t* kTowerTexture = L"Textures\\Skies\\bottom.tga";
 
+// The sample ground's height map: `kHillGrid` texels a side, one every `kHillStep` units, centred
+// on the origin, a grey level a unit up. A round hill 80 high in the middle falls to 20 at the
+// edges' middles and stays there in the corners.
+inline constexpr int kHillGrid = 33;
+inline constexpr float kHillStep = 10.0f;
+std::uint8_t HillGrey(int column, int row);
+// The ground's height at (x, z), between the texels as the terrain draws it.
+float HillHeightAt(float x, float z);
+
 // The static meshes of the game level that the sample stages' objectives look up by name: the
 // arrows' and one per simple prop the level files name.
 struct PropModel {
@@ -100,10 +109,12 @@ MeshDesc& AddCarDescription(SceneRecord& scene, std::int32_t textureIndex, const
 
 // What a default scene holds beyond its sky.
 struct DefaultSceneOptions {
-    // Placed towers: `items` of them, the first at `firstItem`, each `spacing` further along x.
+    // Placed towers: `items` of them, the first at `firstItem`, each `spacing` further along x;
+    // with `onGround` each stands on the sample ground, whatever `firstItem`'s height.
     std::int32_t items = 2;
     Vec3 firstItem{0.0f, 20.0f, 0.0f};
     float spacing = 30.0f;
+    bool onGround = false;
     float itemScale = 1.0f;
     // The tower's point light, at `lightOffset` from its origin; none when false.
     bool pointLight = true;
@@ -124,9 +135,10 @@ struct DefaultSceneOptions {
     float chimeMinDistance = 10.0f;
     float chimeMaxDistance = 100.0f;
     // A small fountain placed at `fountainPosition`: drops (small grey towers) thrown up from its
-    // top that fall back and fade; none when false. The default stands on the hill's top.
+    // top that fall back and fade; none when false. The default stands near the hill's top, beside
+    // the place of the first tower.
     bool fountain = false;
-    Vec3 fountainPosition{0.0f, 80.0f, 0.0f};
+    Vec3 fountainPosition{-30.0f, 78.0f, 0.0f};
 };
 
 // The game level: the ground of the data folder (height map, its two further images and the

@@ -202,7 +202,7 @@ TEST_F(SceneryBuilderApp, ASquareClickedIntoTheViewIsCommittedAndPreviewed) {
     EXPECT_TRUE(dialog->GetPreviewButton()->IsShown());
     EXPECT_FALSE(dialog->GetGrid()->IsShown()) << "placing shows the preview instead of the grid";
 
-    const Vec3 spot(0.0f, 0.0f, 0.0f);
+    const Vec3 spot(60.0f, 0.0f, -40.0f);  // open hillside, on the placing grid, clear of the towers
     const Vec3 ground(spot.x, game->TerrainHeightAt(spot), spot.z);
     LookAt(ground);
     wxUIActionSimulator input;

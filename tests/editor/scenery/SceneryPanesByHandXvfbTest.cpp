@@ -423,8 +423,8 @@ TEST_F(SceneryPanesByHand, SceneryBuilderByHand) {
     EXPECT_EQ(compound.m_Name.rfind(L"Scenery # ", 0), 0u);
     ASSERT_TRUE(dialog->GetButton(zeSceneryBuilder::kSquareButton)->IsEnabled());
 
-    // Looking down on the ground at the origin, far below the box.
-    const Vec3 spot(0.0f, 0.0f, 0.0f);
+    // Looking down on open hillside clear of the towers, far below the box.
+    const Vec3 spot(60.0f, 0.0f, -40.0f);
     editor_test::LookAt(game, Vec3(spot.x, game->TerrainHeightAt(spot), spot.z), 60.0f);
     CZeltaDesignerView* view = Frame()->GetView();
     const wxSize size = view->GetClientSize();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/core/Element.h"
 #include "engine/project/EnvironmentRecord.h"
@@ -254,8 +257,50 @@ TEST_F(LightMapTest, RemoveLightKeepsTheOrderOfTheRest) {
     EXPECT_EQ(cell.entries[1], map->GetEntry(1));
 }
 
-TEST_F(LightMapTest, ConstructionWritesTheVolumeAndF5WritesTheMap) {
-    EXPECT_TRUE(std::filesystem::exists(folder / "vol_lm.dds"));
+// Sets ZELTA_DEBUG_DUMP_DIR for one scope (unset for an empty path) and puts the old value back.
+class DumpFolderSwitch {
+public:
+    explicit DumpFolderSwitch(const std::filesystem::path& folder) {
+        if (const char* old = std::getenv(kName)) old_ = old, had_ = true;
+        if (folder.empty()) unsetenv(kName);
+        else setenv(kName, folder.c_str(), 1);
+    }
+    ~DumpFolderSwitch() {
+        if (had_) setenv(kName, old_.c_str(), 1);
+        else unsetenv(kName);
+    }
+    DumpFolderSwitch(const DumpFolderSwitch&) = delete;
+    DumpFolderSwitch& operator=(const DumpFolderSwitch&) = delete;
+
+private:
+    static constexpr const char* kName = "ZELTA_DEBUG_DUMP_DIR";
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST_F(LightMapTest, TheVolumeIsDumpedOnlyIntoTheDebugDumpFolder) {
+    const std::filesystem::path dumps = folder / "dumps";
+    std::filesystem::create_directory(dumps);
+    std::filesystem::remove(folder / "vol_lm.dds");
+    {
+        // Without the switch the start writes nothing into the working folder, the user's.
+        DumpFolderSwitch off({});
+        zeLightMapPlatform quiet;
+        EXPECT_TRUE(quiet.IsReady());
+        EXPECT_FALSE(std::filesystem::exists(folder / "vol_lm.dds"));
+        EXPECT_TRUE(std::filesystem::is_empty(dumps));
+    }
+    {
+        DumpFolderSwitch on(dumps);
+        zeLightMapPlatform dumping;
+        EXPECT_TRUE(dumping.IsReady());
+        EXPECT_TRUE(std::filesystem::is_regular_file(dumps / "vol_lm.dds"));
+        EXPECT_GT(std::filesystem::file_size(dumps / "vol_lm.dds"), 4u * 256u * 256u);
+        EXPECT_FALSE(std::filesystem::exists(folder / "vol_lm.dds"));
+    }
+}
+
+TEST_F(LightMapTest, TheVolumeFallsOffFromItsCentreAndF5WritesTheMap) {
     // Slices 0 and 3 are black but for the centre; the middle slices fall off smoothly.
     EXPECT_EQ(zeLightMapPlatform::VolumeTexel(0, 0, 0), 0);
     EXPECT_EQ(zeLightMapPlatform::VolumeTexel(1, 127, 127), 254);
@@ -271,6 +316,7 @@ TEST_F(LightMapTest, ConstructionWritesTheVolumeAndF5WritesTheMap) {
 
 TEST_F(LightMapTest, AVolumeDumpThatCannotBeWrittenLeavesTheMapReady) {
     // A folder where the dump goes: the save fails, the map is made all the same.
+    DumpFolderSwitch on(folder);
     std::filesystem::remove(folder / "vol_lm.dds");
     std::filesystem::create_directory(folder / "vol_lm.dds");
     zeLightMapPlatform second;

@@ -30,7 +30,10 @@
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneLightObjects.h"
 #include "engine/project/SceneRecord.h"
+#include "engine/project/SceneItem.h"
 #include "engine/project/SceneTable.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainManager.h"
 #include "engine/water/WaterManager.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/os/Text.h"
@@ -65,6 +68,25 @@ protected:
         ASSERT_NE(SampleScene::AppendDefaultScene(*editorScene, options), nullptr);
         g_SceneTable = editorScene->GetSceneTable();
         ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
+    }
+    // Opens the park in place of the current scene, as the editor's open command does (the game
+    // reads its coaster chunk there: closed here).
+    void OpenPark(const std::filesystem::path& path) {
+        CloseScene();
+        Project::zeDescProject record;
+        record.m_Name = L"Untitled";
+        record.m_FileName = path.wstring();
+        editorScene = std::make_unique<Project::zeProject>(&record);
+        ASSERT_EQ(editorScene->GetSceneTable()->count, 1);
+        ASSERT_NE(g_PendingChunkFile, nullptr);
+        File::zeFileManager::GetInstance()->Close(g_PendingChunkFile);
+        g_PendingChunkFile = nullptr;
+        g_SceneTable = editorScene->GetSceneTable();
+        ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
+    }
+    static std::filesystem::path SamplePark() {
+        const char* data = std::getenv("ZELTA_DATA_DIR");
+        return std::filesystem::path(data ? data : "") / "Tropical" / "Default.cvnprk";
     }
     static SampleScene::DefaultSceneOptions Scene() {
         SampleScene::DefaultSceneOptions options;
@@ -322,20 +344,7 @@ TEST_F(DefaultWorldRenderTest, ASavedParkReopensToTheSameFrame) {
     TempDir files;
     Dress(Scene());
     const std::vector<std::uint32_t> built = Frame();
-    const auto reopen = [&](const std::filesystem::path& path) {
-        CloseScene();
-        Project::zeDescProject record;
-        record.m_Name = L"Untitled";
-        record.m_FileName = path.wstring();
-        editorScene = std::make_unique<Project::zeProject>(&record);
-        ASSERT_EQ(editorScene->GetSceneTable()->count, 1);
-        // The game reads its coaster chunk here; this park's chunk is empty.
-        ASSERT_NE(g_PendingChunkFile, nullptr);
-        File::zeFileManager::GetInstance()->Close(g_PendingChunkFile);
-        g_PendingChunkFile = nullptr;
-        g_SceneTable = editorScene->GetSceneTable();
-        ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
-    };
+    const auto reopen = [&](const std::filesystem::path& path) { ASSERT_NO_FATAL_FAILURE(OpenPark(path)); };
     const auto sameFrame = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -381,20 +390,6 @@ protected:
         DefaultWorldRenderTest::TearDown();
         sys::sound::SetDeviceOpener(std::move(previousOpener));
     }
-    // Opens the park in place of the current scene, as the editor's open command does.
-    void OpenPark(const std::filesystem::path& path) {
-        CloseScene();
-        Project::zeDescProject record;
-        record.m_Name = L"Untitled";
-        record.m_FileName = path.wstring();
-        editorScene = std::make_unique<Project::zeProject>(&record);
-        ASSERT_EQ(editorScene->GetSceneTable()->count, 1);
-        ASSERT_NE(g_PendingChunkFile, nullptr);
-        File::zeFileManager::GetInstance()->Close(g_PendingChunkFile);
-        g_PendingChunkFile = nullptr;
-        g_SceneTable = editorScene->GetSceneTable();
-        ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
-    }
     // RMS of both sides over the next `frames` stereo frames.
     double Level(int frames = 4410) {
         std::vector<std::int16_t> out(2 * static_cast<std::size_t>(frames));
@@ -412,16 +407,16 @@ TEST_F(DefaultParkSoundTest, TheChimeIsHeardWithinItsMaximumDistanceAndNotBeyond
     const char* data = std::getenv("ZELTA_DATA_DIR");
     ASSERT_NE(data, nullptr);
     const std::filesystem::path park = std::filesystem::path(data) / "Tropical" / "Default.cvnprk";
-    // The towers stand at (0, 20, 0) and (30, 20, 0); the chime carries 100 units.
+    // The towers stand on the hill at (0, 80, 0) and (30, 78, 0); the chime carries 100 units.
     struct Case {
         const char* name;
         Vec3 listener;
         bool heard;
     } cases[] = {
-        {"by the first tower", {0.0f, 25.0f, -20.0f}, true},
-        {"by the second tower only", {110.0f, 21.5f, 0.0f}, true},
+        {"by the first tower", {0.0f, 85.0f, -20.0f}, true},
+        {"by the second tower only", {110.0f, 79.5f, 0.0f}, true},
         {"beyond both", {0.0f, 140.0f, -260.0f}, false},
-        {"just beyond", {-110.0f, 21.5f, 0.0f}, false},
+        {"just beyond", {-110.0f, 81.5f, 0.0f}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,18 +439,7 @@ TEST_F(DefaultParkSoundTest, TheChimeIsHeardWithinItsMaximumDistanceAndNotBeyond
 // The sample park's fountain on the hill's top, opened as the editor opens the park and run for a
 // second of frames: drops stand in the air above it, where the first frame showed none.
 TEST_F(DefaultWorldRenderTest, TheSampleParksFountainShowsDropsAboveIt) {
-    const char* data = std::getenv("ZELTA_DATA_DIR");
-    ASSERT_NE(data, nullptr);
-    Project::zeDescProject record;
-    record.m_Name = L"Untitled";
-    record.m_FileName = (std::filesystem::path(data) / "Tropical" / "Default.cvnprk").wstring();
-    editorScene = std::make_unique<Project::zeProject>(&record);
-    ASSERT_EQ(editorScene->GetSceneTable()->count, 1);
-    ASSERT_NE(g_PendingChunkFile, nullptr);
-    File::zeFileManager::GetInstance()->Close(g_PendingChunkFile);
-    g_PendingChunkFile = nullptr;
-    g_SceneTable = editorScene->GetSceneTable();
-    ASSERT_EQ(editorScene->CreateWorld(L"World 1", L"Video #1"), world);
+    ASSERT_NO_FATAL_FAILURE(OpenPark(SamplePark()));
     auto* particles = Particle::zeParticleManager::PeekInstance();
     ASSERT_NE(particles, nullptr);
     ASSERT_EQ(particles->GetEmitterCount(), 1);
@@ -504,6 +488,25 @@ TEST_F(DefaultWorldRenderTest, TheSampleParksFountainShowsDropsAboveIt) {
     EXPECT_GT(changed, 3);
     const std::vector<std::wstring> errors = Errors();
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : sys::os::WideToUtf8(errors[0]));
+}
+
+// The sample park's towers and fountain, as the editor opens the park, stand on the ground the
+// terrain draws: neither buried in the hill nor floating above it.
+TEST_F(DefaultWorldRenderTest, TheSampleParksTowersStandOnTheHill) {
+    ASSERT_NO_FATAL_FAILURE(OpenPark(SamplePark()));
+    zeITerrain* terrain = Terrain::GetTerrainManager()->FindTerrain(L"Terrain");
+    ASSERT_NE(terrain, nullptr);
+    int standing = 0;
+    for (const SceneItem* item : editorScene->GetFirstScene()->items) {
+        SCOPED_TRACE(sys::os::WideToUtf8(item->m_Name));
+        float ground = 0.0f, slope = 0.0f;
+        ASSERT_TRUE(terrain->GetHeightAt(&ground, &slope, item->m_Position.x, item->m_Position.z));
+        EXPECT_NEAR(item->m_Position.y, ground, 0.05f);
+        // On the hill, well above its foot.
+        EXPECT_GT(ground, 70.0f);
+        ++standing;
+    }
+    EXPECT_EQ(standing, 3);
 }
 
 }  // namespace
