@@ -150,7 +150,12 @@ int zeMenuProcess::OnChangeControl(zeMenuChangeControl* entity) {
     if (input->GetDeviceKind() != kInputDeviceController) {
         float x = pageX(pad.m_MouseX), y = pageY(pad.m_MouseY);
         if (name == L"GameMenu/Help/Help.xml") applyRules(kGameHelpRules, std::size(kGameHelpRules), x, y);
-        if (Any(name, {L"GameMenu/Pause/Pause.xml", L"GameMenu/Report/Report.xml"})) {
+        // The dial steers only while the cursor moves, so a cursor resting over the page does not
+        // take back every step the keys make.
+        const bool cursorMoved = pad.m_MouseX != m_DialCursorX || pad.m_MouseY != m_DialCursorY;
+        if (cursorMoved && Any(name, {L"GameMenu/Pause/Pause.xml", L"GameMenu/Report/Report.xml"})) {
+            m_DialCursorX = pad.m_MouseX;
+            m_DialCursorY = pad.m_MouseY;
             const float dx = 2.0f * x - 1.0f;
             float dy = 2.0f * y - 1.0f;
             if (std::sqrt(dx * dx + dy * dy) < 0.515f) {

@@ -117,6 +117,9 @@ public:
     const TiXmlElement* m_XmlRoot = nullptr;  // only while the file is open
     std::uint8_t m_StepArmed = 1;
     std::uint8_t m_SelectReleased = 0;
+    // Where the pad's cursor was when the cursor dial last took the focus: a resting cursor leaves
+    // the focus to the keys.
+    float m_DialCursorX = -1.0f, m_DialCursorY = -1.0f;
     float m_NavigationValue = 0.5f;
     float m_NavigationFloat = 0.0f;
     std::int32_t m_NavigationInt = 0;

@@ -188,6 +188,8 @@ int zePage::SetFade(float fade) {
 int zePage::ResetForShowing() {
     m_StepArmed = 1;
     m_SelectReleased = 0;
+    // The cursor dial takes the focus on the first frame a page is shown, wherever the cursor is.
+    m_DialCursorX = m_DialCursorY = -1.0f;
     SetFade(m_TransitionIn == kTransitionFade ? 0.0f : 1.0f);
     m_ChangeTimer = 0.0f;
     return 1;

@@ -1,7 +1,8 @@
 // The play program as a person starts and plays it: zeltagame -mode:Campaign in a 1280 x 720
 // window, driven by key events through XTest. The glider flies over the first stage, taps of the
-// link key link it to the track goal ahead, and the program ends cleanly after its last frame.
-// Pictures of each step go to the test's output folder.
+// link key link it to the track goal ahead, the results lead through the stage choice to the
+// second stage, and the program ends cleanly when its window is closed. Pictures of each step go
+// to the test's output folder.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <X11/Xutil.h>
@@ -106,6 +108,32 @@ void Tap(Display* display, KeySym key) {
     XFlush(display);
 }
 
+// Asks the window to close, as its title bar's close button does.
+void Close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// The stage being played and the stages open, as the player's profile keeps them (two 32-bit
+// values after the options); nothing while there is no profile.
+std::optional<std::pair<int, int>> ProfileStages(const fs::path& profile) {
+    std::ifstream in(profile, std::ios::binary);
+    unsigned char bytes[8];
+    if (!in.seekg(106) || !in.read(reinterpret_cast<char*>(bytes), 8)) return std::nullopt;
+    const auto at = [&](int i) {
+        return static_cast<int>(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) |
+                                (static_cast<unsigned>(bytes[i + 3]) << 24));
+    };
+    return std::make_pair(at(0), at(4));
+}
+
 class PlayProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -160,9 +188,10 @@ protected:
     fs::path home_, output_;
 };
 
-TEST_F(PlayProgram, CampaignStageOneLinksTheFirstGoalAndEndsInTheSavedResults) {
-    // A constant frame time: the flight is the same however fast the machine draws.
-    Start({"-mode:Campaign", "-windowed", "-width:1280", "-height:720", "-quitafterframe:1400", "-constantframetime"});
+TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondStage) {
+    // A constant frame time: the flight is the same however fast the machine draws. The last
+    // frame only bounds a run that goes wrong; the player closes the window.
+    Start({"-mode:Campaign", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000", "-constantframetime"});
     std::optional<Window> window;
     ASSERT_TRUE(WaitFor(60, [&] {
         const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - Campaign");
@@ -218,9 +247,51 @@ TEST_F(PlayProgram, CampaignStageOneLinksTheFirstGoalAndEndsInTheSavedResults) {
     EXPECT_GT(Share(results, 0.64, 0.40, 0.68, 0.60, panel) + Share(results, 0.64, 0.40, 0.68, 0.60, ink), 0.8);
     EXPECT_LT(Share(results, 0.30, 0.30, 0.70, 0.37, ink, 1), 0.002) << "text above the panel";
     EXPECT_TRUE(scoreShown(results)) << "no score under the report's title";
+    // A fresh profile after the first stage: stage 1 played; both shipped stages open (their level
+    // files set no target, so each counts as finished).
+    EXPECT_EQ(ProfileStages(profile), std::make_pair(1, 3));
 
-    if (status == -1) status = WaitForExit(300);
-    EXPECT_EQ(status, 0) << "the program did not end cleanly after its last frame";
+    // The results' choices go down the page: the third, "Stages", opens the stage choice, a tall
+    // narrow panel of the open stages in the middle.
+    ASSERT_EQ(status, -1) << "the program ended on the results";
+    // A person presses the next key once the highlight has moved: each step waits for the row
+    // (its top and bottom as shares of the window's height) to turn green.
+    const auto stepTo = [&](const char* row, double top, double bottom) {
+        const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
+        Tap(display_, XK_Down);
+        EXPECT_TRUE(WaitFor(30, [&] { return Share(Grab(display_, *window), 0.44, top, 0.56, bottom, green) > 0.3; }))
+            << "the Down key did not highlight " << row;
+    };
+    stepTo("\"Play again\"", 0.59, 0.61);
+    stepTo("\"Stages\"", 0.645, 0.665);
+    Tap(display_, XK_Return);
+    Picture choice;
+    EXPECT_TRUE(WaitFor(30, [&] {
+        choice = Grab(display_, *window);
+        // Its panel spans about 0.375 to 0.625 of the width and 0.21 to 0.82 of the height; the
+        // results' panel was wider and lower.
+        return Share(choice, 0.38, 0.23, 0.40, 0.80, panel) > 0.8 && Share(choice, 0.64, 0.45, 0.68, 0.55, panel) < 0.2;
+    })) << "no stage choice after the results";
+    Save(choice, output_ / "play_4_stage_choice.ppm");
+    // The second row, stage 2, is chosen with the keys and played: the profile says so, and the
+    // window shows the park again without a panel.
+    stepTo("the stage choice's second row", 0.38, 0.40);
+    Tap(display_, XK_Return);
+    EXPECT_TRUE(WaitFor(60, [&] {
+        const auto stages = ProfileStages(profile);
+        return stages && stages->first == 2;
+    })) << "the second stage was not started";
+    Picture second;
+    EXPECT_TRUE(WaitFor(60, [&] {
+        second = Grab(display_, *window);
+        return Share(second, 0, 0, 1, 0.1, Sky) > 0.5 && Share(second, 0.38, 0.23, 0.40, 0.80, panel) < 0.2 &&
+               Share(second, 0.45, 0.45, 0.55, 0.55, panel) < 0.2;
+    })) << "the second stage does not show";
+    Save(second, output_ / "play_5_second_stage.ppm");
+
+    Close(display_, *window);
+    if (status == -1) status = WaitForExit(120);
+    EXPECT_EQ(status, 0) << "the program did not end cleanly when its window was closed";
 }
 
 }  // namespace

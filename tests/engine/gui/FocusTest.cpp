@@ -245,6 +245,27 @@ TEST_F(FocusTest, ThePauseDialFocusesTheControlInTheCursorsDirection) {
     }
 }
 
+// A cursor resting over the results page must not take back what the keys choose: the dial takes
+// the focus on the page's first frame and again only when the cursor moves.
+TEST_F(FocusTest, TheKeysMoveTheFocusWhileTheDialsCursorRests) {
+    CursorAt(0.5f, 0.5f);
+    zePage* page = Open("GameMenu/Report/Report.xml", Buttons(3));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_FocusIndex, 0);
+    const struct {
+        std::initializer_list<int> held;
+        float x, y;
+        int focus;
+    } frames[] = {{{kDown}, 0.5f, 0.5f, 1}, {{}, 0.5f, 0.5f, 1}, {{kDown}, 0.5f, 0.5f, 2}, {{}, 0.5f, 0.5f, 2},
+                  {{}, 0.5f, 0.3f, 0}, {{}, 0.5f, 0.3f, 0}, {{kDown}, 0.5f, 0.3f, 1}, {{}, 0.5f, 0.05f, -1},
+                  {{kDown}, 0.5f, 0.05f, 0}, {{}, 0.5f, 0.05f, 0}};
+    for (const auto& frame : frames) {
+        CursorAt(frame.x, frame.y);
+        Step(frame.held);
+        EXPECT_EQ(page->m_FocusIndex, frame.focus) << frame.x << ", " << frame.y;
+    }
+}
+
 TEST_F(FocusTest, OffTheCurrentPageOnlyPushButtonsKeepTheirState) {
     zePage* page = Open("Nav.xml", Buttons(3, 1));
     gui->FindButton(L"B0")->SetState(1);
