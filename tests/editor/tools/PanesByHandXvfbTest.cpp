@@ -268,10 +268,12 @@ TEST_F(PanesByHand, PanesShowTheirControlsWholeAtTheirDockedSize) {
         ASSERT_TRUE(OpenPaneByMenu(caption, dialog));
         SavePicture(wxGetTopLevelParent(dialog) == Frame() ? dialog->GetParent() : dialog,
                     (sys::os::WideToUtf8(caption) + "Pane.png").c_str());
-        // Only the water pane shows all it has without scrolling; the others are taller than their
-        // panes and scroll.
-        const std::vector<std::wstring> clipped = editor_test::Clipped(dialog, std::wstring(caption) == L"Water");
+        // The water and environment panes show all they have (the environment's sky preview at its
+        // foot too) without scrolling; the others are taller than their panes and scroll.
+        const bool whole = std::wstring(caption) == L"Water" || std::wstring(caption) == L"Environment";
+        const std::vector<std::wstring> clipped = editor_test::Clipped(dialog, whole);
         for (const std::wstring& text : clipped) ADD_FAILURE() << sys::os::WideToUtf8(text);
+        EXPECT_EQ(editor_test::OffScreen(dialog), L"") << "the pane lies wholly on the screen";
         std::vector<std::wstring> groups;
         for (wxWindow* child : dialog->GetChildren()) {
             if (auto* button = dynamic_cast<wxButton*>(child); button && button->IsShown()) {

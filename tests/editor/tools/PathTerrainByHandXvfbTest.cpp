@@ -90,9 +90,10 @@ wxPoint CentreOf(wxWindow* control) {
     return control->ClientToScreen(wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
 }
 
-// Every control of the pane shows whole across the pane at the size it opened with (the panes
-// scroll down, not across).
+// The pane lies wholly on the screen, and every control of it shows whole across the pane at the
+// size it opened with (the panes scroll down, not across).
 void ExpectWhole(wxWindow* pane) {
+    EXPECT_EQ(editor_test::OffScreen(pane), L"") << "the pane lies wholly on the screen";
     for (const std::wstring& text : editor_test::Clipped(pane, false)) ADD_FAILURE() << sys::os::WideToUtf8(text);
 }
 
