@@ -26,9 +26,9 @@ const std::vector<PaneSpec>& ToolPanes() {
         {L"Particle", "CParticle", "CParticleDlg_Emitter", 32901, S::Right, P::Right, kNone, 1, 205},
         {L"Node", "CNode", "CNodeDlg", 22857, S::Right, P::Floating, kCornerRect, 0, 205},
         {L"Support", "CSupport", "CSupportDlg", 22782, S::Right, P::Floating, kTrackRect, 0, 205},
-        // Tall enough for the horizon fog's colour at the foot of the dialog, which does not scroll.
+        // Tall enough for the sky preview at the foot of the dialog, which does not scroll.
         {L"Environment", "CEnvironment", "CEnvironmentDlg", 22856, S::Right, P::Floating,
-         R(N(100), Far(-660), N(365), Far(-70)), 0, 260},
+         R(N(100), Far(-880), N(365), Far(-70)), 0, 260},
         {L"Texture", "CTexture", "CTextureDlg", 102, S::Right, P::Right, kNone, 9, 260},
         {L"Audio", "CAudio", "CAudioDlg", 103, S::Right, P::Right, kNone, 2, 205},
         {L"Water", "CWater", "CWaterDlg", 104, S::Right, P::Floating, R(100, 250, 355, 675), 0, 205},

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/display.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 namespace editor_test {
@@ -25,6 +27,20 @@ inline std::vector<std::wstring> Clipped(wxWindow* window, bool bottom) {
         for (const std::wstring& inner : Clipped(child, bottom)) clipped.push_back(inner);
     }
     return clipped;
+}
+
+// Where the window's own frame (a floating pane's, or the main frame) sticks out of the screen it
+// is on: empty when it lies wholly on it.
+inline std::wstring OffScreen(wxWindow* window) {
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (!top) return L"no frame";
+    const int index = wxDisplay::GetFromWindow(top);
+    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+    const wxRect rect = top->GetScreenRect();
+    if (screen.Contains(rect)) return {};
+    return top->GetLabel().ToStdWstring() + L" at " + std::to_wstring(rect.x) + L"," + std::to_wstring(rect.y) + L" " +
+           std::to_wstring(rect.width) + L"x" + std::to_wstring(rect.height) + L" on a screen of " +
+           std::to_wstring(screen.width) + L"x" + std::to_wstring(screen.height);
 }
 
 }  // namespace editor_test

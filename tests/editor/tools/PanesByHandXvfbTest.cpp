@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +36,11 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/ProgramGlobals.h"
 #include "engine/project/EnvironmentRecord.h"
 #include "engine/project/MaterialDescriptionRecord.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "game/core/Game.h"
 #include "game/core/CurrentScene.h"
@@ -192,6 +196,68 @@ TEST_F(PanesByHand, AMaterialsColourTintsItsPreview) {
     EXPECT_TRUE(ClosePaneByMenu(L"Material Editor", dialog));
 }
 
+// Pixels of a picture of the view that are clearly magenta: red and blue well over green. Nothing
+// of the default scene is (the selection box is red, the sky blue, the ground green, the tower grey).
+int MagentaPixels(const wxImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int g = image.GetGreen(x, y);
+            if (image.GetRed(x, y) - g > 30 && image.GetBlue(x, y) - g > 30) ++count;
+        }
+    return count;
+}
+
+// A tower of the default scene clicked in the view, its material taken with "Get From Selected",
+// its first colour picked with a click on the swatch: the tower in the view takes the tint.
+TEST_F(PanesByHand, AMaterialsColourTintsTheSelectedTowerInTheView) {
+    Zelta::SceneRecord* scene = CurrentScene();
+    auto* game = dynamic_cast<zeGame*>(Zelta::Zelta::GetInstance()->FindProcess(L"Game Instance"));
+    ASSERT_NE(game, nullptr);
+    Zelta::SceneItem* tower = nullptr;
+    for (Zelta::SceneItem* item : scene->items)
+        if (item && item->m_Name == L"Tower #1") tower = item;
+    ASSERT_NE(tower, nullptr) << "the default scene's first tower";
+    // The tower's box (a unit wide, three high, centred on its place) above the hill.
+    const Zelta::Vec3 middle = tower->m_Position + Zelta::Vec3(0, 0.7f * tower->m_Scale.y, 0);
+    editor_test::LookAt(game, middle, 4.0f * tower->m_Scale.y);
+    auto* dialog = dynamic_cast<CMaterialEditorDlg*>(Frame()->GetToolDialog(L"Material Editor"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(OpenPaneByMenu(L"Material Editor", dialog));
+    editor_test::LookAt(game, middle, 4.0f * tower->m_Scale.y);
+    const std::optional<wxPoint> at = editor_test::ViewPixel(game, middle);
+    ASSERT_TRUE(at.has_value());
+    editor_test::MoveTo(Frame()->GetView()->ClientToScreen(*at));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
+    editor_test::PressAndRelease();
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return tower->Selected() == 1; })) << "the click selects the tower";
+    ASSERT_EQ(scene->GetCurrentMeshDesc(), tower->m_MeshDescIndex);
+    const std::wstring material = scene->meshDescs[static_cast<std::size_t>(tower->m_MeshDescIndex)]->m_MaterialName;
+
+    wxGetTopLevelParent(dialog)->Raise();
+    Settle(1);
+    wxWindow* get = dialog->FindWindow(CMaterialEditorDlg::kGetFromSelected);
+    ASSERT_NE(get, nullptr);
+    editor_test::Click(ScreenMiddle(get));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] {
+        return scene->currentMaterial >= 0 && scene->materials[static_cast<std::size_t>(scene->currentMaterial)]->m_Name == material;
+    })) << "the tower's material is the current one";
+    auto* list = dynamic_cast<wxItemContainer*>(dialog->FindWindow(CMaterialEditorDlg::kMaterialList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetStringSelection().ToStdWstring(), material) << "and the list shows it";
+    const wxImage before = editor_test::ViewPicture("TowerBeforeTint.png");
+    EXPECT_LT(MagentaPixels(before), 50) << "no magenta at first";
+
+    g_Sink.colourAnswers = {sys::os::Colour{255, 40, 255}};
+    editor_test::Click(ScreenMiddle(dialog->FindWindow(CMaterialEditorDlg::kSwatches[0])));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return g_Sink.colourRequests.size() == 1; }));
+    const wxImage after = editor_test::ViewPicture("TowerTinted.png");
+    SavePicture(dialog, "MaterialOfTheTower.png");
+    EXPECT_GT(MagentaPixels(after), 2000) << "the tower shows magenta";
+    EXPECT_TRUE(g_Sink.messages.empty());
+    EXPECT_TRUE(ClosePaneByMenu(L"Material Editor", dialog));
+}
+
 // Opened at their docked size, the panes show every control whole: nothing sticks out of the pane,
 // a button's text fits it, and each group has its caption.
 TEST_F(PanesByHand, PanesShowTheirControlsWholeAtTheirDockedSize) {
@@ -202,10 +268,12 @@ TEST_F(PanesByHand, PanesShowTheirControlsWholeAtTheirDockedSize) {
         ASSERT_TRUE(OpenPaneByMenu(caption, dialog));
         SavePicture(wxGetTopLevelParent(dialog) == Frame() ? dialog->GetParent() : dialog,
                     (sys::os::WideToUtf8(caption) + "Pane.png").c_str());
-        // Only the water pane shows all it has without scrolling; the others are taller than their
-        // panes and scroll.
-        const std::vector<std::wstring> clipped = editor_test::Clipped(dialog, std::wstring(caption) == L"Water");
+        // The water and environment panes show all they have (the environment's sky preview at its
+        // foot too) without scrolling; the others are taller than their panes and scroll.
+        const bool whole = std::wstring(caption) == L"Water" || std::wstring(caption) == L"Environment";
+        const std::vector<std::wstring> clipped = editor_test::Clipped(dialog, whole);
         for (const std::wstring& text : clipped) ADD_FAILURE() << sys::os::WideToUtf8(text);
+        EXPECT_EQ(editor_test::OffScreen(dialog), L"") << "the pane lies wholly on the screen";
         std::vector<std::wstring> groups;
         for (wxWindow* child : dialog->GetChildren()) {
             if (auto* button = dynamic_cast<wxButton*>(child); button && button->IsShown()) {

@@ -2,13 +2,15 @@
 // pointer and keys of the X server only: a click on the start-up footpath in the view selects a
 // piece and brings up the path tools; the "Path Properties" pane's fence button rebuilds it with a
 // fence, the "Path Objects" pane's vegetation button and a click on "Oak" line trees along it,
-// the "Node" pane opened from the View menu hides it with its fourth type button, and a height
-// scale typed into the "Terrain Properties" grid reshapes the ground. Each effect is read back from
-// the view on the screen. The cases run in order on the one editor.
+// the "Node" pane opened from the View menu hides it with its fourth type button and turns the
+// node of a steel coaster laid from the Train Library, and a height scale typed into the "Terrain
+// Properties" grid reshapes the ground. Each effect is read back from the view on the screen. The
+// cases run in order on the one editor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -55,6 +58,9 @@
 #include "tests/editor/RealInput.h"
 #include "tests/editor/ViewProbe.h"
 
+// Last: the X headers define names the others use.
+#include <X11/keysym.h>
+
 namespace {
 
 using editor_test::InProcessEditor;
@@ -65,6 +71,7 @@ sys::os::RecordingErrorSink g_Sink;
 
 constexpr std::int32_t kTerraForming = 42899, kTerrainProperties = 42946;
 constexpr std::int32_t kPathProperties = 42952, kPathObjects = 42953;
+constexpr std::int32_t kCoasterTools = 42904;
 // The Node pane's fourth type button: the selected pieces' track hidden.
 constexpr int kHideTrack = 1004;
 constexpr int kFenceButton = 1101;
@@ -83,9 +90,10 @@ wxPoint CentreOf(wxWindow* control) {
     return control->ClientToScreen(wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
 }
 
-// Every control of the pane shows whole across the pane at the size it opened with (the panes
-// scroll down, not across).
+// The pane lies wholly on the screen, and every control of it shows whole across the pane at the
+// size it opened with (the panes scroll down, not across).
 void ExpectWhole(wxWindow* pane) {
+    EXPECT_EQ(editor_test::OffScreen(pane), L"") << "the pane lies wholly on the screen";
     for (const std::wstring& text : editor_test::Clipped(pane, false)) ADD_FAILURE() << sys::os::WideToUtf8(text);
 }
 
@@ -293,6 +301,84 @@ TEST_F(PathTerrainByHand, TheNodePanesHideButtonTakesThePieceFromTheView) {
     ExpectWhole(pane);
     SavePicture(pane, "NodeByHand.png");
     EXPECT_GT(ViewChange(before, PictureOfPiece("PathPieceHidden.png")), 5000) << "the piece is gone from the view";
+    EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
+}
+
+// The steel coaster laid as a person lays it (the Coaster Editor palette of the Advanced palette,
+// the Train Library's first item, a click in the view), then its selected node turned from the
+// Node pane: the roll's "+" banks it a degree, a heading typed into its box turns it a quarter,
+// and the track in the view swings round with it. (A footpath's node leaves these controls off.)
+TEST_F(PathTerrainByHand, TheNodePaneTurnsACoastersNode) {
+    auto* pane = dynamic_cast<CNodeDlg*>(Frame()->GetToolDialog(L"Node"));
+    ASSERT_NE(pane, nullptr);
+    if (!Frame()->GetToolbar(L"Coaster Editor")->IsShownOnScreen()) {
+        ASSERT_TRUE(editor_test::ClickButton(kCoasterTools, L"Advanced"));
+    }
+    ASSERT_TRUE(editor_test::WaitFor([] { return Frame()->GetToolbar(L"Coaster Editor")->IsShownOnScreen(); }));
+    CEntity* library = nullptr;
+    for (const auto& entry : Frame()->GetLibraryPanes())
+        if (entry.name == L"Train Library") library = entry.pane;
+    ASSERT_NE(library, nullptr);
+    CEntityDlg& trains = library->GetMainDialog();
+    if (!trains.IsShownOnScreen()) {
+        ASSERT_TRUE(editor_test::ClickButton(ToggleCommand(L"library:Train Library"), L"Coaster Editor"));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return trains.IsShownOnScreen() && !trains.Widgets().empty(); }));
+    const Vec3 spot(-75.0f, game->TerrainHeightAt(Vec3(-75.0f, 0.0f, 0.0f)), 0.0f);
+    editor_test::LookAt(game, spot, 120.0f);
+    const std::size_t coasters = game->GetCoasters().size();
+    ASSERT_NO_FATAL_FAILURE(editor_test::ClickPaletteItem(trains, 0));
+    ASSERT_TRUE(PumpUntil([&] { return game->GetCoasters().size() == coasters + 1; })) << "the steel coaster; " << Texts();
+    editor_test::PointInView(0.5f, 0.6f);
+    editor_test::PressAndRelease();
+    ASSERT_TRUE(PumpUntil([&] { return game->GetPendingCoaster() == -1; })) << "laid; " << Texts();
+    zeGame::zeCoaster* coaster = game->GetCoasters().back();
+    ASSERT_NE(coaster, nullptr);
+    ASSERT_NE(coaster->m_Settings.m_TrackStyle, -1);
+    ASSERT_FALSE(coaster->m_TrackPieceList.empty());
+    zeGame::zeTrackPiece* node = nullptr;
+    for (zeGame::zeTrackPiece* piece : coaster->m_TrackPieceList)
+        if (piece && piece->m_MarkerState == 1) node = piece;
+    ASSERT_NE(node, nullptr) << "the new piece's node is selected";
+
+    ASSERT_TRUE(OpenFromViewMenu(L"Node", pane));
+    auto* heading = dynamic_cast<wxTextCtrl*>(pane->FindWindow(CNodeDlg::kHeadingEdit));
+    wxWindow* rollArrows = pane->FindWindow(CNodeDlg::kRollSpin);
+    ASSERT_TRUE(heading && rollArrows);
+    ASSERT_TRUE(PumpUntil([&] { return heading->IsEnabled(); })) << "a coaster's node turns by the pane";
+    Zelta::zeIInstance* marker = node->m_Markers[zeGame::kMarkerNormal];
+    ASSERT_NE(marker, nullptr);
+    const Vec3 direction = *marker->GetDirection(), up = *marker->GetUp();
+    editor_test::LookAt(game, marker->GetPosition(), 60.0f);
+    const wxImage before = editor_test::ViewPicture("CoasterNodeBefore.png");
+
+    // The roll's "+" (the right one of its pair) banks the node a degree.
+    const float roll = pane->Presenter().Values().roll;
+    wxGetTopLevelParent(pane)->Raise();
+    editor_test::Settle();
+    const wxSize arrows = rollArrows->GetClientSize();
+    editor_test::Click(rollArrows->ClientToScreen(wxPoint(arrows.x * 3 / 4, arrows.y / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return sys::math::Vec3Length(*marker->GetUp() - up) > 0.01f; }))
+        << "the node banks; " << Texts();
+    EXPECT_LT(sys::math::Vec3Length(*marker->GetUp() - up), 0.05f) << "by a degree";
+    EXPECT_NEAR(pane->Presenter().Values().roll - roll, NodeEditorPresenter::kRadiansPerDegree, 2e-3f)
+        << "one degree more roll";
+
+    // A heading a quarter turn on, typed into its box and left with Tab.
+    const double degrees = std::fmod(pane->Presenter().Values().yaw * NodeEditorPresenter::kDegreesPerRadian + 90.0, 360.0);
+    editor_test::Click(CentreOf(heading));
+    ASSERT_TRUE(PumpUntil([&] { return heading->HasFocus(); }));
+    wxUIActionSimulator input;
+    input.Char('A', wxMOD_CONTROL);
+    input.Text(wxString::Format("%.0f", degrees).c_str());
+    editor_test::PressKey(XK_Tab);
+    ASSERT_TRUE(PumpUntil([&] { return sys::math::Vec3Length(*marker->GetDirection() - direction) > 1.0f; }))
+        << "the node turns a quarter; " << Texts();
+    ExpectWhole(pane);
+    SavePicture(pane, "NodeOfACoasterByHand.png");
+    editor_test::LookAt(game, marker->GetPosition(), 60.0f);
+    EXPECT_GT(ViewChange(before, editor_test::ViewPicture("CoasterNodeTurned.png")), 2000)
+        << "the track swings round in the view";
     EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
 }
 
