@@ -457,10 +457,9 @@ wxRect CMainFrame::MonitorRect() const {
 
 wxRect CMainFrame::Resolve(const PaneRect& rect) const {
     const wxRect monitor = MonitorRect();
-    const int w = monitor.GetRight() + 1, h = monitor.GetBottom() + 1;
-    const int left = rect.left.Resolve(w), top = rect.top.Resolve(h);
-    const int right = rect.right.Resolve(w), bottom = rect.bottom.Resolve(h);
-    return {left, top, std::max(right - left, 1), std::max(bottom - top, 1)};
+    const PaneBounds b = PlaceOnMonitor(rect, monitor.GetLeft(), monitor.GetTop(), monitor.GetRight() + 1,
+                                        monitor.GetBottom() + 1);
+    return {b.x, b.y, b.width, b.height};
 }
 
 bool CMainFrame::CreateDockingPanes() {

@@ -1,5 +1,7 @@
 #include "editor/PaneTable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr PaneEdge N(std::int32_t value) { return {value, false}; }
@@ -115,4 +117,16 @@ const std::vector<ToolbarButton>& ToolbarButtons(std::int32_t resource) {
     if (resource == 151) return pane;
     if (resource == 353) return node;
     return none;
+}
+
+PaneBounds PlaceOnMonitor(const PaneRect& rect, std::int32_t left, std::int32_t top, std::int32_t right,
+                          std::int32_t bottom) {
+    // An edge measured from the monitor's far side stays on the monitor: on a small screen a tall
+    // pane gets shorter rather than losing its title bar above the top.
+    const auto near = [](const PaneEdge& edge, std::int32_t farEdge, std::int32_t nearEdge) {
+        const std::int32_t at = edge.Resolve(farEdge);
+        return edge.fromMonitorEdge ? std::max(at, nearEdge) : at;
+    };
+    const std::int32_t x = near(rect.left, right, left), y = near(rect.top, bottom, top);
+    return {x, y, std::max(rect.right.Resolve(right) - x, 1), std::max(rect.bottom.Resolve(bottom) - y, 1)};
 }

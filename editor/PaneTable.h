@@ -49,6 +49,14 @@ PaneRect TreeLibraryRect();
 PaneRect LibraryPaneRect(std::size_t index);
 bool LibraryPaneDocked(std::size_t index);
 
+// A floating rectangle placed on a monitor (its left and top edges, and the first pixel past its
+// right and bottom edges): x, y, width and height in screen pixels.
+struct PaneBounds {
+    std::int32_t x, y, width, height;
+};
+PaneBounds PlaceOnMonitor(const PaneRect& rect, std::int32_t left, std::int32_t top, std::int32_t right,
+                          std::int32_t bottom);
+
 // The captions of the tool dialogs' panes in the order RefreshToolDialogs re-initialises them,
 // with the joint and animation library pages named by kJointLibraryPage and kAnimationLibraryPage
 // right after their owners.

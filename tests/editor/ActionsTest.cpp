@@ -91,3 +91,27 @@ TEST(Actions, MenuLabelsCarryTheirAccelerator) {
 }
 
 }  // namespace
+
+// Floating panes are placed from the monitor's far edges; a tall one on a short screen keeps its
+// title bar on the screen and gets shorter instead.
+TEST(Actions, FloatingPanesStayBelowTheMonitorsTop) {
+    const PaneSpec* environment = nullptr;
+    for (const PaneSpec& spec : ToolPanes())
+        if (std::wstring(spec.caption) == L"Environment") environment = &spec;
+    ASSERT_NE(environment, nullptr);
+    const struct {
+        std::int32_t left, top, right, bottom;
+        PaneBounds expected;
+    } cases[] = {
+        {0, 0, 1280, 1024, {100, 144, 265, 810}},
+        {0, 0, 1366, 768, {100, 0, 265, 698}},
+        {1280, 200, 2560, 968, {100, 200, 265, 698}},
+    };
+    for (const auto& c : cases) {
+        const PaneBounds b = PlaceOnMonitor(environment->rect, c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(b.x, c.expected.x);
+        EXPECT_EQ(b.y, c.expected.y);
+        EXPECT_EQ(b.width, c.expected.width);
+        EXPECT_EQ(b.height, c.expected.height) << c.right << "x" << c.bottom;
+    }
+}
