@@ -1,13 +1,17 @@
 // What the tool panes do where a person sees it, on the real main frame in this process (Xvfb):
 // each pane opened from the View menu with the pointer and used with the pointer and keys; the
 // effect read back from the 3-D view, the pane's picture or the sound system. Nothing here calls a
-// handler or sends a widget's event. The cases run in order on the one editor.
+// handler or sends a widget's event; only the editor camera is aimed directly. The cases run in
+// order on the one editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +30,8 @@
 #include "editor/MainFrame.h"
 #include "editor/tools/AudioDlg.h"
 #include "editor/tools/EnvironmentDlg.h"
+#include "editor/tools/LightDlg.h"
+#include "editor/tools/PropertyGridAdapter.h"
 #include "editor/tools/TextureDlg.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/audio/AudioManager.h"
@@ -37,6 +43,7 @@
 #include "engine/core/CameraManager.h"
 #include "engine/core/Zelta.h"
 #include "engine/project/EnvironmentRecord.h"
+#include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
 #include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
@@ -119,6 +126,21 @@ int PlayingChannels() {
         if (audio->IsChannelPlaying(c)) ++playing;
     return playing;
 }
+
+// The mean brightness (0 to 255) of the square of half-size `half` round `at`, within the picture.
+double Brightness(const wxImage& image, const wxPoint& at, int half) {
+    double sum = 0;
+    long n = 0;
+    for (int y = std::max(0, at.y - half); y <= std::min(image.GetHeight() - 1, at.y + half); ++y)
+        for (int x = std::max(0, at.x - half); x <= std::min(image.GetWidth() - 1, at.x + half); ++x) {
+            sum += (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3.0;
+            ++n;
+        }
+    return n ? sum / static_cast<double>(n) : 0.0;
+}
+
+// A check box clicked on its box at the left end, its pane raised first.
+void ClickBox(wxCheckBox* box) { ClickOn(box, box->ClientToScreen(wxPoint(8, box->GetClientSize().y / 2))); }
 
 class PaneEffects : public ::testing::Test {
 protected:
@@ -263,6 +285,74 @@ TEST_F(PaneEffects, TheFogShowsInTheView) {
     const wxImage clear = editor_test::ViewPicture("FogOff.png");
     EXPECT_LT(RedPixels(clear), RedPixels(red) / 4) << "without fog the red goes";
     EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", dialog, false));
+}
+
+// At night, on open ground clear of the towers' lamps: opening the light pane lights nothing;
+// "Place Lights" ticked and a click into the view place a light, which lights the ground round it,
+// and unticked, nothing else stays lit. The light chosen from the list and an "Offset X" typed into
+// its grid: the lit patch moves with it and the old spot is dark again.
+TEST_F(PaneEffects, APlacedLightLightsTheGroundAndFollowsItsOffset) {
+    Zelta::SceneRecord* scene = CurrentScene();
+    const auto ground = [&](float x, float z) { return Vec3(x, game->TerrainHeightAt(Vec3(x, 0, z)), z); };
+    const Vec3 spot = ground(10.0f, -80.0f);
+    ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot, 90.0f));
+
+    auto* environment = dynamic_cast<CEnvironmentDlg*>(Frame()->GetToolDialog(L"Environment"));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, true));
+    auto* night = dynamic_cast<wxCheckBox*>(environment->FindWindow(CEnvironmentDlg::kNight));
+    ASSERT_NE(night, nullptr);
+    ASSERT_TRUE(ShownWhole(environment->GetParent(), night));
+    if (!night->GetValue()) ClickBox(night);
+    ASSERT_TRUE(PumpUntil([&] { return scene->environment->time >= 1800; })) << "night";
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, false));
+    const wxImage dark = editor_test::ViewPicture("LightNight.png");
+    const std::optional<wxPoint> there = editor_test::ViewPixel(game, spot);
+    ASSERT_TRUE(there);
+
+    auto* dialog = dynamic_cast<CLightDlg*>(Frame()->GetToolDialog(L"Light"));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Light", dialog, true));
+    const wxImage opened = editor_test::ViewPicture("LightPaneOpened.png");
+    constexpr int kHalf = 15;
+    EXPECT_LT(Brightness(opened, *there, kHalf), Brightness(dark, *there, kHalf) + 8) << "the pane lights nothing";
+
+    wxCheckBox* place = dialog->GetPlaceLights();
+    ASSERT_TRUE(ShownWhole(dialog, place));
+    ClickBox(place);
+    LightToolState& tool = dialog->Presenter().m_State;
+    ASSERT_TRUE(PumpUntil([&] { return tool.m_ToolMode == LightToolState::kPlacing; })) << "placing";
+    const std::size_t lights = scene->lights.size();
+    editor_test::PointInView(0.5f, 0.5f);
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::abs(tool.m_Position.x - spot.x) < 3 && std::abs(tool.m_Position.z - spot.z) < 3;
+    })) << "the marker under the pointer, at " << tool.m_Position.x << ", " << tool.m_Position.z;
+    editor_test::PressAndRelease();
+    ASSERT_TRUE(PumpUntil([&] { return scene->lights.size() == lights + 1; })) << "the click placed a light";
+    ClickBox(place);
+    ASSERT_TRUE(PumpUntil([&] { return tool.m_ToolMode == LightToolState::kIdle; })) << "placing ended";
+    const Zelta::zeSceneLight& light = *scene->lights.back();
+    const Vec3 at = light.description.offset;
+    const wxImage lit = editor_test::ViewPicture("LightPlaced.png");
+    EXPECT_GT(Brightness(lit, *there, kHalf), Brightness(dark, *there, kHalf) + 25) << "the ground round it is lit";
+
+    wxComboBox* list = dialog->GetLightList();
+    ASSERT_TRUE(editor_test::ChooseListItem(list, static_cast<int>(lights)));
+    ASSERT_TRUE(PumpUntil([&] { return scene->selectedLight == static_cast<int>(lights); })) << "the light chosen";
+    const int movedX = static_cast<int>(at.x) - 70;
+    ASSERT_TRUE(editor_test::TypeIntoGrid(dialog->GetGrid(), dialog->GetGridAdapter()->Find(light_grid::kOffsetX),
+                                          std::to_string(movedX).c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return light.description.offset.x == static_cast<float>(movedX); }));
+    const wxImage moved = editor_test::ViewPicture("LightMoved.png");
+    SavePicture(dialog, "LightPane.png");
+    const std::optional<wxPoint> now = editor_test::ViewPixel(game, ground(static_cast<float>(movedX), at.z));
+    ASSERT_TRUE(now);
+    EXPECT_GT(Brightness(moved, *now, kHalf), Brightness(dark, *now, kHalf) + 25) << "the patch moved with it";
+    EXPECT_LT(Brightness(moved, *there, kHalf), Brightness(dark, *there, kHalf) + 8) << "the old spot is dark again";
+
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Light", dialog, false));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, true));
+    ClickBox(night);
+    EXPECT_TRUE(PumpUntil([&] { return scene->environment->time < 1800; })) << "day again";
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, false));
 }
 
 }  // namespace
