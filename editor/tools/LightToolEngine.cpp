@@ -11,6 +11,7 @@
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/static/StaticGroup.h"
 #include "engine/mesh/static/StaticMesh.h"
+#include "engine/project/SceneLightObjects.h"
 
 bool EngineLightTool::CreateMarker(EditorInstanceRecord& marker) {
     Zelta::IZelta* root = Zelta::GetZelta();
@@ -56,3 +57,5 @@ void EngineLightTool::AddToWorld(const std::vector<Zelta::zeIInstance*>& instanc
         if (auto* process = dynamic_cast<Zelta::zeIProcess*>(instance)) world->AddProcess(process);
     world->Dispatch(Zelta::ZE_EVENT_HOUSEKEEPING);
 }
+
+void EngineLightTool::MoveSceneLight(const Zelta::zeSceneLight& light) { Zelta::MoveSceneLightObject(&light); }

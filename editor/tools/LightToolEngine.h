@@ -8,4 +8,5 @@ public:
     bool CreateMarker(EditorInstanceRecord& marker) override;
     void CreatePreviewLight(const Zelta::zeSceneLight& light, Zelta::zeIInstance* marker) override;
     void AddToWorld(const std::vector<Zelta::zeIInstance*>& instances) override;
+    void MoveSceneLight(const Zelta::zeSceneLight& light) override;
 };

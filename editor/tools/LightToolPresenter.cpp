@@ -121,12 +121,19 @@ int LightToolPresenter::InitDialog() {
 
 void LightToolPresenter::ShowMarkers() {
     for (std::size_t g = 0; g < m_State.m_MarkerGroups.size(); ++g)
-        for (EditorInstanceRecord& r : m_State.m_MarkerGroups[g])
-            if (r.m_pInstance2)
-                r.m_pInstance2->SetVisible(m_State.m_ToolMode == LightToolState::kPlacing &&
-                                                   static_cast<std::int32_t>(g) == m_State.m_SelectedGroup
-                                               ? 1
-                                               : 0);
+        for (EditorInstanceRecord& r : m_State.m_MarkerGroups[g]) {
+            Zelta::zeIInstance* instance = r.m_pInstance2;
+            if (!instance) continue;
+            const bool shown =
+                m_State.m_ToolMode == LightToolState::kPlacing && static_cast<std::int32_t>(g) == m_State.m_SelectedGroup;
+            instance->SetVisible(shown ? 1 : 0);
+            // The preview light hangs on the marker and lights the ground wherever it stands, shown
+            // or not: a hidden marker goes down to the parked height, where the light goes dark.
+            if (!shown) {
+                const Zelta::Vec3 at = instance->GetPosition();
+                instance->SetPosition(at.x, kParkedHeight, at.z);
+            }
+        }
 }
 
 int LightToolPresenter::SelectLight(std::int32_t index) {
@@ -227,6 +234,8 @@ int LightToolPresenter::ApplyLightChange(const LightToolState& old) {
         light->description.offset = Plus(light->description.offset, moved);
         for (int i = 0; i < 3; ++i) light->rotation[static_cast<std::size_t>(i)] += (&turned.x)[i];
         m_State.FillLight(*light);
+        // The engine light keeps its own copy of where the light stands.
+        if (m_Engine) m_Engine->MoveSceneLight(*light);
     }
     RefreshPropertyValues();
     return 1;

@@ -39,6 +39,8 @@ public:
     virtual void CreatePreviewLight(const Zelta::zeSceneLight& light, Zelta::zeIInstance* marker) = 0;
     // The instances added to the world "World 1", then one housekeeping dispatch.
     virtual void AddToWorld(const std::vector<Zelta::zeIInstance*>& instances) = 0;
+    // The engine light of a scene light moved to where its record now puts it.
+    virtual void MoveSceneLight(const Zelta::zeSceneLight& light) = 0;
 };
 
 // What the grid shows after a refresh.

@@ -101,6 +101,16 @@ int zeLightMap::RemoveLight(zeIPoint* key) {
     return 1;
 }
 
+int zeLightMap::MoveLight(zeIPoint* key, const Vec3& position, const Vec3& direction, const Vec3& up) {
+    auto it = std::find_if(m_Lights.begin(), m_Lights.end(),
+                           [key](const std::unique_ptr<zeLightEntry>& e) { return e->key == key; });
+    if (it == m_Lights.end()) return 1;
+    (*it)->position = position;
+    (*it)->direction = direction;
+    (*it)->up = up;
+    return 1;
+}
+
 void zeLightMap::DeleteAllLights() {
     for (zeCell& cell : m_Grid) {
         cell.count = 0;

@@ -52,6 +52,9 @@ public:
                          const Vec3& direction, const Vec3& up) = 0;
     // Detaches the first light of that key; an unknown key changes nothing.
     virtual int RemoveLight(zeIPoint* key) = 0;
+    // Gives the first light of that key a new frame of its own (what it uses while it hangs on no
+    // node), taken at the next update; an unknown key changes nothing.
+    virtual int MoveLight(zeIPoint* key, const Vec3& position, const Vec3& direction, const Vec3& up) = 0;
     // World to light-map coordinates, from the last update.
     virtual const Mat4* GetMatrix() = 0;
     // Binds the light-map texture to the next texture stage.
@@ -77,6 +80,7 @@ public:
     int AddLight(zeIPoint* key, const zeLightDescription* description, zeINode* node, const Vec3& position,
                  const Vec3& direction, const Vec3& up) override;
     int RemoveLight(zeIPoint* key) override;
+    int MoveLight(zeIPoint* key, const Vec3& position, const Vec3& direction, const Vec3& up) override;
     const Mat4* GetMatrix() override { return &m_Matrix; }
     int FindLights(zeINode* node, std::vector<zeLightEntry*>& list) override;
 

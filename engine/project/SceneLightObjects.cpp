@@ -42,6 +42,18 @@ bool CreateSceneLightObject(const SceneRecord* scene, const zeSceneLight* light)
     return true;
 }
 
+bool MoveSceneLightObject(const zeSceneLight* light) {
+    const std::vector<Held>& held = HeldLights();
+    const auto it = std::find_if(held.begin(), held.end(), [light](const Held& h) { return h.light == light; });
+    if (!light || it == held.end()) return false;
+    Light::zeLightManagerPlatform* lights = Light::zeLightManager::PeekInstance() ? Light::GetLightManager() : nullptr;
+    Light::zeILightMap* map = lights ? lights->GetLightMap() : nullptr;
+    if (!map) return false;
+    const Light::zeLightDescription& d = light->description;
+    map->MoveLight(it->point, d.offset, d.direction, d.up);
+    return true;
+}
+
 void ReleaseSceneLightObjects(const SceneRecord* scene) {
     std::vector<Held>& held = HeldLights();
     // Without the light manager its points (and their light-map entries) are gone already.

@@ -10,6 +10,9 @@ class zeSceneLight;
 // A point light for `light` at its stored position (the light map's world coordinates). False
 // without a light manager or when the light already has one.
 bool CreateSceneLightObject(const SceneRecord* scene, const zeSceneLight* light);
+// The light's point moved to its record's position, direction and up, as they stand after an
+// edit. False when the light has no point.
+bool MoveSceneLightObject(const zeSceneLight* light);
 // Deletes the points made for the scene's lights (the records are about to go).
 void ReleaseSceneLightObjects(const SceneRecord* scene);
 // How many points are held for the scene's lights.

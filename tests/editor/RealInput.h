@@ -24,6 +24,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -299,6 +300,31 @@ inline ::testing::AssertionResult ClickNotebookTab(wxNotebook* tabs, int index) 
     if (!WaitFor([&] { return tabs->GetSelection() == index; }))
         return ::testing::AssertionFailure() << "the click on tab " << index << " left tab " << tabs->GetSelection();
     InProcessEditor::Pump(1);
+    return ::testing::AssertionSuccess();
+}
+
+// The value cell of a grid's row clicked, `typed` typed over what it held and Enter pressed.
+inline ::testing::AssertionResult TypeIntoGrid(wxPropertyGrid* grid, wxPGProperty* row, const char* typed) {
+    if (!grid || !row) return ::testing::AssertionFailure() << "no such row";
+    grid->EnsureVisible(row);
+    const wxRect rect = grid->GetPropertyRect(row, row);
+    const wxPoint cell = grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 20, rect.y + rect.height / 2));
+    const wxPoint screen = grid->GetPanel()->ClientToScreen(cell);
+    if (!wxRect(wxPoint(0, 0), wxGetDisplaySize()).Contains(screen) ||
+        !wxRect(grid->GetScreenPosition(), grid->GetClientSize()).Contains(screen))
+        return ::testing::AssertionFailure() << "the row is off the screen, at " << screen.x << ", " << screen.y;
+    wxGetTopLevelParent(grid)->Raise();
+    Settle();
+    Click(screen);
+    if (!WaitFor([&] { return grid->GetEditorControl() != nullptr; }))
+        return ::testing::AssertionFailure() << "the cell's editor did not open";
+    Settle();
+    wxUIActionSimulator input;
+    input.Char(WXK_END);
+    for (int i = 0; i < 8; ++i) input.Char(WXK_BACK);
+    input.Text(typed);
+    input.Char(WXK_RETURN);
+    Settle();
     return ::testing::AssertionSuccess();
 }
 

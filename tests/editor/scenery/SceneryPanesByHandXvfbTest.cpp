@@ -168,30 +168,7 @@ void TypeInto(wxTextCtrl* text, const char* typed) {
     editor_test::Settle();
 }
 
-// The value cell of a grid's row clicked, `typed` typed over what it held and Enter pressed.
-::testing::AssertionResult TypeIntoGrid(wxPropertyGrid* grid, wxPGProperty* row, const char* typed) {
-    if (!grid || !row) return ::testing::AssertionFailure() << "no such row";
-    grid->EnsureVisible(row);
-    const wxRect rect = grid->GetPropertyRect(row, row);
-    const wxPoint cell = grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 20, rect.y + rect.height / 2));
-    const wxPoint screen = grid->GetPanel()->ClientToScreen(cell);
-    if (!wxRect(wxPoint(0, 0), wxGetDisplaySize()).Contains(screen) ||
-        !wxRect(grid->GetScreenPosition(), grid->GetClientSize()).Contains(screen))
-        return ::testing::AssertionFailure() << "the row is off the screen, at " << screen.x << ", " << screen.y;
-    wxGetTopLevelParent(grid)->Raise();
-    editor_test::Settle();
-    editor_test::Click(screen);
-    if (!editor_test::WaitFor([&] { return grid->GetEditorControl() != nullptr; }))
-        return ::testing::AssertionFailure() << "the cell's editor did not open";
-    editor_test::Settle();
-    wxUIActionSimulator input;
-    input.Char(WXK_END);
-    for (int i = 0; i < 8; ++i) input.Char(WXK_BACK);
-    input.Text(typed);
-    input.Char(WXK_RETURN);
-    editor_test::Settle();
-    return ::testing::AssertionSuccess();
-}
+using editor_test::TypeIntoGrid;
 
 class SceneryPanesByHand : public ::testing::Test {
 protected:

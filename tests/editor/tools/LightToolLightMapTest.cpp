@@ -1,13 +1,16 @@
-// The light pane's colour edit on the running light map (off-screen GL): a placed light of the
-// scene is painted from its record, so a "Light Color" edit with no light selected shows as that
-// colour under the light at the light map's next update, with nothing rebuilt.
+// The light pane's edits on the running light map (off-screen GL): a placed light of the scene is
+// painted from its record, so a "Light Color" edit with no light selected shows as that colour
+// under the light at the light map's next update, with nothing rebuilt; an "Offset X" edit moves
+// the lit patch.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "editor/tools/LightToolEngine.h"
 #include "editor/tools/LightToolPresenter.h"
 #include "engine/project/SceneLight.h"
+#include "engine/project/SceneLightObjects.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
 #include "sys/gfx/TextureLoader.h"
@@ -69,6 +72,48 @@ TEST_F(LightToolLightMap, AColourEditReddensTheLightMapUnderAPlacedLight) {
     EXPECT_EQ(Texel(map, 0, 0), (std::vector<int>{0, 0, 0})) << "far from the light";
 
     map->RemoveLight(nullptr);
+    g_SceneTable = nullptr;
+    delete scene.lights[0];
+    scene.lights.clear();
+}
+
+// The light as the editor places it (its engine light made from the record), then "Offset X" 200
+// with it selected: the patch leaves the old spot and lights the new one, 25 texels (200 units) on.
+TEST_F(LightToolLightMap, AnOffsetEditMovesTheLitPatch) {
+    LightManager* lights = StartLights(device, {0, 100, 0});
+    auto* map = static_cast<Light::zeLightMapPlatform*>(lights->GetLightMap());
+    ASSERT_TRUE(map->IsReady());
+    SceneTable table;
+    SceneRecord scene;
+    table.scenes[0] = &scene;
+    table.count = 1;
+    g_SceneTable = &table;
+    LightToolState placing;
+    placing.m_Position = Vec3(0, 100, 0);
+    placing.m_Attenuation = 40.0f;
+    scene.lights.push_back(new zeSceneLight(placing.MakeSceneLight(0)));
+    ASSERT_TRUE(CreateSceneLightObject(&scene, scene.lights[0]));
+    const float c1[4] = {1.0f, 0.5f, 0.99f, 0.005f};
+    device->SetVertexShaderConstantF(1, c1, 1);
+    lights->Update();
+    const auto lit = [&](std::uint32_t x) {
+        const std::vector<int> texel = Texel(map, x, 256);
+        return texel.size() == 3 && texel[0] > 150 && texel[1] > 150 && texel[2] > 150;
+    };
+    EXPECT_TRUE(lit(256)) << "under the light";
+    EXPECT_FALSE(lit(281));
+
+    EngineLightTool engine;
+    LightToolPresenter tool(&engine);
+    tool.m_State.m_Attenuation = 40.0f;
+    tool.SelectLight(0);
+    tool.ChangeNumber(light_grid::kOffsetX, 200);
+    ASSERT_EQ(scene.lights[0]->description.offset.x, 200.0f);
+    lights->Update();
+    EXPECT_FALSE(lit(256)) << "the old spot is dark";
+    EXPECT_TRUE(lit(281)) << "the new one is lit";
+
+    ReleaseSceneLightObjects(&scene);
     g_SceneTable = nullptr;
     delete scene.lights[0];
     scene.lights.clear();

@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/tools/LightToolPresenter.h"
 #include "editor/tools/ToolKit.h"
+#include "engine/core/Instance.h"
 #include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTable.h"
@@ -23,6 +26,9 @@ class EngineSpy final : public LightToolEngine {
 public:
     bool CreateMarker(EditorInstanceRecord& marker) override {
         markers.push_back(marker);
+        instances.push_back(std::make_unique<Zelta::zeInstance>(L"Marker", Vec3(1, 1, 1), Vec3(0, 0, 0), 1,
+                                                                 marker.m_Position));
+        marker.m_pInstance2 = instances.back().get();
         return true;
     }
     void CreatePreviewLight(const Zelta::zeSceneLight& light, Zelta::zeIInstance*) override {
@@ -30,7 +36,12 @@ public:
         previewNames.push_back(light.name);
     }
     void AddToWorld(const std::vector<Zelta::zeIInstance*>&) override { ++dispatches; }
+    void MoveSceneLight(const Zelta::zeSceneLight& light) override {
+        moved.push_back({light.name, light.description.offset});
+    }
     std::vector<EditorInstanceRecord> markers;
+    std::vector<std::unique_ptr<Zelta::zeInstance>> instances;
+    std::vector<std::pair<std::wstring, Vec3>> moved;  // each light's name and position as moved
     std::vector<const Zelta::zeSceneLight*> previewLights;
     std::vector<std::wstring> previewNames;
     int dispatches = 0;
@@ -226,6 +237,9 @@ TEST_F(LightPresenter, AnOffsetEditMovesEveryLightKeepingTheirSpacing) {
     EXPECT_EQ(first.description.offset.x, 5.0f);
     EXPECT_EQ(second.description.offset.x, 105.0f);
     EXPECT_EQ(tool.m_State.m_ToolMode, 2);
+    // The engine lights go where the records now put them (they keep a copy of the position).
+    const std::vector<std::pair<std::wstring, Vec3>> moved = {{L"A", Vec3(5, 10, 0)}, {L"B", Vec3(105, 10, 0)}};
+    EXPECT_EQ(engine.moved, moved);
 }
 
 TEST_F(LightPresenter, ShowingHidingAndPlaceLightsSetTheMode) {
@@ -256,6 +270,38 @@ TEST_F(LightPresenter, ShowingHidingAndPlaceLightsSetTheMode) {
     tool.SetPlacing(true);
     tool.SetPlacing(false);
     EXPECT_EQ(tool.m_State.m_ToolMode, 0);
+}
+
+// The preview light hangs on the marker, which the game moves under the pointer while lights are
+// placed: however placing ends, the marker goes down to the parked height (where the light map
+// leaves its light dark) and keeps its x and z.
+TEST_F(LightPresenter, EndingPlacingParksTheMarkerSoThePreviewLightGoesDark) {
+    AddLight(L"A", Vec3(0, 0, 0));
+    tool.InitDialog();
+    tool.PaneShown(true);
+    Zelta::zeIInstance* marker = tool.m_State.m_MarkerGroups[0][0].m_pInstance2;
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetPosition().y, -100000.0f) << "made parked";
+    const struct {
+        const char* how;
+        std::function<void()> end;
+    } endings[] = {
+        {"\"Place Lights\" unticked", [&] { tool.SetPlacing(false); }},
+        {"the pane hidden", [&] { tool.PaneShown(false); }},
+        {"the view's editing", [&] { tool.ResetLightMarkers(); }},
+        {"a light chosen from the list", [&] { tool.OnListChoice(0); }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.how);
+        scene.selectedLight = -1;
+        tool.PaneShown(true);
+        tool.SetPlacing(true);
+        EXPECT_EQ(marker->GetPosition().y, -100000.0f) << "the game brings it up, not the tick";
+        marker->SetPosition(12, 30, -7);  // as the game leaves it under the pointer
+        ending.end();
+        EXPECT_NE(tool.m_State.m_ToolMode, LightToolState::kPlacing);
+        EXPECT_EQ(marker->GetPosition(), Vec3(12, -100000, -7));
+    }
 }
 
 // While lights are placed an edit turns the markers and the preview light; the scene's lights

@@ -1,18 +1,23 @@
 // What the tool panes do where a person sees it, on the real main frame in this process (Xvfb):
 // each pane opened from the View menu with the pointer and used with the pointer and keys; the
 // effect read back from the 3-D view, the pane's picture or the sound system. Nothing here calls a
-// handler or sends a widget's event. The cases run in order on the one editor.
+// handler or sends a widget's event; only the editor camera is aimed and a pane's scrolled body
+// moved directly. The cases run in order on the one editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <wx/checkbox.h>
+#include <wx/scrolwin.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
@@ -23,9 +28,15 @@
 #include <wx/uiaction.h>
 #include <wx/toplevel.h>
 
+#include "editor/Actions.h"
+#include "editor/Entity.h"
+#include "editor/EntityDlg.h"
 #include "editor/MainFrame.h"
 #include "editor/tools/AudioDlg.h"
 #include "editor/tools/EnvironmentDlg.h"
+#include "editor/tools/LightDlg.h"
+#include "editor/tools/ParticleEmitterDlg.h"
+#include "editor/tools/PropertyGridAdapter.h"
 #include "editor/tools/TextureDlg.h"
 #include "editor/tools/ToolWidgets.h"
 #include "engine/audio/AudioManager.h"
@@ -36,7 +47,9 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CameraManager.h"
 #include "engine/core/Zelta.h"
+#include "engine/project/EmitterDescriptionRecord.h"
 #include "engine/project/EnvironmentRecord.h"
+#include "engine/project/SceneLight.h"
 #include "engine/project/SceneRecord.h"
 #include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
@@ -47,6 +60,8 @@
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/editor/RealInput.h"
 #include "tests/editor/ViewProbe.h"
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -118,6 +133,65 @@ int PlayingChannels() {
     for (int c = 0; audio && c < Zelta::Audio::zeAudioManager::kChannelCount; ++c)
         if (audio->IsChannelPlaying(c)) ++playing;
     return playing;
+}
+
+// The mean brightness (0 to 255) of the square of half-size `half` round `at`, within the picture.
+double Brightness(const wxImage& image, const wxPoint& at, int half) {
+    double sum = 0;
+    long n = 0;
+    for (int y = std::max(0, at.y - half); y <= std::min(image.GetHeight() - 1, at.y + half); ++y)
+        for (int x = std::max(0, at.x - half); x <= std::min(image.GetWidth() - 1, at.x + half); ++x) {
+            sum += (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3.0;
+            ++n;
+        }
+    return n ? sum / static_cast<double>(n) : 0.0;
+}
+
+// How many pixels of the view change between two pictures a few frames apart: what moves there.
+int MovingPixels(const std::string& name) {
+    const wxImage first = editor_test::ViewPicture(name);
+    return editor_test::ChangedPixels(first, editor_test::ViewPicture());
+}
+
+// A check box clicked on its box at the left end, its pane raised first.
+void ClickBox(wxCheckBox* box) { ClickOn(box, box->ClientToScreen(wxPoint(8, box->GetClientSize().y / 2))); }
+
+// The library pane of that name.
+CEntity* LibraryPane(const std::wstring& name) {
+    for (const auto& entry : Frame()->GetLibraryPanes())
+        if (entry.name == name) return entry.pane;
+    return nullptr;
+}
+
+// A library pane shown or hidden from "View › Libraries" with the pointer.
+::testing::AssertionResult ToggleLibraryFromMenu(const std::wstring& name, bool shown) {
+    CEntity* pane = LibraryPane(name);
+    if (!pane) return ::testing::AssertionFailure() << "no library " << wxString(name);
+    CEntityDlg& dialog = pane->GetMainDialog();
+    if (dialog.IsShownOnScreen() == shown) return ::testing::AssertionSuccess();
+    const Action* action = FindAction(ToggleCommand(L"library:" + name));
+    if (!action) return ::testing::AssertionFailure() << "no menu item shows " << wxString(name);
+    ::testing::AssertionResult chosen = editor_test::ChooseMenuItem(*action);
+    if (!chosen) return chosen;
+    if (!PumpUntil([&] { return dialog.IsShownOnScreen() == shown && (!shown || dialog.GetClientSize().y > 40); }))
+        return ::testing::AssertionFailure() << "the library " << wxString(name) << " did not toggle";
+    if (shown) wxGetTopLevelParent(&dialog)->Raise();
+    return ::testing::AssertionSuccess();
+}
+
+// The pane's scrolled body moved so that `control` stands near its top left, as its scroll bars
+// would; then whether its middle is in sight, where the pointer can click it.
+::testing::AssertionResult ScrollIntoSight(wxScrolledWindow* body, wxWindow* control) {
+    int unitX = 1, unitY = 1, x = 0, y = 0;
+    body->GetScrollPixelsPerUnit(&unitX, &unitY);
+    body->GetViewStart(&x, &y);
+    const wxPoint at = body->ScreenToClient(control->GetScreenPosition());
+    body->Scroll(std::max(0, at.x + x * unitX - 10) / std::max(1, unitX),
+                 std::max(0, at.y + y * unitY - 30) / std::max(1, unitY));
+    editor_test::Settle();
+    const wxRect area(body->ClientToScreen(wxPoint(0, 0)), body->GetClientSize());
+    if (area.Contains(ScreenMiddle(control))) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the control is out of sight";
 }
 
 class PaneEffects : public ::testing::Test {
@@ -263,6 +337,122 @@ TEST_F(PaneEffects, TheFogShowsInTheView) {
     const wxImage clear = editor_test::ViewPicture("FogOff.png");
     EXPECT_LT(RedPixels(clear), RedPixels(red) / 4) << "without fog the red goes";
     EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", dialog, false));
+}
+
+// At night, on open ground clear of the towers' lamps: opening the light pane lights nothing;
+// "Place Lights" ticked and a click into the view place a light, which lights the ground round it,
+// and unticked, nothing else stays lit. The light chosen from the list and an "Offset X" typed into
+// its grid: the lit patch moves with it and the old spot is dark again.
+TEST_F(PaneEffects, APlacedLightLightsTheGroundAndFollowsItsOffset) {
+    Zelta::SceneRecord* scene = CurrentScene();
+    const auto ground = [&](float x, float z) { return Vec3(x, game->TerrainHeightAt(Vec3(x, 0, z)), z); };
+    const Vec3 spot = ground(10.0f, -80.0f);
+    ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot, 90.0f));
+
+    auto* environment = dynamic_cast<CEnvironmentDlg*>(Frame()->GetToolDialog(L"Environment"));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, true));
+    auto* night = dynamic_cast<wxCheckBox*>(environment->FindWindow(CEnvironmentDlg::kNight));
+    ASSERT_NE(night, nullptr);
+    ASSERT_TRUE(ShownWhole(environment->GetParent(), night));
+    if (!night->GetValue()) ClickBox(night);
+    ASSERT_TRUE(PumpUntil([&] { return scene->environment->time >= 1800; })) << "night";
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, false));
+    const wxImage dark = editor_test::ViewPicture("LightNight.png");
+    const std::optional<wxPoint> there = editor_test::ViewPixel(game, spot);
+    ASSERT_TRUE(there);
+
+    auto* dialog = dynamic_cast<CLightDlg*>(Frame()->GetToolDialog(L"Light"));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Light", dialog, true));
+    const wxImage opened = editor_test::ViewPicture("LightPaneOpened.png");
+    constexpr int kHalf = 15;
+    EXPECT_LT(Brightness(opened, *there, kHalf), Brightness(dark, *there, kHalf) + 8) << "the pane lights nothing";
+
+    wxCheckBox* place = dialog->GetPlaceLights();
+    ASSERT_TRUE(ShownWhole(dialog, place));
+    ClickBox(place);
+    LightToolState& tool = dialog->Presenter().m_State;
+    ASSERT_TRUE(PumpUntil([&] { return tool.m_ToolMode == LightToolState::kPlacing; })) << "placing";
+    const std::size_t lights = scene->lights.size();
+    editor_test::PointInView(0.5f, 0.5f);
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::abs(tool.m_Position.x - spot.x) < 3 && std::abs(tool.m_Position.z - spot.z) < 3;
+    })) << "the marker under the pointer, at " << tool.m_Position.x << ", " << tool.m_Position.z;
+    editor_test::PressAndRelease();
+    ASSERT_TRUE(PumpUntil([&] { return scene->lights.size() == lights + 1; })) << "the click placed a light";
+    ClickBox(place);
+    ASSERT_TRUE(PumpUntil([&] { return tool.m_ToolMode == LightToolState::kIdle; })) << "placing ended";
+    const Zelta::zeSceneLight& light = *scene->lights.back();
+    const Vec3 at = light.description.offset;
+    const wxImage lit = editor_test::ViewPicture("LightPlaced.png");
+    EXPECT_GT(Brightness(lit, *there, kHalf), Brightness(dark, *there, kHalf) + 25) << "the ground round it is lit";
+
+    wxComboBox* list = dialog->GetLightList();
+    ASSERT_TRUE(editor_test::ChooseListItem(list, static_cast<int>(lights)));
+    ASSERT_TRUE(PumpUntil([&] { return scene->selectedLight == static_cast<int>(lights); })) << "the light chosen";
+    const int movedX = static_cast<int>(at.x) - 70;
+    ASSERT_TRUE(editor_test::TypeIntoGrid(dialog->GetGrid(), dialog->GetGridAdapter()->Find(light_grid::kOffsetX),
+                                          std::to_string(movedX).c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return light.description.offset.x == static_cast<float>(movedX); }));
+    const wxImage moved = editor_test::ViewPicture("LightMoved.png");
+    SavePicture(dialog, "LightPane.png");
+    const std::optional<wxPoint> now = editor_test::ViewPixel(game, ground(static_cast<float>(movedX), at.z));
+    ASSERT_TRUE(now);
+    EXPECT_GT(Brightness(moved, *now, kHalf), Brightness(dark, *now, kHalf) + 25) << "the patch moved with it";
+    EXPECT_LT(Brightness(moved, *there, kHalf), Brightness(dark, *there, kHalf) + 8) << "the old spot is dark again";
+
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Light", dialog, false));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, true));
+    ClickBox(night);
+    EXPECT_TRUE(PumpUntil([&] { return scene->environment->time < 1800; })) << "day again";
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, false));
+}
+
+// "Sparks" from Particles Library 2 placed with a click into the view: its particles fly there (what
+// moves between two pictures of the view). Its description chosen in the Particle pane and
+// "# of Particles" typed up from 1 to 4: more fly.
+TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
+    Zelta::SceneRecord* scene = CurrentScene();
+    const Vec3 spot(-60.0f, game->TerrainHeightAt(Vec3(-60.0f, 0.0f, -60.0f)), -60.0f);
+    ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot + Vec3(0, 8, 0), 30.0f));
+    const int still = MovingPixels("ParticlesBefore.png");
+
+    ASSERT_TRUE(ToggleLibraryFromMenu(L"Particles Library 2", true));
+    CEntityDlg& library = LibraryPane(L"Particles Library 2")->GetMainDialog();
+    const std::size_t items = scene->items.size(), descriptions = scene->emitterDescriptions.size();
+    ASSERT_NO_FATAL_FAILURE(editor_test::ClickPaletteItem(library, editor_test::ItemNamed(library, L"Sparks")));
+    ASSERT_TRUE(PumpUntil([&] { return !game->GetPendingItems().empty(); })) << "the sparks follow the pointer";
+    EXPECT_TRUE(ToggleLibraryFromMenu(L"Particles Library 2", false));
+    editor_test::PointInView(0.5f, 0.5f);
+    editor_test::PressAndRelease();
+    ASSERT_TRUE(PumpUntil([&] { return scene->items.size() > items; })) << "placed";
+    editor_test::PressKey(XK_Escape);
+    ASSERT_TRUE(PumpUntil([&] { return game->GetPendingItems().empty(); })) << "Escape stops placing";
+    ASSERT_EQ(scene->emitterDescriptions.size(), descriptions + 1) << "the item brought its emitter description";
+    Zelta::EmitterDescriptionRecord& sparks = *scene->emitterDescriptions.back();
+    ASSERT_EQ(sparks.m_ParticlesPerBurst, 1);
+    const int one = MovingPixels("ParticlesOnePerBurst.png");
+    EXPECT_LT(still, 50) << "nothing moved there before";
+    EXPECT_GT(one, 100) << "the sparks fly";
+
+    auto* dialog = dynamic_cast<CParticleDlg_Emitter*>(Frame()->GetToolDialog(L"Particle"));
+    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Particle", dialog, true));
+    wxComboBox* list = dialog->GetDescriptionList();
+    ASSERT_EQ(list->GetCount(), descriptions + 2) << "the descriptions and the add item";
+    ASSERT_TRUE(editor_test::ChooseListItem(list, static_cast<int>(descriptions)));
+    ASSERT_TRUE(PumpUntil([&] { return scene->selectedEmitterDescription == static_cast<int>(descriptions); }));
+    CUpDownField* perBurst = dialog->GetField(1285);
+    ASSERT_NE(perBurst, nullptr);
+    wxTextCtrl* text = perBurst->GetText();
+    ASSERT_TRUE(ScrollIntoSight(dialog->GetBody(), text));
+    ClickOn(text, ScreenMiddle(text));
+    wxUIActionSimulator input;
+    input.Char('a', wxMOD_CONTROL);
+    input.Text("4");
+    ASSERT_TRUE(PumpUntil([&] { return sparks.m_ParticlesPerBurst == 4; }));
+    SavePicture(dialog, "ParticlePane.png");
+    const int four = MovingPixels("ParticlesFourPerBurst.png");
+    EXPECT_GT(four, one * 7 / 5) << "more sparks fly: " << one << " moving pixels before";
+    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Particle", dialog, false));
 }
 
 }  // namespace

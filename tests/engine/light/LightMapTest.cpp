@@ -257,6 +257,32 @@ TEST_F(LightMapTest, RemoveLightKeepsTheOrderOfTheRest) {
     EXPECT_EQ(cell.entries[1], map->GetEntry(1));
 }
 
+// A light moved by its key is painted, found and hidden where it now stands; the others stay.
+TEST_F(LightMapTest, AMovedLightIsPaintedWhereItNowStands) {
+    Light::zeIPoint* a = lights->CreatePoint(L"A", 1, 0, 0, 1, 1, 1, 1, 0, nullptr);
+    Light::zeIPoint* b = lights->CreatePoint(L"B", 0, 1, 0, 1, 1, 1, 1, 0, nullptr);
+    map->AddLight(a, nullptr, nullptr, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    map->AddLight(b, nullptr, nullptr, {2, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    lights->Update();
+    EXPECT_EQ(map->GetCell(7, 7).count, 2);
+
+    EXPECT_EQ(map->MoveLight(a, {1024, 0, -512}, {1, 0, 0}, {0, 0, 1}), 1);
+    const auto painted = Paint();
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_FLOAT_EQ(painted[0][0], 0.5f) << "1024 / 2048";
+    EXPECT_FLOAT_EQ(painted[0][1], -0.25f);
+    EXPECT_FLOAT_EQ(painted[1][0], 2.0f / 2048.0f) << "the other light stays";
+    EXPECT_EQ(map->GetEntry(0)->worldDirection, (Vec3{1, 0, 0}));
+    EXPECT_EQ(map->GetEntry(0)->cellX, 11) << "it changed cells";
+    EXPECT_EQ(map->GetCell(7, 7).count, 1);
+
+    map->MoveLight(a, {0, -100000, 0}, {0, 0, 1}, {0, 1, 0});
+    EXPECT_EQ(Paint().size(), 1u) << "moved to the hidden height";
+    Light::zeIPoint* unknown = lights->CreatePoint(L"C", 1, 1, 1, 1, 1, 1, 1, 0, nullptr);
+    EXPECT_EQ(map->MoveLight(unknown, {5, 0, 5}, {0, 0, 1}, {0, 1, 0}), 1);
+    EXPECT_EQ(map->GetEntry(1)->position, (Vec3{2, 0, 0}));
+}
+
 // Sets ZELTA_DEBUG_DUMP_DIR for one scope (unset for an empty path) and puts the old value back.
 class DumpFolderSwitch {
 public:
