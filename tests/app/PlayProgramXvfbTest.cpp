@@ -254,13 +254,20 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
     // The results' choices go down the page: the third, "Stages", opens the stage choice, a tall
     // narrow panel of the open stages in the middle.
     ASSERT_EQ(status, -1) << "the program ended on the results";
-    // A person presses the next key once the highlight has moved: each step waits for the row
-    // (its top and bottom as shares of the window's height) to turn green.
+    // A person holds Down until the highlight moves, lets go, and looks before pressing again: the
+    // menus step once per press and read the keys once a frame, so a press and release between two
+    // frames would be missed, and a release and a press between two frames read as one held key.
+    // Each step waits for the row (its top and bottom as shares of the window's height) to turn green.
     const auto stepTo = [&](const char* row, double top, double bottom) {
         const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
-        Tap(display_, XK_Down);
+        const KeyCode down = XKeysymToKeycode(display_, XK_Down);
+        XTestFakeKeyEvent(display_, down, True, CurrentTime);
+        XFlush(display_);
         EXPECT_TRUE(WaitFor(30, [&] { return Share(Grab(display_, *window), 0.44, top, 0.56, bottom, green) > 0.3; }))
             << "the Down key did not highlight " << row;
+        XTestFakeKeyEvent(display_, down, False, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     };
     stepTo("\"Play again\"", 0.59, 0.61);
     stepTo("\"Stages\"", 0.645, 0.665);
