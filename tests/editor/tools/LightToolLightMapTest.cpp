@@ -30,22 +30,35 @@ std::vector<int> Texel(Light::zeLightMapPlatform* map, std::uint32_t x, std::uin
     return {p[0], p[1], p[2]};
 }
 
+// One scene in the scene table, holding one light as the tool places it 100 units above the origin.
+struct OneLightScene {
+    explicit OneLightScene(float attenuation) {
+        table.scenes[0] = &scene;
+        table.count = 1;
+        g_SceneTable = &table;
+        LightToolState placing;
+        placing.m_Position = Vec3(0, 100, 0);
+        placing.m_Attenuation = attenuation;
+        scene.lights.push_back(new zeSceneLight(placing.MakeSceneLight(0)));
+    }
+    ~OneLightScene() {
+        g_SceneTable = nullptr;
+        for (zeSceneLight* light : scene.lights) delete light;
+    }
+    OneLightScene(const OneLightScene&) = delete;
+    OneLightScene& operator=(const OneLightScene&) = delete;
+    SceneTable table;
+    SceneRecord scene;
+};
+
 TEST_F(LightToolLightMap, AColourEditReddensTheLightMapUnderAPlacedLight) {
     LightManager* lights = StartLights(device, {0, 100, 0});
     auto* map = static_cast<Light::zeLightMapPlatform*>(lights->GetLightMap());
     ASSERT_TRUE(map->IsReady());
 
-    SceneTable table;
-    SceneRecord scene;
-    table.scenes[0] = &scene;
-    table.count = 1;
-    g_SceneTable = &table;
     // A light placed by the tool, attached to the light map by its record.
-    LightToolState placing;
-    placing.m_Position = Vec3(0, 100, 0);
-    placing.m_Attenuation = 100.0f;
-    scene.lights.push_back(new zeSceneLight(placing.MakeSceneLight(0)));
-    const zeSceneLight& light = *scene.lights[0];
+    OneLightScene placed(100.0f);
+    const zeSceneLight& light = *placed.scene.lights[0];
     map->AddLight(nullptr, &light.description, nullptr, light.description.offset, light.description.direction,
                   light.description.up);
     // The shared constant c1 that every frame's render states set.
@@ -72,9 +85,6 @@ TEST_F(LightToolLightMap, AColourEditReddensTheLightMapUnderAPlacedLight) {
     EXPECT_EQ(Texel(map, 0, 0), (std::vector<int>{0, 0, 0})) << "far from the light";
 
     map->RemoveLight(nullptr);
-    g_SceneTable = nullptr;
-    delete scene.lights[0];
-    scene.lights.clear();
 }
 
 // The light as the editor places it (its engine light made from the record), then "Offset X" 200
@@ -83,15 +93,8 @@ TEST_F(LightToolLightMap, AnOffsetEditMovesTheLitPatch) {
     LightManager* lights = StartLights(device, {0, 100, 0});
     auto* map = static_cast<Light::zeLightMapPlatform*>(lights->GetLightMap());
     ASSERT_TRUE(map->IsReady());
-    SceneTable table;
-    SceneRecord scene;
-    table.scenes[0] = &scene;
-    table.count = 1;
-    g_SceneTable = &table;
-    LightToolState placing;
-    placing.m_Position = Vec3(0, 100, 0);
-    placing.m_Attenuation = 40.0f;
-    scene.lights.push_back(new zeSceneLight(placing.MakeSceneLight(0)));
+    OneLightScene placed(40.0f);
+    SceneRecord& scene = placed.scene;
     ASSERT_TRUE(CreateSceneLightObject(&scene, scene.lights[0]));
     const float c1[4] = {1.0f, 0.5f, 0.99f, 0.005f};
     device->SetVertexShaderConstantF(1, c1, 1);
@@ -114,9 +117,6 @@ TEST_F(LightToolLightMap, AnOffsetEditMovesTheLitPatch) {
     EXPECT_TRUE(lit(281)) << "the new one is lit";
 
     ReleaseSceneLightObjects(&scene);
-    g_SceneTable = nullptr;
-    delete scene.lights[0];
-    scene.lights.clear();
 }
 
 }  // namespace
