@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,11 +20,13 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/scrolwin.h>
 #include <wx/uiaction.h>
 
 #include "editor/MainFrame.h"
 #include "editor/ToolsPalette.h"
 #include "editor/ZeltaDesignerApp.h"
+#include "engine/framework/OptionsFile.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/ScreenRead.h"
@@ -38,6 +42,19 @@ inline std::filesystem::path OutputFolder() {
 inline void PumpEvents() {
     wxTheApp->Yield(true);
     wxTheApp->ProcessPendingEvents();
+}
+
+// Scrolls the scrolled body `window` lies in so that it stands near the body's top left, as a
+// person scrolls a narrow pane to a control below its fold (XTest's wheel does not reach GTK's
+// scrolled windows here).
+inline void ScrollToShow(wxScrolledWindow* body, wxWindow* window) {
+    int unitX = 1, unitY = 1, x = 0, y = 0;
+    body->GetScrollPixelsPerUnit(&unitX, &unitY);
+    body->GetViewStart(&x, &y);
+    const wxPoint at = body->ScreenToClient(window->GetScreenPosition());
+    const int left = at.x + x * unitX, top = at.y + y * unitY;
+    body->Scroll(std::max(0, left - 10) / std::max(1, unitX), std::max(0, top - 30) / std::max(1, unitY));
+    PumpEvents();
 }
 
 // A window's client area as the screen shows it, after the pending events have run.
@@ -59,6 +76,7 @@ public:
                  (std::string("zelta_") + programName + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(Home());
         for (const char* sub : {"config", "documents", "data"}) std::filesystem::create_directories(Home() / sub);
+        if (!DrawsThroughHDR()) WithoutHDRPass(Home() / "documents");
         if (prepare) prepare(Home());
         setenv("HOME", Home().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (Home() / "config").c_str(), 1);
@@ -99,6 +117,25 @@ public:
         wxEntryCleanup();
         sys::os::SetErrorSink(nullptr);
         std::filesystem::remove_all(Home());
+    }
+
+    // Whether the view draws each frame through the HDR pass, as a new user's editor does. Off
+    // unless a program that judges that look sets it before `Start`: on the software rasterizer
+    // the pass and its multisampled scene target are two thirds of each frame, and the window
+    // tests' clicks and pane work draw thousands of frames.
+    static bool& DrawsThroughHDR() {
+        static bool hdr = false;
+        return hdr;
+    }
+    // The options file a user writes by unticking "Antialias Enabled" in Options.
+    static void WithoutHDRPass(const std::filesystem::path& documents) {
+        Zelta::EditorOptions options;
+        options.antialias = 0;
+        const std::filesystem::path file = Zelta::OptionsFilePath(documents);
+        std::filesystem::create_directories(file.parent_path());
+        const std::vector<std::uint8_t> bytes = Zelta::WriteOptionsFile(options);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
     }
 
     static bool Running() { return Started() && Frame(); }

@@ -54,6 +54,8 @@ sys::os::RecordingErrorSink g_Sink;
 class SceneLifeXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // A new user's view: through the HDR pass.
+        InProcessEditor::DrawsThroughHDR() = true;
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_scene_life", g_Sink));
         InProcessEditor::Pump(3);
     }

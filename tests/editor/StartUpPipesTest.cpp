@@ -29,6 +29,7 @@ TEST(EditorStartUp, NamedPipesInPlaceOfItsDataAreNamedAndPassedOver) {
         options = Zelta::OptionsFilePath(home / "documents");
         for (const fs::path& pipe : {settings, options}) {
             fs::create_directories(pipe.parent_path());
+            fs::remove(pipe);
             ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
         }
     };

@@ -121,7 +121,7 @@ Patch RedBox(const wxImage& image) {
     return PixelsWhere(image, [](int r, int g, int b) { return r > 100 && g < 80 && b < 120; });
 }
 Patch MagentaBox(const wxImage& image) {
-    return PixelsWhere(image, [](int r, int g, int b) { return r > 100 && g < 80 && b > 180; });
+    return PixelsWhere(image, [](int r, int g, int b) { return r > 100 && g < 80 && b > 140; });
 }
 
 // The view as the screen shows it, the main frame raised over the floating panes; kept under
