@@ -44,7 +44,7 @@ CImageButton* CNodeDlg::GetButton(int control) const {
     return nullptr;
 }
 
-CNodeDlg::Row CNodeDlg::MakeRow(wxFlexGridSizer* grid, const wchar_t* label, int labelId, int sliderId, int editId,
+CNodeDlg::Row CNodeDlg::MakeRow(wxSizer* group, const wchar_t* label, int labelId, int sliderId, int editId,
                                 int spinId) {
     Row row;
     row.label = new wxStaticText(m_Body, labelId, label);
@@ -53,10 +53,7 @@ CNodeDlg::Row CNodeDlg::MakeRow(wxFlexGridSizer* grid, const wchar_t* label, int
     row.edit = new wxTextCtrl(m_Body, editId, wxEmptyString, wxDefaultPosition, wxSize(56, -1), wxTE_RIGHT);
     row.spin = new CSpinArrows(m_Body, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     row.spin->SetRange(-1000, 1000);
-    grid->Add(row.label, 0, wxALIGN_CENTRE_VERTICAL | wxALIGN_RIGHT);
-    grid->Add(row.slider, 1, wxEXPAND | wxALIGN_CENTRE_VERTICAL);
-    grid->Add(row.edit, 0, wxALIGN_CENTRE_VERTICAL);
-    grid->Add(row.spin, 0, wxALIGN_CENTRE_VERTICAL);
+    AddSliderRow(group, row.label, row.slider, row.edit, row.spin);
     row.slider->Bind(wxEVT_SLIDER, [this, sliderId](wxCommandEvent&) { OnSlider(sliderId); });
     row.edit->Bind(wxEVT_KILL_FOCUS, [this, editId](wxFocusEvent& event) {
         event.Skip();
@@ -110,17 +107,16 @@ void CNodeDlg::CreateControls() {
 
     auto group = [&](int id, const wchar_t* caption) {
         auto* box = new wxStaticBoxSizer(new wxStaticBox(m_Body, id, caption), wxVERTICAL);
-        auto* grid = new wxFlexGridSizer(4, 2, 2);
-        grid->AddGrowableCol(1);
-        box->Add(grid, 1, wxEXPAND | wxALL, 2);
+        auto* rows = new wxBoxSizer(wxVERTICAL);
+        box->Add(rows, 1, wxEXPAND | wxALL, 2);
         column->Add(box, 0, wxEXPAND | wxALL, 2);
-        return grid;
+        return rows;
     };
-    wxFlexGridSizer* direction = group(1970, L"Direction");
+    wxSizer* direction = group(1970, L"Direction");
     m_Angles[0] = MakeRow(direction, L"Heading", 1744, kHeadingSlider, kHeadingEdit, kHeadingSpin);
     m_Angles[1] = MakeRow(direction, L"Pitch", 1974, kPitchSlider, kPitchEdit, kPitchSpin);
     m_Angles[2] = MakeRow(direction, L"Roll", 1982, kRollSlider, kRollEdit, kRollSpin);
-    wxFlexGridSizer* tension = group(1972, L"Tension");
+    wxSizer* tension = group(1972, L"Tension");
     m_Tensions[0] = MakeRow(tension, L"Enter", 1747, kEnterSlider, kEnterEdit, kEnterSpin);
     m_Tensions[1] = MakeRow(tension, L"Exit", 1978, kExitSlider, kExitEdit, kExitSpin);
 

@@ -10,7 +10,7 @@
 
 class CImageButton;
 class PropertyGridAdapter;
-class wxFlexGridSizer;
+class wxSizer;
 class wxPropertyGrid;
 class wxScrolledWindow;
 class wxSlider;
@@ -59,7 +59,7 @@ private:
 
     void CreateControls();
     void ShowView();
-    Row MakeRow(wxFlexGridSizer* grid, const wchar_t* label, int labelId, int sliderId, int editId, int spinId);
+    Row MakeRow(wxSizer* group, const wchar_t* label, int labelId, int sliderId, int editId, int spinId);
     void OnSlider(int control);
     void OnSpin(int control, int delta);
     void WriteEdit(wxTextCtrl* edit, const std::wstring& text);

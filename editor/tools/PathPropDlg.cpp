@@ -53,9 +53,8 @@ void CPathPropDlg::CreateControls() {
     column->Add(geometry, 0, wxEXPAND | wxALL, 2);
 
     auto* sizeBox = new wxStaticBoxSizer(new wxStaticBox(m_Body, 1970, L"Size"), wxVERTICAL);
-    auto* grid = new wxFlexGridSizer(4, 2, 2);
-    grid->AddGrowableCol(1);
-    sizeBox->Add(grid, 1, wxEXPAND | wxALL, 2);
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    sizeBox->Add(rows, 1, wxEXPAND | wxALL, 2);
     column->Add(sizeBox, 0, wxEXPAND | wxALL, 2);
     const struct {
         const wchar_t* label;
@@ -72,10 +71,7 @@ void CPathPropDlg::CreateControls() {
         row.spin =
             new CSpinArrows(m_Body, kRows[i].spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
         row.spin->SetRange(-1000, 1000);
-        grid->Add(row.label, 0, wxALIGN_CENTRE_VERTICAL);
-        grid->Add(row.slider, 1, wxEXPAND | wxALIGN_CENTRE_VERTICAL);
-        grid->Add(row.edit, 0, wxALIGN_CENTRE_VERTICAL);
-        grid->Add(row.spin, 0, wxALIGN_CENTRE_VERTICAL);
+        AddSliderRow(rows, row.label, row.slider, row.edit, row.spin);
         row.slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { OnSliders(); });
         row.edit->Bind(wxEVT_KILL_FOCUS, [this, part](wxFocusEvent& event) {
             event.Skip();

@@ -178,3 +178,12 @@ void CUpDownField::OnText(wxCommandEvent&) {
     m_Value = value;
     if (onChange) onChange(value);
 }
+
+void AddSliderRow(wxSizer* group, wxWindow* label, wxWindow* slider, wxWindow* edit, wxWindow* spin) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(label, 1, wxALIGN_CENTRE_VERTICAL);
+    line->Add(edit, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 2);
+    line->Add(spin, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 2);
+    group->Add(line, 0, wxEXPAND | wxTOP, 2);
+    group->Add(slider, 0, wxEXPAND);
+}

@@ -10,6 +10,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include "editor/tools/ToolKit.h"
 
@@ -83,6 +84,11 @@ private:
 // The least width of a slider in a row with an edit box and arrows: the slider takes what the pane
 // leaves it, so that at a pane's least width the arrows stay inside the pane.
 inline constexpr int kLeastSliderWidth = 32;
+
+// A labelled number row of a narrow pane: the label, its edit box and arrows on one line, the
+// slider on the next across the whole width. On one line the theme's edit box and arrows left the
+// slider no track to click at a docked pane's width.
+void AddSliderRow(wxSizer* group, wxWindow* label, wxWindow* slider, wxWindow* edit, wxWindow* spin);
 
 // An edit box with up-down arrows: the arrows step the value by `step` within [minimum, maximum]
 // and write it in `format` (C locale); a typed number that parses reaches onChange.

@@ -94,13 +94,7 @@ protected:
     }
     // Scrolls the dialog's body so that `window` stands near its top left.
     void ScrollTo(wxWindow* window) {
-        wxScrolledWindow* body = dialog->GetBody();
-        int unitX = 1, unitY = 1, x = 0, y = 0;
-        body->GetScrollPixelsPerUnit(&unitX, &unitY);
-        body->GetViewStart(&x, &y);
-        const wxPoint at = body->ScreenToClient(window->GetScreenPosition());
-        const int left = at.x + x * unitX, top = at.y + y * unitY;
-        body->Scroll(std::max(0, left - 10) / std::max(1, unitX), std::max(0, top - 30) / std::max(1, unitY));
+        editor_test::ScrollToShow(dialog->GetBody(), window);
         Settle(3);
     }
     void ClickAt(const wxPoint& screen) {

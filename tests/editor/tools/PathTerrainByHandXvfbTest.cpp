@@ -20,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -355,7 +356,10 @@ TEST_F(PathTerrainByHand, TheNodePaneTurnsACoastersNode) {
     // The roll's "+" (the right one of its pair) banks the node a degree.
     const float roll = pane->Presenter().Values().roll;
     wxGetTopLevelParent(pane)->Raise();
-    editor_test::Settle();
+    // The rows' sliders each take a line of their own: the roll's row lies below the pane's fold.
+    auto* body = dynamic_cast<wxScrolledWindow*>(rollArrows->GetParent());
+    ASSERT_NE(body, nullptr);
+    editor_test::ScrollToShow(body, rollArrows);
     const wxSize arrows = rollArrows->GetClientSize();
     editor_test::Click(rollArrows->ClientToScreen(wxPoint(arrows.x * 3 / 4, arrows.y / 2)));
     ASSERT_TRUE(PumpUntil([&] { return sys::math::Vec3Length(*marker->GetUp() - up) > 0.01f; }))
@@ -366,6 +370,7 @@ TEST_F(PathTerrainByHand, TheNodePaneTurnsACoastersNode) {
 
     // A heading a quarter turn on, typed into its box and left with Tab.
     const double degrees = std::fmod(pane->Presenter().Values().yaw * NodeEditorPresenter::kDegreesPerRadian + 90.0, 360.0);
+    editor_test::ScrollToShow(body, heading);
     editor_test::Click(CentreOf(heading));
     ASSERT_TRUE(PumpUntil([&] { return heading->HasFocus(); }));
     wxUIActionSimulator input;
@@ -379,6 +384,21 @@ TEST_F(PathTerrainByHand, TheNodePaneTurnsACoastersNode) {
     editor_test::LookAt(game, marker->GetPosition(), 60.0f);
     EXPECT_GT(ViewChange(before, editor_test::ViewPicture("CoasterNodeTurned.png")), 2000)
         << "the track swings round in the view";
+
+    // The heading's slider, on a line of its own across the pane: a click far along its track
+    // turns the node there.
+    auto* slider = dynamic_cast<wxSlider*>(pane->FindWindow(CNodeDlg::kHeadingSlider));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_GT(slider->GetSize().x, pane->GetClientSize().x / 2) << "the slider has a track to click";
+    const Vec3 typed = *marker->GetDirection();
+    wxGetTopLevelParent(pane)->Raise();
+    editor_test::ScrollToShow(body, slider);
+    const wxSize track = slider->GetClientSize();
+    const int along = slider->GetValue() > (slider->GetMin() + slider->GetMax()) / 2 ? track.x / 10 : track.x * 9 / 10;
+    editor_test::Click(slider->ClientToScreen(wxPoint(along, track.y / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return sys::math::Vec3Length(*marker->GetDirection() - typed) > 0.5f; }))
+        << "the node turns by its slider; " << Texts();
+    ExpectWhole(pane);
     EXPECT_TRUE(g_Sink.Texts().empty()) << Texts();
 }
 
