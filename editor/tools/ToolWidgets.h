@@ -81,8 +81,8 @@ private:
     int m_Selected = -1;
 };
 
-// The least width of a slider in a row with an edit box and arrows: the slider takes what the pane
-// leaves it, so that at a pane's least width the arrows stay inside the pane.
+// The least width of a tool pane's slider: it spans what the pane gives it, so that at a pane's
+// least width nothing sticks out past the pane's edge.
 inline constexpr int kLeastSliderWidth = 32;
 
 // A labelled number row of a narrow pane: the label, its edit box and arrows on one line, the

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,6 +27,7 @@
 #include "editor/ZeltaDesignerApp.h"
 #include "engine/framework/OptionsFile.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/FileIO.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/ScreenRead.h"
 
@@ -133,9 +133,7 @@ public:
         options.antialias = 0;
         const std::filesystem::path file = Zelta::OptionsFilePath(documents);
         std::filesystem::create_directories(file.parent_path());
-        const std::vector<std::uint8_t> bytes = Zelta::WriteOptionsFile(options);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        sys::os::SaveFileAtomic(file, Zelta::WriteOptionsFile(options));
     }
 
     static bool Running() { return Started() && Frame(); }
