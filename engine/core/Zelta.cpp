@@ -20,6 +20,7 @@
 #include "engine/core/StatisticsManager.h"
 #include "engine/core/StopWatchPlatform.h"
 #include "engine/core/World.h"
+#include "sys/os/Clock.h"
 #include "sys/os/Random.h"
 #include "sys/os/Text.h"
 
@@ -430,11 +431,18 @@ int Zelta::WaitForNextFrame(int) {
         return 1;
     }
     const double period = 1.0 / m_TargetFrameRate;
+    double since = static_cast<double>(watch->GetElapsed() - m_LastFrameStart);
     m_FrameFactor = 0.0f;
-    // A busy wait on purpose: the host's idle loop is the engine's only scheduler.
-    do {
-        m_FrameFactor = static_cast<float>(static_cast<double>(watch->GetElapsed() - m_LastFrameStart) / period);
-    } while (m_FrameFactor < 1.0f);
+    // The host's idle loop is the engine's only scheduler, so the wait holds the thread; most of
+    // it asleep, leaving the processor to the rest of the machine, and the last stretch counted
+    // out, as the system may wake a sleeper late.
+    constexpr double kCountedOutSeconds = 0.002;
+    if (since < period - kCountedOutSeconds) {
+        sys::os::IClock& clock = sys::os::GetClock();
+        clock.SleepFor(static_cast<std::int64_t>((period - kCountedOutSeconds - since) *
+                                                 static_cast<double>(clock.PerformanceFrequency())));
+    }
+    while (since < period) since = static_cast<double>(watch->GetElapsed() - m_LastFrameStart);
     m_FrameFactor = 1.0f;
     m_LastFrameStart = watch->GetElapsed();
     return 1;

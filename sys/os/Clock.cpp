@@ -1,6 +1,7 @@
 #include "sys/os/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace sys::os {
 namespace {
@@ -19,6 +20,10 @@ std::uint32_t SystemClock::Milliseconds() {
             .count());
 }
 
+void SystemClock::SleepFor(std::int64_t counts) {
+    if (counts > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(counts));
+}
+
 std::int64_t ManualClock::PerformanceCounter() {
     ++reads_;
     now_ += step_;
@@ -26,6 +31,10 @@ std::int64_t ManualClock::PerformanceCounter() {
 }
 
 std::uint32_t ManualClock::Milliseconds() { return static_cast<std::uint32_t>(now_ * 1000 / frequency_); }
+
+void ManualClock::SleepFor(std::int64_t counts) {
+    if (counts > 0) now_ += counts;
+}
 
 IClock* SetClock(IClock* clock) {
     IClock* previous = g_clock;

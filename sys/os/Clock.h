@@ -11,6 +11,8 @@ public:
     virtual std::int64_t PerformanceCounter() = 0;
     virtual std::int64_t PerformanceFrequency() = 0;  // counts per second
     virtual std::uint32_t Milliseconds() = 0;         // wraps like a 32-bit millisecond timer
+    // Gives the processor away for about `counts` of the counter (the system may wake it later).
+    virtual void SleepFor(std::int64_t counts) = 0;
 };
 
 // The real monotonic clock (nanosecond counts).
@@ -19,10 +21,11 @@ public:
     std::int64_t PerformanceCounter() override;
     std::int64_t PerformanceFrequency() override { return 1000000000; }
     std::uint32_t Milliseconds() override;
+    void SleepFor(std::int64_t counts) override;
 };
 
 // A clock for tests: it stands still until Advance(), or moves `step` counts on each read of
-// the counter (so that a busy wait ends without real time passing).
+// the counter (so that a busy wait ends without real time passing); a sleep moves it at once.
 class ManualClock final : public IClock {
 public:
     explicit ManualClock(std::int64_t frequency = 1000000, std::int64_t stepPerRead = 0)
@@ -30,6 +33,7 @@ public:
     std::int64_t PerformanceCounter() override;
     std::int64_t PerformanceFrequency() override { return frequency_; }
     std::uint32_t Milliseconds() override;
+    void SleepFor(std::int64_t counts) override;
 
     void Advance(std::int64_t counts) { now_ += counts; }
     void AdvanceSeconds(double seconds) { now_ += static_cast<std::int64_t>(seconds * double(frequency_)); }

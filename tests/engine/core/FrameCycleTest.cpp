@@ -121,14 +121,17 @@ TEST_F(FrameCycleTest, WaitForNextFramePacesToTheTargetRate) {
     EXPECT_EQ(clock.Reads() - reads, 2);
     EXPECT_EQ(root->GetFrameFactor(), 1.0f);
 
-    // A 10 ms frame waits until a thirtieth of a second has passed since that restart.
+    // A 10 ms frame waits until a thirtieth of a second has passed since that restart, asleep
+    // for all but the last two milliseconds: a busy wait would read the counter some 230 times.
     const std::int64_t periodStart = clock.Now();
     clock.Advance(10000);
+    reads = clock.Reads();
     root->WaitForNextFrame(0);
     const std::int64_t ended = clock.Now() - step;  // the read that ended the wait
     EXPECT_GE(ended - periodStart, 33333);
     EXPECT_LE(ended - periodStart, 33333 + step);
     EXPECT_EQ(root->GetFrameFactor(), 1.0f);
+    EXPECT_LE(clock.Reads() - reads, 2000 / step + 4);
 
     // No period to wait for: at once.
     for (int rate : {0, -5}) {
