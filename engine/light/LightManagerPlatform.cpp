@@ -157,6 +157,14 @@ void zeLightManagerPlatform::DrawShadowCasters(const std::function<void()>& draw
         m_ShadowContent = ShadowContent::Mixed;
         return;
     }
+    // The map is the target now. Left on a sampler by the last frame's scene, it would fold a new
+    // version into each fingerprint as it is drawn, and a still scene would never keep its map.
+    for (std::uint32_t sampler = 0; sampler < kSamplerCount; ++sampler) {
+        IBaseTexture* bound = nullptr;
+        device->GetTexture(sampler, &bound);
+        if (bound && bound == m_ShadowTexture) device->SetTexture(sampler, nullptr);
+        ReleaseAndNull(bound);
+    }
     const bool held = m_ShadowContent == ShadowContent::Drawn && m_ShadowPassesLastFrame == 1;
     // While the casters hold still, a pass that only folds tells whether the map may be kept;
     // while they move, the map is drawn at once, folding as it goes, and no pass is run twice.

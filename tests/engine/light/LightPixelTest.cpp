@@ -177,7 +177,10 @@ TEST_F(LightPixelTest, TheShadowMapIsDrawnAgainOnlyWhenWhatItShowsChanges) {
         instance->GetEventManager()->Dispatch(ZE_EVENT_RENDER);
         const std::uint64_t before = gl->DrawCount();
         RenderFrame(lights);
-        return gl->DrawCount() - before;
+        const std::uint64_t draws = gl->DrawCount() - before;
+        // The scene then samples the map, and leaves it on its sampler into the next frame.
+        device->SetTexture(13, lights->GetShadowTexture());
+        return draws;
     };
     const auto at = [](const std::vector<float>& texels, std::uint32_t x, std::uint32_t y) {
         return texels[static_cast<size_t>(y) * 4096 + x];
