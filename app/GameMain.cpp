@@ -21,6 +21,7 @@
 #include "game/core/PlayChoice.h"
 #include "sys/os/Clock.h"
 #include "sys/os/ErrorSink.h"
+#include "sys/os/Heap.h"
 #include "sys/os/StartFolder.h"
 #include "sys/os/Text.h"
 #include "sys/window/SdlWindow.h"
@@ -35,6 +36,7 @@ int Fail(const std::wstring& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    sys::os::RetainFreedHeapMemory();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::wstring> wideArgs;
     for (int i = 0; i < argc; ++i) wideArgs.push_back(sys::os::Utf8ToWide(argv[i]));

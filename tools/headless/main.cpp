@@ -39,6 +39,7 @@
 #include "sys/input/SystemInput.h"
 #include "sys/os/Clock.h"
 #include "sys/os/CountingErrorSink.h"
+#include "sys/os/Heap.h"
 #include "sys/os/KnownFolders.h"
 #include "sys/os/Text.h"
 #include "sys/sound/OpenAlDevice.h"
@@ -126,6 +127,7 @@ void Dump(const zeGame& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    sys::os::RetainFreedHeapMemory();
     Arguments arguments;
     if (!Parse(argc, argv, arguments)) {
         std::fprintf(stderr,
