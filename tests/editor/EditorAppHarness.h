@@ -28,6 +28,7 @@
 #include "engine/framework/OptionsFile.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/FileIO.h"
+#include "sys/os/Heap.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/ScreenRead.h"
 
@@ -76,7 +77,8 @@ public:
                  (std::string("zelta_") + programName + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(Home());
         for (const char* sub : {"config", "documents", "data"}) std::filesystem::create_directories(Home() / sub);
-        if (!DrawsThroughHDR()) WithoutHDRPass(Home() / "documents");
+        if (!DrawsEveryEffect()) WithoutCostlyEffects(Home() / "documents");
+        sys::os::RetainFreedHeapMemory();  // as the program's main does
         if (prepare) prepare(Home());
         setenv("HOME", Home().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (Home() / "config").c_str(), 1);
@@ -119,18 +121,20 @@ public:
         std::filesystem::remove_all(Home());
     }
 
-    // Whether the view draws each frame through the HDR pass, as a new user's editor does. Off
-    // unless a program that judges that look sets it before `Start`: on the software rasterizer
-    // the pass and its multisampled scene target are two thirds of each frame, and the window
-    // tests' clicks and pane work draw thousands of frames.
-    static bool& DrawsThroughHDR() {
-        static bool hdr = false;
-        return hdr;
+    // Whether the view draws every effect a new user's does: the HDR pass and the sun's shadows.
+    // Off unless a program that judges that look sets it before `Start`: on the software
+    // rasterizer the HDR pass with its multisampled scene target is two thirds of each frame and
+    // the shadow map (4096 texels square, cleared and drawn again whenever a caster moves) much
+    // of the rest, and the window tests' clicks and pane work draw thousands of frames.
+    static bool& DrawsEveryEffect() {
+        static bool every = false;
+        return every;
     }
-    // The options file a user writes by unticking "Antialias Enabled" in Options.
-    static void WithoutHDRPass(const std::filesystem::path& documents) {
+    // The options file a user writes by unticking "Antialias Enabled" and "Shadows Enabled".
+    static void WithoutCostlyEffects(const std::filesystem::path& documents) {
         Zelta::EditorOptions options;
         options.antialias = 0;
+        options.shadows = 0;
         const std::filesystem::path file = Zelta::OptionsFilePath(documents);
         std::filesystem::create_directories(file.parent_path());
         sys::os::SaveFileAtomic(file, Zelta::WriteOptionsFile(options));

@@ -65,8 +65,8 @@ sys::os::RecordingErrorSink g_Sink;
 class EditorApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // A new user's view: through the HDR pass.
-        InProcessEditor::DrawsThroughHDR() = true;
+        // A new user's view: through the HDR pass, with the sun's shadows.
+        InProcessEditor::DrawsEveryEffect() = true;
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_app", g_Sink));
     }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }

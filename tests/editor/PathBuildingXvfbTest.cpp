@@ -271,7 +271,8 @@ TEST_F(PathBuildingApp, PathWalkerSetsTheSelectedItemWalking) {
     Zelta::SceneItem* bollard = scene->items[static_cast<std::size_t>(count)];
     ClickAtGround(spot);
     PressKey(XK_Escape);
-    ASSERT_TRUE(PumpUntil([&] { return inspect->PendingCoaster() == -1 && bollard->m_Objects->m_Instance; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return inspect->PendingCoaster() == -1 && bollard->m_Objects && bollard->m_Objects->m_Instance; }));
     Zelta::zeIInstance* instance = bollard->m_Objects->m_Instance;
     const Vec3 placed = instance->GetPosition();
     EXPECT_LT(sys::math::Vec3Length(Vec3(placed.x - spot.x, 0, placed.z - spot.z)), 10.0f) << "placed where clicked";

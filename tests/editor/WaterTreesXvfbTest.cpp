@@ -40,6 +40,7 @@
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/WaterDescriptionRecord.h"
+#include "engine/water/WaterSurface.h"
 #include "game/core/CurrentScene.h"
 #include "game/core/Game.h"
 #include "sys/os/ErrorSink.h"
@@ -316,7 +317,13 @@ TEST_F(WaterTreesApp, TheWaterMirrorsTheOaksMovesAndTakesTheSurfaceFog) {
     // The bump frames move: open water near the eye changes between frames.
     lookLow();
     const wxImage first = editor_test::ViewPicture();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Two bump frames on: the bump clock runs on the frames' real time, which a loaded machine
+    // stretches or shrinks between two pictures.
+    const float cycle = water->m_WaterSpeed, from = Zelta::Water::GetBumpClock();
+    ASSERT_TRUE(PumpUntil([&] {
+        const float moved = std::fmod(Zelta::Water::GetBumpClock() - from + cycle, cycle);
+        return moved >= 2.0f * cycle / static_cast<float>(Zelta::Water::kBumpFrameCount);
+    })) << "the bump clock stands at " << Zelta::Water::GetBumpClock();
     const wxImage second = editor_test::ViewPicture("WaterBumps.png");
     EXPECT_GT(MeanChange(first, second, wxRect(size.x / 2, size.y - 60, size.x / 2, 60)), 2.0) << "the bumps move";
 
