@@ -172,16 +172,7 @@ zeIEntity* FindEntity(const MeshDesc& desc) {
 
 // The height a tree of the description is placed at.
 float TreeHeight(const MeshDesc& desc, const SceneRecord& scene, float height, bool onTerrain) {
-    if (!onTerrain) height = kTreeHeightWithoutTerrain;
-    if (std::find(kLiftedTrees.begin(), kLiftedTrees.end(), desc.m_Name) == kLiftedTrees.end()) return height;
-    const std::int32_t index = desc.m_TreeDefinition;
-    const zeTreeDesc* tree = index >= 0 && index < static_cast<std::int32_t>(scene.treeDefinitions.size())
-                                 ? scene.treeDefinitions[static_cast<std::size_t>(index)]
-                                 : nullptr;
-    if (!tree || !tree->m_Root) return height;
-    height += kTreeLiftFactor * (tree->m_Root->m_TrunkLength * tree->m_Root->m_RadiusRatio);
-    if (desc.m_Name == kLargeTree) height -= kLargeTreeDrop;
-    return height;
+    return (onTerrain ? height : kTreeHeightWithoutTerrain) + TreeLift(desc, scene);
 }
 
 // Places an instance bound to the terrain. 0 when the entity's mesh data cannot stand it there;
@@ -465,6 +456,17 @@ zeIPhysics* TargetBody(const zeInstanceObjects& objects, const zeIEntity* target
 zeSceneryCounters& GetSceneryCounters() {
     static zeSceneryCounters counters;
     return counters;
+}
+
+float TreeLift(const MeshDesc& desc, const SceneRecord& scene) {
+    if (std::find(kLiftedTrees.begin(), kLiftedTrees.end(), desc.m_Name) == kLiftedTrees.end()) return 0.0f;
+    const std::int32_t index = desc.m_TreeDefinition;
+    const zeTreeDesc* tree = index >= 0 && index < static_cast<std::int32_t>(scene.treeDefinitions.size())
+                                 ? scene.treeDefinitions[static_cast<std::size_t>(index)]
+                                 : nullptr;
+    if (!tree || !tree->m_Root) return 0.0f;
+    const float lift = kTreeLiftFactor * (tree->m_Root->m_TrunkLength * tree->m_Root->m_RadiusRatio);
+    return desc.m_Name == kLargeTree ? lift - kLargeTreeDrop : lift;
 }
 
 zeIInstance* zeProject::PopulateThemeScenery(zeIEventManager* world, MeshDesc* desc, SceneItem* item,

@@ -50,6 +50,9 @@ int UpdateRootTransform(zeIInstance* instance);
 // Releases, children first, everything PopulateThemeScenery made and recorded in `objects`, the
 // instance included, and leaves the record empty. Returns 1.
 int ReleaseInstanceObjects(zeInstanceObjects* objects, int topLevel, SPT::zeIQuadTree* tree);
+// How far above its item's height an instance of a tree description stands: some of the theme's
+// default tree kinds are lifted by their trunk's girth; every other description is not.
+float TreeLift(const MeshDesc& desc, const SceneRecord& scene);
 // What the engine made of a description that another takes the place of ("Delete Existing"):
 // the objects of every item of the scene that shows it (those items are added to `rebuild` once,
 // to get the new description's objects), any other objects made of it, and its entity.

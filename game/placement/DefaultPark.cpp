@@ -1,5 +1,9 @@
 // Opening a scene and dressing the default park.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,10 +16,24 @@
 #include "engine/mesh/static/StaticMesh.h"
 #include "engine/proceduralgardens/Branch.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
+#include "engine/project/InstanceObjects.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/Project.h"
+#include "engine/project/SceneItem.h"
+#include "engine/project/SceneItemObjects.h"
+#include "engine/project/SceneRecord.h"
+#include "engine/project/SceneTable.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainMeshData.h"
 #include "game/core/Game.h"
 #include "game/core/Options.h"
+#include "game/placement/CatalogueReader.h"
+#include "game/placement/Veg.h"
+#include "sys/os/Text.h"
 
 namespace {
+
+using Zelta::Vec3;
 
 constexpr std::array<const wchar_t*, 9> kTreeTypes = {L"SmallTree",   L"LargeTree",   L"PerimeterTree",
                                                       L"MediumTree",  L"MediumTree2", L"YellowFlower",
@@ -88,10 +106,188 @@ void ForEachBranch(Each each) {
     for (std::int32_t i = 0; i < count; ++i) each(trees->GetBranch(i));
 }
 
+// Where the theme's default kinds grow: `count` plants round (x, z) within `radius`, each scaled
+// between `minScale` and `maxScale`. The groves keep to the park ground's flat corners and its
+// rim, clear of the hill and the paths in the middle, where the user builds.
+struct Grove {
+    const wchar_t* kind;
+    float x, z, radius;
+    int count;
+    float minScale, maxScale;
+};
+constexpr Grove kGroves[] = {
+    {L"LargeTree", -128.0f, 128.0f, 20.0f, 4, 0.9f, 1.2f},   {L"SmallTree", -110.0f, 140.0f, 14.0f, 3, 0.8f, 1.1f},
+    {L"MediumTree", 128.0f, 128.0f, 18.0f, 4, 0.8f, 1.1f},   {L"PurpleTree", 142.0f, 100.0f, 10.0f, 2, 0.8f, 1.0f},
+    {L"MediumTree2", 132.0f, -130.0f, 18.0f, 4, 0.9f, 1.2f}, {L"LargeTree", -130.0f, -132.0f, 16.0f, 3, 0.9f, 1.1f},
+    {L"SmallTree", -142.0f, -100.0f, 10.0f, 2, 0.8f, 1.0f},  {L"PurpleTree", -100.0f, -142.0f, 8.0f, 2, 0.7f, 0.9f},
+};
+// The perimeter trees stand in a square ring just outside the park ground, one every
+// `kPerimeterSpacing` units, named "perimetertree #1500" on. The park set-up hides #1506 to #1518
+// in the editor and racing modes; they stand across the ring's near side, between the editor
+// camera's start and the park.
+constexpr int kFirstPerimeterTree = 1500;
+constexpr int kHiddenPerimeterMiddle = 1512;
+constexpr float kPerimeterSpacing = 24.0f;
+constexpr float kPerimeterOutset = 16.0f;
+constexpr const wchar_t* kPerimeterKind = L"PerimeterTree";
+// The flat ground round the park lies this far below the lowest point of the park ground's edge.
+constexpr float kOuterGroundDrop = 1.0f;
+constexpr float kFullTurn = 6.2831855f;
+
+// The game level's scene, whose items are the theme's own; the game's current scene table points
+// at it while a scope of this kind lives, as the vegetation loader needs.
+class LevelScene {
+public:
+    explicit LevelScene(Zelta::Project::zeIProject* project)
+        : m_Table(project ? project->GetSceneTable() : nullptr), m_Open(Zelta::g_SceneTable) {
+        if (!m_Table) return;
+        Zelta::g_SceneTable = m_Table;
+        for (Zelta::SceneRecord* scene : m_Table->scenes)
+            if (scene) {
+                m_Scene = scene;
+                break;
+            }
+    }
+    ~LevelScene() { Zelta::g_SceneTable = m_Open; }
+    LevelScene(const LevelScene&) = delete;
+    LevelScene& operator=(const LevelScene&) = delete;
+    Zelta::SceneRecord* Get() const { return m_Scene; }
+
+private:
+    Zelta::SceneTable* m_Table;
+    Zelta::SceneTable* m_Open;
+    Zelta::SceneRecord* m_Scene = nullptr;
+};
+
+// The kind's description in the level's scene, when the engine made its tree.
+std::int32_t FindTreeDescription(const Zelta::SceneRecord& scene, const std::wstring& kind) {
+    for (std::int32_t d = 0; d < scene.GetMeshDescCount(); ++d)
+        if (const Zelta::MeshDesc* desc = scene.meshDescs[static_cast<std::size_t>(d)];
+            desc && desc->m_Name == kind && desc->m_Kind == Zelta::MeshDesc::kVegetation && desc->m_Mesh)
+            return d;
+    return -1;
+}
+
+// The park ground's extent on x and z, from its patches; false without a terrain.
+bool GroundBounds(Zelta::zeITerrain* terrain, float& minX, float& minZ, float& maxX, float& maxZ) {
+    Zelta::zeITerrainMeshData* data = terrain ? terrain->GetTerrainMeshData() : nullptr;
+    if (!data || data->GetPatchCount() <= 0) return false;
+    minX = minZ = 1e30f;
+    maxX = maxZ = -1e30f;
+    for (std::int32_t p = 0; p < data->GetPatchCount(); ++p)
+        if (const Zelta::BoundingBox* box = data->GetPatchBounds(p)) {
+            minX = std::min(minX, box->min.x);
+            minZ = std::min(minZ, box->min.z);
+            maxX = std::max(maxX, box->max.x);
+            maxZ = std::max(maxZ, box->max.z);
+        }
+    return minX <= maxX && minZ <= maxZ;
+}
+
 }  // namespace
 
-int zeGame::CreateDefaultVegetation() { return 1; }
-int zeGame::PlacePerimeterTrees() { return 1; }
+float zeGame::DefaultGroundHeightAt(float x, float z) {
+    const float on = TerrainHeightAt(Vec3(x, 0.0f, z));
+    float minX, minZ, maxX, maxZ;
+    if (on >= 0.0f || !GroundBounds(m_Terrain, minX, minZ, maxX, maxZ)) return on;
+    // Off the park ground: the flat ground round it, which lies a step below the lowest point of
+    // its edge.
+    constexpr float kInside = 0.5f, kStep = 5.0f;
+    float lowest = 1e30f;
+    for (float u = minX + kInside; u <= maxX - kInside; u += kStep)
+        for (const float v : {minZ + kInside, maxZ - kInside})
+            lowest = std::min(lowest, TerrainHeightAt(Vec3(u, 0, v)));
+    for (float v = minZ + kInside; v <= maxZ - kInside; v += kStep)
+        for (const float u : {minX + kInside, maxX - kInside})
+            lowest = std::min(lowest, TerrainHeightAt(Vec3(u, 0, v)));
+    return lowest < 1e30f ? lowest - kOuterGroundDrop : on;
+}
+
+void zeGame::PlantDefaultTree(Zelta::SceneRecord& scene, std::int32_t descIndex, const std::wstring& name, float x,
+                              float z, float scale, float heading) {
+    Zelta::MeshDesc* desc = scene.meshDescs[static_cast<std::size_t>(descIndex)];
+    auto* item = new Zelta::SceneItem();
+    item->m_MeshDescId = desc->m_Id;
+    item->m_MeshDescIndex = descIndex;
+    // Lifted kinds stand on the ground all the same.
+    item->m_Position = Vec3(x, DefaultGroundHeightAt(x, z) - Zelta::Project::TreeLift(*desc, scene), z);
+    item->m_Scale = Vec3(scale, scale, scale);
+    item->m_Rotation = Vec3(heading, 0.0f, 0.0f);
+    item->m_Kind = Zelta::SceneItem::kPlaced;
+    item->m_Name = name;
+    item->m_LinkId = -1;
+    scene.items.push_back(item);
+    if (m_Project)
+        m_Project->PopulateThemeScenery(m_WorldEvents, desc, item, &scene, m_SceneRoot, item->m_Objects.get(),
+                                        m_Terrain, 0, 0, nullptr, nullptr, 0);
+}
+
+// The theme's default trees and plants: a vegetation file per kind in the theme's
+// "DefaultVegetation" folder, each brought into the game level's scene under its kind's name (the
+// name the park's dressing finds it by), and planted in groves. A theme without the folder has none.
+int zeGame::CreateDefaultVegetation() {
+    LevelScene level(m_Project);
+    Zelta::SceneRecord* scene = level.Get();
+    float minX, minZ, maxX, maxZ;
+    // Without the park's ground nothing would stand anywhere.
+    if (!scene || !GroundBounds(m_Terrain, minX, minZ, maxX, maxZ)) return 1;
+    std::vector<zeVeg*> read;
+    zeCatalogue::ReadCatalogueInto(L".\\" + m_Theme + L"\\DefaultVegetation", read, &zeCatalogue::ReadVeg);
+    std::vector<std::unique_ptr<zeVeg>> kinds(read.begin(), read.end());
+    for (const std::unique_ptr<zeVeg>& kind : kinds) LoadVegetationItem(*kind, *scene, m_Project, m_World);
+
+    // The same park every start: the groves' own draws, not the program's random numbers.
+    std::mt19937 draws(20261215u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int serial = 1000;
+    for (const Grove& grove : kGroves) {
+        const std::int32_t desc = FindTreeDescription(*scene, grove.kind);
+        if (desc < 0) continue;
+        const std::wstring prefix = sys::os::AsciiLower(grove.kind) + L" #";
+        for (int i = 0; i < grove.count; ++i) {
+            const float angle = kFullTurn * unit(draws), reach = grove.radius * std::sqrt(unit(draws));
+            const float scale = grove.minScale + (grove.maxScale - grove.minScale) * unit(draws);
+            PlantDefaultTree(*scene, desc, prefix + std::to_wstring(serial++), grove.x + reach * std::cos(angle),
+                             grove.z + reach * std::sin(angle), scale, kFullTurn * unit(draws));
+        }
+    }
+    return 1;
+}
+
+int zeGame::PlacePerimeterTrees() {
+    LevelScene level(m_Project);
+    Zelta::SceneRecord* scene = level.Get();
+    float minX, minZ, maxX, maxZ;
+    if (!scene || !GroundBounds(m_Terrain, minX, minZ, maxX, maxZ)) return 1;
+    const std::int32_t desc = FindTreeDescription(*scene, kPerimeterKind);
+    if (desc < 0) return 1;
+    minX -= kPerimeterOutset;
+    minZ -= kPerimeterOutset;
+    maxX += kPerimeterOutset;
+    maxZ += kPerimeterOutset;
+    const float width = maxX - minX, depth = maxZ - minZ, ring = 2.0f * (width + depth);
+    // A point `s` along the ring, which runs from its near corner (least x and z, the side the
+    // editor camera starts on) along x, then along z, and back.
+    const auto at = [&](float s) {
+        s = std::fmod(std::fmod(s, ring) + ring, ring);
+        if (s < width) return Vec3(minX + s, 0, minZ);
+        if ((s -= width) < depth) return Vec3(maxX, 0, minZ + s);
+        if ((s -= depth) < width) return Vec3(maxX - s, 0, maxZ);
+        return Vec3(minX, 0, maxZ - (s - width));
+    };
+    // The stretch the set-up hides is centred on the near side.
+    const int count = static_cast<int>(ring / kPerimeterSpacing);
+    const float first =
+        width / 2.0f - static_cast<float>(kHiddenPerimeterMiddle - kFirstPerimeterTree) * kPerimeterSpacing;
+    std::mt19937 draws(1500u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int k = 0; k < count; ++k) {
+        const Vec3 p = at(first + static_cast<float>(k) * kPerimeterSpacing);
+        PlantDefaultTree(*scene, desc, L"perimetertree #" + std::to_wstring(kFirstPerimeterTree + k), p.x, p.z,
+                         0.8f + 0.4f * unit(draws), kFullTurn * unit(draws));
+    }
+    return 1;
+}
 
 const std::array<zeGame::zeLightMappedMaterial, 27>& zeGame::LightMappedMaterials() {
     static const std::array<zeLightMappedMaterial, 27> materials = {{

@@ -80,11 +80,8 @@ void SetWind(Zelta::MeshDesc& desc, std::int32_t stream, std::int32_t randomize)
 
 }  // namespace
 
-// Brings the item's entries into the scene: textures, a branch and a leaf description per entry,
-// children linked by name, engine meshes built. A scene that already has a description named like
-// the first entry is taken to hold the item: that description is used and nothing is made.
-static void LoadVegetationItem(zeGame::zeVeg& veg, Zelta::SceneRecord& scene, Zelta::Project::zeIProject* project,
-                               Zelta::zeIWorld* world) {
+void LoadVegetationItem(zeGame::zeVeg& veg, Zelta::SceneRecord& scene, Zelta::Project::zeIProject* project,
+                        Zelta::zeIWorld* world) {
     static const ShaderPresetTable presets;
     const std::int32_t sceneIndex = SceneIndexOf(&scene);
     // Loaded once anything is in the scene for it: an item that made nothing is tried again.

@@ -331,6 +331,9 @@ bool WriteTreeData(const std::filesystem::path& data, const DataWriters& writers
     ok &= writers.write(data / "Textures" / "Trees" / "birchleaves.dds",
                         writers.dds(64, 64, BladeTexels(120, 190, 70, 0.7)));
     ok &= writers.write(data / "Textures" / "Trees" / "fronds.dds", writers.dds(64, 64, BladeTexels(90, 170, 40, 0.3)));
+    // The theme's purple-leaved default tree (Tropical\DefaultVegetation).
+    ok &= writers.write(data / "Textures" / "Trees" / "purpleleaves.dds",
+                        writers.dds(64, 64, BladeTexels(130, 60, 150, 0.7)));
     if (writers.tga) {
         ok &= writers.write(data / "Thumbnails" / "Trees" / "Oak.tga",
                             writers.tga(64, 64, TreePicture({40, 70, 110}, {0, 192, 64}, 0)));

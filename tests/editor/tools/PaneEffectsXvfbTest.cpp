@@ -81,11 +81,6 @@ wxImage SavePicture(wxWindow* window, const char* name) {
     return image;
 }
 
-wxPoint ScreenMiddle(wxWindow* window) {
-    const wxSize size = window->GetClientSize();
-    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
-}
-
 // A click on `window` after its pane is raised above the frame (a click into the view raises the
 // frame over floating panes on a display without a window manager).
 void ClickOn(wxWindow* window, const wxPoint& at) {
@@ -148,9 +143,9 @@ double Brightness(const wxImage& image, const wxPoint& at, int half) {
 }
 
 // How many pixels of the view change between two pictures a few frames apart: what moves there.
-int MovingPixels(const std::string& name) {
+int MovingPixels(const std::string& name, const std::vector<bool>* ignored = nullptr) {
     const wxImage first = editor_test::ViewPicture(name);
-    return editor_test::ChangedPixels(first, editor_test::ViewPicture());
+    return editor_test::ChangedPixels(first, editor_test::ViewPicture(), ignored);
 }
 
 // A check box clicked on its box at the left end, its pane raised first.
@@ -190,7 +185,7 @@ CEntity* LibraryPane(const std::wstring& name) {
                  std::max(0, at.y + y * unitY - 30) / std::max(1, unitY));
     editor_test::Settle();
     const wxRect area(body->ClientToScreen(wxPoint(0, 0)), body->GetClientSize());
-    if (area.Contains(ScreenMiddle(control))) return ::testing::AssertionSuccess();
+    if (area.Contains(editor_test::ClientCentre(control))) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the control is out of sight";
 }
 
@@ -231,18 +226,18 @@ TEST_F(PaneEffects, AnAddedSoundPlaysFromThePane) {
     ASSERT_TRUE(play->IsEnabled());
     ASSERT_EQ(PlayingChannels(), 0);
 
-    ClickOn(play, ScreenMiddle(play));
+    ClickOn(play, editor_test::ClientCentre(play));
     EXPECT_TRUE(PumpUntil([] { return PlayingChannels() == 1; })) << "the sound system plays the waltz";
     EXPECT_TRUE(play->GetValue()) << "\"Play\" is down while it plays";
     EXPECT_FALSE(stop->GetValue());
     SavePicture(dialog, "AudioPlaying.png");
 
-    ClickOn(stop, ScreenMiddle(stop));
+    ClickOn(stop, editor_test::ClientCentre(stop));
     EXPECT_TRUE(PumpUntil([] { return PlayingChannels() == 0; })) << "\"Stop\" silences it";
     EXPECT_FALSE(play->GetValue());
     EXPECT_TRUE(stop->GetValue());
 
-    ClickOn(play, ScreenMiddle(play));
+    ClickOn(play, editor_test::ClientCentre(play));
     EXPECT_TRUE(PumpUntil([] { return PlayingChannels() == 1; }));
     EXPECT_TRUE(PumpFor([&] { return PlayingChannels() == 0 && !play->GetValue(); }, 15))
         << "at its end \"Play\" comes up";
@@ -312,10 +307,8 @@ TEST_F(PaneEffects, TheFogShowsInTheView) {
     ASSERT_NE(end, nullptr);
     wxTextCtrl* endText = end->GetText();
     ASSERT_TRUE(ShownWhole(dialog->GetParent(), endText));
-    ClickOn(endText, ScreenMiddle(endText));
-    wxUIActionSimulator input;
-    input.Char('a', wxMOD_CONTROL);
-    input.Text("600");
+    ClickOn(endText, editor_test::ClientCentre(endText));
+    editor_test::TypeOver("600");
     ASSERT_TRUE(PumpUntil([&] { return scene->environment->fogEnd == 600.0f; }));
     const wxImage before = editor_test::ViewPicture("FogBefore.png");
 
@@ -323,7 +316,7 @@ TEST_F(PaneEffects, TheFogShowsInTheView) {
     ASSERT_NE(swatch, nullptr);
     ASSERT_TRUE(ShownWhole(dialog->GetParent(), swatch));
     g_Sink.colourAnswers = {sys::os::Colour{255, 0, 0}};
-    ClickOn(swatch, ScreenMiddle(swatch));
+    ClickOn(swatch, editor_test::ClientCentre(swatch));
     ASSERT_TRUE(PumpUntil([&] { return g_Sink.colourRequests.size() == 1; }));
     EXPECT_EQ(scene->environment->fogColour[0], 1.0f);
     const wxImage red = editor_test::ViewPicture("FogRed.png");
@@ -414,7 +407,9 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     Zelta::SceneRecord* scene = CurrentScene();
     const Vec3 spot(-60.0f, game->TerrainHeightAt(Vec3(-60.0f, 0.0f, -60.0f)), -60.0f);
     ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot + Vec3(0, 8, 0), 30.0f));
-    const int still = MovingPixels("ParticlesBefore.png");
+    // The park's trees in the distance sway: what moves there before the sparks come is not theirs.
+    const std::vector<bool> swaying = editor_test::MovingArea(editor_test::ViewPicture(), editor_test::ViewPicture());
+    const int still = MovingPixels("ParticlesBefore.png", &swaying);
 
     ASSERT_TRUE(ToggleLibraryFromMenu(L"Particles Library 2", true));
     CEntityDlg& library = LibraryPane(L"Particles Library 2")->GetMainDialog();
@@ -430,7 +425,7 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     ASSERT_EQ(scene->emitterDescriptions.size(), descriptions + 1) << "the item brought its emitter description";
     Zelta::EmitterDescriptionRecord& sparks = *scene->emitterDescriptions.back();
     ASSERT_EQ(sparks.m_ParticlesPerBurst, 1);
-    const int one = MovingPixels("ParticlesOnePerBurst.png");
+    const int one = MovingPixels("ParticlesOnePerBurst.png", &swaying);
     EXPECT_LT(still, 50) << "nothing moved there before";
     EXPECT_GT(one, 100) << "the sparks fly";
 
@@ -444,15 +439,14 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     ASSERT_NE(perBurst, nullptr);
     wxTextCtrl* text = perBurst->GetText();
     ASSERT_TRUE(ScrollIntoSight(dialog->GetBody(), text));
-    ClickOn(text, ScreenMiddle(text));
-    wxUIActionSimulator input;
-    input.Char('a', wxMOD_CONTROL);
-    input.Text("4");
+    ClickOn(text, editor_test::ClientCentre(text));
+    editor_test::TypeOver("4");
     ASSERT_TRUE(PumpUntil([&] { return sparks.m_ParticlesPerBurst == 4; }));
     SavePicture(dialog, "ParticlePane.png");
-    const int four = MovingPixels("ParticlesFourPerBurst.png");
-    EXPECT_GT(four, one * 7 / 5) << "more sparks fly: " << one << " moving pixels before";
+    // Seen as before, with the pane closed again.
     EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Particle", dialog, false));
+    const int four = MovingPixels("ParticlesFourPerBurst.png", &swaying);
+    EXPECT_GT(four, one * 7 / 5) << "more sparks fly: " << one << " moving pixels before";
 }
 
 }  // namespace
