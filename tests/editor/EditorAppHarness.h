@@ -58,6 +58,20 @@ inline void ScrollToShow(wxScrolledWindow* body, wxWindow* window) {
     PumpEvents();
 }
 
+// The middle of a window's client area on the screen, where a click on it lands.
+inline wxPoint ClientCentre(const wxWindow* window) {
+    const wxSize size = window->GetClientSize();
+    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+}
+
+// What the focused text field holds replaced by `text`, typed as a person does: Ctrl+A, then the keys.
+inline void TypeOver(const std::string& text) {
+    wxUIActionSimulator input;
+    input.Char('a', wxMOD_CONTROL);
+    PumpEvents();
+    input.Text(text.c_str());
+}
+
 // A window's client area as the screen shows it, after the pending events have run.
 inline wxImage ReadWindow(wxWindow* window) {
     PumpEvents();

@@ -119,11 +119,6 @@ void KeyTo(KeySym key, bool down) {
     editor_test::Settle();
 }
 
-// The centre of a control on the screen.
-wxPoint CentreOf(wxWindow* control) {
-    return control->ClientToScreen(wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
-}
-
 class TerrainFormingApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -305,10 +300,10 @@ TEST_F(TerrainFormingApp, ATextureLoadedIntoTheGrassLayerChangesTheGround) {
     ASSERT_NO_FATAL_FAILURE(OpenTerrainPane(kTerrainTextures, textures));
     wxRadioButton* grass = textures->GetSlotRadio(kGrassSlot);
     ASSERT_NE(grass, nullptr);
-    editor_test::Click(CentreOf(grass));
+    editor_test::Click(editor_test::ClientCentre(grass));
     ASSERT_TRUE(PumpUntil([&] { return textures->Presenter().SelectedSlot() == kGrassSlot; }));
     g_Sink.fileAnswers = {(sys::os::StartFolder() / "Textures" / "Skies" / "side1.tga").wstring()};
-    editor_test::Click(CentreOf(textures->GetLoad()));
+    editor_test::Click(editor_test::ClientCentre(textures->GetLoad()));
     ASSERT_TRUE(PumpUntil([&] { return IsNewGrass(CurrentScene()->GetMainBlockEntry(kGrassSlot)); }))
         << sys::os::WideToUtf8(CurrentScene()->GetMainBlockEntry(kGrassSlot)) << "; " << Texts();
     const wxImage after = editor_test::ViewPicture("TerrainGrassLoaded.png");

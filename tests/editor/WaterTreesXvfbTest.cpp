@@ -261,12 +261,9 @@ TEST_F(WaterTreesApp, TheWaterMirrorsTheOaksMovesAndTakesTheSurfaceFog) {
     height = std::round(height) + 1.0f;
     wxTextCtrl* level = pane->GetField(WaterPresenter::Field::HeightLevel)->GetText();
     editor_test::Click(CentreOf(level));
-    wxUIActionSimulator input;
-    input.Char('a', wxMOD_CONTROL);
+    editor_test::TypeOver(sys::os::WideToUtf8(FormatField("%4.2f", height)));
     Pump();
-    input.Text(sys::os::WideToUtf8(FormatField("%4.2f", height)).c_str());
-    Pump();
-    input.Char(WXK_TAB);
+    wxUIActionSimulator().Char(WXK_TAB);
     ASSERT_TRUE(PumpUntil([&] { return std::fabs(water->m_HeightLevel - height) < 0.01f; }))
         << "height " << water->m_HeightLevel;
     if (water->m_ReflectMeshes != 1) editor_test::Click(CentreOf(pane->GetOption(0)));

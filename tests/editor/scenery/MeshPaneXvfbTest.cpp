@@ -155,10 +155,6 @@ protected:
         return dynamic_cast<T*>(parts->FindWindow(id));
     }
     Zelta::MeshDesc& Owner() const { return *Scene().meshDescs[static_cast<std::size_t>(s_Owner)]; }
-    static wxPoint CentreOf(wxWindow* window) {
-        const wxSize size = window->GetClientSize();
-        return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
-    }
     // A scroll-bar request sent to the page as its bar sends it.
     static void ScrollTo(CMeshPage* page, wxEventType type, int position) {
         wxScrollWinEvent event(type, position, wxVERTICAL);
@@ -348,8 +344,8 @@ TEST_F(MeshPaneApp, PartsPageTypesAddsPartsAndPicksAJointTarget) {
 
     // "Pick" pressed with the pointer.
     const wxRect page(parts->GetScreenPosition(), parts->GetClientSize());
-    ASSERT_TRUE(page.Contains(CentreOf(pick))) << "the button is on the page's visible part";
-    input.MouseMove(CentreOf(pick));
+    ASSERT_TRUE(page.Contains(editor_test::ClientCentre(pick))) << "the button is on the page's visible part";
+    input.MouseMove(editor_test::ClientCentre(pick));
     Pump();
     input.MouseClick();
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return parts->m_bPicking == 1; }));
@@ -358,7 +354,7 @@ TEST_F(MeshPaneApp, PartsPageTypesAddsPartsAndPicksAJointTarget) {
     // Over the view: the nearer box is outlined.
     CZeltaDesignerView* view = Frame()->GetView();
     const wxImage before = editor_test::ReadWindow(view);
-    input.MouseMove(CentreOf(view));
+    input.MouseMove(editor_test::ClientCentre(view));
     ASSERT_TRUE(InProcessEditor::PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
     Zelta::SceneItem* nearItem = Scene().items[static_cast<std::size_t>(s_Near)];
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return g_pHoverPart != nullptr; }));
@@ -538,7 +534,7 @@ TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
     EXPECT_TRUE(built());
 
     ASSERT_TRUE(Reveal(yaw));
-    ClickAt(CentreOf(yaw->GetText()));
+    ClickAt(editor_test::ClientCentre(yaw->GetText()));
     wxUIActionSimulator input;
     input.Char(WXK_END);
     for (int i = 0; i < 6; ++i) input.Char(WXK_BACK);
@@ -582,7 +578,7 @@ TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
     sound.m_AnimationState = 3;
     parts->InitDialog(0, 0);
     ASSERT_TRUE(Reveal(animation));
-    ClickAt(CentreOf(animation));
+    ClickAt(editor_test::ClientCentre(animation));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return sound.m_PlayOnEvent == 2; })) << "the click chooses it";
     Pump(1);
     EXPECT_EQ(sound.m_Time, 0.0f);

@@ -63,11 +63,6 @@ void Settle(int frames = 6) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
-wxPoint CentreOf(wxWindow* window) {
-    const wxSize size = window->GetClientSize();
-    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
-}
-
 wxImage SavePicture(wxWindow* window, const char* name) {
     const wxImage image = editor_test::ReadWindow(window);
     std::filesystem::create_directories(OutputFolder());
@@ -124,7 +119,7 @@ protected:
     void Click(wxWindow* window) {
         RaisePane();
         wxUIActionSimulator input;
-        input.MouseMove(CentreOf(window));
+        input.MouseMove(editor_test::ClientCentre(window));
         Settle(3);
         input.MouseClick();
         Settle(3);
@@ -206,7 +201,7 @@ TEST_F(SceneryBuilderApp, ASquareClickedIntoTheViewIsCommittedAndPreviewed) {
     const Vec3 ground(spot.x, game->TerrainHeightAt(spot), spot.z);
     LookAt(ground);
     wxUIActionSimulator input;
-    const wxPoint centre = CentreOf(View());
+    const wxPoint centre = editor_test::ClientCentre(View());
     const wxPoint aside = centre + wxPoint(-View()->GetClientSize().x / 3, View()->GetClientSize().y / 4);
     input.MouseMove(aside);
     ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
@@ -277,7 +272,7 @@ TEST_F(SceneryBuilderApp, EscapeWhilePlacingTurnsToPartEditing) {
     }
     ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
     wxUIActionSimulator input;
-    input.MouseMove(CentreOf(View()) + wxPoint(-View()->GetClientSize().x / 3, 0));
+    input.MouseMove(editor_test::ClientCentre(View()) + wxPoint(-View()->GetClientSize().x / 3, 0));
     ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
     View()->SetFocus();
     Settle(2);
@@ -357,7 +352,7 @@ TEST_F(SceneryBuilderApp, ACylinderIsBuiltIntoTheObjectWhichIsRenamed) {
     const Vec3 ground(spot.x, game->TerrainHeightAt(spot), spot.z);
     LookAt(ground);
     wxUIActionSimulator input;
-    const wxPoint centre = CentreOf(View());
+    const wxPoint centre = editor_test::ClientCentre(View());
     const wxPoint aside = centre + wxPoint(-View()->GetClientSize().x / 3, View()->GetClientSize().y / 4);
     input.MouseMove(aside);
     ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
@@ -501,7 +496,7 @@ TEST_F(SceneryBuilderApp, AClickOnASceneryObjectOpensTheBuilderTools) {
 
     LookAt(ground);
     wxUIActionSimulator input;
-    input.MouseMove(CentreOf(View()));
+    input.MouseMove(editor_test::ClientCentre(View()));
     ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
     Settle(4);
     input.MouseDown();

@@ -52,11 +52,6 @@ void Settle(int frames = 6) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
-wxPoint CentreOf(wxWindow* window) {
-    const wxSize size = window->GetClientSize();
-    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
-}
-
 class LightToolApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_light_tool", g_Sink)); }
@@ -147,7 +142,7 @@ TEST_F(LightToolApp, PlaceLightsAndAClickInTheViewAddsALight) {
     const int lightObjects = Zelta::SceneLightObjectCount(scene);
     wxWindow* view = Frame()->GetView();
     wxUIActionSimulator input;
-    input.MouseMove(CentreOf(view));
+    input.MouseMove(editor_test::ClientCentre(view));
     ASSERT_TRUE(PumpUntil([] { return Zelta::g_MouseOverView == 1; }));
     Settle(8);
     EXPECT_NEAR(State().m_Position.x, ground.x, 3.0f) << "the marker waits under the pointer";

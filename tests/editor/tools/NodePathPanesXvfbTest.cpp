@@ -56,11 +56,6 @@ void Settle(int frames = 6) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
-wxPoint CentreOf(wxWindow* window) {
-    const wxSize size = window->GetClientSize();
-    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
-}
-
 wxColour At(const wxImage& picture, wxPoint p) {
     return wxColour(picture.GetRed(p.x, p.y), picture.GetGreen(p.x, p.y), picture.GetBlue(p.x, p.y));
 }
@@ -195,7 +190,7 @@ TEST_F(NodePathPanesApp, AGeometryButtonClickAddsThePart) {
     ASSERT_TRUE(fence->IsEnabled());
     Settle(2);
     wxUIActionSimulator input;
-    input.MouseMove(CentreOf(fence));
+    input.MouseMove(editor_test::ClientCentre(fence));
     Settle(2);
     input.MouseClick();
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return !sent.empty(); }));

@@ -159,11 +159,6 @@ wxColour MiddleColour(const wxImage& image, int r) {
     return n ? wxColour(sums[0] / n, sums[1] / n, sums[2] / n) : wxColour();
 }
 
-wxPoint ScreenMiddle(wxWindow* window) {
-    const wxSize size = window->GetClientSize();
-    return window->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
-}
-
 // A material chosen from the list and its first colour picked with a click on its swatch: the
 // turning preview sphere takes the tint.
 TEST_F(PanesByHand, AMaterialsColourTintsItsPreview) {
@@ -180,7 +175,7 @@ TEST_F(PanesByHand, AMaterialsColourTintsItsPreview) {
     g_Sink.colourAnswers = {sys::os::Colour{255, 40, 40}};
     wxWindow* swatch = dialog->FindWindow(CMaterialEditorDlg::kSwatches[0]);
     ASSERT_NE(swatch, nullptr);
-    editor_test::Click(ScreenMiddle(swatch));
+    editor_test::Click(editor_test::ClientCentre(swatch));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return g_Sink.colourRequests.size() == 1; }));
     const Zelta::MaterialDescriptionRecord& material = *scene->materials[0];
     EXPECT_EQ(material.m_Colours[0].x, 1.0f);
@@ -238,7 +233,7 @@ TEST_F(PanesByHand, AMaterialsColourTintsTheSelectedTowerInTheView) {
     Settle(1);
     wxWindow* get = dialog->FindWindow(CMaterialEditorDlg::kGetFromSelected);
     ASSERT_NE(get, nullptr);
-    editor_test::Click(ScreenMiddle(get));
+    editor_test::Click(editor_test::ClientCentre(get));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] {
         return scene->currentMaterial >= 0 && scene->materials[static_cast<std::size_t>(scene->currentMaterial)]->m_Name == material;
     })) << "the tower's material is the current one";
@@ -249,7 +244,7 @@ TEST_F(PanesByHand, AMaterialsColourTintsTheSelectedTowerInTheView) {
     EXPECT_LT(MagentaPixels(before), 50) << "no magenta at first";
 
     g_Sink.colourAnswers = {sys::os::Colour{255, 40, 255}};
-    editor_test::Click(ScreenMiddle(dialog->FindWindow(CMaterialEditorDlg::kSwatches[0])));
+    editor_test::Click(editor_test::ClientCentre(dialog->FindWindow(CMaterialEditorDlg::kSwatches[0])));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return g_Sink.colourRequests.size() == 1; }));
     const wxImage after = editor_test::ViewPicture("TowerTinted.png");
     SavePicture(dialog, "MaterialOfTheTower.png");

@@ -87,10 +87,6 @@ std::string Texts() {
     return all;
 }
 
-wxPoint CentreOf(wxWindow* control) {
-    return control->ClientToScreen(wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
-}
-
 // The pane lies wholly on the screen, and every control of it shows whole across the pane at the
 // size it opened with (the panes scroll down, not across).
 void ExpectWhole(wxWindow* pane) {
@@ -240,7 +236,7 @@ TEST_F(PathTerrainByHand, TheFenceButtonRebuildsTheClickedPieceInTheView) {
     const wxImage before = PictureOfPiece("PathPieceSelected.png");
     const zeGame::zeTrackPiece* old = Piece();
     const bool hadFence = (old->m_PathSettings.m_PartFlags & 0x2) != 0;
-    editor_test::Click(CentreOf(fence));
+    editor_test::Click(editor_test::ClientCentre(fence));
     ASSERT_TRUE(PumpUntil([&] {
         return Piece() != old && ((Piece()->m_PathSettings.m_PartFlags & 0x2) != 0) != hadFence;
     })) << "the piece rebuilt; "
@@ -264,7 +260,7 @@ TEST_F(PathTerrainByHand, AnOakChosenInTheTreeLibraryLinesThePiece) {
     editor_test::Settle();
     CImageButton* vegetation = pane->GetCategoryButton(0);
     ASSERT_TRUE(vegetation->IsEnabled()) << "a piece is selected";
-    editor_test::Click(CentreOf(vegetation));
+    editor_test::Click(editor_test::ClientCentre(vegetation));
     const auto& trees = Frame()->GetTreeLibraryPanes();
     ASSERT_FALSE(trees.empty());
     CEntityDlg& items = trees.front().pane->GetMainDialog();
@@ -297,7 +293,7 @@ TEST_F(PathTerrainByHand, TheNodePanesHideButtonTakesThePieceFromTheView) {
     CImageButton* hide = pane->GetButton(kHideTrack);
     ASSERT_NE(hide, nullptr);
     ASSERT_TRUE(hide->IsEnabled());
-    editor_test::Click(CentreOf(hide));
+    editor_test::Click(editor_test::ClientCentre(hide));
     ASSERT_TRUE(PumpUntil([&] { return Piece()->m_Hidden == 1; })) << Texts();
     ExpectWhole(pane);
     SavePicture(pane, "NodeByHand.png");
@@ -371,7 +367,7 @@ TEST_F(PathTerrainByHand, TheNodePaneTurnsACoastersNode) {
     // A heading a quarter turn on, typed into its box and left with Tab.
     const double degrees = std::fmod(pane->Presenter().Values().yaw * NodeEditorPresenter::kDegreesPerRadian + 90.0, 360.0);
     editor_test::ScrollToShow(body, heading);
-    editor_test::Click(CentreOf(heading));
+    editor_test::Click(editor_test::ClientCentre(heading));
     ASSERT_TRUE(PumpUntil([&] { return heading->HasFocus(); }));
     wxUIActionSimulator input;
     input.Char('A', wxMOD_CONTROL);
