@@ -29,6 +29,9 @@ sys::os::MessageResult MessageBoxSink::Show(const sys::os::Message& message) {
         case MessageIcon::Question: style |= wxICON_QUESTION; break;
         case MessageIcon::None: break;
     }
+    // Also on standard error: a box the toolkit cannot make (a display going away) loses nothing,
+    // and a run's log keeps what the user was told.
+    IErrorSink::Notify(message.caption.empty() ? message.text : message.caption + L": " + message.text);
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     wxMessageDialog dialog(parent && parent->IsShown() ? parent : nullptr, message.text, message.caption, style);
     switch (dialog.ShowModal()) {
