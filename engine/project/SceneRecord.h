@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -80,9 +79,7 @@ struct SceneRecord {
     // The texture pane's current entry in `textures` (the last added), -1 none. Not stored.
     std::int32_t currentTexture = -1;
     std::vector<MeshDesc*> meshDescs;
-    // In the order the file stores them; joints and `selectedItem` name items by their index. A
-    // deque, so that deleting the oldest of thousands moves none of the rest.
-    std::deque<SceneItem*> items;
+    std::vector<SceneItem*> items;
     std::vector<zeTreeDesc*> treeDefinitions;
     // The scene's sounds: 800-byte audio elements whose sound name is the wide string at 288.
     std::vector<AudioDescriptionRecord*> audioElements;
