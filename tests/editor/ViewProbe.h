@@ -4,7 +4,6 @@
 // readings, and click a pane's thumbnail picture with the pointer.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <wx/image.h>
 #include <wx/toplevel.h>
@@ -73,41 +71,22 @@ inline wxImage ViewPicture(const std::string& name = {}) {
     return image;
 }
 
-inline bool PixelChanged(const unsigned char* p, const unsigned char* q, long i) {
-    return std::abs(p[3 * i] - q[3 * i]) + std::abs(p[3 * i + 1] - q[3 * i + 1]) +
-               std::abs(p[3 * i + 2] - q[3 * i + 2]) >
-           48;
-}
-
-// How many pixels differ clearly between two pictures of the view, leaving out those `ignored`
-// marks; -1 when they cannot be compared.
-inline int ChangedPixels(const wxImage& a, const wxImage& b, const std::vector<bool>* ignored = nullptr) {
+// How many pixels differ clearly between two pictures of the view, only those `within` when
+// given; -1 when they cannot be compared.
+inline int ChangedPixels(const wxImage& a, const wxImage& b, const wxRect& within = wxRect()) {
     if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
-    const long n = static_cast<long>(a.GetWidth()) * a.GetHeight();
-    if (ignored && static_cast<long>(ignored->size()) != n) return -1;
+    const wxRect area = within.IsEmpty() ? wxRect(a.GetSize()) : within.Intersect(wxRect(a.GetSize()));
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
     int changed = 0;
-    for (long i = 0; i < n; ++i)
-        if (PixelChanged(a.GetData(), b.GetData(), i) && !(ignored && (*ignored)[static_cast<std::size_t>(i)]))
-            ++changed;
-    return changed;
-}
-
-// The pixels within `reach` of one that differs clearly between the pictures: where something
-// moves by itself (the park's trees sway in the wind), marked so that later comparisons of
-// pictures of the same size can leave it out; a sway reaches further in some frames than others.
-inline std::vector<bool> MovingArea(const wxImage& a, const wxImage& b, int reach = 6) {
-    const int w = a.GetWidth(), h = a.GetHeight();
-    std::vector<bool> area(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), false);
-    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return area;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!PixelChanged(a.GetData(), b.GetData(), static_cast<long>(y) * w + x)) continue;
-            for (int v = std::max(0, y - reach); v <= std::min(h - 1, y + reach); ++v)
-                for (int u = std::max(0, x - reach); u <= std::min(w - 1, x + reach); ++u)
-                    area[static_cast<std::size_t>(v) * static_cast<std::size_t>(w) + static_cast<std::size_t>(u)] =
-                        true;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x) {
+            const long i = static_cast<long>(y) * a.GetWidth() + x;
+            const int d = std::abs(p[3 * i] - q[3 * i]) + std::abs(p[3 * i + 1] - q[3 * i + 1]) +
+                          std::abs(p[3 * i + 2] - q[3 * i + 2]);
+            if (d > 48) ++changed;
         }
-    return area;
+    return changed;
 }
 
 // The pointer over the view at (fx, fy) of its size, seen there by the game.

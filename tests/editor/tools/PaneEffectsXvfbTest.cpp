@@ -143,9 +143,9 @@ double Brightness(const wxImage& image, const wxPoint& at, int half) {
 }
 
 // How many pixels of the view change between two pictures a few frames apart: what moves there.
-int MovingPixels(const std::string& name, const std::vector<bool>* ignored = nullptr) {
+int MovingPixels(const std::string& name, const wxRect& within = wxRect()) {
     const wxImage first = editor_test::ViewPicture(name);
-    return editor_test::ChangedPixels(first, editor_test::ViewPicture(), ignored);
+    return editor_test::ChangedPixels(first, editor_test::ViewPicture(), within);
 }
 
 // A check box clicked on its box at the left end, its pane raised first.
@@ -407,9 +407,11 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     Zelta::SceneRecord* scene = CurrentScene();
     const Vec3 spot(-60.0f, game->TerrainHeightAt(Vec3(-60.0f, 0.0f, -60.0f)), -60.0f);
     ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot + Vec3(0, 8, 0), 30.0f));
-    // The park's trees in the distance sway: what moves there before the sparks come is not theirs.
-    const std::vector<bool> swaying = editor_test::MovingArea(editor_test::ViewPicture(), editor_test::ViewPicture());
-    const int still = MovingPixels("ParticlesBefore.png", &swaying);
+    // Counted right of the view's left two fifths: the park's trees stand there in the distance
+    // and sway in the wind; the sparks fly round the middle.
+    const wxSize view = Frame()->GetView()->GetClientSize();
+    const wxRect sparksArea(view.x * 2 / 5, 0, view.x - view.x * 2 / 5, view.y);
+    const int still = MovingPixels("ParticlesBefore.png", sparksArea);
 
     ASSERT_TRUE(ToggleLibraryFromMenu(L"Particles Library 2", true));
     CEntityDlg& library = LibraryPane(L"Particles Library 2")->GetMainDialog();
@@ -425,7 +427,7 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     ASSERT_EQ(scene->emitterDescriptions.size(), descriptions + 1) << "the item brought its emitter description";
     Zelta::EmitterDescriptionRecord& sparks = *scene->emitterDescriptions.back();
     ASSERT_EQ(sparks.m_ParticlesPerBurst, 1);
-    const int one = MovingPixels("ParticlesOnePerBurst.png", &swaying);
+    const int one = MovingPixels("ParticlesOnePerBurst.png", sparksArea);
     EXPECT_LT(still, 50) << "nothing moved there before";
     EXPECT_GT(one, 100) << "the sparks fly";
 
@@ -445,7 +447,7 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     SavePicture(dialog, "ParticlePane.png");
     // Seen as before, with the pane closed again.
     EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Particle", dialog, false));
-    const int four = MovingPixels("ParticlesFourPerBurst.png", &swaying);
+    const int four = MovingPixels("ParticlesFourPerBurst.png", sparksArea);
     EXPECT_GT(four, one * 7 / 5) << "more sparks fly: " << one << " moving pixels before";
 }
 
