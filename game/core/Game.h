@@ -729,12 +729,10 @@ public:
     int FocusCameraOnTarget();
     int CreateDefaultVegetation();
     int PlacePerimeterTrees();
-    // The ground's height at (x, z): the park ground's, or off it the flat ground round it.
-    float DefaultGroundHeightAt(float x, float z);
     // One of the theme's own trees: an item of the game level's description `descIndex`, standing
-    // on the ground at (x, z), and its engine objects.
+    // on the ground (height `ground`) at (x, z), and its engine objects.
     void PlantDefaultTree(Zelta::SceneRecord& scene, std::int32_t descIndex, const std::wstring& name, float x,
-                          float z, float scale, float heading);
+                          float ground, float z, float scale, float heading);
     // Per-frame picking; returns 1.
     int UpdatePicking();
     // View editing. The terrain point under the cursor (fractions of the view); false without a

@@ -168,49 +168,59 @@ std::int32_t FindTreeDescription(const Zelta::SceneRecord& scene, const std::wst
     return -1;
 }
 
-// The park ground's extent on x and z, from its patches; false without a terrain.
-bool GroundBounds(Zelta::zeITerrain* terrain, float& minX, float& minZ, float& maxX, float& maxZ) {
-    Zelta::zeITerrainMeshData* data = terrain ? terrain->GetTerrainMeshData() : nullptr;
-    if (!data || data->GetPatchCount() <= 0) return false;
-    minX = minZ = 1e30f;
-    maxX = maxZ = -1e30f;
-    for (std::int32_t p = 0; p < data->GetPatchCount(); ++p)
-        if (const Zelta::BoundingBox* box = data->GetPatchBounds(p)) {
-            minX = std::min(minX, box->min.x);
-            minZ = std::min(minZ, box->min.z);
-            maxX = std::max(maxX, box->max.x);
-            maxZ = std::max(maxZ, box->max.z);
-        }
-    return minX <= maxX && minZ <= maxZ;
-}
+// The ground the theme's trees stand on: the park ground's terrain, and round it the flat ground
+// that lies a step below the lowest point of its edge. Measured once, as each planting reads it.
+class Ground {
+public:
+    explicit Ground(Zelta::zeITerrain* terrain) : m_Terrain(terrain) {
+        Zelta::zeITerrainMeshData* data = terrain ? terrain->GetTerrainMeshData() : nullptr;
+        if (!data) return;
+        for (std::int32_t p = 0; p < data->GetPatchCount(); ++p)
+            if (const Zelta::BoundingBox* box = data->GetPatchBounds(p)) {
+                minX = std::min(minX, box->min.x);
+                minZ = std::min(minZ, box->min.z);
+                maxX = std::max(maxX, box->max.x);
+                maxZ = std::max(maxZ, box->max.z);
+            }
+        if (!Known()) return;
+        constexpr float kInside = 0.5f, kStep = 5.0f;
+        float lowest = 1e30f;
+        for (float u = minX + kInside; u <= maxX - kInside; u += kStep)
+            for (const float v : {minZ + kInside, maxZ - kInside}) lowest = std::min(lowest, OnTerrain(u, v));
+        for (float v = minZ + kInside; v <= maxZ - kInside; v += kStep)
+            for (const float u : {minX + kInside, maxX - kInside}) lowest = std::min(lowest, OnTerrain(u, v));
+        m_Outer = lowest - kOuterGroundDrop;
+    }
+    // False without a terrain: then nothing stands anywhere.
+    bool Known() const { return minX <= maxX && minZ <= maxZ; }
+    float HeightAt(float x, float z) const {
+        const float on = OnTerrain(x, z);
+        return on > kOff ? on : m_Outer;
+    }
+
+    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
+
+private:
+    static constexpr float kOff = -1e29f;
+    float OnTerrain(float x, float z) const {
+        float height = 0.0f, slope = 0.0f;
+        return m_Terrain->GetHeightAt(&height, &slope, x, z) == 1 ? height : kOff;
+    }
+
+    Zelta::zeITerrain* m_Terrain;
+    float m_Outer = 0.0f;
+};
 
 }  // namespace
 
-float zeGame::DefaultGroundHeightAt(float x, float z) {
-    const float on = TerrainHeightAt(Vec3(x, 0.0f, z));
-    float minX, minZ, maxX, maxZ;
-    if (on >= 0.0f || !GroundBounds(m_Terrain, minX, minZ, maxX, maxZ)) return on;
-    // Off the park ground: the flat ground round it, which lies a step below the lowest point of
-    // its edge.
-    constexpr float kInside = 0.5f, kStep = 5.0f;
-    float lowest = 1e30f;
-    for (float u = minX + kInside; u <= maxX - kInside; u += kStep)
-        for (const float v : {minZ + kInside, maxZ - kInside})
-            lowest = std::min(lowest, TerrainHeightAt(Vec3(u, 0, v)));
-    for (float v = minZ + kInside; v <= maxZ - kInside; v += kStep)
-        for (const float u : {minX + kInside, maxX - kInside})
-            lowest = std::min(lowest, TerrainHeightAt(Vec3(u, 0, v)));
-    return lowest < 1e30f ? lowest - kOuterGroundDrop : on;
-}
-
 void zeGame::PlantDefaultTree(Zelta::SceneRecord& scene, std::int32_t descIndex, const std::wstring& name, float x,
-                              float z, float scale, float heading) {
+                              float ground, float z, float scale, float heading) {
     Zelta::MeshDesc* desc = scene.meshDescs[static_cast<std::size_t>(descIndex)];
     auto* item = new Zelta::SceneItem();
     item->m_MeshDescId = desc->m_Id;
     item->m_MeshDescIndex = descIndex;
     // Lifted kinds stand on the ground all the same.
-    item->m_Position = Vec3(x, DefaultGroundHeightAt(x, z) - Zelta::Project::TreeLift(*desc, scene), z);
+    item->m_Position = Vec3(x, ground - Zelta::Project::TreeLift(*desc, scene), z);
     item->m_Scale = Vec3(scale, scale, scale);
     item->m_Rotation = Vec3(heading, 0.0f, 0.0f);
     item->m_Kind = Zelta::SceneItem::kPlaced;
@@ -228,9 +238,8 @@ void zeGame::PlantDefaultTree(Zelta::SceneRecord& scene, std::int32_t descIndex,
 int zeGame::CreateDefaultVegetation() {
     LevelScene level(m_Project);
     Zelta::SceneRecord* scene = level.Get();
-    float minX, minZ, maxX, maxZ;
-    // Without the park's ground nothing would stand anywhere.
-    if (!scene || !GroundBounds(m_Terrain, minX, minZ, maxX, maxZ)) return 1;
+    const Ground ground(m_Terrain);
+    if (!scene || !ground.Known()) return 1;
     std::vector<zeVeg*> read;
     zeCatalogue::ReadCatalogueInto(L".\\" + m_Theme + L"\\DefaultVegetation", read, &zeCatalogue::ReadVeg);
     std::vector<std::unique_ptr<zeVeg>> kinds(read.begin(), read.end());
@@ -247,8 +256,9 @@ int zeGame::CreateDefaultVegetation() {
         for (int i = 0; i < grove.count; ++i) {
             const float angle = kFullTurn * unit(draws), reach = grove.radius * std::sqrt(unit(draws));
             const float scale = grove.minScale + (grove.maxScale - grove.minScale) * unit(draws);
-            PlantDefaultTree(*scene, desc, prefix + std::to_wstring(serial++), grove.x + reach * std::cos(angle),
-                             grove.z + reach * std::sin(angle), scale, kFullTurn * unit(draws));
+            const float x = grove.x + reach * std::cos(angle), z = grove.z + reach * std::sin(angle);
+            PlantDefaultTree(*scene, desc, prefix + std::to_wstring(serial++), x, ground.HeightAt(x, z), z, scale,
+                             kFullTurn * unit(draws));
         }
     }
     return 1;
@@ -257,14 +267,12 @@ int zeGame::CreateDefaultVegetation() {
 int zeGame::PlacePerimeterTrees() {
     LevelScene level(m_Project);
     Zelta::SceneRecord* scene = level.Get();
-    float minX, minZ, maxX, maxZ;
-    if (!scene || !GroundBounds(m_Terrain, minX, minZ, maxX, maxZ)) return 1;
+    const Ground ground(m_Terrain);
+    if (!scene || !ground.Known()) return 1;
     const std::int32_t desc = FindTreeDescription(*scene, kPerimeterKind);
     if (desc < 0) return 1;
-    minX -= kPerimeterOutset;
-    minZ -= kPerimeterOutset;
-    maxX += kPerimeterOutset;
-    maxZ += kPerimeterOutset;
+    const float minX = ground.minX - kPerimeterOutset, minZ = ground.minZ - kPerimeterOutset;
+    const float maxX = ground.maxX + kPerimeterOutset, maxZ = ground.maxZ + kPerimeterOutset;
     const float width = maxX - minX, depth = maxZ - minZ, ring = 2.0f * (width + depth);
     // A point `s` along the ring, which runs from its near corner (least x and z, the side the
     // editor camera starts on) along x, then along z, and back.
@@ -283,8 +291,8 @@ int zeGame::PlacePerimeterTrees() {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int k = 0; k < count; ++k) {
         const Vec3 p = at(first + static_cast<float>(k) * kPerimeterSpacing);
-        PlantDefaultTree(*scene, desc, L"perimetertree #" + std::to_wstring(kFirstPerimeterTree + k), p.x, p.z,
-                         0.8f + 0.4f * unit(draws), kFullTurn * unit(draws));
+        PlantDefaultTree(*scene, desc, L"perimetertree #" + std::to_wstring(kFirstPerimeterTree + k), p.x,
+                         ground.HeightAt(p.x, p.z), p.z, 0.8f + 0.4f * unit(draws), kFullTurn * unit(draws));
     }
     return 1;
 }
