@@ -1,6 +1,7 @@
 #include "editor/ObjectTree.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
@@ -13,8 +14,8 @@ const Zelta::SceneRecord* CurrentScene(const Zelta::SceneTable* table) {
     return table->scenes[table->current];
 }
 
-template <typename T>
-const T* At(const std::vector<T*>& list, std::int32_t index) {
+template <typename List>
+const std::remove_pointer_t<typename List::value_type>* At(const List& list, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
                                                                        : nullptr;
 }

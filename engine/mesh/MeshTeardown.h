@@ -18,9 +18,9 @@ namespace Zelta::Mesh {
 
 // `deleteLevel` is the manager's Delete of the kind's mesh data; `kind` names the statistics whose
 // instance total drops by the instances deleted.
-template <typename Data, typename Group, std::size_t N>
+template <typename Data, typename Group, std::size_t N, typename Instances>
 void TearDownMesh(const zeIProcess& mesh, const std::array<zeIEventEntry*, N>& passEntries,
-                  const std::vector<Group*>& groups, const std::vector<zeIInstance*>& instances,
+                  const std::vector<Group*>& groups, const Instances& instances,
                   int (zeMeshManager::*deleteLevel)(Data*, int), zeMeshKind kind) {
     zeMeshManager* manager = zeMeshManager::PeekInstance();
     if (manager) {

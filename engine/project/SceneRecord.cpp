@@ -19,9 +19,9 @@ namespace Zelta {
 
 namespace {
 
-template <class T>
-void DeleteAll(std::vector<T*>& records) {
-    for (T* record : records) delete record;
+template <class Records>
+void DeleteAll(Records& records) {
+    for (auto* record : records) delete record;
     records.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,9 @@ struct SceneRecord {
     // The texture pane's current entry in `textures` (the last added), -1 none. Not stored.
     std::int32_t currentTexture = -1;
     std::vector<MeshDesc*> meshDescs;
-    std::vector<SceneItem*> items;
+    // In the order the file stores them; joints and `selectedItem` name items by their index. A
+    // deque, so that deleting the oldest of thousands moves none of the rest.
+    std::deque<SceneItem*> items;
     std::vector<zeTreeDesc*> treeDefinitions;
     // The scene's sounds: 800-byte audio elements whose sound name is the wide string at 288.
     std::vector<AudioDescriptionRecord*> audioElements;

@@ -75,8 +75,8 @@ bool IsCopiedList(std::int32_t list) {
     return list == BuilderState::kLoadedObjects || list == BuilderState::kClipboard;
 }
 
-template <class T>
-bool InRange(std::int32_t index, const std::vector<T>& list) {
+template <class List>
+bool InRange(std::int32_t index, const List& list) {
     return index >= 0 && index < static_cast<std::int32_t>(list.size());
 }
 

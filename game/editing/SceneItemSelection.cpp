@@ -29,8 +29,8 @@ using Zelta::MeshDesc;
 using Zelta::SceneItem;
 using Zelta::SceneRecord;
 
-template <class T>
-bool InRange(std::int32_t index, const std::vector<T>& list) {
+template <class List>
+bool InRange(std::int32_t index, const List& list) {
     return index >= 0 && index < static_cast<std::int32_t>(list.size());
 }
 

@@ -1,5 +1,6 @@
 // Writing the coasters of the open park into the park file's coaster data chunk.
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/FileManager.h"
 #include "engine/core/Instance.h"
@@ -68,8 +69,8 @@ CoasterChunk::Cylinder StoredCylinder(const Zelta::Mesh::zeCylinderDesc& c) {
     return s;
 }
 
-template <typename T>
-std::int32_t PositionIn(const std::vector<T*>& list, const T* item, bool last) {
+template <typename List, typename T>
+std::int32_t PositionIn(const List& list, const T* item, bool last) {
     if (!item) return -1;
     if (last) {
         const auto found = std::find(list.rbegin(), list.rend(), item);
@@ -91,9 +92,9 @@ int zeGame::WriteCoasterChunk(Zelta::zeFile* file) {
     if (!file || !files) return 0;
     Zelta::SceneRecord* scene = CurrentScene();
     static const std::vector<Zelta::MeshDesc*> kNoMeshes;
-    static const std::vector<Zelta::SceneItem*> kNoItems;
+    static const std::deque<Zelta::SceneItem*> kNoItems;
     const std::vector<Zelta::MeshDesc*>& meshes = scene ? scene->meshDescs : kNoMeshes;
-    const std::vector<Zelta::SceneItem*>& items = scene ? scene->items : kNoItems;
+    const std::deque<Zelta::SceneItem*>& items = scene ? scene->items : kNoItems;
 
     // A kind-2 last piece may still be growing: its steps are stored complete.
     if (m_CurrentCoaster >= 0 && static_cast<std::size_t>(m_CurrentCoaster) < m_CoasterList.size())

@@ -8,6 +8,7 @@
 // part is zeStaticMeshPlatform.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,9 @@ private:
     void GatherLights(Light::zeILightMap& lightMap, zeIInstance* instance, const Mat4& view);
 
     std::vector<zeMeshGroup*> m_Groups;     // owned
-    std::vector<zeIInstance*> m_Instances;  // owned
+    // Owned, in the order they were made: callers pair instances of several meshes by index. A
+    // deque, so that deleting the oldest of thousands moves none of the rest.
+    std::deque<zeIInstance*> m_Instances;
     std::vector<zeIInstance*> m_DrawQueue;
     zeInstanceSlots m_Slots;
     std::int32_t m_Queued = 0;

@@ -97,6 +97,32 @@ TEST_F(StaticMeshEntityTest, ConstructionNamesTheLevelDataAndInstancesNameTheirG
     EXPECT_EQ(statistics->m_StaticMeshes.instancesTotal, 0);
 }
 
+// Rides pair the instances of several meshes by index: a deletion anywhere leaves the others in
+// the order they were made.
+TEST_F(StaticMeshEntityTest, DeletingInstancesInAnyOrderKeepsTheRestInTheOrderMade) {
+    zeStaticMesh* mesh = Make(L"Bench", {{0.0f, L"Models\\Square.stm"}});
+    ASSERT_NE(mesh, nullptr);
+    auto* statistics = zeMeshManager::GetInstance()->GetStatistics();
+    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}, {1, 3, 0, 2, 4}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        std::vector<zeIInstance*> made;
+        for (int i = 0; i < 5; ++i)
+            made.push_back(mesh->CreateInstance(L"I" + std::to_wstring(i), {static_cast<float>(i), 0, 0}, {1, 1, 1},
+                                                {0, 0, 0}, 1));
+        std::vector<zeIInstance*> left = made;
+        for (int k : order) {
+            EXPECT_EQ(mesh->DeleteInstance(made[static_cast<std::size_t>(k)]), 1);
+            std::erase(left, made[static_cast<std::size_t>(k)]);
+            std::vector<zeIInstance*> listed;
+            for (std::int32_t i = 0; i < mesh->GetInstanceCount(); ++i) listed.push_back(mesh->GetInstance(i));
+            EXPECT_EQ(listed, left);
+            EXPECT_EQ(statistics->m_StaticMeshes.instancesTotal, static_cast<std::int32_t>(left.size()));
+        }
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
 void ExpectNearVec(const Vec3& actual, const Vec3& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f);
     EXPECT_NEAR(actual.y, expected.y, 1e-3f);

@@ -534,6 +534,45 @@ TEST_F(SceneItems, DeletingTheSelectedItems) {
     EXPECT_EQ(scene->GetItemCount(), 1);
 }
 
+// Items leave from the front, the middle and the back alike: the rest keep their stored order,
+// each joint still names its own item (or nothing once it is gone) and the selected item is the
+// last selected one by its new index.
+TEST_F(SceneItems, DeletingItemsInAnyOrderKeepsTheOrderJointsAndSelection) {
+    AddDesc(L"Swing");
+    auto& joints = scene->meshDescs[0]->m_PartList[0]->m_JointList;
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}, {2, 3, 1, 4, 0, 5}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        std::vector<SceneItem*> made;
+        for (int i = 0; i < 6; ++i) made.push_back(&AddItem(L"Swing #" + std::to_wstring(i), 0));
+        scene->SetItemSelected(*made[1], 1);
+        scene->SetItemSelected(*made[4], 1);
+        joints.clear();
+        for (std::int32_t target = 0; target < 6; ++target) {
+            joints.push_back(std::make_unique<Zelta::PhysicsJoint>());
+            joints.back()->m_TargetItem = target;
+        }
+        std::vector<SceneItem*> left = made;
+        // The original index's place among the items left, -1 once deleted.
+        const auto indexOf = [&](int original) -> std::int32_t {
+            const auto at = std::find(left.begin(), left.end(), made[static_cast<std::size_t>(original)]);
+            return at == left.end() ? -1 : static_cast<std::int32_t>(at - left.begin());
+        };
+        for (int k : order) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(DeleteSceneItem(made[static_cast<std::size_t>(k)]), S_OK);
+            std::erase(left, made[static_cast<std::size_t>(k)]);
+            std::vector<std::wstring> names;
+            for (const SceneItem* item : left) names.push_back(item->m_Name);
+            EXPECT_EQ(ItemNames(), names);
+            for (int j = 0; j < 6; ++j) EXPECT_EQ(joints[static_cast<std::size_t>(j)]->m_TargetItem, indexOf(j));
+            EXPECT_EQ(scene->selectedItem, std::max(indexOf(1), indexOf(4)));
+        }
+        EXPECT_EQ(scene->GetItemCount(), 0);
+    }
+}
+
 // Deleting the selected descriptions with their items: every item of a selected description
 // first, then the selected top-level descriptions, the game told of each.
 TEST_F(SceneItems, DeletingDescriptionsWithTheirItems) {
