@@ -143,9 +143,16 @@ double Brightness(const wxImage& image, const wxPoint& at, int half) {
 }
 
 // How many pixels of the view change between two pictures a few frames apart: what moves there.
-int MovingPixels(const std::string& name, const wxRect& within = wxRect()) {
-    const wxImage first = editor_test::ViewPicture(name);
-    return editor_test::ChangedPixels(first, editor_test::ViewPicture(), within);
+// Summed over `pairs` pictures in turn, so that a burst's phase at one moment weighs little.
+int MovingPixels(const std::string& name, const wxRect& within = wxRect(), int pairs = 1) {
+    wxImage before = editor_test::ViewPicture(name);
+    int moving = 0;
+    for (int i = 0; i < pairs; ++i) {
+        wxImage after = editor_test::ViewPicture();
+        moving += editor_test::ChangedPixels(before, after, within);
+        before = std::move(after);
+    }
+    return moving;
 }
 
 // A check box clicked on its box at the left end, its pane raised first.
@@ -407,11 +414,13 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     Zelta::SceneRecord* scene = CurrentScene();
     const Vec3 spot(-60.0f, game->TerrainHeightAt(Vec3(-60.0f, 0.0f, -60.0f)), -60.0f);
     ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot + Vec3(0, 8, 0), 30.0f));
-    // Counted right of the view's left two fifths: the park's trees stand there in the distance
-    // and sway in the wind; the sparks fly round the middle.
+    // Counted right of the view's left two fifths and below its top sixth: the park's trees stand
+    // there in the distance and sway in the wind; the sparks rise from the middle.
     const wxSize view = Frame()->GetView()->GetClientSize();
-    const wxRect sparksArea(view.x * 2 / 5, 0, view.x - view.x * 2 / 5, view.y);
+    const wxRect sparksArea(view.x * 2 / 5, view.y / 6, view.x - view.x * 2 / 5, view.y - view.y / 6);
     const int still = MovingPixels("ParticlesBefore.png", sparksArea);
+    // The sparks fly in bursts: what moves is counted over several pictures.
+    constexpr int kPairs = 5;
 
     ASSERT_TRUE(ToggleLibraryFromMenu(L"Particles Library 2", true));
     CEntityDlg& library = LibraryPane(L"Particles Library 2")->GetMainDialog();
@@ -427,7 +436,7 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     ASSERT_EQ(scene->emitterDescriptions.size(), descriptions + 1) << "the item brought its emitter description";
     Zelta::EmitterDescriptionRecord& sparks = *scene->emitterDescriptions.back();
     ASSERT_EQ(sparks.m_ParticlesPerBurst, 1);
-    const int one = MovingPixels("ParticlesOnePerBurst.png", sparksArea);
+    const int one = MovingPixels("ParticlesOnePerBurst.png", sparksArea, kPairs);
     EXPECT_LT(still, 50) << "nothing moved there before";
     EXPECT_GT(one, 100) << "the sparks fly";
 
@@ -447,7 +456,7 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     SavePicture(dialog, "ParticlePane.png");
     // Seen as before, with the pane closed again.
     EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Particle", dialog, false));
-    const int four = MovingPixels("ParticlesFourPerBurst.png", sparksArea);
+    const int four = MovingPixels("ParticlesFourPerBurst.png", sparksArea, kPairs);
     EXPECT_GT(four, one * 7 / 5) << "more sparks fly: " << one << " moving pixels before";
 }
 
