@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -42,6 +44,7 @@
 #include "game/track/TrackPiece.h"
 #include "game/core/Game.h"
 #include "game/bridge/LibraryRequest.h"
+#include "sys/os/FileIO.h"
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/editor/ViewProbe.h"
 
@@ -120,7 +123,40 @@ protected:
         const Zelta::Vec3 start = first->m_SegmentSpline->GetNode(0)->GetPosition();
         EXPECT_NEAR(start.x, 100.0f, 0.01f);
         EXPECT_NEAR(start.z, -1300.0f, 0.01f);
+        EXPECT_NEAR(LandHeightNear(LandVertices(game), start.x, start.z), start.y - 1.0f, 1.0f)
+            << "the path lies on the land";
         EXPECT_EQ(path->m_PathObjectKind, 0);
+    }
+
+    // The land's model as "Terrain1 Instance" draws it: the vertices of the data folder's model,
+    // scaled as the instance is.
+    static std::vector<Zelta::Vec3> LandVertices(zeGame* game) {
+        std::vector<Zelta::Vec3> out;
+        std::vector<std::uint8_t> bytes;
+        Zelta::zeIInstance* land = game->GetDefaultTerrainInstance();
+        const char* data = std::getenv("ZELTA_DATA_DIR");
+        if (!land || !data ||
+            !sys::os::ReadWholeFile(std::filesystem::path(data) / "Models" / "TerrainExpansion2.stm", bytes) ||
+            bytes.size() < 8)
+            return out;
+        std::uint32_t count = 0;
+        std::memcpy(&count, bytes.data(), 4);
+        constexpr std::size_t kVertexBytes = 60;
+        if (bytes.size() < 8 + count * kVertexBytes) return out;
+        const Zelta::Vec3 scale = *land->GetScale();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            float p[3];
+            std::memcpy(p, bytes.data() + 8 + i * kVertexBytes, sizeof p);
+            out.emplace_back(p[0] * scale.x, p[1] * scale.y, p[2] * scale.z);
+        }
+        return out;
+    }
+    // The land's height at its vertex nearest to (x, z).
+    static float LandHeightNear(const std::vector<Zelta::Vec3>& land, float x, float z) {
+        const auto distance = [&](const Zelta::Vec3& v) { return std::hypot(v.x - x, v.z - z); };
+        return std::min_element(land.begin(), land.end(), [&](const Zelta::Vec3& a, const Zelta::Vec3& b) {
+                   return distance(a) < distance(b);
+               })->y;
     }
 
     // The lower middle of the view is ground, not sky or the clear colour.
@@ -161,12 +197,18 @@ TEST_F(SceneLifeXvfb, StartUpOpensTheDefaultSceneOverTerrain1) {
     EXPECT_TRUE(ViewShowsGround());
     ExpectDefaultPath();
     EXPECT_EQ(game->GetPathModels().size(), 8u);
-    // After the default scale every patch of the scene's terrain carries its patch's box; the flat
-    // ground round the park lies below every patch, so that it never covers the park's edges.
-    Zelta::zeIInstance* flat = game->GetDefaultTerrainInstance();
-    ASSERT_NE(flat, nullptr);
-    flat->UpdateBoundingBox();
-    const float flatTop = flat->GetBoundingBox()->max.y;
+    // After the default scale every patch of the scene's terrain carries its patch's box; the land
+    // round the park lies below every patch where it meets the park's ground, so that it never
+    // covers the park's edges.
+    const std::vector<Zelta::Vec3> land = LandVertices(game);
+    ASSERT_FALSE(land.empty());
+    const float landTop = std::max_element(land.begin(), land.end(), [](const Zelta::Vec3& a, const Zelta::Vec3& b) {
+                              return a.y < b.y;
+                          })->y;
+    float nearPark = -1e9f;
+    for (const Zelta::Vec3& v : land)
+        if (std::abs(v.x) < 260.0f && std::abs(v.z) < 260.0f) nearPark = std::max(nearPark, v.y);
+    EXPECT_GT(landTop, nearPark + 100.0f) << "hills round the park";
     std::int32_t patches = 0;
     if (auto* terrains = Zelta::Terrain::GetTerrainManager())
         if (Zelta::zeITerrain* terrain = terrains->FindTerrain(L"Terrain"))
@@ -177,13 +219,14 @@ TEST_F(SceneLifeXvfb, StartUpOpensTheDefaultSceneOverTerrain1) {
                     EXPECT_EQ(box.min.y, patch.min.y) << i;
                     EXPECT_EQ(box.max.y, patch.max.y) << i;
                     EXPECT_EQ(box.max.x, patch.max.x) << i;
-                    EXPECT_LT(flatTop, box.min.y) << i;
+                    EXPECT_LT(nearPark, box.min.y) << i;
                 }
     EXPECT_GT(patches, 0);
 }
 
 // The first picture the user sees, probed where the scene puts its parts: the sky above, the
-// hill's textured ground, the towers standing on it and the default path in front. Saved as
+// hill's textured ground, the hills round the park, the towers standing on the hill and the
+// default path in front. Saved as
 // "DefaultSceneAtStart.png" among the test outputs.
 TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
     const wxImage view = editor_test::ViewPicture("DefaultSceneAtStart.png");
@@ -211,27 +254,48 @@ TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
         terrain->GetHeightAt(&height, &slope, x, z);
         return Zelta::Vec3(x, height, z);
     };
-    // The hill's ground: lit and layered, so its colours vary, and no one saturated colour.
-    double sum[3] = {}, squares[3] = {};
-    int samples = 0;
-    for (float x = -120.0f; x <= 120.0f; x += 10.0f)
-        for (float z = -120.0f; z <= 0.0f; z += 10.0f)
-            if (const std::optional<wxPoint> p = editor_test::ViewPixel(game, ground(x, z)); inside(p)) {
+    // The colours where points show in the view: their means and how far they spread.
+    struct Colours {
+        int samples = 0;
+        double mean[3] = {};
+        double spread = 0.0;
+    };
+    const auto colours = [&](const std::vector<Zelta::Vec3>& points) {
+        Colours out;
+        double squares[3] = {};
+        for (const Zelta::Vec3& point : points)
+            if (const std::optional<wxPoint> p = editor_test::ViewPixel(game, point); inside(p)) {
                 const Rgb c = at(*p);
                 const int channels[3] = {c.r, c.g, c.b};
                 for (int k = 0; k < 3; ++k) {
-                    sum[k] += channels[k];
+                    out.mean[k] += channels[k];
                     squares[k] += double(channels[k]) * channels[k];
                 }
-                ++samples;
+                ++out.samples;
             }
-    ASSERT_GT(samples, 100);
-    double spread = 0.0;
-    for (int k = 0; k < 3; ++k) {
-        const double mean = sum[k] / samples;
-        spread += std::sqrt(std::max(0.0, squares[k] / samples - mean * mean));
-    }
-    EXPECT_GT(spread, 20.0) << "the hill's ground is textured, not one flat colour";
+        for (int k = 0; k < 3 && out.samples; ++k) {
+            out.mean[k] /= out.samples;
+            out.spread += std::sqrt(std::max(0.0, squares[k] / out.samples - out.mean[k] * out.mean[k]));
+        }
+        return out;
+    };
+    // The hill's ground: lit and layered, so its colours vary, and no one saturated colour.
+    std::vector<Zelta::Vec3> hill;
+    for (float x = -120.0f; x <= 120.0f; x += 10.0f)
+        for (float z = -120.0f; z <= 0.0f; z += 10.0f) hill.push_back(ground(x, z));
+    const Colours hillColours = colours(hill);
+    ASSERT_GT(hillColours.samples, 100);
+    EXPECT_GT(hillColours.spread, 20.0) << "the hill's ground is textured, not one flat colour";
+
+    // The land round the park: hills behind it, lit by their slopes.
+    std::vector<Zelta::Vec3> hills;
+    for (const Zelta::Vec3& v : LandVertices(game))
+        if (v.z > 600.0f && std::abs(v.x) < 1500.0f && v.y > 100.0f) hills.push_back(v);
+    const Colours hillsColours = colours(hills);
+    ASSERT_GT(hillsColours.samples, 30);
+    // Green, though the distance's haze lends them its blue.
+    EXPECT_GT(hillsColours.mean[1], hillsColours.mean[0] + 20) << "green";
+    EXPECT_GT(hillsColours.spread, 12.0) << "the hills are textured and lit, not one flat colour";
 
     // Each tower, grey, a little above where it stands.
     int towers = 0;

@@ -232,6 +232,36 @@ std::vector<Rectangle> BoxFaces(float hx, float hy, float hz, bool inside) {
     return out;
 }
 
+// "Terrain1"'s model: a grid of the land's heights, 65 vertices a side over 6,400 units (the
+// editor draws it at 0.92 of its size: each vertex takes the height of where it stands then), its
+// texture repeating every 160 units, lit by the land's normals.
+std::vector<std::uint8_t> MakeLandMesh() {
+    constexpr int kSide = 65;
+    constexpr float kExtent = 3200.0f, kStep = 2 * kExtent / (kSide - 1), kDrawnScale = 0.92f, kTile = 160.0f;
+    const auto height = [](float x, float z) { return Zelta::SampleScene::LandHeightAt(x * kDrawnScale, z * kDrawnScale); };
+    BinaryWriter w;
+    w.WriteU32(kSide * kSide);
+    w.WriteU32((kSide - 1) * (kSide - 1) * 2);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            const float x = -kExtent + kStep * static_cast<float>(column), z = -kExtent + kStep * static_cast<float>(row);
+            const float dx = height(x + 1.0f, z) - height(x - 1.0f, z), dz = height(x, z + 1.0f) - height(x, z - 1.0f);
+            const float length = std::sqrt(dx * dx + 4.0f + dz * dz);
+            for (float f : {x, height(x, z), z, 0.0f, -dx / length, 2.0f / length, -dz / length, x / kTile, -z / kTile,
+                            1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f})
+                w.WriteF32(f);
+        }
+    // Each cell two triangles, wound as MakeStaticMesh winds a rectangle facing up.
+    for (int row = 0; row + 1 < kSide; ++row)
+        for (int column = 0; column + 1 < kSide; ++column) {
+            const auto at = [&](int c, int r) { return static_cast<std::uint16_t>(r * kSide + c); };
+            const std::uint16_t a = at(column, row), b = at(column, row + 1), c = at(column + 1, row + 1),
+                                d = at(column + 1, row);
+            for (std::uint16_t i : {a, b, c, a, c, d}) w.WriteU16(i);
+        }
+    return w.Take();
+}
+
 std::vector<std::uint8_t> MakeStaticMeshBox(float hx, float hy, float hz) {
     return MakeStaticMesh(BoxFaces(hx, hy, hz, false));
 }
@@ -485,37 +515,25 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 4 * 4; ++i) dome.insert(dome.end(), {200, 120, 60, 255});
         ok &= WriteIfChanged(data / "Textures" / "Skies" / "sky02.dds", MakeDdsArgb(4, 4, dome));
     }
-    // The editor's default terrain "Terrain1": a flat grid round the park's height-map terrain,
-    // a step below the height map's lowest ground so that it never covers the park's edges (the
-    // default water, when the user turns it on, floods it as it floods the park's low ring), and
-    // stand-ins for those of its twelve textures not made
-    // above (green ground, grey rock, neutral bumps).
+    // The editor's default terrain "Terrain1": the land round the park's height-map terrain (the
+    // sample scene's LandHeightAt: a valley, the rise to the default path and hills), a step
+    // below the height map's lowest ground near it so that it never covers the park's edges, and
+    // stand-ins for those of its twelve textures not made above (green ground, grey rock, neutral
+    // bumps).
     {
-        std::vector<Rectangle> cells;
-        constexpr int kCells = 16;
-        constexpr float kCell = 400.0f, kHeight = 19.0f;
-        for (int i = 0; i < kCells; ++i)
-            for (int j = 0; j < kCells; ++j) {
-                Rectangle r{};
-                r.centre[0] = (static_cast<float>(i) - kCells / 2 + 0.5f) * kCell;
-                r.centre[1] = kHeight;
-                r.centre[2] = (static_cast<float>(j) - kCells / 2 + 0.5f) * kCell;
-                r.n[1] = 1.0f;
-                r.t[0] = 1.0f;
-                r.b[2] = -1.0f;
-                r.halfT = r.halfB = kCell / 2.0f;
-                cells.push_back(r);
-            }
-        ok &= WriteIfChanged(data / "Models" / "TerrainExpansion2.stm", MakeStaticMesh(cells));
+        ok &= WriteIfChanged(data / "Models" / "TerrainExpansion2.stm", MakeLandMesh());
         const std::array<std::uint8_t, 4> grass{40, 140, 60, 255}, rock{110, 115, 120, 255}, bump{255, 128, 128, 255};
         const struct {
             const char* path;
             std::array<std::uint8_t, 4> bgra;
-        } tgas[] = {{"Ground/grass.tga", grass},          {"Ground/ggfol.tga", grass},
+        } tgas[] = {{"Ground/ggfol.tga", grass},
                     {"Ground/grass_90.tga", grass},       {"Ground/RM/CSM/rockbump.tga", bump},
                     {"Ground/RM/CSM/rockbump_b.tga", bump}, {"Ground/Cliff2/Cliff2_64.tga", rock},
                     {"Ground/Cliff2/Cliff2_64_bump.tga", bump}};
         for (const auto& t : tgas) ok &= WriteIfChanged(data / "Textures" / t.path, MakeSolidTga(4, t.bgra));
+        // The land's own ground, mottled so that its slopes and distance can be seen.
+        ok &= WriteIfChanged(data / "Textures" / "Ground" / "grass.tga",
+                             MakeMottledTga(64, {12, 128, 78, 255}, 14, 0x2545F491u));
         const struct {
             const char* path;
             std::array<std::uint8_t, 4> bgra;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "engine/project/AudioAttachment.h"
@@ -92,6 +93,45 @@ float HillHeightAt(float x, float z) {
     const float near = at(c, r) + (at(c + 1, r) - at(c, r)) * fu;
     const float far = at(c, r + 1) + (at(c + 1, r + 1) - at(c, r + 1)) * fu;
     return near + (far - near) * fv;
+}
+
+namespace {
+
+float SmoothStep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Value noise in [0, 1] on a unit lattice, smooth between its points.
+float LatticeValue(int i, int j) {
+    std::uint32_t h = static_cast<std::uint32_t>(i) * 0x8DA6B343u ^ static_cast<std::uint32_t>(j) * 0xD8163841u;
+    h = (h ^ (h >> 13)) * 0x85EBCA6Bu;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+}
+
+float ValueNoise(float x, float z) {
+    const float fx = std::floor(x), fz = std::floor(z);
+    const int i = static_cast<int>(fx), j = static_cast<int>(fz);
+    const float u = SmoothStep(0.0f, 1.0f, x - fx), v = SmoothStep(0.0f, 1.0f, z - fz);
+    const float near = LatticeValue(i, j) + (LatticeValue(i + 1, j) - LatticeValue(i, j)) * u;
+    const float far = LatticeValue(i, j + 1) + (LatticeValue(i + 1, j + 1) - LatticeValue(i, j + 1)) * u;
+    return near + (far - near) * v;
+}
+
+}  // namespace
+
+float LandHeightAt(float x, float z) {
+    // Where the default path's first piece lies, and the open ground the editor's camera looks
+    // down from there to the park.
+    constexpr float kPathX = 100.0f, kPathGround = 60.0f;
+    const float fromPark = std::max(std::abs(x), std::abs(z));
+    const float corridor = z < 0.0f ? 1.0f - SmoothStep(350.0f, 750.0f, std::abs(x - kPathX)) : 0.0f;
+    const float hills = SmoothStep(450.0f, 1100.0f, fromPark) * (1.0f - corridor);
+    const float rolling = 0.6f * ValueNoise(x / 700.0f, z / 700.0f) + 0.4f * ValueNoise(x / 260.0f + 17.0f, z / 260.0f);
+    const float height = kOuterGround + hills * (40.0f + 220.0f * rolling);
+    const float rise = SmoothStep(-450.0f, -1100.0f, z) * (1.0f - SmoothStep(300.0f, 650.0f, std::abs(x - kPathX)));
+    return std::max(height, kOuterGround + (kPathGround - kOuterGround) * rise);
 }
 
 std::int32_t AddTexture(SceneRecord& scene, const std::wstring& path) {

@@ -38,6 +38,13 @@ std::uint8_t HillGrey(int column, int row);
 // The ground's height at (x, z), between the texels as the terrain draws it.
 float HillHeightAt(float x, float z);
 
+// The land round the park's ground, the editor's "Terrain1": its height in world units at (x, z).
+// Flat at `kOuterGround`, a unit below the park ground's lowest edge, near the park; a valley
+// from there to the default path, whose ground rises to a unit below the path's first piece; hills
+// at the sides and behind the park.
+inline constexpr float kOuterGround = 19.0f;
+float LandHeightAt(float x, float z);
+
 // The static meshes of the game level that the sample stages' objectives look up by name: the
 // arrows' and one per simple prop the level files name.
 struct PropModel {
