@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -225,8 +226,8 @@ TEST_F(SceneLifeXvfb, StartUpOpensTheDefaultSceneOverTerrain1) {
 }
 
 // The first picture the user sees, probed where the scene puts its parts: the sky above, the
-// hill's textured ground, the hills round the park, the towers standing on the hill and the
-// default path in front. Saved as
+// hill's textured ground, the hills round the park, the towers standing on the hill, the lake
+// in front of the park and the default path in front. Saved as
 // "DefaultSceneAtStart.png" among the test outputs.
 TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
     const wxImage view = editor_test::ViewPicture("DefaultSceneAtStart.png");
@@ -310,7 +311,17 @@ TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
     }
     EXPECT_EQ(towers, 2);
 
-    // The default path: grey where its first piece lies.
+    // The lake in front of the park: water, bluer than the land round it. From this far its
+    // surface shows its fog colour alone.
+    Zelta::Water::zeWaterData* water = game->GetWater();
+    ASSERT_TRUE(water && water->m_Enabled);
+    const float surface = water->m_HeightLevel;
+    const std::optional<wxPoint> lake = editor_test::ViewPixel(game, Zelta::Vec3(-60.0f, surface, -420.0f));
+    ASSERT_TRUE(inside(lake));
+    const Rgb lakeColour = at(*lake);
+    EXPECT_GT(lakeColour.b, lakeColour.r + 20) << "water " << lakeColour.r << "," << lakeColour.g << "," << lakeColour.b;
+
+    // The default path: grey where its first piece lies.    // The default path: grey where its first piece lies.
     ASSERT_EQ(game->GetCoasterCount(), 1u);
     const zeGame::zeTrackPiece* first = game->GetCoasters()[0]->m_TrackPieceList.front();
     ASSERT_TRUE(first && first->m_SegmentSpline);
@@ -321,6 +332,50 @@ TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
     const Rgb deck = at(*path);
     EXPECT_TRUE(grey(deck)) << deck.r << "," << deck.g << "," << deck.b;
     EXPECT_LT(deck.g, at({path->x, view.GetHeight() - 2}).g) << "the path stands out from the green ground";
+}
+
+// Low over the lake, as a user flies there: the park's hill shows in it upside down, where a
+// point of the hill's mirror image below the surface lies, and the water beside that image (where
+// only the land round the park, scenery that a new user's options do not reflect, stands) is dark.
+// Saved as "LakeReflection.png".
+TEST_F(SceneLifeXvfb, TheLakeReflectsTheParksHillSeenFromNearby) {
+    Zelta::Water::zeWaterData* water = game->GetWater();
+    ASSERT_TRUE(water && water->m_Enabled);
+    const float surface = water->m_HeightLevel;
+    Zelta::zeICamera* camera = game->GetEditorCamera();
+    ASSERT_NE(camera, nullptr);
+    const Zelta::Vec3 position = camera->GetPosition(), rotation = *camera->GetRotation();
+    struct Restore {
+        Zelta::zeICamera* camera;
+        Zelta::Vec3 position, rotation;
+        ~Restore() {
+            camera->SetPosition(position.x, position.y, position.z);
+            camera->SetRotation(&rotation);
+            InProcessEditor::Pump(3);
+        }
+    } restore{camera, position, rotation};
+    camera->SetPosition(15.0f, surface + 8.0f, -470.0f);
+    const Zelta::Vec3 level(0.0f, 0.0f, 0.0f);
+    camera->SetRotation(&level);
+    const wxImage view = editor_test::ViewPicture("LakeReflection.png");
+    ASSERT_TRUE(view.IsOk());
+
+    Zelta::zeITerrain* terrain = Zelta::Terrain::GetTerrainManager()->FindTerrain(L"Terrain");
+    ASSERT_NE(terrain, nullptr);
+    float height = 0.0f, slope = 0.0f;
+    ASSERT_EQ(terrain->GetHeightAt(&height, &slope, 0.0f, -60.0f), 1);
+    const auto mirrored = [&](float x) {
+        return editor_test::ViewPixel(game, Zelta::Vec3(x, 2.0f * surface - height, -60.0f));
+    };
+    const std::optional<wxPoint> hill = mirrored(0.0f), beside = mirrored(250.0f);
+    ASSERT_TRUE(hill && beside && wxRect(view.GetSize()).Contains(*hill) && wxRect(view.GetSize()).Contains(*beside));
+    const auto colour = [&](const wxPoint& p) {
+        return std::array<int, 3>{view.GetRed(p.x, p.y), view.GetGreen(p.x, p.y), view.GetBlue(p.x, p.y)};
+    };
+    const auto image = colour(*hill), plain = colour(*beside);
+    EXPECT_GT(image[1], plain[1] + 40) << "the hill's green in the water: " << image[0] << "," << image[1] << ","
+                                        << image[2] << " against " << plain[0] << "," << plain[1] << ","
+                                        << plain[2];
 }
 
 // File › New answered No to levelling: the application's holder with 0 gives the same scene in a

@@ -105,12 +105,14 @@ bool WriteParkData(const fs::path& data, bool (*write)(const fs::path& path, con
         ok = ok && Sample::AppendDefaultScene(*base, library) && Write(*base, scratch, tropical / "Base.ttl", write);
         // The first scene of the editor, as a theme file and as a park; its towers stand on the
         // hill's top, large enough to be seen from where the editor's camera starts, ring the
-        // chime and carry a fountain.
+        // chime and carry a fountain; its water fills the lake of the land round the park.
         Sample::DefaultSceneOptions park;
         park.onGround = true;
         park.itemScale = 10.0f;
         park.chime = true;
         park.fountain = true;
+        park.water = true;
+        park.waterHeight = Sample::kLakeLevel;
         auto first = MakeProject(L"Untitled");
         ok = ok && Sample::AppendDefaultScene(*first, park) &&
              Write(*first, scratch, tropical / "Default.ttl", write) &&

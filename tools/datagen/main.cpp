@@ -232,11 +232,11 @@ std::vector<Rectangle> BoxFaces(float hx, float hy, float hz, bool inside) {
     return out;
 }
 
-// "Terrain1"'s model: a grid of the land's heights, 65 vertices a side over 6,400 units (the
+// "Terrain1"'s model: a grid of the land's heights, 129 vertices a side over 6,400 units (the
 // editor draws it at 0.92 of its size: each vertex takes the height of where it stands then), its
 // texture repeating every 160 units, lit by the land's normals.
 std::vector<std::uint8_t> MakeLandMesh() {
-    constexpr int kSide = 65;
+    constexpr int kSide = 129;
     constexpr float kExtent = 3200.0f, kStep = 2 * kExtent / (kSide - 1), kDrawnScale = 0.92f, kTile = 160.0f;
     const auto height = [](float x, float z) { return Zelta::SampleScene::LandHeightAt(x * kDrawnScale, z * kDrawnScale); };
     BinaryWriter w;
@@ -516,7 +516,7 @@ int main(int argc, char** argv) {
         ok &= WriteIfChanged(data / "Textures" / "Skies" / "sky02.dds", MakeDdsArgb(4, 4, dome));
     }
     // The editor's default terrain "Terrain1": the land round the park's height-map terrain (the
-    // sample scene's LandHeightAt: a valley, the rise to the default path and hills), a step
+    // sample scene's LandHeightAt: a lake, the rise to the default path and hills), a step
     // below the height map's lowest ground near it so that it never covers the park's edges, and
     // stand-ins for those of its twelve textures not made above (green ground, grey rock, neutral
     // bumps).

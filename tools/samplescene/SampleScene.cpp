@@ -80,7 +80,7 @@ std::uint8_t HillGrey(int column, int row) {
     const double half = (kHillGrid - 1) / 2.0;
     const double dx = (column - half) / half, dz = (row - half) / half;
     const double hill = std::max(0.0, 1.0 - (dx * dx + dz * dz));
-    return static_cast<std::uint8_t>(20.0 + 60.0 * hill + 0.5);
+    return static_cast<std::uint8_t>(std::max(kHillFoot, 20.0 + 60.0 * hill) + 0.5);
 }
 
 float HillHeightAt(float x, float z) {
@@ -131,7 +131,10 @@ float LandHeightAt(float x, float z) {
     const float rolling = 0.6f * ValueNoise(x / 700.0f, z / 700.0f) + 0.4f * ValueNoise(x / 260.0f + 17.0f, z / 260.0f);
     const float height = kOuterGround + hills * (40.0f + 220.0f * rolling);
     const float rise = SmoothStep(-450.0f, -1100.0f, z) * (1.0f - SmoothStep(300.0f, 650.0f, std::abs(x - kPathX)));
-    return std::max(height, kOuterGround + (kPathGround - kOuterGround) * rise);
+    const float land = std::max(height, kOuterGround + (kPathGround - kOuterGround) * rise);
+    const float dx = (x - kLakeCentreX) / kLakeHalfX, dz = (z - kLakeCentreZ) / kLakeHalfZ;
+    const float inside = 1.0f - (dx * dx + dz * dz);
+    return inside > 0.0f ? land - (land - kLakeBed) * SmoothStep(0.0f, 0.5f, inside) : land;
 }
 
 std::int32_t AddTexture(SceneRecord& scene, const std::wstring& path) {

@@ -30,19 +30,26 @@ inline constexpr const wchar_t* kTowerName = L"Tower";
 inline constexpr const wchar_t* kTowerTexture = L"Textures\\Skies\\bottom.tga";
 
 // The sample ground's height map: `kHillGrid` texels a side, one every `kHillStep` units, centred
-// on the origin, a grey level a unit up. A round hill 80 high in the middle falls to 20 at the
-// edges' middles and stays there in the corners.
+// on the origin, a grey level a unit up. A round hill 80 high in the middle falls to a flat ring
+// `kHillFoot` high near the edges and in the corners, above the default scene's water.
 inline constexpr int kHillGrid = 33;
 inline constexpr float kHillStep = 10.0f;
+inline constexpr double kHillFoot = 37.0;
 std::uint8_t HillGrey(int column, int row);
 // The ground's height at (x, z), between the texels as the terrain draws it.
 float HillHeightAt(float x, float z);
 
 // The land round the park's ground, the editor's "Terrain1": its height in world units at (x, z).
-// Flat at `kOuterGround`, a unit below the park ground's lowest edge, near the park; a valley
-// from there to the default path, whose ground rises to a unit below the path's first piece; hills
-// at the sides and behind the park.
-inline constexpr float kOuterGround = 19.0f;
+// Flat at `kOuterGround`, a unit below the park ground's foot, near the park; a lake between the
+// park and the default path, round (`kLakeCentreX`, `kLakeCentreZ`), its bed at `kLakeBed`; the
+// ground rising from there to the default path's, a unit below its first piece; hills at the sides
+// and behind the park. The default scene's water lies at `kLakeLevel`, which the editor raises to
+// 35 when it opens the scene as its default: either fills the lake alone.
+inline constexpr float kOuterGround = static_cast<float>(kHillFoot) - 1.0f;
+inline constexpr float kLakeLevel = 32.0f;
+inline constexpr float kLakeBed = 20.0f;
+inline constexpr float kLakeCentreX = 0.0f, kLakeCentreZ = -340.0f;
+inline constexpr float kLakeHalfX = 150.0f, kLakeHalfZ = 160.0f;
 float LandHeightAt(float x, float z);
 
 // The static meshes of the game level that the sample stages' objectives look up by name: the

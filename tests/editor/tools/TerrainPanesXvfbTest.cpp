@@ -96,6 +96,7 @@ TEST_F(TerrainPanesApp, WaterEnabledAndAnUpArrow) {
     ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Water", water));
     Zelta::Water::zeWaterData* record = WaterPresenter::CurrentWater();
     ASSERT_NE(record, nullptr) << "the default world's water";
+    const std::int32_t wasEnabled = record->m_Enabled;
     if (record->m_Enabled) Click(water->GetEnabled());
     ASSERT_EQ(record->m_Enabled, 0);
     CUpDownField* speed = water->GetField(WaterPresenter::Field::WaterSpeed);
@@ -137,8 +138,8 @@ TEST_F(TerrainPanesApp, WaterEnabledAndAnUpArrow) {
     EXPECT_NEAR(picture.GetGreen(middle.x, middle.y), stored.green, 2);
     EXPECT_NEAR(picture.GetBlue(middle.x, middle.y), stored.blue, 2);
 
-    Click(water->GetEnabled());
-    EXPECT_EQ(record->m_Enabled, 0) << "the default world's water off again";
+    if (!wasEnabled) Click(water->GetEnabled());
+    EXPECT_EQ(record->m_Enabled, wasEnabled) << "the default world's water as it was";
     Frame()->ShowPane(Frame()->FindPaneByCaption(L"Water"), false);
 }
 
