@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <wx/checkbox.h>
+
 #include "editor/Actions.h"
 #include "editor/DockablePane.h"
 #include "editor/ToolsPalette.h"
+#include "editor/tools/WaterDlg.h"
+#include "engine/project/WaterDescriptionRecord.h"
 #include "game/ride/Train.h"
 #include "game/track/Coaster.h"
 #include "game/track/TrackPiece.h"
@@ -30,12 +34,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace coaster_test;
 
+constexpr std::int32_t kWaterButton = 32803;  // on the Scenery palette
+
 class CoasterRideApp : public CoasterEditorApp {
 protected:
     static void SetUpTestSuite() { StartEditor("test_editor_coaster_ride"); }
 
-    // The steel coaster laid on the hill's side, its circuit built and closed with a station.
+    // The steel coaster laid on the hill's side, its circuit built and closed with a station. The
+    // circuit runs off the hill onto the land round the park: the default scene's lake water, which
+    // holds every node above it, is turned off first in the Water pane.
     zeGame::zeCoaster* BuildCircuit() {
+        auto* water = dynamic_cast<CWaterDlg*>(Frame()->GetToolDialog(L"Water"));
+        EXPECT_NE(water, nullptr);
+        if (!water || !game->GetWater()) return nullptr;
+        EXPECT_TRUE(editor_test::ClickButton(kWaterButton, L"Scenery"));
+        EXPECT_TRUE(PumpUntil([&] { return water->IsShownOnScreen() && water->GetEnabled()->IsShownOnScreen(); }));
+        wxGetTopLevelParent(water)->Raise();
+        Pump(2);
+        if (game->GetWater()->m_Enabled) editor_test::Click(editor_test::ClientCentre(water->GetEnabled()));
+        EXPECT_TRUE(PumpUntil([&] { return game->GetWater()->m_Enabled == 0; })) << "the water off";
+        Frame()->ShowPane(Frame()->FindPaneByCaption(L"Water"), false);
+
         zeGame::zeCoaster* coaster = PlaceCoaster(0, Ground(-75.0f, 0.0f));
         if (!coaster) return nullptr;
 

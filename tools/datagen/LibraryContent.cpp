@@ -189,6 +189,10 @@ std::vector<LibraryPiece> MakePieces() {
         {Item("Path Objects", "SignPost.cvnscn"), L"Sign Post", L"A post with two arms pointing the way.",
          {Column(0, 0, 0.2f, 0.2f, 0, 5), B(0, 4, -0.1f, 2.5f, 4.6f, 0.1f), B(-2.5f, 3.2f, -0.1f, 0, 3.8f, 0.1f)},
          Rgb(150, 100, 60), 2},
+        {Item("Path Objects", "ParkBench.cvnscn"), L"Park Bench", L"A slatted wooden bench with a back.",
+         {B(-2.5f, 1.0f, -0.7f, 2.5f, 1.3f, 0.5f), B(-2.5f, 1.3f, 0.35f, 2.5f, 3.0f, 0.6f), Column(-2.2f, -0.1f, 0.15f, 0.5f, 0, 1),
+          Column(2.2f, -0.1f, 0.15f, 0.5f, 0, 1)},
+         Rgb(150, 100, 60), 2},
         {Item("Path Objects", "Planter.cvnscn"), L"Planter", L"A stone trough of flowers.",
          {B(-2, 0, -0.8f, 2, 1, 0.8f), B(-1.8f, 1, -0.6f, 1.8f, 1.5f, 0.6f)}, Rgb(180, 170, 160), 4},
         // Path structures and stations.

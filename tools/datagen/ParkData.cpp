@@ -18,6 +18,7 @@
 #include "engine/project/ParkFile.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/Project.h"
+#include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
 #include "engine/project/SceneTexture.h"
 #include "engine/terrain/TerrainManager.h"
@@ -79,6 +80,36 @@ bool Write(Zelta::Project::zeProject& project, const fs::path& scratch, const fs
            write(target, bytes);
 }
 
+// Street lamps either side of the default path's first piece and a bench facing it from each side,
+// on the land a unit below the piece (the path starts at 100, 61, -1300 and runs along +z).
+void LineDefaultPath(Zelta::SceneRecord& scene) {
+    namespace Sample = Zelta::SampleScene;
+    const Zelta::ExportHeader header = Zelta::g_ExportHeader;  // adding a piece names it
+    const auto add = [&](const wchar_t* name) {
+        for (const LibraryPiece& piece : LibraryPieces())
+            if (piece.name == name) {
+                AddLibraryPiece(scene, piece);
+                return scene.GetMeshDescCount() - 1;
+            }
+        return -1;
+    };
+    const std::int32_t lamp = add(L"Street Lamp"), bench = add(L"Park Bench");
+    Zelta::g_ExportHeader = header;
+    constexpr float kX = 100.0f, kZ = -1300.0f, kGround = 60.0f, kSide = 13.0f;
+    int lamps = 0, benches = 0;
+    for (float side : {-kSide, kSide}) {
+        for (float along : {4.0f, 36.0f})
+            if (lamp >= 0)
+                Sample::AddItem(scene, lamp, L"Street Lamp #" + std::to_wstring(++lamps),
+                                {kX + side, kGround, kZ + along});
+        if (bench >= 0) {
+            Zelta::SceneItem& seat = Sample::AddItem(scene, bench, L"Park Bench #" + std::to_wstring(++benches),
+                                                     {kX + side, kGround, kZ + 20.0f});
+            seat.m_Rotation = {side < 0 ? 1.5707964f : -1.5707964f, 0.0f, 0.0f};
+        }
+    }
+}
+
 }  // namespace
 
 bool WriteParkData(const fs::path& data, bool (*write)(const fs::path& path, const std::vector<std::uint8_t>& bytes)) {
@@ -114,8 +145,9 @@ bool WriteParkData(const fs::path& data, bool (*write)(const fs::path& path, con
         park.water = true;
         park.waterHeight = Sample::kLakeLevel;
         auto first = MakeProject(L"Untitled");
-        ok = ok && Sample::AppendDefaultScene(*first, park) &&
-             Write(*first, scratch, tropical / "Default.ttl", write) &&
+        Zelta::SceneRecord* scene = Sample::AppendDefaultScene(*first, park);
+        if (scene) LineDefaultPath(*scene);
+        ok = ok && scene && Write(*first, scratch, tropical / "Default.ttl", write) &&
              Write(*first, scratch, tropical / "Default.cvnprk", write);
         Zelta::g_ExportHeader = Zelta::ExportHeader{};
     }

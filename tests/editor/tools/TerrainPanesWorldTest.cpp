@@ -105,6 +105,9 @@ TEST_F(TerrainPanesWorld, HeightScale510DoublesTheVerticalScaleAndTheFrameChange
 TEST_F(TerrainPanesWorld, EnabledOffLeavesNoWaterSurfaceAtAProbeThatShowedIt) {
     Zelta::Water::zeWaterData* water = WaterPresenter::CurrentWater();
     ASSERT_NE(water, nullptr);
+    // Over the sample ground's foot and under its hill's top, so that the surface takes much of
+    // the view.
+    water->m_HeightLevel = 50.0f;
     WaterPresenter tool{engine};
     tool.InitDialog();
     tool.OnEnabled(false);

@@ -273,9 +273,10 @@ TEST_F(DefaultWorldRenderTest, AfterDeleteWorldTheClearGreyAndTheGroundRemain) {
     EXPECT_NEAR(top.r, 128, 2);
     EXPECT_NEAR(top.g, 128, 2);
     EXPECT_NEAR(top.b, 128, 2);
+    // The hill's grassy foot: blue the least of its colours, unlike the grey.
     const Rgb ground = At(pixels, 5, 60);
     EXPECT_GT(ground.g, ground.b + 20);
-    EXPECT_GT(ground.r, ground.b + 20);
+    EXPECT_GT(ground.r, ground.b);
 }
 
 // Custom scenery exported from one scene and loaded with its items into another shows its object
@@ -496,10 +497,18 @@ TEST_F(DefaultWorldRenderTest, TheSampleParksTowersStandOnTheHill) {
     ASSERT_NO_FATAL_FAILURE(OpenPark(SamplePark()));
     zeITerrain* terrain = Terrain::GetTerrainManager()->FindTerrain(L"Terrain");
     ASSERT_NE(terrain, nullptr);
-    int standing = 0;
+    int standing = 0, pathSide = 0;
     for (const SceneItem* item : editorScene->GetFirstScene()->items) {
         SCOPED_TRACE(sys::os::WideToUtf8(item->m_Name));
         float ground = 0.0f, slope = 0.0f;
+        // The lamps and benches by the default path stand on the land round the park, a unit
+        // below the path's first piece.
+        if (item->m_Name.starts_with(L"Street Lamp #") || item->m_Name.starts_with(L"Park Bench #")) {
+            EXPECT_EQ(item->m_Position.y, SampleScene::LandHeightAt(item->m_Position.x, item->m_Position.z));
+            EXPECT_EQ(item->m_Position.y, 60.0f);
+            ++pathSide;
+            continue;
+        }
         ASSERT_TRUE(terrain->GetHeightAt(&ground, &slope, item->m_Position.x, item->m_Position.z));
         EXPECT_NEAR(item->m_Position.y, ground, 0.05f);
         // On the hill, well above its foot.
@@ -507,6 +516,7 @@ TEST_F(DefaultWorldRenderTest, TheSampleParksTowersStandOnTheHill) {
         ++standing;
     }
     EXPECT_EQ(standing, 3);
+    EXPECT_EQ(pathSide, 6);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // every cursor point has one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "engine/project/MeshPart.h"
 #include "engine/project/SceneItem.h"
 #include "engine/project/SceneRecord.h"
+#include "engine/project/WaterDescriptionRecord.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineNode.h"
 #include "engine/spline/SplineStep.h"
@@ -35,6 +37,7 @@
 #include "tests/game/EditorWorldFixture.h"
 #include "tests/game/ScriptedFrames.h"
 #include "tests/game/ServiceSpies.h"
+#include "tools/samplescene/SampleScene.h"
 
 namespace {
 
@@ -64,6 +67,9 @@ public:
     }
     float height = 20.0f;
 };
+
+// The sample ground's foot, the height it reports beyond its edges too.
+constexpr float kFoot = static_cast<float>(Zelta::SampleScene::kHillFoot);
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 0.05f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -130,6 +136,14 @@ protected:
         return scene->meshDescs[static_cast<std::size_t>(item->m_MeshDescIndex)];
     }
     static Zelta::zeIInstance* InstanceOf(const Zelta::SceneItem* item) { return item->m_Objects->m_Instance; }
+    // The camera's height over what a pad's size drag measures from: the flat ground's, or a little
+    // above the scene's water when that lies higher.
+    float PadDragHeight() const {
+        float ground = 20.0f;
+        if (const Zelta::Water::zeWaterData* water = game->GetWater(); water && water->m_Enabled)
+            ground = std::max(ground, water->m_HeightLevel + 3.0f);
+        return 1000.0f - (ground + 3.0f);
+    }
     // The fountain made a pad of `usage` (2 round, 3 square), 40 across, standing at height 20.
     Zelta::SceneItem* MakePad(std::int32_t usage) {
         Zelta::SceneItem* fountain = scene->items[2];
@@ -631,7 +645,7 @@ TEST_F(CursorPlacementWorld, PadsSizeWithTheirTiling) {
     Aim(300.0f, 300.0f);
     Run(0.5f, 0.5f, false);
     Run(0.5f, 0.5f, true);
-    const float c = 1000.0f - (20.0f + 3.0f);
+    const float c = PadDragHeight();
     float scale = 1.0f;
     const float ys[] = {0.49f, 0.48f, 0.47f, 0.5f, 0.6f};
     float previous = 0.5f;
@@ -661,7 +675,7 @@ TEST_F(CursorPlacementWorld, PadsSizeWithTheirTiling) {
 TEST_F(CursorPlacementWorld, ASquarePadSizesAlongTheCursorInItsOwnFrame) {
     Zelta::SceneItem* pad = HoldTower();
     DescOf(pad)->m_Usage = 3;
-    const float c = 1000.0f - (20.0f + 3.0f);
+    const float c = PadDragHeight();
     const struct {
         const char* what;
         Vec3 facing;
@@ -774,9 +788,9 @@ TEST_F(CursorPlacementWorld, AClickDropsAWholePendingCoaster) {
         std::optional<Vec3> start;  // none: on the pad's rim
         bool path;
     } cases[] = {
-        {"a path over open ground", 300.0f, 300.0f, Vec3(300, 21, 300), true},
+        {"a path over open ground", 300.0f, 300.0f, Vec3(300, kFoot + 1.0f, 300), true},
         {"a path whose start snapped to a pad", centre.x + 3.0f, centre.z + 4.0f, std::nullopt, true},
-        {"a ride track", -300.0f, 300.0f, Vec3(-300, 21, 300), false},
+        {"a ride track", -300.0f, 300.0f, Vec3(-300, kFoot + 1.0f, 300), false},
     };
     zeTrackPiece* last = path->m_TrackPieceList.back();
     for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include "engine/terrain/Terrain.h"
 #include "sys/os/Text.h"
 #include "tests/game/EditorWorldFixture.h"
+#include "tools/samplescene/SampleScene.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(DefaultParkWorld, TheThemesTreesStandOnTheGroundAndRingThePark) {
     // The sample park's ground, or off it the flat ground round it, a unit below its lowest edge.
     const auto groundAt = [&](float x, float z) {
         float height = 0.0f, slope = 0.0f;
-        return terrain->GetHeightAt(&height, &slope, x, z) == 1 ? height : 19.0f;
+        return terrain->GetHeightAt(&height, &slope, x, z) == 1 ? height : Zelta::SampleScene::kOuterGround;
     };
     // The theme's garden plants (the flowers and "SmallGreenPlant") come only with its scenery
     // libraries, not with the park's own trees.
