@@ -155,9 +155,9 @@ protected:
     // The land's height at its vertex nearest to (x, z).
     static float LandHeightNear(const std::vector<Zelta::Vec3>& land, float x, float z) {
         const auto distance = [&](const Zelta::Vec3& v) { return std::hypot(v.x - x, v.z - z); };
-        return std::min_element(land.begin(), land.end(), [&](const Zelta::Vec3& a, const Zelta::Vec3& b) {
-                   return distance(a) < distance(b);
-               })->y;
+        return std::min_element(land.begin(), land.end(),
+                                [&](const Zelta::Vec3& a, const Zelta::Vec3& b) { return distance(a) < distance(b); })
+            ->y;
     }
 
     // The lower middle of the view is ground, not sky or the clear colour.
@@ -319,7 +319,8 @@ TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
     const std::optional<wxPoint> lake = editor_test::ViewPixel(game, Zelta::Vec3(-60.0f, surface, -420.0f));
     ASSERT_TRUE(inside(lake));
     const Rgb lakeColour = at(*lake);
-    EXPECT_GT(lakeColour.b, lakeColour.r + 20) << "water " << lakeColour.r << "," << lakeColour.g << "," << lakeColour.b;
+    EXPECT_GT(lakeColour.b, lakeColour.r + 20)
+        << "water " << lakeColour.r << "," << lakeColour.g << "," << lakeColour.b;
 
     // The default path: grey where its first piece lies.    // The default path: grey where its first piece lies.
     ASSERT_EQ(game->GetCoasterCount(), 1u);
@@ -374,8 +375,7 @@ TEST_F(SceneLifeXvfb, TheLakeReflectsTheParksHillSeenFromNearby) {
     };
     const auto image = colour(*hill), plain = colour(*beside);
     EXPECT_GT(image[1], plain[1] + 40) << "the hill's green in the water: " << image[0] << "," << image[1] << ","
-                                        << image[2] << " against " << plain[0] << "," << plain[1] << ","
-                                        << plain[2];
+                                       << image[2] << " against " << plain[0] << "," << plain[1] << "," << plain[2];
 }
 
 // File › New answered No to levelling: the application's holder with 0 gives the same scene in a

@@ -95,16 +95,16 @@ void LineDefaultPath(Zelta::SceneRecord& scene) {
     };
     const std::int32_t lamp = add(L"Street Lamp"), bench = add(L"Park Bench");
     Zelta::g_ExportHeader = header;
-    constexpr float kX = 100.0f, kZ = -1300.0f, kGround = 60.0f, kSide = 13.0f;
+    constexpr float kX = 100.0f, kZ = -1300.0f, kGround = 60.0f, kSide = 22.0f;
     int lamps = 0, benches = 0;
     for (float side : {-kSide, kSide}) {
-        for (float along : {4.0f, 36.0f})
+        for (float along : {8.0f, 72.0f})
             if (lamp >= 0)
                 Sample::AddItem(scene, lamp, L"Street Lamp #" + std::to_wstring(++lamps),
                                 {kX + side, kGround, kZ + along});
         if (bench >= 0) {
             Zelta::SceneItem& seat = Sample::AddItem(scene, bench, L"Park Bench #" + std::to_wstring(++benches),
-                                                     {kX + side, kGround, kZ + 20.0f});
+                                                     {kX + side, kGround, kZ + 40.0f});
             seat.m_Rotation = {side < 0 ? 1.5707964f : -1.5707964f, 0.0f, 0.0f};
         }
     }

@@ -238,13 +238,16 @@ std::vector<Rectangle> BoxFaces(float hx, float hy, float hz, bool inside) {
 std::vector<std::uint8_t> MakeLandMesh() {
     constexpr int kSide = 129;
     constexpr float kExtent = 3200.0f, kStep = 2 * kExtent / (kSide - 1), kDrawnScale = 0.92f, kTile = 160.0f;
-    const auto height = [](float x, float z) { return Zelta::SampleScene::LandHeightAt(x * kDrawnScale, z * kDrawnScale); };
+    const auto height = [](float x, float z) {
+        return Zelta::SampleScene::LandHeightAt(x * kDrawnScale, z * kDrawnScale);
+    };
     BinaryWriter w;
     w.WriteU32(kSide * kSide);
     w.WriteU32((kSide - 1) * (kSide - 1) * 2);
     for (int row = 0; row < kSide; ++row)
         for (int column = 0; column < kSide; ++column) {
-            const float x = -kExtent + kStep * static_cast<float>(column), z = -kExtent + kStep * static_cast<float>(row);
+            const float x = -kExtent + kStep * static_cast<float>(column),
+                        z = -kExtent + kStep * static_cast<float>(row);
             const float dx = height(x + 1.0f, z) - height(x - 1.0f, z), dz = height(x, z + 1.0f) - height(x, z - 1.0f);
             const float length = std::sqrt(dx * dx + 4.0f + dz * dz);
             for (float f : {x, height(x, z), z, 0.0f, -dx / length, 2.0f / length, -dz / length, x / kTile, -z / kTile,
@@ -526,10 +529,9 @@ int main(int argc, char** argv) {
         const struct {
             const char* path;
             std::array<std::uint8_t, 4> bgra;
-        } tgas[] = {{"Ground/ggfol.tga", grass},
-                    {"Ground/grass_90.tga", grass},       {"Ground/RM/CSM/rockbump.tga", bump},
-                    {"Ground/RM/CSM/rockbump_b.tga", bump}, {"Ground/Cliff2/Cliff2_64.tga", rock},
-                    {"Ground/Cliff2/Cliff2_64_bump.tga", bump}};
+        } tgas[] = {{"Ground/ggfol.tga", grass},           {"Ground/grass_90.tga", grass},
+                    {"Ground/RM/CSM/rockbump.tga", bump},  {"Ground/RM/CSM/rockbump_b.tga", bump},
+                    {"Ground/Cliff2/Cliff2_64.tga", rock}, {"Ground/Cliff2/Cliff2_64_bump.tga", bump}};
         for (const auto& t : tgas) ok &= WriteIfChanged(data / "Textures" / t.path, MakeSolidTga(4, t.bgra));
         // The land's own ground, mottled so that its slopes and distance can be seen.
         ok &= WriteIfChanged(data / "Textures" / "Ground" / "grass.tga",

@@ -702,9 +702,10 @@ TEST_F(ParkFileTest, SampleFilesOpen) {
     } cases[] = {// The meshes of the stages' props and arrows, and the openings train's car.
                  {"Tropical/BaseEmpty.ttl", 7, 0, true},
                  {"Tropical/Base.ttl", 1, 0, false},
-                 // The towers and the fountain with its drop.
-                 {"Tropical/Default.ttl", 3, 3, false},
-                 {"Tropical/Default.cvnprk", 3, 3, false}};
+                 // The towers and the fountain with its drop; the street lamps and benches by the
+                 // default path.
+                 {"Tropical/Default.ttl", 5, 9, false},
+                 {"Tropical/Default.cvnprk", 5, 9, false}};
     for (const Case& c : cases) {
         auto p = Open((fs::path(data) / c.file).wstring(), nullptr);
         ASSERT_EQ(p->GetSceneTable()->count, 1) << c.file << ::testing::PrintToString(sink.Texts());
