@@ -80,8 +80,9 @@ bool Write(Zelta::Project::zeProject& project, const fs::path& scratch, const fs
            write(target, bytes);
 }
 
-// Street lamps either side of the default path's first piece and a bench facing it from each side,
-// on the land a unit below the piece (the path starts at 100, 61, -1300 and runs along +z).
+// A street lamp at each end of the default path's first piece on either side and a bench halfway
+// along each side facing it, on the land a unit below the piece (the path starts at 100, 61, -1300
+// and runs along +z).
 void LineDefaultPath(Zelta::SceneRecord& scene) {
     namespace Sample = Zelta::SampleScene;
     const Zelta::ExportHeader header = Zelta::g_ExportHeader;  // adding a piece names it
