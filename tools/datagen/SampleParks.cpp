@@ -31,6 +31,7 @@
 #include "sys/gfx/GLDevice.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/input/ScriptedInput.h"
+#include "tools/samplescene/SampleScene.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/Clock.h"
 #include "sys/os/CountingErrorSink.h"
@@ -176,11 +177,10 @@ bool LevelGround(float height) {
     return true;
 }
 
-// Just above the flat ground that lies round the park's own, so that the two meet as one plain.
+// Just above the land that lies round the park's own where it meets it, so that the two meet as
+// one plain (the land's hills and the path's rise lie further out).
 float GroundLevel(const zeGame& game) {
-    Zelta::zeIInstance* around = game.GetDefaultTerrainInstance();
-    const Zelta::BoundingBox* box = around ? around->GetBoundingBox() : nullptr;
-    return box ? std::ceil(box->max.y + 0.5f) : kSampleParkGround;
+    return game.GetDefaultTerrainInstance() ? std::ceil(Zelta::SampleScene::kOuterGround + 0.5f) : kSampleParkGround;
 }
 
 // The Train Library's System items as its pane lists them: the files in name order.

@@ -26,6 +26,7 @@
 #include "game/track/TrackPiece.h"
 #include "sys/os/Text.h"
 #include "tests/game/EditorWorldFixture.h"
+#include "tools/samplescene/SampleScene.h"
 
 namespace {
 
@@ -108,10 +109,9 @@ TEST_F(SampleParksWorld, EachParkHoldsAFinishedCoasterOnLevelGroundWhoseTrainRid
         })) << "a station on a node";
 
         // Level ground under the whole circuit and a hundred units round it: the park's own ground
-        // where it reaches, levelled just above the plain that lies round it.
-        const Zelta::BoundingBox* plain =
-            game->GetDefaultTerrainInstance() ? game->GetDefaultTerrainInstance()->GetBoundingBox() : nullptr;
-        ASSERT_NE(plain, nullptr);
+        // where it reaches, levelled just above the land that lies round it where the two meet.
+        ASSERT_NE(game->GetDefaultTerrainInstance(), nullptr);
+        const float plain = Zelta::SampleScene::kOuterGround;
         std::set<float> levels;
         float trackLowest = 1e9f;
         for (const zeGame::zeTrackPiece* piece : pieces) {
@@ -126,8 +126,8 @@ TEST_F(SampleParksWorld, EachParkHoldsAFinishedCoasterOnLevelGroundWhoseTrainRid
         }
         ASSERT_EQ(levels.size(), 1u) << "the ground is level";
         const float level = *levels.begin();
-        EXPECT_GT(level, plain->max.y);
-        EXPECT_LE(level, plain->max.y + 2.0f) << "and meets the plain round it";
+        EXPECT_GT(level, plain);
+        EXPECT_LE(level, plain + 2.0f) << "and meets the land round it";
         EXPECT_GT(trackLowest, level) << "the track runs above the ground";
 
         // Test Ride: round the whole circuit, into the station, stopped there, and off again.
