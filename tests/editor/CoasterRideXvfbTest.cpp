@@ -34,8 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace coaster_test;
 
-constexpr std::int32_t kWaterButton = 32803;  // on the Scenery palette
-
 class CoasterRideApp : public CoasterEditorApp {
 protected:
     static void SetUpTestSuite() { StartEditor("test_editor_coaster_ride"); }
@@ -47,13 +45,13 @@ protected:
         auto* water = dynamic_cast<CWaterDlg*>(Frame()->GetToolDialog(L"Water"));
         EXPECT_NE(water, nullptr);
         if (!water || !game->GetWater()) return nullptr;
-        EXPECT_TRUE(editor_test::ClickButton(kWaterButton, L"Scenery"));
-        EXPECT_TRUE(PumpUntil([&] { return water->IsShownOnScreen() && water->GetEnabled()->IsShownOnScreen(); }));
+        EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Water", water, true));
+        EXPECT_TRUE(PumpUntil([&] { return water->GetEnabled()->IsShownOnScreen(); }));
         wxGetTopLevelParent(water)->Raise();
         Pump(2);
         if (game->GetWater()->m_Enabled) editor_test::Click(editor_test::ClientCentre(water->GetEnabled()));
         EXPECT_TRUE(PumpUntil([&] { return game->GetWater()->m_Enabled == 0; })) << "the water off";
-        Frame()->ShowPane(Frame()->FindPaneByCaption(L"Water"), false);
+        EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Water", water, false));
 
         zeGame::zeCoaster* coaster = PlaceCoaster(0, Ground(-75.0f, 0.0f));
         if (!coaster) return nullptr;

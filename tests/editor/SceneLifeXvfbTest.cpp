@@ -130,8 +130,12 @@ protected:
     }
 
     // The land's model as "Terrain1 Instance" draws it: the vertices of the data folder's model,
-    // scaled as the instance is.
-    static std::vector<Zelta::Vec3> LandVertices(zeGame* game) {
+    // scaled as the instance is. Read once: the data folder does not change while the tests run.
+    static const std::vector<Zelta::Vec3>& LandVertices(zeGame* game) {
+        static const std::vector<Zelta::Vec3> land = ReadLandVertices(game);
+        return land;
+    }
+    static std::vector<Zelta::Vec3> ReadLandVertices(zeGame* game) {
         std::vector<Zelta::Vec3> out;
         std::vector<std::uint8_t> bytes;
         Zelta::zeIInstance* land = game->GetDefaultTerrainInstance();
@@ -201,7 +205,7 @@ TEST_F(SceneLifeXvfb, StartUpOpensTheDefaultSceneOverTerrain1) {
     // After the default scale every patch of the scene's terrain carries its patch's box; the land
     // round the park lies below every patch where it meets the park's ground, so that it never
     // covers the park's edges.
-    const std::vector<Zelta::Vec3> land = LandVertices(game);
+    const std::vector<Zelta::Vec3>& land = LandVertices(game);
     ASSERT_FALSE(land.empty());
     const float landTop = std::max_element(land.begin(), land.end(), [](const Zelta::Vec3& a, const Zelta::Vec3& b) {
                               return a.y < b.y;
@@ -322,7 +326,7 @@ TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
     EXPECT_GT(lakeColour.b, lakeColour.r + 20)
         << "water " << lakeColour.r << "," << lakeColour.g << "," << lakeColour.b;
 
-    // The default path: grey where its first piece lies.    // The default path: grey where its first piece lies.
+    // The default path: grey where its first piece lies.
     ASSERT_EQ(game->GetCoasterCount(), 1u);
     const zeGame::zeTrackPiece* first = game->GetCoasters()[0]->m_TrackPieceList.front();
     ASSERT_TRUE(first && first->m_SegmentSpline);
