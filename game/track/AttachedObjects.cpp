@@ -17,6 +17,7 @@
 #include "engine/quadtree/QuadTree.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineNode.h"
+#include "engine/terrain/Terrain.h"
 #include "game/bridge/EditorBridge.h"
 #include "game/bridge/EditorGlobals.h"
 #include "game/core/Game.h"
@@ -250,9 +251,15 @@ int zeGame::UpdateAttachedObjects(zeTrackPiece* node) {
     Vec3 right;
     Zelta::Vec3Cross(right, up, forward);
 
+    // A station stands on the terrain; off it there is no ground to stand on, and the station keeps
+    // its node's height rather than sinking to the off-terrain height, under the land and water.
+    float terrainHeight = 0.0f, slope = 0.0f;
+    const bool offTerrain = m_Terrain && m_Terrain->GetHeightAt(&terrainHeight, &slope, p.x, p.z) != 1;
+    const float stationGround = offTerrain ? p.y - place.nodeHeight - 1.0f : TerrainHeightAt(p);
+
     // The attached objects.
     Vec3 base = p;
-    base.y = station ? TerrainHeightAt(p) + 1.0f : p.y - 1.0f;
+    base.y = station ? stationGround + 1.0f : p.y - 1.0f;
     const Vec3 itemAngles = Add(angles, place.rotation);
     Vec3 itemForward, itemUp, itemRight;
     Zelta::AnglesToDirection(itemAngles, itemForward, itemUp);
@@ -273,7 +280,7 @@ int zeGame::UpdateAttachedObjects(zeTrackPiece* node) {
 
     // The node itself.
     Vec3 q = p;
-    if (station) q.y = TerrainHeightAt(p) + 1.0f;
+    if (station) q.y = stationGround + 1.0f;
     q.y += place.nodeHeight;
     PlaceMarkers(node->m_Markers, q, forward, up);
     node->m_StartPoint = q;

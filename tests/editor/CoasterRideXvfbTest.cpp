@@ -19,8 +19,9 @@
 #include "editor/Actions.h"
 #include "editor/DockablePane.h"
 #include "editor/ToolsPalette.h"
-#include "editor/tools/WaterDlg.h"
 #include "engine/project/WaterDescriptionRecord.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineNode.h"
 #include "game/ride/Train.h"
 #include "game/track/Coaster.h"
 #include "game/track/TrackPiece.h"
@@ -39,20 +40,8 @@ protected:
     static void SetUpTestSuite() { StartEditor("test_editor_coaster_ride"); }
 
     // The steel coaster laid on the hill's side, its circuit built and closed with a station. The
-    // circuit runs off the hill onto the land round the park: the default scene's lake water, which
-    // holds every node above it, is turned off first in the Water pane.
+    // circuit runs off the hill over the land round the park, by the default scene's lake.
     zeGame::zeCoaster* BuildCircuit() {
-        auto* water = dynamic_cast<CWaterDlg*>(Frame()->GetToolDialog(L"Water"));
-        EXPECT_NE(water, nullptr);
-        if (!water || !game->GetWater()) return nullptr;
-        EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Water", water, true));
-        EXPECT_TRUE(PumpUntil([&] { return water->GetEnabled()->IsShownOnScreen(); }));
-        wxGetTopLevelParent(water)->Raise();
-        Pump(2);
-        if (game->GetWater()->m_Enabled) editor_test::Click(editor_test::ClientCentre(water->GetEnabled()));
-        EXPECT_TRUE(PumpUntil([&] { return game->GetWater()->m_Enabled == 0; })) << "the water off";
-        EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Water", water, false));
-
         zeGame::zeCoaster* coaster = PlaceCoaster(0, Ground(-75.0f, 0.0f));
         if (!coaster) return nullptr;
 
@@ -103,6 +92,13 @@ protected:
         EXPECT_TRUE(close.has_value());
         if (close) editor_test::Click(*close);
         EXPECT_TRUE(PumpUntil([&] { return coaster->m_ClosedCircuit == 1; })) << "closed; " << Texts();
+        // The station stands off the hill's terrain: it keeps its node's height there, and the track
+        // stays over the lake's water, where a train can take it round.
+        const Zelta::Water::zeWaterData* water = game->GetWater();
+        EXPECT_TRUE(water && water->m_Enabled);
+        for (const zeGame::zeTrackPiece* piece : coaster->m_TrackPieceList)
+            for (std::int32_t i = 0; water && piece && i < piece->m_SegmentSpline->GetNodeCount(); ++i)
+                EXPECT_GE(piece->m_SegmentSpline->GetNode(i)->GetPosition().y, water->m_HeightLevel + 3.0f);
         return coaster;
     }
 };

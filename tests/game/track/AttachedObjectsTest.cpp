@@ -88,9 +88,9 @@ protected:
     std::vector<Zelta::SceneItem*> items;
 };
 
-// A catalogue station lifts its node to the terrain + 1 + 20.5 and levels it, pulls the node
-// before it 84 back and turns its buildings by pi; a station file's offset takes the place of the
-// catalogue's values; Ctrl keeps the moved buildings out of the terrain area.
+// A catalogue station lifts its node to the terrain + 1 + 20.5 (off the terrain, keeps it) and levels it, pulls the
+// node before it 84 back and turns its buildings by pi; a station file's offset takes the place of the catalogue's
+// values; Ctrl keeps the moved buildings out of the terrain area.
 TEST_F(AttachedObjects, StationNodes) {
     const struct {
         const char* what;
@@ -101,7 +101,8 @@ TEST_F(AttachedObjects, StationNodes) {
     } cases[] = {
         {"no terrain", false, false, false, {0, 0, 0}, 81.5f, 84.0f, 61.0f, true, true},
         {"terrain here", true, true, false, {0, 0, 0}, 31.5f, 84.0f, 11.0f, true, true},
-        {"terrain missed", true, false, false, {0, 0, 0}, 20.5f, 84.0f, 0.0f, true, true},
+        // Off the terrain the station keeps its node's height, not the terrain's "none" under everything.
+        {"terrain missed", true, false, false, {0, 0, 0}, 50.0f, 84.0f, 29.5f, true, true},
         {"station file", false, false, false, {0, 10, 30}, 71.0f, 30.0f, 61.0f, false, true},
         {"ctrl held", false, false, true, {0, 0, 0}, 81.5f, 84.0f, 61.0f, true, false},
     };
