@@ -195,6 +195,10 @@ std::vector<LibraryPiece> MakePieces() {
          Rgb(150, 100, 60), 2},
         {Item("Path Objects", "Planter.cvnscn"), L"Planter", L"A stone trough of flowers.",
          {B(-2, 0, -0.8f, 2, 1, 0.8f), B(-1.8f, 1, -0.6f, 1.8f, 1.5f, 0.6f)}, Rgb(180, 170, 160), 4},
+        {Item("Path Objects", "Hedge.cvnscn"), L"Hedge", L"A clipped box hedge, ten units long.",
+         {B(-5, 0, -1, 5, 3, 1)}, Rgb(60, 130, 50), 5},
+        {Item("Path Objects", "FlowerBed.cvnscn"), L"Flower Bed", L"A low bed of summer flowers.",
+         {B(-3, 0, -1.5f, 3, 0.8f, 1.5f)}, Rgb(255, 255, 255), 6},
         // Path structures and stations.
         {Item("Path Structures", "Tunnel.cvnstn"), L"Tunnel", L"A path tunnel of stone.",
          {B(-6, 0, -5, -4, 7, 5), B(4, 0, -5, 6, 7, 5), B(-6, 7, -5, 6, 9, 5)}, Rgb(160, 155, 145), 4},
@@ -280,7 +284,8 @@ std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
 }
 double Noise(std::uint32_t x, std::uint32_t y, std::uint32_t seed) { return (Hash(x, y, seed) & 0xFF) / 255.0; }
 
-// The pieces' textures, light so that the parts' tints show: painted, brick, planks, steel, stone.
+// The pieces' textures, light so that the parts' tints show: painted, brick, planks, steel, stone,
+// leaves; and flowers, whose blossoms keep their colours under a white tint.
 datagen::TexelFunction PieceTexture(std::int32_t kind) {
     switch (kind) {
     case 1:
@@ -292,13 +297,27 @@ datagen::TexelFunction PieceTexture(std::int32_t kind) {
     case 3: return datagen::Steel(Rgb(245, 245, 250));
     case 4:
         return [](std::uint32_t x, std::uint32_t y) { return datagen::Scaled(Rgb(250, 250, 245), 0.8 + 0.2 * Noise(x, y, 7)); };
+    case 5:  // clipped leaves: clumps of light and shade
+        return [](std::uint32_t x, std::uint32_t y) {
+            return datagen::Scaled(Rgb(235, 255, 225), 0.5 + 0.3 * Noise(x / 3, y / 3, 11) + 0.2 * Noise(x, y, 12));
+        };
+    case 6:  // a bed of blossoms in their own colours over leaves, left untinted
+        return [](std::uint32_t x, std::uint32_t y) {
+            static const datagen::Bgra kBlossoms[] = {Rgb(225, 40, 55), Rgb(245, 210, 40), Rgb(245, 245, 240),
+                                                      Rgb(235, 120, 190)};
+            const std::uint32_t cell = Hash(x / 4, y / 4, 21);
+            const bool blossom = (cell & 3u) != 0 && x % 4 != 0 && y % 4 != 0 && (x % 4 != 3 || y % 4 != 3);
+            if (blossom) return kBlossoms[(cell >> 8) % 4];
+            return datagen::Scaled(Rgb(70, 140, 50), 0.6 + 0.4 * Noise(x, y, 22));
+        };
     default:
         return [](std::uint32_t x, std::uint32_t y) { return datagen::Scaled(Rgb(255, 255, 255), 0.95 + 0.05 * Noise(x, y, 1)); };
     }
 }
-const wchar_t* const kPieceTextures[] = {L"Painted", L"Brick", L"Planks", L"Steel", L"Stone"};
+const wchar_t* const kPieceTextures[] = {L"Painted", L"Brick", L"Planks", L"Steel", L"Stone", L"Leaves", L"Flowers"};
+constexpr std::int32_t kPieceTextureCount = std::size(kPieceTextures);
 std::wstring PieceTexturePath(std::int32_t kind) {
-    return std::wstring(L"Textures\\Library\\") + kPieceTextures[std::clamp(kind, 0, 4)] + L".dds";
+    return std::wstring(L"Textures\\Library\\") + kPieceTextures[std::clamp(kind, 0, kPieceTextureCount - 1)] + L".dds";
 }
 
 // A 64 x 64 picture.
@@ -477,7 +496,7 @@ const std::vector<LibraryPiece>& LibraryPieces() {
 
 bool WriteLibraryPieceFiles(const fs::path& data, const DataWriters& w) {
     bool ok = w.tga != nullptr;
-    for (std::int32_t kind = 0; kind < 5; ++kind)
+    for (std::int32_t kind = 0; kind < kPieceTextureCount; ++kind)
         ok = ok && w.write(data / DataRelative(PieceTexturePath(kind)),
                            w.dds(datagen::kTexelSize, datagen::kTexelSize, datagen::Texels(PieceTexture(kind))));
     // The particles' drop: a small box.

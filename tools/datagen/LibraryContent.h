@@ -19,7 +19,8 @@ struct LibraryPiece {
     std::wstring name, description;
     std::vector<datagen::Box> boxes;
     datagen::Bgra colour;       // the part's tint, and the picture's
-    std::int32_t texture = 0;   // into the pieces' textures: 0 painted, 1 brick, 2 planks, 3 steel, 4 stone
+    std::int32_t texture = 0;   // into the pieces' textures: 0 painted, 1 brick, 2 planks, 3 steel, 4 stone,
+                                // 5 leaves, 6 flowers
     std::int32_t usage = 0;
     bool light = false;         // a point light at the top
     std::int32_t effect = -1;   // a particle effect at the top: 0 fountain, 1 smoke, 2 sparks, 3 rocket

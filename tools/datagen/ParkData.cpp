@@ -1,5 +1,6 @@
 #include "ParkData.h"
 
+#include <map>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,8 +82,8 @@ bool Write(Zelta::Project::zeProject& project, const fs::path& scratch, const fs
 }
 
 // A street lamp at each end of the default path's first piece on either side and a bench halfway
-// along each side facing it, on the land a unit below the piece (the path starts at 100, 61, -1300
-// and runs along +z).
+// along each side facing it, with a flower bed either side of the bench and a hedge behind them,
+// on the land a unit below the piece (the path starts at 100, 61, -1300 and runs along +z).
 void LineDefaultPath(Zelta::SceneRecord& scene) {
     namespace Sample = Zelta::SampleScene;
     const Zelta::ExportHeader header = Zelta::g_ExportHeader;  // adding a piece names it
@@ -94,20 +95,25 @@ void LineDefaultPath(Zelta::SceneRecord& scene) {
             }
         return -1;
     };
-    const std::int32_t lamp = add(L"Street Lamp"), bench = add(L"Park Bench");
+    const std::int32_t lamp = add(L"Street Lamp"), bench = add(L"Park Bench"), hedge = add(L"Hedge"),
+                       bed = add(L"Flower Bed");
     Zelta::g_ExportHeader = header;
-    constexpr float kX = 100.0f, kZ = -1300.0f, kGround = 60.0f, kSide = 22.0f;
-    int lamps = 0, benches = 0;
+    constexpr float kX = 100.0f, kZ = -1300.0f, kGround = 60.0f, kSide = 22.0f, kHedgeSide = 28.0f;
+    constexpr float kAlongZ = 1.5707964f;  // a turn that lays a piece's length along the path
+    std::map<std::wstring, int> serials;
+    const auto place = [&](std::int32_t desc, const wchar_t* name, float x, float along, float yaw) {
+        if (desc < 0) return;
+        Zelta::SceneItem& item = Sample::AddItem(
+            scene, desc, std::wstring(name) + L" #" + std::to_wstring(++serials[name]), {x, kGround, kZ + along});
+        item.m_Rotation = {yaw, 0.0f, 0.0f};
+    };
     for (float side : {-kSide, kSide}) {
-        for (float along : {8.0f, 72.0f})
-            if (lamp >= 0)
-                Sample::AddItem(scene, lamp, L"Street Lamp #" + std::to_wstring(++lamps),
-                                {kX + side, kGround, kZ + along});
-        if (bench >= 0) {
-            Zelta::SceneItem& seat = Sample::AddItem(scene, bench, L"Park Bench #" + std::to_wstring(++benches),
-                                                     {kX + side, kGround, kZ + 40.0f});
-            seat.m_Rotation = {side < 0 ? 1.5707964f : -1.5707964f, 0.0f, 0.0f};
-        }
+        const float outwards = side < 0 ? -1.0f : 1.0f;
+        for (float along : {8.0f, 72.0f}) place(lamp, L"Street Lamp", kX + side, along, 0.0f);
+        place(bench, L"Park Bench", kX + side, 40.0f, outwards * -kAlongZ);
+        for (float along : {24.0f, 56.0f}) place(bed, L"Flower Bed", kX + side, along, kAlongZ);
+        for (float along : {20.0f, 30.0f, 50.0f, 60.0f})
+            place(hedge, L"Hedge", kX + outwards * kHedgeSide, along, kAlongZ);
     }
 }
 

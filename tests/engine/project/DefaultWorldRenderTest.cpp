@@ -501,9 +501,10 @@ TEST_F(DefaultWorldRenderTest, TheSampleParksTowersStandOnTheHill) {
     for (const SceneItem* item : editorScene->GetFirstScene()->items) {
         SCOPED_TRACE(sys::os::WideToUtf8(item->m_Name));
         float ground = 0.0f, slope = 0.0f;
-        // The lamps and benches by the default path stand on the land round the park, a unit
-        // below the path's first piece.
-        if (item->m_Name.starts_with(L"Street Lamp #") || item->m_Name.starts_with(L"Park Bench #")) {
+        // The lamps, benches, flower beds and hedges by the default path stand on the land round
+        // the park, a unit below the path's first piece.
+        if (item->m_Name.starts_with(L"Street Lamp #") || item->m_Name.starts_with(L"Park Bench #") ||
+            item->m_Name.starts_with(L"Flower Bed #") || item->m_Name.starts_with(L"Hedge #")) {
             EXPECT_EQ(item->m_Position.y, SampleScene::LandHeightAt(item->m_Position.x, item->m_Position.z));
             EXPECT_EQ(item->m_Position.y, 60.0f);
             ++pathSide;
@@ -516,7 +517,7 @@ TEST_F(DefaultWorldRenderTest, TheSampleParksTowersStandOnTheHill) {
         ++standing;
     }
     EXPECT_EQ(standing, 3);
-    EXPECT_EQ(pathSide, 6);
+    EXPECT_EQ(pathSide, 6 + 4 + 8);
 }
 
 }  // namespace

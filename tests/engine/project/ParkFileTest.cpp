@@ -702,10 +702,10 @@ TEST_F(ParkFileTest, SampleFilesOpen) {
     } cases[] = {// The meshes of the stages' props and arrows, and the openings train's car.
                  {"Tropical/BaseEmpty.ttl", 7, 0, true},
                  {"Tropical/Base.ttl", 1, 0, false},
-                 // The towers and the fountain with its drop; the street lamps and benches by the
-                 // default path.
-                 {"Tropical/Default.ttl", 5, 9, false},
-                 {"Tropical/Default.cvnprk", 5, 9, false}};
+                 // The towers and the fountain with its drop; the street lamps, benches, flower
+                 // beds and hedges by the default path.
+                 {"Tropical/Default.ttl", 7, 21, false},
+                 {"Tropical/Default.cvnprk", 7, 21, false}};
     for (const Case& c : cases) {
         auto p = Open((fs::path(data) / c.file).wstring(), nullptr);
         ASSERT_EQ(p->GetSceneTable()->count, 1) << c.file << ::testing::PrintToString(sink.Texts());
