@@ -45,19 +45,6 @@ inline void PumpEvents() {
     wxTheApp->ProcessPendingEvents();
 }
 
-// Scrolls the scrolled body `window` lies in so that it stands near the body's top left, as a
-// person scrolls a narrow pane to a control below its fold (XTest's wheel does not reach GTK's
-// scrolled windows here).
-inline void ScrollToShow(wxScrolledWindow* body, wxWindow* window) {
-    int unitX = 1, unitY = 1, x = 0, y = 0;
-    body->GetScrollPixelsPerUnit(&unitX, &unitY);
-    body->GetViewStart(&x, &y);
-    const wxPoint at = body->ScreenToClient(window->GetScreenPosition());
-    const int left = at.x + x * unitX, top = at.y + y * unitY;
-    body->Scroll(std::max(0, left - 10) / std::max(1, unitX), std::max(0, top - 30) / std::max(1, unitY));
-    PumpEvents();
-}
-
 // The middle of a window's client area on the screen, where a click on it lands.
 inline wxPoint ClientCentre(const wxWindow* window) {
     const wxSize size = window->GetClientSize();

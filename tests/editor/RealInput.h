@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,6 +89,54 @@ inline void Click(const wxPoint& at) {
     XTestFakeButtonEvent(Pointer(), 1, False, 0);
     XSync(Pointer(), False);
     Settle();
+}
+
+// Scrolls the scrolled body `window` lies in so that it stands near the body's top, as a person
+// does: by dragging the slider of the body's scroll bar with the pointer. (A wheel turned over a
+// tool pane goes to the 3-D view, not to the pane.) False when the body has no scroll bar to drag
+// or the slider does not get there.
+inline bool ScrollToShow(wxScrolledWindow* body, wxWindow* window) {
+    GtkWidget* frame = body->GetHandle();
+    if (!frame || !GTK_IS_SCROLLED_WINDOW(frame)) return false;
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(frame));
+    if (!bar || !gtk_widget_get_mapped(bar)) return false;
+    GtkRange* range = GTK_RANGE(bar);
+    GtkAdjustment* adjustment = gtk_range_get_adjustment(range);
+    // The bar counts in the body's scroll units.
+    int unitX = 1, unitY = 1;
+    body->GetScrollPixelsPerUnit(&unitX, &unitY);
+    unitY = std::max(1, unitY);
+    const double top =
+        gtk_adjustment_get_value(adjustment) * unitY + body->ScreenToClient(window->GetScreenPosition()).y;
+    const double travel = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+    const double wanted = std::clamp((top - 30.0) / unitY, 0.0, std::max(0.0, travel));
+    const double near = std::max(1.0, 12.0 / unitY);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const double value = gtk_adjustment_get_value(adjustment);
+        if (std::abs(value - wanted) <= near) return true;
+        GdkRectangle trough;
+        gtk_range_get_range_rect(range, &trough);
+        int sliderStart = 0, sliderEnd = 0;
+        gtk_range_get_slider_range(range, &sliderStart, &sliderEnd);
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(bar, &allocation);
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(bar), &originX, &originY);
+        const double pixels =
+            (wanted - value) / std::max(1.0, travel) * std::max(1, trough.height - (sliderEnd - sliderStart));
+        const wxPoint from(originX + allocation.x + allocation.width / 2,
+                           originY + allocation.y + (sliderStart + sliderEnd) / 2);
+        const wxPoint to(from.x, from.y + static_cast<int>(std::lround(pixels)));
+        MoveTo(from);
+        XTestFakeButtonEvent(Pointer(), 1, True, 0);
+        XSync(Pointer(), False);
+        Settle();
+        for (int step = 1; step <= 4; ++step) MoveTo(wxPoint(from.x, from.y + (to.y - from.y) * step / 4));
+        XTestFakeButtonEvent(Pointer(), 1, False, 0);
+        XSync(Pointer(), False);
+        Settle();
+    }
+    return std::abs(gtk_adjustment_get_value(adjustment) - wanted) <= near;
 }
 
 // A key pressed and let go through XTest, with a couple of frames after it.

@@ -181,15 +181,13 @@ CEntity* LibraryPane(const std::wstring& name) {
     return ::testing::AssertionSuccess();
 }
 
-// The pane's scrolled body moved so that `control` stands near its top left, as its scroll bars
-// would; then whether its middle is in sight, where the pointer can click it.
+// The pane's scroll bar dragged so that `control` stands near the body's top; then whether its
+// middle is in sight, where the pointer can click it.
 ::testing::AssertionResult ScrollIntoSight(wxScrolledWindow* body, wxWindow* control) {
-    int unitX = 1, unitY = 1, x = 0, y = 0;
-    body->GetScrollPixelsPerUnit(&unitX, &unitY);
-    body->GetViewStart(&x, &y);
-    const wxPoint at = body->ScreenToClient(control->GetScreenPosition());
-    body->Scroll(std::max(0, at.x + x * unitX - 10) / std::max(1, unitX),
-                 std::max(0, at.y + y * unitY - 30) / std::max(1, unitY));
+    wxGetTopLevelParent(body)->Raise();
+    editor_test::Settle();
+    if (!editor_test::ScrollToShow(body, control))
+        return ::testing::AssertionFailure() << "the scroll bar did not get there";
     editor_test::Settle();
     const wxRect area(body->ClientToScreen(wxPoint(0, 0)), body->GetClientSize());
     if (area.Contains(editor_test::ClientCentre(control))) return ::testing::AssertionSuccess();
@@ -413,7 +411,9 @@ TEST_F(PaneEffects, APlacedLightLightsTheGroundAndFollowsItsOffset) {
 TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     Zelta::SceneRecord* scene = CurrentScene();
     const Vec3 spot(-60.0f, game->TerrainHeightAt(Vec3(-60.0f, 0.0f, -60.0f)), -60.0f);
-    ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot + Vec3(0, 8, 0), 30.0f));
+    // Seen from far and high enough that the sparks' whole flight stays in the counted area: from
+    // nearer, four per burst flew out of its top as often as not.
+    ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot + Vec3(0, 14, 0), 40.0f));
     // Counted right of the view's left two fifths and below its top sixth: the park's trees stand
     // there in the distance and sway in the wind; the sparks rise from the middle.
     const wxSize view = Frame()->GetView()->GetClientSize();

@@ -28,6 +28,7 @@
 #include "game/core/CurrentScene.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -92,9 +93,10 @@ protected:
         Settle(2);
         return *scene->emitterDescriptions.back();
     }
-    // Scrolls the dialog's body so that `window` stands near its top left.
+    // Drags the dialog's scroll bar so that `window` stands near the body's top.
     void ScrollTo(wxWindow* window) {
-        editor_test::ScrollToShow(dialog->GetBody(), window);
+        Raise();
+        EXPECT_TRUE(editor_test::ScrollToShow(dialog->GetBody(), window));
         Settle(3);
     }
     void ClickAt(const wxPoint& screen) {
