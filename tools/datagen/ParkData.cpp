@@ -1,9 +1,9 @@
 #include "ParkData.h"
 
-#include <map>
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
