@@ -253,9 +253,11 @@ int zeGame::UpdateAttachedObjects(zeTrackPiece* node) {
 
     // A station stands on the terrain; off it there is no ground to stand on, and the station keeps
     // its node's height rather than sinking to the off-terrain height, under the land and water.
-    float terrainHeight = 0.0f, slope = 0.0f;
-    const bool offTerrain = m_Terrain && m_Terrain->GetHeightAt(&terrainHeight, &slope, p.x, p.z) != 1;
-    const float stationGround = offTerrain ? p.y - place.nodeHeight - 1.0f : TerrainHeightAt(p);
+    float stationGround = 0.0f, slope = 0.0f;
+    if (!m_Terrain)
+        stationGround = TerrainHeightAt(p);
+    else if (m_Terrain->GetHeightAt(&stationGround, &slope, p.x, p.z) != 1)
+        stationGround = p.y - place.nodeHeight - 1.0f;
 
     // The attached objects.
     Vec3 base = p;

@@ -31,7 +31,6 @@
 #include "sys/gfx/GLDevice.h"
 #include "sys/gfx/TextureLoader.h"
 #include "sys/input/ScriptedInput.h"
-#include "tools/samplescene/SampleScene.h"
 #include "sys/input/SystemInput.h"
 #include "sys/os/Clock.h"
 #include "sys/os/CountingErrorSink.h"
@@ -41,6 +40,7 @@
 #include "sys/os/Text.h"
 #include "sys/sound/OpenAlDevice.h"
 #include "sys/sound/SoundDevice.h"
+#include "tools/samplescene/SampleScene.h"
 
 namespace fs = std::filesystem;
 using Zelta::Vec3;
