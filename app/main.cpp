@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "editor/DisplayCheck.h"
 #include "editor/ZeltaDesignerApp.h"
@@ -70,8 +72,12 @@ int main(int argc, char** argv) {
     // The view's OpenGL context comes through GLX.
     setenv("GDK_BACKEND", "x11", 0);
     std::wstring reason;
-    if (!CheckXDisplay(reason)) return Fail(reason);
+    const std::shared_ptr<void> display = HoldXDisplay(reason);
+    if (!display) return Fail(reason);
 
+    // What the toolkit reports while it starts (a display it cannot open) goes to standard error:
+    // a message box would need that display.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
     wxApp::SetInstance(new CZeltaDesignerApp(options));
     // The toolkit sees only the program's name: the arguments above are the program's own.
     int toolkitArgc = 1;

@@ -41,12 +41,6 @@ wxFlexGridSizer* Rows() {
     return rows;
 }
 
-void Fill(wxChoice* choice, const std::vector<std::wstring>& texts, int selected) {
-    choice->Clear();
-    for (const std::wstring& text : texts) choice->Append(text);
-    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
-}
-
 int ComponentOfSpin(int spinId) {
     for (int c = 0; c < 6; ++c)
         if (kComponentEdits[c] + 1 == spinId) return c;
@@ -248,7 +242,8 @@ void CMeshDlg_Parts::FillPage() {
     const PartsPageState state = ReadPartsPage();
     const bool on = state.filled;
 
-    Fill(m_Parts, state.parts, state.currentPart);
+    FillChoice(m_Parts, state.parts, -1);
+    ShowAddListChoice(*m_Parts, state.currentPart);
     for (wxWindow* window : {static_cast<wxWindow*>(m_Parts), static_cast<wxWindow*>(m_File),
                              static_cast<wxWindow*>(m_EmitterR)})
         window->Enable(on);
@@ -269,7 +264,7 @@ void CMeshDlg_Parts::FillPage() {
 
     m_AnimationSet->Enable(state.bonesEnabled);
     m_BonesId->Enable(state.bonesEnabled);
-    Fill(m_AnimationSet, state.animationSets, state.animationSet);
+    FillChoice(m_AnimationSet, state.animationSets, state.animationSet);
     if (state.bonesId) m_BonesId->SetLabel(*state.bonesId);
 
     // Physics.
@@ -278,8 +273,9 @@ void CMeshDlg_Parts::FillPage() {
     m_Mass.spin->Enable(on);
     m_Gravity->Enable(on);
     m_Joints->Enable(on);
-    Fill(m_Shape, on ? std::vector<std::wstring>(std::begin(kShapes), std::end(kShapes)) : std::vector<std::wstring>{},
-         state.shape);
+    FillChoice(m_Shape,
+               on ? std::vector<std::wstring>(std::begin(kShapes), std::end(kShapes)) : std::vector<std::wstring>{},
+               state.shape);
     m_Mass.text->ChangeValue(state.mass);
     if (state.gravity) m_Gravity->SetValue(*state.gravity);
     if (on) {
@@ -292,9 +288,10 @@ void CMeshDlg_Parts::FillPage() {
     for (wxWindow* window : {static_cast<wxWindow*>(m_JointType), static_cast<wxWindow*>(m_Pick),
                              static_cast<wxWindow*>(m_Target)})
         window->Enable(joint);
-    Fill(m_JointType,
-         joint ? std::vector<std::wstring>(std::begin(kJointTypes), std::end(kJointTypes)) : std::vector<std::wstring>{},
-         state.jointType);
+    FillChoice(
+        m_JointType,
+        joint ? std::vector<std::wstring>(std::begin(kJointTypes), std::end(kJointTypes)) : std::vector<std::wstring>{},
+        state.jointType);
     m_Target->SetLabel(state.target);
     for (std::size_t c = 0; c < m_Components.size(); ++c) {
         m_ComponentLabels[c]->Enable(joint);
@@ -309,7 +306,7 @@ void CMeshDlg_Parts::FillPage() {
     m_PartType->Enable(on);
     std::vector<std::wstring> types;
     if (on) types.assign(PartTypeNames().begin(), PartTypeNames().end());
-    Fill(m_PartType, types, state.partType);
+    FillChoice(m_PartType, types, state.partType);
 }
 
 void CMeshDlg_Parts::OnPartChoice() {

@@ -26,12 +26,6 @@ constexpr int kPassList = 1184, kShaderList = 1183, kBlendBox = 1189, kAlphaBox 
 constexpr int kColourButtons[3] = {2081, 1855, 1856};
 constexpr int kTextureLists[4] = {1196, 1200, 1202, 1204};
 
-void Fill(wxChoice* choice, const std::vector<std::wstring>& texts, int selected) {
-    choice->Clear();
-    for (const std::wstring& text : texts) choice->Append(text);
-    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
-}
-
 // A scene texture's 128 x 128 preview (B, G, R, A bytes) at the page's preview size.
 wxBitmap PreviewBitmap(const void* handle) {
     const auto* preview = static_cast<const TexturePreview*>(handle);
@@ -133,13 +127,14 @@ void CMeshDlg_Render::FillPage() {
     DialogRefreshScope refreshing;
     const RenderPageState state = ReadRenderPage();
 
-    Fill(m_Passes, state.passes, state.currentPass);
+    FillChoice(m_Passes, state.passes, -1);
+    ShowAddListChoice(*m_Passes, state.currentPass);
     m_Passes->Enable(state.passChoice);
-    Fill(m_Shaders, state.shaders, state.shader);
+    FillChoice(m_Shaders, state.shaders, state.shader);
     m_Shaders->Enable(state.filled && state.passChoice);
     for (std::size_t i = 0; i < 4; ++i) {
         const RenderPageState::TextureSlot& slot = state.textures[i];
-        Fill(m_Textures[i], slot.entries, slot.selected);
+        FillChoice(m_Textures[i], slot.entries, slot.selected);
         m_Textures[i]->Enable(slot.enabled);
         const wxBitmap picture = slot.preview ? PreviewBitmap(slot.preview) : wxBitmap();
         if (picture.IsOk()) m_Previews[i]->SetBitmap(picture);
@@ -151,8 +146,8 @@ void CMeshDlg_Render::FillPage() {
     m_Blend->Enable(state.filled);
     m_AlphaTest->Enable(state.filled);
     const bool blendLists = state.filled && state.blend;
-    Fill(m_Source, state.blendEntries, state.sourceBlend);
-    Fill(m_Destination, state.blendEntries, state.destinationBlend);
+    FillChoice(m_Source, state.blendEntries, state.sourceBlend);
+    FillChoice(m_Destination, state.blendEntries, state.destinationBlend);
     for (wxWindow* control : {static_cast<wxWindow*>(m_Source), static_cast<wxWindow*>(m_Destination),
                               static_cast<wxWindow*>(m_SourceLabel), static_cast<wxWindow*>(m_DestinationLabel)})
         control->Enable(blendLists);

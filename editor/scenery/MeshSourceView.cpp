@@ -40,12 +40,6 @@ static_assert(std::size(kFieldSpecs) == static_cast<std::size_t>(SourceField::Co
 
 bool CtrlHeld() { return sys::input::GetInputSource().GetAsyncKeyState(sys::input::VK_CONTROL) != 0; }
 
-void Fill(wxChoice* choice, const std::vector<std::wstring>& texts, int selected) {
-    choice->Clear();
-    for (const std::wstring& text : texts) choice->Append(text);
-    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
-}
-
 template <typename Texts>
 std::vector<std::wstring> Entries(const Texts& texts) {
     return std::vector<std::wstring>(std::begin(texts), std::end(texts));
@@ -242,13 +236,13 @@ void CMeshDlg_Source::FillPage() {
     if (!on) m_Descriptions->SetSelection(static_cast<int>(state.descriptions.size()) - 1);
     m_Descriptions->Enable(CurrentScene() != nullptr);
 
-    Fill(m_Kind, state.kinds, state.kind);
-    Fill(m_Sort, on ? Entries(SortEntries()) : std::vector<std::wstring>{}, state.sort);
-    Fill(m_Vehicle, on ? Entries(VehicleEntries()) : std::vector<std::wstring>{}, state.vehicle);
-    Fill(m_Vegetation, state.vegetation, state.vegetationSelected);
-    Fill(m_MainStream, state.mainStream, state.mainStreamSelected);
-    Fill(m_Turbulence, state.turbulence, state.turbulenceSelected);
-    Fill(m_Randomize, state.randomize, state.randomizeSelected);
+    FillChoice(m_Kind, state.kinds, state.kind);
+    FillChoice(m_Sort, on ? Entries(SortEntries()) : std::vector<std::wstring>{}, state.sort);
+    FillChoice(m_Vehicle, on ? Entries(VehicleEntries()) : std::vector<std::wstring>{}, state.vehicle);
+    FillChoice(m_Vegetation, state.vegetation, state.vegetationSelected);
+    FillChoice(m_MainStream, state.mainStream, state.mainStreamSelected);
+    FillChoice(m_Turbulence, state.turbulence, state.turbulenceSelected);
+    FillChoice(m_Randomize, state.randomize, state.randomizeSelected);
     for (wxWindow* always : {static_cast<wxWindow*>(m_Kind), static_cast<wxWindow*>(m_Sort),
                              static_cast<wxWindow*>(m_Vehicle), static_cast<wxWindow*>(m_IncludeInObjectMap),
                              static_cast<wxWindow*>(m_CastShadows), static_cast<wxWindow*>(m_TerrainMask),

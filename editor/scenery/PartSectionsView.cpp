@@ -35,12 +35,6 @@ void Row(wxFlexGridSizer* rows, wxWindow* parent, const wchar_t* caption, wxWind
     rows->Add(control, 1, wxEXPAND);
 }
 
-void FillChoice(wxChoice* choice, const std::vector<std::wstring>& texts, int selected) {
-    choice->Clear();
-    for (const std::wstring& text : texts) choice->Append(text);
-    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
-}
-
 // The entries without their trailing add item; the add item is selected when nothing else is.
 void FillCombo(CAddEntryCombo* combo, const std::vector<std::wstring>& entries, int selected) {
     if (entries.empty()) {
@@ -294,7 +288,8 @@ void PartSectionsView::Fill() {
     // Lights.
     m_Lights->Enable(s.lightList);
     m_LightCount = s.lights.empty() ? 0 : static_cast<std::int32_t>(s.lights.size()) - 1;
-    FillChoice(m_Lights, s.lights, s.lightSelection);
+    FillChoice(m_Lights, s.lights, -1);
+    ShowAddListChoice(*m_Lights, s.lightSelection);
     for (std::size_t f = 0; f < m_LightFields.size(); ++f) {
         m_LightFields[f]->Enable(s.lightControls);
         if (s.lightList) SetText(m_LightFields[f], s.lightFields[f]);

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kTexturesTop = 570;
 
-void Fill(wxChoice* choice, const std::vector<std::wstring>& texts, int selected) {
-    choice->Clear();
-    for (const std::wstring& text : texts) choice->Append(text);
-    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
-}
-
 wxPoint TextureGroupAt(std::size_t slot) {
     return wxPoint(slot % 2 == 0 ? 0 : 115, kTexturesTop + static_cast<int>(slot / 2) * 160);
 }
@@ -173,10 +167,10 @@ void CMaterialEditorDlg::ShowView() {
     m_List->SetEntries(std::vector<std::wstring>(view.materials.begin(), view.materials.end() - 1),
                        view.hasDescription ? view.materialSelection : -1);
     m_Shader->Enable(view.shaderEnabled);
-    Fill(m_Shader, view.shaders, view.shaderSelection);
+    FillChoice(m_Shader, view.shaders, view.shaderSelection);
     for (std::size_t n = 0; n < 4; ++n) {
         m_Textures[n]->Enable(view.textureEnabled[n]);
-        Fill(m_Textures[n], view.textures[n], view.textureSelection[n]);
+        FillChoice(m_Textures[n], view.textures[n], view.textureSelection[n]);
         m_Thumbnails[n]->Hide();
     }
     for (const MaterialEditorPresenter::Thumbnail& thumbnail : m_Presenter.Thumbnails()) {
@@ -192,8 +186,8 @@ void CMaterialEditorDlg::ShowView() {
     for (wxStaticText* label : m_BlendLabels) label->Enable(view.blendEnabled);
     m_Source->Enable(view.blendEnabled);
     m_Dest->Enable(view.blendEnabled);
-    Fill(m_Source, view.sourceBlends, view.sourceSelection);
-    Fill(m_Dest, view.destBlends, view.destSelection);
+    FillChoice(m_Source, view.sourceBlends, view.sourceSelection);
+    FillChoice(m_Dest, view.destBlends, view.destSelection);
     m_ThresholdLabel->Enable(view.thresholdEnabled);
     m_Threshold->Enable(view.thresholdEnabled);
     m_Threshold->GetText()->ChangeValue(view.threshold);

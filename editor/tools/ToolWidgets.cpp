@@ -64,6 +64,12 @@ void ShowAddListChoice(wxItemContainerImmutable& list, int selection) {
         field->ChangeValue(addItem >= 0 ? list.GetString(static_cast<unsigned>(addItem)) : wxString());
 }
 
+void FillChoice(wxChoice* choice, const std::vector<std::wstring>& texts, int selected) {
+    choice->Clear();
+    for (const std::wstring& text : texts) choice->Append(text);
+    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
+}
+
 void CAddEntryCombo::SetEntries(const std::vector<std::wstring>& names, int selected) {
     DialogRefreshScope refreshing;
     Clear();

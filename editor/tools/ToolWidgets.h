@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -57,6 +58,10 @@ void InitImageButton(int image, int hotImage, CImageButton& button, int checkedI
 // could not be chosen again, and the first entry of an empty list never be made. A list with an
 // edit field then shows the add item's text there.
 void ShowAddListChoice(wxItemContainerImmutable& list, int selection);
+
+// Fills a drop-down list with `texts` and makes `selected` its choice (none when out of range),
+// reporting nothing.
+void FillChoice(wxChoice* choice, const std::vector<std::wstring>& texts, int selected);
 
 class CAddEntryCombo : public wxComboBox {
 public:

@@ -5,6 +5,7 @@
 // table's toolbars and palettes clicked.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #undef Success
@@ -91,41 +92,51 @@ inline void Click(const wxPoint& at) {
     Settle();
 }
 
-// Scrolls the scrolled body `window` lies in so that it stands near the body's top, as a person
-// does: by dragging the slider of the body's scroll bar with the pointer. (A wheel turned over a
-// tool pane goes to the 3-D view, not to the pane.) False when the body has no scroll bar to drag
-// or the slider does not get there.
-inline bool ScrollToShow(wxScrolledWindow* body, wxWindow* window) {
-    GtkWidget* frame = body->GetHandle();
-    if (!frame || !GTK_IS_SCROLLED_WINDOW(frame)) return false;
+// The vertical scroll bar GTK shows beside a window's client area (a wxScrolledWindow, or a
+// window that keeps a bar of its own); none while it has none shown.
+inline GtkRange* VerticalScrollBar(wxWindow* window) {
+    GtkWidget* frame = window ? window->GetHandle() : nullptr;
+    if (!frame || !GTK_IS_SCROLLED_WINDOW(frame)) return nullptr;
     GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(frame));
-    if (!bar || !gtk_widget_get_mapped(bar)) return false;
-    GtkRange* range = GTK_RANGE(bar);
+    return bar && gtk_widget_get_mapped(bar) ? GTK_RANGE(bar) : nullptr;
+}
+
+// Where a scroll bar's slider and trough lie on the screen.
+struct ScrollBarPlace {
+    wxPoint sliderCentre;
+    int troughTop = 0, troughBottom = 0, sliderTop = 0, sliderBottom = 0;
+};
+inline ScrollBarPlace PlaceOf(GtkRange* range) {
+    GtkWidget* bar = GTK_WIDGET(range);
+    GdkRectangle trough;
+    gtk_range_get_range_rect(range, &trough);
+    int sliderStart = 0, sliderEnd = 0;
+    gtk_range_get_slider_range(range, &sliderStart, &sliderEnd);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(bar, &allocation);
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(bar), &originX, &originY);
+    const int top = originY + allocation.y;
+    return {wxPoint(originX + allocation.x + allocation.width / 2, top + (sliderStart + sliderEnd) / 2), top + trough.y,
+            top + trough.y + trough.height, top + sliderStart, top + sliderEnd};
+}
+
+// Drags the slider of the window's vertical scroll bar with the pointer until the bar stands
+// within `near` of `wanted` (in the bar's own units), as a person does; false when the window
+// shows no bar or the slider does not get there.
+inline bool DragScrollBar(wxWindow* window, double wanted, double near = 0.5) {
+    GtkRange* range = VerticalScrollBar(window);
+    if (!range) return false;
     GtkAdjustment* adjustment = gtk_range_get_adjustment(range);
-    // The bar counts in the body's scroll units.
-    int unitX = 1, unitY = 1;
-    body->GetScrollPixelsPerUnit(&unitX, &unitY);
-    unitY = std::max(1, unitY);
-    const double top =
-        gtk_adjustment_get_value(adjustment) * unitY + body->ScreenToClient(window->GetScreenPosition()).y;
     const double travel = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
-    const double wanted = std::clamp((top - 30.0) / unitY, 0.0, std::max(0.0, travel));
-    const double near = std::max(1.0, 12.0 / unitY);
+    wanted = std::clamp(wanted, 0.0, std::max(0.0, travel));
     for (int attempt = 0; attempt < 4; ++attempt) {
         const double value = gtk_adjustment_get_value(adjustment);
         if (std::abs(value - wanted) <= near) return true;
-        GdkRectangle trough;
-        gtk_range_get_range_rect(range, &trough);
-        int sliderStart = 0, sliderEnd = 0;
-        gtk_range_get_slider_range(range, &sliderStart, &sliderEnd);
-        GtkAllocation allocation;
-        gtk_widget_get_allocation(bar, &allocation);
-        int originX = 0, originY = 0;
-        gdk_window_get_origin(gtk_widget_get_window(bar), &originX, &originY);
-        const double pixels =
-            (wanted - value) / std::max(1.0, travel) * std::max(1, trough.height - (sliderEnd - sliderStart));
-        const wxPoint from(originX + allocation.x + allocation.width / 2,
-                           originY + allocation.y + (sliderStart + sliderEnd) / 2);
+        const ScrollBarPlace place = PlaceOf(range);
+        const int room = std::max(1, (place.troughBottom - place.troughTop) - (place.sliderBottom - place.sliderTop));
+        const double pixels = (wanted - value) / std::max(1.0, travel) * room;
+        const wxPoint from = place.sliderCentre;
         const wxPoint to(from.x, from.y + static_cast<int>(std::lround(pixels)));
         MoveTo(from);
         XTestFakeButtonEvent(Pointer(), 1, True, 0);
@@ -137,6 +148,46 @@ inline bool ScrollToShow(wxScrolledWindow* body, wxWindow* window) {
         Settle();
     }
     return std::abs(gtk_adjustment_get_value(adjustment) - wanted) <= near;
+}
+
+// Scrolls the scrolled body `window` lies in so that it stands near the body's top, as a person
+// does: by dragging the slider of the body's scroll bar with the pointer. (A wheel turned over a
+// tool pane goes to the 3-D view, not to the pane.) False when the body has no scroll bar to drag
+// or the slider does not get there.
+inline bool ScrollToShow(wxScrolledWindow* body, wxWindow* window) {
+    GtkRange* range = VerticalScrollBar(body);
+    if (!range) return false;
+    // The bar counts in the body's scroll units.
+    int unitX = 1, unitY = 1;
+    body->GetScrollPixelsPerUnit(&unitX, &unitY);
+    unitY = std::max(1, unitY);
+    const double top = gtk_adjustment_get_value(gtk_range_get_adjustment(range)) * unitY +
+                       body->ScreenToClient(window->GetScreenPosition()).y;
+    return DragScrollBar(body, (top - 30.0) / unitY, std::max(1.0, 12.0 / unitY));
+}
+
+// A click with the pointer in the trough of the window's vertical scroll bar, `below` pixels under
+// the slider's end (above its start when negative), Shift held down when `shifted`; false when the
+// window shows no bar or the trough has no room there.
+inline bool ClickScrollTrough(wxWindow* window, int below, bool shifted = false) {
+    GtkRange* range = VerticalScrollBar(window);
+    if (!range) return false;
+    const ScrollBarPlace place = PlaceOf(range);
+    const int y = below >= 0 ? place.sliderBottom + below : place.sliderTop + below;
+    if (y <= place.troughTop || y >= place.troughBottom) return false;
+    Display* display = Pointer();
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    // An overlay bar widens under the pointer before it takes clicks.
+    MoveTo(wxPoint(place.sliderCentre.x, y));
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+         std::chrono::steady_clock::now() < until;)
+        Settle();
+    if (shifted) XTestFakeKeyEvent(display, shift, True, 0);
+    Click(wxPoint(place.sliderCentre.x, y));
+    if (shifted) XTestFakeKeyEvent(display, shift, False, 0);
+    XSync(display, False);
+    Settle();
+    return true;
 }
 
 // A key pressed and let go through XTest, with a couple of frames after it.
@@ -203,25 +254,6 @@ inline ::testing::AssertionResult ChooseMenuItem(const Action& action, bool hove
     return ::testing::AssertionSuccess();
 }
 
-// The pane of that caption shown or hidden from "View › Tool Panes" with the pointer (its item
-// toggles it), as a person opens a pane or makes room for the next one; `inner` is a window in
-// the pane. Shown, it is raised above the frame.
-inline ::testing::AssertionResult TogglePaneFromMenu(const std::wstring& caption, wxWindow* inner, bool shown) {
-    if (!inner) return ::testing::AssertionFailure() << "no pane " << wxString(caption);
-    if (inner->IsShownOnScreen() == shown) return ::testing::AssertionSuccess();
-    for (const Action& action : Actions())
-        if (action.toggles == L"pane:" + caption) {
-            ::testing::AssertionResult chosen = ChooseMenuItem(action);
-            if (!chosen) return chosen;
-            if (!InProcessEditor::PumpUntil([&] { return inner->IsShownOnScreen() == shown; }))
-                return ::testing::AssertionFailure() << "the pane " << wxString(caption) << " did not toggle";
-            if (shown) wxGetTopLevelParent(inner)->Raise();
-            InProcessEditor::Pump(2);
-            return ::testing::AssertionSuccess();
-        }
-    return ::testing::AssertionFailure() << "no menu item shows " << wxString(caption);
-}
-
 // The screen point of an action's button on a toolbar or palette, showing the palette first;
 // none when the toolbar holds no such button.
 inline std::optional<wxPoint> ButtonAt(const Action& action, const ActionPlace& place) {
@@ -271,8 +303,11 @@ inline ::testing::AssertionResult ChooseListItem(wxWindow* list, int index) {
     if (!combo || !GTK_IS_COMBO_BOX(combo)) return ::testing::AssertionFailure() << "not a drop-down list";
     wxGetTopLevelParent(list)->Raise();
     Settle();
+    // A list without an edit field opens wherever it is clicked: its middle, clear of a scroll bar
+    // laid over the right edge of the page it is on. One with a field opens by its arrow.
     const wxSize size = list->GetSize();
-    Click(list->ClientToScreen(wxPoint(size.x - 8, size.y / 2)));
+    const bool field = gtk_combo_box_get_has_entry(GTK_COMBO_BOX(combo));
+    Click(list->ClientToScreen(wxPoint(field ? size.x - 8 : size.x / 2, size.y / 2)));
     AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(combo));
     GtkWidget* popup = accessible ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
     if (!popup || !GTK_IS_MENU(popup)) return ::testing::AssertionFailure() << "the list has no drop-down menu";
@@ -295,7 +330,8 @@ inline ::testing::AssertionResult ChooseListItem(wxWindow* list, int index) {
 }
 
 // The pane shown or closed from "View › Tool Panes" with the pointer (its item toggles it), as a
-// person opens a pane or makes room for the next one; `inner` is a window the pane shows.
+// person opens a pane or makes room for the next one; `inner` is a window the pane shows. Shown,
+// it is raised above the frame.
 inline ::testing::AssertionResult TogglePaneByMenu(const std::wstring& caption, wxWindow* inner, bool shown) {
     if (!inner) return ::testing::AssertionFailure() << "no pane " << wxString(caption);
     if (inner->IsShownOnScreen() == shown) return ::testing::AssertionSuccess();
@@ -306,7 +342,7 @@ inline ::testing::AssertionResult TogglePaneByMenu(const std::wstring& caption, 
             if (!WaitFor([&] { return inner->IsShownOnScreen() == shown; }))
                 return ::testing::AssertionFailure() << "the pane " << wxString(caption) << " did not toggle";
             if (shown) wxGetTopLevelParent(inner)->Raise();
-            InProcessEditor::Pump(1);
+            InProcessEditor::Pump(2);
             return ::testing::AssertionSuccess();
         }
     return ::testing::AssertionFailure() << "no menu item shows " << wxString(caption);

@@ -53,6 +53,7 @@
 #include "sys/os/FileIO.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -114,8 +115,9 @@ protected:
         ASSERT_NE(mesh, nullptr);
         if (!s_Placed) {
             wxAuiPaneInfo& info = Frame()->GetAuiManager().GetPane(pane);
-            info.Float().FloatingPosition(0, 40).FloatingSize(320, 960).Show();
+            info.Float().FloatingPosition(0, 40).FloatingSize(320, 960);
             Frame()->GetAuiManager().Update();
+            ASSERT_TRUE(editor_test::OpenPaneByMenu(L"Mesh", mesh));
             PlaceBox();
             s_Placed = true;
         }
@@ -175,8 +177,8 @@ protected:
 // The General page lists the descriptions with "<Add Mesh>"; a real click on the up arrow of
 // "Copies" shows and stores 2; the box is rebuilt and still shows.
 TEST_F(MeshPagesApp, AnUpArrowOnCopiesStoresOneMore) {
-    mesh->SelectTab(kGeneralTab);
-    Pump(2);
+    ASSERT_TRUE(editor_test::ClickNotebookTab(mesh->GetTab(), kGeneralTab));
+    Pump(1);
     auto* general = dynamic_cast<CMeshDlg_Source*>(mesh->GetPage(kGeneralTab));
     ASSERT_NE(general, nullptr);
     CAddEntryCombo* list = general->DescriptionList();
@@ -210,8 +212,8 @@ TEST_F(MeshPagesApp, AnUpArrowOnCopiesStoresOneMore) {
 // The Instances page lists the box and "<None Selected>"; an X typed into "Position" moves the
 // box out of the view's centre, which the view read back shows.
 TEST_F(MeshPagesApp, ATypedPositionMovesTheBoxInTheView) {
-    mesh->SelectTab(kInstancesTab);
-    Pump(2);
+    ASSERT_TRUE(editor_test::ClickNotebookTab(mesh->GetTab(), kInstancesTab));
+    Pump(1);
     auto* instances = dynamic_cast<CMeshDlg_Instance*>(mesh->GetPage(kInstancesTab));
     ASSERT_NE(instances, nullptr);
     CAddEntryCombo* list = instances->InstanceList();
@@ -295,8 +297,8 @@ TEST_F(MeshPagesApp, TheImportButtonsBringFilesInThroughTheSeam) {
     const std::int32_t descs = scene.GetMeshDescCount(), items = scene.GetItemCount();
     const auto textures = static_cast<std::int32_t>(scene.textures.size());
 
-    mesh->SelectTab(kGeneralTab);
-    Pump(2);
+    ASSERT_TRUE(editor_test::ClickNotebookTab(mesh->GetTab(), kGeneralTab));
+    Pump(1);
     auto* general = dynamic_cast<CMeshDlg_Source*>(mesh->GetPage(kGeneralTab));
     ASSERT_NE(general, nullptr);
     auto* importList = dynamic_cast<wxButton*>(general->FindWindow(1858));
@@ -323,8 +325,8 @@ TEST_F(MeshPagesApp, TheImportButtonsBringFilesInThroughTheSeam) {
     EXPECT_NE(scene.textures[static_cast<std::size_t>(green)]->m_Preview, nullptr)
         << "made as it was added: " << scene.textures[static_cast<std::size_t>(green)]->m_Path;
 
-    mesh->SelectTab(kRenderTab);
-    Pump(2);
+    ASSERT_TRUE(editor_test::ClickNotebookTab(mesh->GetTab(), kRenderTab));
+    Pump(1);
     auto* render = dynamic_cast<CMeshDlg_Render*>(mesh->GetPage(kRenderTab));
     ASSERT_NE(render, nullptr);
     ASSERT_NE(render->GetPreview(0), nullptr);
@@ -340,8 +342,8 @@ TEST_F(MeshPagesApp, TheImportButtonsBringFilesInThroughTheSeam) {
     const int r = page.GetRed(centre.x, centre.y), g = page.GetGreen(centre.x, centre.y), b = page.GetBlue(centre.x, centre.y);
     EXPECT_TRUE(r < 60 && g > 200 && b < 60) << r << " " << g << " " << b;
 
-    mesh->SelectTab(kInstancesTab);
-    Pump(2);
+    ASSERT_TRUE(editor_test::ClickNotebookTab(mesh->GetTab(), kInstancesTab));
+    Pump(1);
     auto* instances = dynamic_cast<CMeshDlg_Instance*>(mesh->GetPage(kInstancesTab));
     ASSERT_NE(instances, nullptr);
     auto* importInstances = dynamic_cast<wxButton*>(instances->FindWindow(1835));

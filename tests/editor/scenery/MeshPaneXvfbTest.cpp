@@ -1,10 +1,11 @@
-// The "Mesh" pane on the real main frame in this process (Xvfb), over two boxes placed in line in
-// front of the camera: tabs switched back keep their scroll, a scene change refreshes the shown
-// page only, the pane's delete by its id, a weight typed into "Weight", "<Add Part>" answered with
-// two files, and a joint's target picked in the view with the pointer: the nearer box is outlined
-// in the view read back, and a click binds it; a click on an AI row's check box, and the part's
-// lights and sounds edited with the pointer and keys. Pictures of the view and the page are kept.
-// The cases run in order on the one editor.
+// The "Mesh" pane on the real main frame in this process (Xvfb), opened from the View menu, over
+// two boxes placed in line in front of the camera, used with the pointer and keys only: tabs
+// clicked back keep the scroll their bars were dragged to, a scene change refreshes the shown page
+// only, the pane's toolbar deletes, a weight typed into "Weight", "<Add Part>" answered with two
+// files, and a joint's target picked in the view: the nearer box is outlined in the view read
+// back, and a click binds it; a click on an AI row's check box, and the part's first light and
+// sound added from their lists and edited. Pictures of the view and the page are kept. The cases
+// run in order on the one editor.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,6 +57,7 @@
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -99,8 +101,9 @@ protected:
         if (!s_Placed) {
             // Floating at the screen's left, tall enough for the page's joint controls.
             wxAuiPaneInfo& info = Frame()->GetAuiManager().GetPane(pane);
-            info.Float().FloatingPosition(0, 40).FloatingSize(320, 960).Show();
+            info.Float().FloatingPosition(0, 40).FloatingSize(320, 960);
             Frame()->GetAuiManager().Update();
+            ASSERT_TRUE(editor_test::OpenPaneByMenu(L"Mesh", mesh));
             PlaceBoxes();
             s_Placed = true;
         }
@@ -155,22 +158,38 @@ protected:
         return dynamic_cast<T*>(parts->FindWindow(id));
     }
     Zelta::MeshDesc& Owner() const { return *Scene().meshDescs[static_cast<std::size_t>(s_Owner)]; }
-    // A scroll-bar request sent to the page as its bar sends it.
-    static void ScrollTo(CMeshPage* page, wxEventType type, int position) {
-        wxScrollWinEvent event(type, position, wxVERTICAL);
-        event.SetEventObject(page);
-        page->ProcessWindowEvent(event);
+    // The tab clicked with the pointer.
+    void ShowTab(int tab) const {
+        ASSERT_TRUE(editor_test::ClickNotebookTab(mesh->GetTab(), tab));
+        Pump(1);
+    }
+    // The parts page shown again from another tab, which reads the scene afresh.
+    void ReshowParts() const {
+        ShowTab(kRenderTab);
+        ShowTab(kPartsTab);
+    }
+    // The page's scroll bar dragged with the pointer to `position`.
+    static void ScrollTo(CMeshPage* page, int position) {
+        EXPECT_TRUE(editor_test::DragScrollBar(page, position));
+        Pump(1);
+        EXPECT_EQ(page->GetScrollPosition(), position);
     }
 
-    // Scrolls the page until `window` lies wholly on its visible part; false when no position does.
+    // Scrolls the parts page with its bar until `window` lies wholly on its visible part; false
+    // when no position shows it.
     bool Reveal(wxWindow* window) const {
         const wxRect page = wxRect(parts->GetScreenPosition(), parts->GetClientSize()).Intersect(wxGetDisplaySize());
-        for (int position = 0; position <= 100; ++position) {
-            ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, position);
-            Pump();
-            if (page.Contains(wxRect(window->GetScreenPosition(), window->GetSize()))) return true;
+        const auto shown = [&] { return page.Contains(wxRect(window->GetScreenPosition(), window->GetSize())); };
+        for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
+            // The content moves a fixed number of pixels a step: measured where it has moved, the
+            // smallest step otherwise.
+            const int position = parts->GetScrollPosition();
+            const int step = position > 0 ? -parts->Content()->GetPosition().y / position : 8;
+            const int top = parts->Content()->ScreenToClient(window->GetScreenPosition()).y;
+            editor_test::DragScrollBar(parts, std::max(0, top - 30) / std::max(1, step));
+            Pump(1);
         }
-        return false;
+        return shown();
     }
     // The page's window over the main frame, then a pointer click at `screen`.
     void ClickAt(const wxPoint& screen) const {
@@ -190,14 +209,25 @@ protected:
         const wxSize box = wxRendererNative::Get().GetCheckBoxSize(list);
         return list->ClientToScreen(wxPoint(rect.x + 5 + box.x / 2, rect.y + rect.height / 2));
     }
-    // A list's entry chosen as the control reports it.
-    static void Choose(wxControlWithItems* list, wxEventType type, int at) {
-        list->SetSelection(at);
-        wxCommandEvent event(type, list->GetId());
-        event.SetEventObject(list);
-        event.SetInt(at);
-        list->ProcessWindowEvent(event);
+    // A list's entry chosen with the pointer from the list it drops down.
+    void Choose(wxWindow* list, int at) const {
+        ASSERT_TRUE(editor_test::ChooseListItem(list, at));
         Pump(1);
+    }
+    // The up arrow of a field's spin arrows clicked: the toolkit draws them side by side, "-" then
+    // "+", and the right one raises the value.
+    void ClickUpArrow(wxWindow* spin) const {
+        ClickAt(spin->ClientToScreen(wxPoint(spin->GetClientSize().x * 3 / 4, spin->GetClientSize().y / 2)));
+    }
+    // What a text field held replaced by `typed` with the keys, after a click in it.
+    void TypeOver(wxTextCtrl* field, const char* typed) const {
+        ASSERT_TRUE(Reveal(field));
+        ClickAt(editor_test::ClientCentre(field));
+        wxUIActionSimulator input;
+        input.Char(WXK_END);
+        for (std::size_t i = field->GetValue().size(); i > 0; --i) input.Char(WXK_BACK);
+        input.Text(typed);
+        Pump(2);
     }
 
     zeGame* game = nullptr;
@@ -208,8 +238,9 @@ protected:
     static inline std::int32_t s_Target = -1, s_Owner = -1, s_Near = -1, s_Far = -1, s_OwnerItem = -1;
 };
 
-// Four tabs; switching "General" → "Parts" → "General" keeps each page's scroll; page up and down
-// leave it; a scene change refreshes the page shown only.
+// Four tabs; switching "General" → "Parts" → "General" with the pointer keeps each page's scroll,
+// set by dragging the page's bar or clicking in its trough; the range ends where
+// the page's sections end; a scene change refreshes the page shown only.
 TEST_F(MeshPaneApp, TabsKeepTheirScrollAndOnlyTheShownPageRefreshes) {
     wxNotebook* tabs = mesh->GetTab();
     ASSERT_EQ(tabs->GetPageCount(), 4u);
@@ -218,56 +249,58 @@ TEST_F(MeshPaneApp, TabsKeepTheirScrollAndOnlyTheShownPageRefreshes) {
     EXPECT_EQ(tabs->GetPageText(2), "Render");
     EXPECT_EQ(tabs->GetPageText(3), "Instances");
 
-    mesh->SelectTab(kGeneralTab);
-    Pump();
+    ShowTab(kGeneralTab);
     CMeshPage* general = mesh->GetPage(kGeneralTab);
-    ScrollTo(general, wxEVT_SCROLLWIN_THUMBRELEASE, 20);
-    ScrollTo(general, wxEVT_SCROLLWIN_PAGEDOWN, 0);
-    EXPECT_EQ(general->GetScrollPosition(), 20) << "page down leaves it";
-    mesh->SelectTab(kPartsTab);
-    Pump();
+    ScrollTo(general, 20);
+    ShowTab(kPartsTab);
     EXPECT_EQ(mesh->GetCurrentTab(), kPartsTab);
     EXPECT_EQ(Frame()->GetMeshPage(), kPartsTab);
-    ScrollTo(parts, wxEVT_SCROLLWIN_LINEDOWN, 0);
-    ScrollTo(parts, wxEVT_SCROLLWIN_LINEDOWN, 0);
-    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBTRACK, 300);
-    EXPECT_EQ(parts->GetScrollPosition(), 100) << "held in 0..100";
-    Pump();
+    // A click in the trough below the slider takes the slider there, and the page with it.
+    ASSERT_TRUE(editor_test::ClickScrollTrough(parts, 20));
+    Pump(1);
+    GtkAdjustment* bar = gtk_range_get_adjustment(editor_test::VerticalScrollBar(parts));
+    EXPECT_GT(parts->GetScrollPosition(), 0);
+    EXPECT_EQ(parts->GetScrollPosition(), std::lround(gtk_adjustment_get_value(bar)));
+    ScrollTo(parts, 100);
     EXPECT_LE(parts->Content()->GetPosition().y + parts->Content()->GetSize().y, parts->GetClientSize().y)
         << "the range's end reaches the end of the page's sections";
-    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 3);
-    mesh->SelectTab(kGeneralTab);
-    Pump();
+    ScrollTo(parts, 3);
+    ShowTab(kGeneralTab);
     EXPECT_EQ(general->GetScrollPosition(), 20);
     const int shift = general->Content()->GetPosition().y;
     EXPECT_LE(shift, -160) << "at least 8 pixels a step";
     EXPECT_EQ(shift % 20, 0) << "the same pixels each step";
-    mesh->SelectTab(kPartsTab);
-    Pump();
+    ShowTab(kPartsTab);
     EXPECT_EQ(parts->GetScrollPosition(), 3);
-    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 0);
+    ScrollTo(parts, 0);
 
-    mesh->SelectTab(kRenderTab);
-    Pump();
+    ShowTab(kRenderTab);
     const long partsBefore = parts->Refreshes(), renderBefore = mesh->GetPage(kRenderTab)->Refreshes();
     Frame()->RefreshToolDialogs();
     EXPECT_EQ(mesh->GetPage(kRenderTab)->Refreshes(), renderBefore + 1);
     EXPECT_EQ(parts->Refreshes(), partsBefore);
-    mesh->SelectTab(kPartsTab);
-    Pump();
+    ShowTab(kPartsTab);
     EXPECT_EQ(parts->Refreshes(), partsBefore + 1) << "a page shown reads the scene";
 }
 
-// The pane's toolbar runs the delete by its id: a description alone asks "Delete Selected Mesh?";
-// No keeps it; with nothing selected nothing happens. The other three buttons have no handler.
-TEST_F(MeshPaneApp, PaneDeleteByItsId) {
-    ASSERT_NE(pane->GetToolbar(), nullptr);
-    EXPECT_FALSE(RunToolbarCommand(*pane, kPaneAlphabetic));
+// The pane's toolbar with the pointer: "Categorized" deletes; a description alone asks "Delete
+// Selected Mesh?" and No keeps it; with nothing selected nothing happens. "Alphabetic" does
+// nothing.
+TEST_F(MeshPaneApp, PaneToolbarDeletes) {
+    wxToolBar* toolbar = pane->GetToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const std::optional<wxPoint> remove = editor_test::ToolCentre(toolbar, kPaneCategorized);
+    const std::optional<wxPoint> alphabetic = editor_test::ToolCentre(toolbar, kPaneAlphabetic);
+    ASSERT_TRUE(remove && alphabetic) << "the buttons are shown";
     Zelta::SceneRecord& scene = Scene();
     scene.ClearItemSelection();
     const std::int32_t descs = scene.GetMeshDescCount(), items = scene.GetItemCount();
+    ClickAt(*alphabetic);
+    EXPECT_TRUE(g_Sink.messages.empty());
+
     g_Sink.answers = {sys::os::MessageResult::No};
-    EXPECT_TRUE(RunToolbarCommand(*pane, kPaneCategorized));
+    ClickAt(*remove);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([] { return !g_Sink.messages.empty(); })) << "the click asks";
     ASSERT_EQ(g_Sink.messages.size(), 1u);
     EXPECT_EQ(g_Sink.messages[0].text, L"Delete Selected Mesh?");
     EXPECT_EQ(g_Sink.messages[0].caption, L"Delete Mesh");
@@ -276,7 +309,7 @@ TEST_F(MeshPaneApp, PaneDeleteByItsId) {
 
     g_Sink.Clear();
     scene.SetCurrentMeshDesc(-1);
-    EXPECT_TRUE(RunToolbarCommand(*pane, kPaneCategorized));
+    ClickAt(*remove);
     EXPECT_TRUE(g_Sink.messages.empty());
     EXPECT_EQ(scene.GetMeshDescCount(), descs);
     SelectOwner();
@@ -286,8 +319,8 @@ TEST_F(MeshPaneApp, PaneDeleteByItsId) {
 // parts, the second file current; a joint is added; "Pick" pressed with the pointer, the pointer
 // over the view's centre outlines the nearer box in green, a click binds it and "Object" names it.
 TEST_F(MeshPaneApp, PartsPageTypesAddsPartsAndPicksAJointTarget) {
-    mesh->SelectTab(kPartsTab);
-    Pump(2);
+    ShowTab(kPartsTab);
+    Pump(1);
     auto* list = Control<wxChoice>(1196);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 2u);
@@ -300,26 +333,18 @@ TEST_F(MeshPaneApp, PartsPageTypesAddsPartsAndPicksAJointTarget) {
     auto* weight = Control<wxTextCtrl>(1187);
     ASSERT_NE(weight, nullptr);
     EXPECT_EQ(weight->GetValue(), "100");
-    weight->SetFocus();
-    weight->SelectAll();
-    Pump();
-    input.Text("250");
-    Pump(1);
+    TypeOver(weight, "250");
     EXPECT_EQ(weight->GetValue(), "250");
     EXPECT_EQ(Owner().m_PartList[0]->m_Weight, 250.0f);
-    parts->StepField(1197, -1);
+    ClickUpArrow(parts->FindWindow(1197));
     EXPECT_EQ(weight->GetValue(), "251") << "the up arrow raises it by one";
     EXPECT_EQ(Owner().m_PartList[0]->m_Weight, 251.0f);
 
     // "<Add Part>" answered by the file seam with two files.
     const std::wstring models = (sys::os::StartFolder() / "Models").wstring();
     g_Sink.filesAnswers = {std::vector<std::wstring>{models + L"/BoxUnit.stm", models + L"/Node.stm"}};
-    list->SetSelection(1);
-    wxCommandEvent choose(wxEVT_CHOICE, 1196);
-    choose.SetEventObject(list);
-    choose.SetInt(1);
-    list->ProcessWindowEvent(choose);
-    Pump(1);
+    ASSERT_TRUE(Reveal(list));
+    Choose(list, 1);
     ASSERT_EQ(Owner().GetPartCount(), 3);
     EXPECT_EQ(Owner().m_SelectedPart, 2);
     ASSERT_EQ(list->GetCount(), 4u);
@@ -332,19 +357,14 @@ TEST_F(MeshPaneApp, PartsPageTypesAddsPartsAndPicksAJointTarget) {
     ASSERT_NE(joints, nullptr);
     ASSERT_NE(pick, nullptr);
     EXPECT_FALSE(pick->IsEnabled()) << "no joint yet";
-    joints->SetSelection(0);
-    wxCommandEvent addJoint(wxEVT_COMBOBOX, 1401);
-    addJoint.SetEventObject(joints);
-    addJoint.SetInt(0);
-    joints->ProcessWindowEvent(addJoint);
-    Pump(1);
+    ASSERT_TRUE(Reveal(joints));
+    Choose(joints, 0);
     EXPECT_EQ(joints->GetString(0), "Physics Joint # 0");
     EXPECT_TRUE(pick->IsEnabled());
     EXPECT_EQ(Control<wxStaticText>(1241)->GetLabel(), "Unassigned");
 
     // "Pick" pressed with the pointer.
-    const wxRect page(parts->GetScreenPosition(), parts->GetClientSize());
-    ASSERT_TRUE(page.Contains(editor_test::ClientCentre(pick))) << "the button is on the page's visible part";
+    ASSERT_TRUE(Reveal(pick)) << "the button is on the page's visible part";
     input.MouseMove(editor_test::ClientCentre(pick));
     Pump();
     input.MouseClick();
@@ -396,38 +416,35 @@ TEST_F(MeshPaneApp, PartsPageTypesAddsPartsAndPicksAJointTarget) {
     EXPECT_TRUE(g_Sink.messages.empty());
 }
 
-// The joint's fields and "Pick" on the page: "Pos X" stops at 100000.0; an axis typed to zero is
-// refused and shows what the joint keeps; "Pick" unchecked stops the picking, clears the outline
-// and keeps the target. A bones mesh turns the bones data on.
+// The joint's fields and "Pick" on the page, with the pointer and keys: "Pos X" stops at
+// 100000.0; an axis typed to zero is refused and shows what the joint keeps; "Pick" pressed again
+// stops the picking, clears the outline and keeps the target. A bones mesh turns the bones data on.
 TEST_F(MeshPaneApp, JointFieldsPickAndBonesData) {
-    mesh->SelectTab(kPartsTab);
-    Pump(1);
+    ShowTab(kPartsTab);
     const Zelta::PhysicsJoint& joint = *Owner().m_PartList[2]->m_JointList[0];
     auto* posX = Control<wxTextCtrl>(1874);
     ASSERT_NE(posX, nullptr);
-    posX->SetValue("99999");
+    TypeOver(posX, "99999");
     EXPECT_EQ(joint.m_Position.x, 99999.0f);
-    parts->StepField(1875, -1);
+    ClickUpArrow(parts->FindWindow(1875));
     EXPECT_EQ(posX->GetValue(), "100000.0");
-    parts->StepField(1875, -1);
+    ClickUpArrow(parts->FindWindow(1875));
     EXPECT_EQ(posX->GetValue(), "100000.0");
     EXPECT_EQ(joint.m_Position.x, 100000.0f);
 
     auto* axisZ = Control<wxTextCtrl>(1889);
-    axisZ->SetValue("0");
+    TypeOver(axisZ, "0");
     EXPECT_EQ(joint.m_Axis, Vec3(0, 0, 1)) << "a zero axis is refused";
     EXPECT_EQ(axisZ->GetValue(), "  1.0");
 
     auto* pick = Control<wxToggleButton>(1236);
-    pick->SetValue(true);
-    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, 1236);
-    toggle.SetEventObject(pick);
-    pick->ProcessWindowEvent(toggle);
-    EXPECT_EQ(parts->m_bPicking, 1);
+    ASSERT_TRUE(Reveal(pick));
+    ClickAt(editor_test::ClientCentre(pick));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return parts->m_bPicking == 1; }));
     g_pHoverPart = Scene().items[static_cast<std::size_t>(s_Far)]->m_Objects->m_Instance->GetGroup(0)->GetElement(0);
-    pick->SetValue(false);
-    pick->ProcessWindowEvent(toggle);
-    EXPECT_EQ(parts->m_bPicking, 0);
+    ClickAt(editor_test::ClientCentre(pick));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return parts->m_bPicking == 0; }));
+    EXPECT_FALSE(pick->GetValue());
     EXPECT_EQ(g_pHoverPart, nullptr);
     EXPECT_EQ(joint.m_TargetItem, s_Near) << "the target stays";
 
@@ -444,6 +461,7 @@ TEST_F(MeshPaneApp, JointFieldsPickAndBonesData) {
     Frame()->RefreshToolDialogs();
     EXPECT_FALSE(sets->IsEnabled());
     EXPECT_EQ(sets->GetCount(), 0u);
+    ScrollTo(parts, 0);
 }
 
 
@@ -461,9 +479,7 @@ TEST_F(MeshPaneApp, ATickInThePartsAiListLinksTheProcess) {
         std::memcpy(process->head.bytes.data() + Zelta::SceneKindedItem::kKindOffset, &kind, sizeof kind);
         scene.kindedItems.push_back(process);
     }
-    mesh->SelectTab(kPartsTab);
-    Pump(2);
-    parts->InitDialog(0, 0);
+    ReshowParts();
     auto* ai = Control<wxListCtrl>(1630);
     ASSERT_NE(ai, nullptr);
     ASSERT_EQ(ai->GetItemCount(), static_cast<int>(processes + 2));
@@ -484,7 +500,7 @@ TEST_F(MeshPaneApp, ATickInThePartsAiListLinksTheProcess) {
     EXPECT_TRUE(ai->IsItemChecked(row));
     EXPECT_EQ(scene.GetCurrentMeshDesc(), s_Owner);
     EXPECT_EQ(scene.selectedItem, item);
-    parts->InitDialog(0, 0);
+    ReshowParts();
     EXPECT_TRUE(Control<wxListCtrl>(1630)->IsItemChecked(row)) << "shown after the refresh";
 
     ClickAt(CheckBoxOf(ai, row));
@@ -494,8 +510,8 @@ TEST_F(MeshPaneApp, ATickInThePartsAiListLinksTheProcess) {
     part.m_ValueList.clear();
     for (std::size_t i = processes; i < scene.kindedItems.size(); ++i) delete scene.kindedItems[i];
     scene.kindedItems.resize(processes);
-    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 0);
-    parts->InitDialog(0, 0);
+    ScrollTo(parts, 0);
+    ReshowParts();
     EXPECT_TRUE(g_Sink.messages.empty());
 }
 
@@ -506,8 +522,8 @@ TEST_F(MeshPaneApp, ATickInThePartsAiListLinksTheProcess) {
 // description's items built.
 TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
     SelectOwner();
-    mesh->SelectTab(kPartsTab);
-    Pump(2);
+    ShowTab(kPartsTab);
+    Pump(1);
     Zelta::MeshPart& part = *Owner().m_PartList[static_cast<std::size_t>(Owner().m_SelectedPart)];
     ASSERT_TRUE(part.m_LightList.empty());
     ASSERT_TRUE(part.m_AudioList.empty());
@@ -519,7 +535,8 @@ TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
     ASSERT_NE(lights, nullptr);
     ASSERT_EQ(lights->GetCount(), 1u);
     EXPECT_EQ(lights->GetString(0), "<Add Light Description>");
-    Choose(lights, wxEVT_CHOICE, 0);
+    ASSERT_TRUE(Reveal(lights));
+    Choose(lights, 0);
     ASSERT_EQ(part.m_LightList.size(), 1u);
     const Zelta::zeSceneLight& light = *part.m_LightList[0];
     EXPECT_EQ(light.name, L"Light # 0");
@@ -557,7 +574,8 @@ TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
     auto* sounds = Control<wxComboBox>(1392);
     ASSERT_NE(sounds, nullptr);
     ASSERT_EQ(sounds->GetCount(), 1u);
-    Choose(sounds, wxEVT_COMBOBOX, 0);
+    ASSERT_TRUE(Reveal(sounds));
+    Choose(sounds, 0);
     ASSERT_EQ(part.m_AudioList.size(), 1u);
     Zelta::AudioAttachment& sound = *part.m_AudioList[0];
     EXPECT_EQ(sound.m_Name, L"Audio # 0");
@@ -576,7 +594,7 @@ TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
 
     sound.m_Time = 7.5f;
     sound.m_AnimationState = 3;
-    parts->InitDialog(0, 0);
+    ReshowParts();
     ASSERT_TRUE(Reveal(animation));
     ClickAt(editor_test::ClientCentre(animation));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return sound.m_PlayOnEvent == 2; })) << "the click chooses it";
@@ -590,8 +608,8 @@ TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
     EXPECT_EQ(time->GetText()->GetValue(), "  0.0");
     EXPECT_TRUE(built());
     // The page's part on the screen, scrolled to its end: the Lights and Audio sections.
-    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 100);
-    Pump(2);
+    ScrollTo(parts, 100);
+    Pump(1);
     const wxImage pageImage = editor_test::ReadScreenArea(
         wxRect(parts->GetScreenPosition(), parts->GetClientSize()).Intersect(wxGetDisplaySize()));
     ASSERT_TRUE(pageImage.IsOk());
@@ -603,8 +621,8 @@ TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
     part.m_AudioList.clear();
     part.m_SelectedAudio = -1;
     ASSERT_EQ(Frame()->GetSceneryBuilderTools()->RecreateMeshDescriptionObjects(s_Owner), 0);
-    ScrollTo(parts, wxEVT_SCROLLWIN_THUMBRELEASE, 0);
-    parts->InitDialog(0, 0);
+    ScrollTo(parts, 0);
+    ReshowParts();
     EXPECT_TRUE(g_Sink.messages.empty());
 }
 

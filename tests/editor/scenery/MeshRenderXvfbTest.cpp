@@ -34,6 +34,7 @@
 #include "sys/os/FileIO.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -76,10 +77,17 @@ protected:
         mesh = Frame()->GetMeshDialog();
         ASSERT_NE(mesh, nullptr);
         wxAuiPaneInfo& info = Frame()->GetAuiManager().GetPane(pane);
-        info.Float().FloatingPosition(0, 40).FloatingSize(320, 900).Show();
+        info.Float().FloatingPosition(0, 40).FloatingSize(320, 900);
         Frame()->GetAuiManager().Update();
-        Pump(2);
+        ASSERT_TRUE(editor_test::OpenPaneByMenu(L"Mesh", mesh));
+        Pump(1);
         g_Sink.Clear();
+    }
+    // The Render tab clicked with the pointer.
+    void ShowRenderTab() const {
+        ASSERT_TRUE(editor_test::ClickNotebookTab(mesh->GetTab(), kRenderTab));
+        Pump(1);
+        ASSERT_EQ(mesh->GetCurrentTab(), kRenderTab);
     }
     // The point `at` of `window`'s client area in `page`'s client coordinates.
     static wxPoint OnPage(wxWindow* page, wxWindow* window, wxPoint at) {
@@ -113,8 +121,7 @@ TEST_F(MeshRenderApp, TexturePreviewsAndAPickedColourShowOnThePage) {
               0);
     Zelta::MeshDesc& desc = *Scene().meshDescs.back();
     Frame()->RefreshToolDialogs();
-    mesh->SelectTab(kRenderTab);
-    Pump(2);
+    ShowRenderTab();
     auto* render = dynamic_cast<CMeshDlg_Render*>(mesh->GetPage(kRenderTab));
     ASSERT_NE(render, nullptr);
     ASSERT_EQ(mesh->GetCurrentTab(), kRenderTab);
@@ -157,28 +164,28 @@ TEST_F(MeshRenderApp, TexturePreviewsAndAPickedColourShowOnThePage) {
         << magenta.r << " " << magenta.g << " " << magenta.b;
 }
 
-// The page's controls reach the records: "<Add Render Pass>", a typed threshold, the arrows, a
-// blend entry, the switches, and a pass source that takes only the pass and shader lists away.
+// The page's controls reach the records under the pointer and keys: "<Add Render Pass>", a typed
+// threshold, the arrows, a blend entry, the switches, and a pass source that takes only the pass
+// and shader lists away.
 TEST_F(MeshRenderApp, TheControlsReachTheCurrentPass) {
     const std::int32_t sceneIndex = Zelta::g_SceneTable->current;
     const ShaderPresetTable presets;
     ASSERT_EQ(AddMeshDescription(presets, sceneIndex, L"Render Controls", -1, -1, -1, -1, L"Models\\BoxUnit.stm"), 0);
     Zelta::MeshDesc& desc = *Scene().meshDescs.back();
     Frame()->RefreshToolDialogs();
-    mesh->SelectTab(kRenderTab);
-    Pump(1);
+    ShowRenderTab();
     auto* render = dynamic_cast<CMeshDlg_Render*>(mesh->GetPage(kRenderTab));
     ASSERT_NE(render, nullptr);
     auto control = [&](int id) { return render->FindWindow(id); };
+    // A list's entry chosen with the pointer from the list it drops down.
     auto choose = [&](int id, int selection) {
-        auto* choice = dynamic_cast<wxChoice*>(control(id));
-        ASSERT_NE(choice, nullptr) << id;
-        choice->SetSelection(selection);
-        wxCommandEvent event(wxEVT_CHOICE, id);
-        event.SetEventObject(choice);
-        event.SetInt(selection);
-        choice->ProcessWindowEvent(event);
-        Pump();
+        ASSERT_TRUE(editor_test::ChooseListItem(control(id), selection)) << id;
+        Pump(1);
+    };
+    const auto click = [](wxWindow* window) {
+        wxGetTopLevelParent(window)->Raise();
+        editor_test::Click(editor_test::ClientCentre(window));
+        Pump(1);
     };
 
     // "<Add Render Pass>": the second pass, current and listed.
@@ -195,14 +202,7 @@ TEST_F(MeshRenderApp, TheControlsReachTheCurrentPass) {
     auto* blend = dynamic_cast<wxCheckBox*>(control(1189));
     auto* alpha = dynamic_cast<wxCheckBox*>(control(1190));
     ASSERT_TRUE(blend && alpha);
-    for (wxCheckBox* box : {blend, alpha}) {
-        box->SetValue(true);
-        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-        event.SetEventObject(box);
-        event.SetInt(1);
-        box->ProcessWindowEvent(event);
-        Pump();
-    }
+    for (wxCheckBox* box : {blend, alpha}) click(box);
     EXPECT_EQ(pass.m_AlphaBlendEnable, 1);
     EXPECT_EQ(pass.m_AlphaTestEnable, 1);
     EXPECT_TRUE(control(1392)->IsEnabled());
@@ -213,12 +213,24 @@ TEST_F(MeshRenderApp, TheControlsReachTheCurrentPass) {
     // "Threshold": 250 typed stores 100; the down arrow stops at 0.
     auto* threshold = dynamic_cast<wxTextCtrl*>(control(1393));
     ASSERT_NE(threshold, nullptr);
-    threshold->SetValue("250");
-    Pump();
+    const auto type = [&](const char* typed) {
+        click(threshold);
+        wxUIActionSimulator keys;
+        keys.Char(WXK_END);
+        for (std::size_t i = threshold->GetValue().size(); i > 0; --i) keys.Char(WXK_BACK);
+        keys.Text(typed);
+        Pump(2);
+    };
+    type("250");
     EXPECT_EQ(pass.m_AlphaRef, 100);
-    threshold->SetValue("2");
-    for (int i = 0; i < 4; ++i) render->StepThreshold(1);
-    Pump();
+    type("2");
+    // The toolkit draws the arrows side by side, "-" then "+": the left one lowers the value.
+    wxWindow* spin = control(1394);
+    for (int i = 0; i < 4; ++i) {
+        wxGetTopLevelParent(spin)->Raise();
+        editor_test::Click(spin->ClientToScreen(wxPoint(spin->GetClientSize().x / 4, spin->GetClientSize().y / 2)));
+        Pump(1);
+    }
     EXPECT_EQ(pass.m_AlphaRef, 0);
     EXPECT_EQ(threshold->GetValue(), "0");
 

@@ -216,7 +216,7 @@ protected:
 // stays down; "Stop" silences it; played again, it ends by itself and "Play" comes up.
 TEST_F(PaneEffects, AnAddedSoundPlaysFromThePane) {
     auto* dialog = dynamic_cast<CAudioDlg*>(Frame()->GetToolDialog(L"Audio"));
-    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Audio", dialog, true));
+    ASSERT_TRUE(editor_test::TogglePaneByMenu(L"Audio", dialog, true));
     // A waltz of three seconds: it still plays after the slowest frame.
     const std::wstring waltz =
         sys::os::PathToWide(sys::os::StartFolder() / "Media" / "Sounds" / "Library" / "Waltz.wav");
@@ -247,13 +247,13 @@ TEST_F(PaneEffects, AnAddedSoundPlaysFromThePane) {
     EXPECT_TRUE(PumpFor([&] { return PlayingChannels() == 0 && !play->GetValue(); }, 15))
         << "at its end \"Play\" comes up";
     EXPECT_TRUE(stop->GetValue());
-    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Audio", dialog, false));
+    EXPECT_TRUE(editor_test::TogglePaneByMenu(L"Audio", dialog, false));
 }
 
 // "<Add Texture>" with a chosen file: the new texture is chosen and its thumbnail shows it.
 TEST_F(PaneEffects, AnAddedTextureShowsItsThumbnail) {
     auto* dialog = dynamic_cast<CTextureDlg*>(Frame()->GetToolDialog(L"Texture"));
-    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Texture", dialog, true));
+    ASSERT_TRUE(editor_test::TogglePaneByMenu(L"Texture", dialog, true));
     wxChoice* list = dialog->GetTextureList();
     const unsigned before = list->GetCount();
     wxStaticBitmap* thumbnail = dialog->GetThumbnail();
@@ -283,7 +283,7 @@ TEST_F(PaneEffects, AnAddedTextureShowsItsThumbnail) {
     if (first.IsOk()) {
         EXPECT_GT(editor_test::ChangedPixels(first, shown), area / 5) << "not the previous texture";
     }
-    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Texture", dialog, false));
+    EXPECT_TRUE(editor_test::TogglePaneByMenu(L"Texture", dialog, false));
 }
 
 // The ground fog's end typed and its colour picked with a click on its swatch: the far park in the
@@ -299,7 +299,7 @@ TEST_F(PaneEffects, TheFogShowsInTheView) {
     camera->SetPosition(0, 40, -300);
     const Vec3 level(0, 0.12f, 0);
     camera->SetRotation(&level);
-    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", dialog, true));
+    ASSERT_TRUE(editor_test::TogglePaneByMenu(L"Environment", dialog, true));
     auto* enabled = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CEnvironmentDlg::kFogEnabled));
     ASSERT_NE(enabled, nullptr);
     if (!enabled->GetValue()) {
@@ -334,7 +334,7 @@ TEST_F(PaneEffects, TheFogShowsInTheView) {
     ASSERT_TRUE(PumpUntil([&] { return scene->environment->fogEnabled == 0; }));
     const wxImage clear = editor_test::ViewPicture("FogOff.png");
     EXPECT_LT(RedPixels(clear), RedPixels(red) / 4) << "without fog the red goes";
-    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", dialog, false));
+    EXPECT_TRUE(editor_test::TogglePaneByMenu(L"Environment", dialog, false));
 }
 
 // At night, on open ground clear of the towers' lamps: opening the light pane lights nothing;
@@ -348,19 +348,19 @@ TEST_F(PaneEffects, APlacedLightLightsTheGroundAndFollowsItsOffset) {
     ASSERT_NO_FATAL_FAILURE(editor_test::LookAt(game, spot, 90.0f));
 
     auto* environment = dynamic_cast<CEnvironmentDlg*>(Frame()->GetToolDialog(L"Environment"));
-    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, true));
+    ASSERT_TRUE(editor_test::TogglePaneByMenu(L"Environment", environment, true));
     auto* night = dynamic_cast<wxCheckBox*>(environment->FindWindow(CEnvironmentDlg::kNight));
     ASSERT_NE(night, nullptr);
     ASSERT_TRUE(ShownWhole(environment->GetParent(), night));
     if (!night->GetValue()) ClickBox(night);
     ASSERT_TRUE(PumpUntil([&] { return scene->environment->time >= 1800; })) << "night";
-    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, false));
+    EXPECT_TRUE(editor_test::TogglePaneByMenu(L"Environment", environment, false));
     const wxImage dark = editor_test::ViewPicture("LightNight.png");
     const std::optional<wxPoint> there = editor_test::ViewPixel(game, spot);
     ASSERT_TRUE(there);
 
     auto* dialog = dynamic_cast<CLightDlg*>(Frame()->GetToolDialog(L"Light"));
-    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Light", dialog, true));
+    ASSERT_TRUE(editor_test::TogglePaneByMenu(L"Light", dialog, true));
     const wxImage opened = editor_test::ViewPicture("LightPaneOpened.png");
     constexpr int kHalf = 15;
     EXPECT_LT(Brightness(opened, *there, kHalf), Brightness(dark, *there, kHalf) + 8) << "the pane lights nothing";
@@ -398,11 +398,11 @@ TEST_F(PaneEffects, APlacedLightLightsTheGroundAndFollowsItsOffset) {
     EXPECT_GT(Brightness(moved, *now, kHalf), Brightness(dark, *now, kHalf) + 25) << "the patch moved with it";
     EXPECT_LT(Brightness(moved, *there, kHalf), Brightness(dark, *there, kHalf) + 8) << "the old spot is dark again";
 
-    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Light", dialog, false));
-    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, true));
+    EXPECT_TRUE(editor_test::TogglePaneByMenu(L"Light", dialog, false));
+    ASSERT_TRUE(editor_test::TogglePaneByMenu(L"Environment", environment, true));
     ClickBox(night);
     EXPECT_TRUE(PumpUntil([&] { return scene->environment->time < 1800; })) << "day again";
-    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Environment", environment, false));
+    EXPECT_TRUE(editor_test::TogglePaneByMenu(L"Environment", environment, false));
 }
 
 // "Sparks" from Particles Library 2 placed with a click into the view: its particles fly there (what
@@ -441,7 +441,7 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     EXPECT_GT(one, 100) << "the sparks fly";
 
     auto* dialog = dynamic_cast<CParticleDlg_Emitter*>(Frame()->GetToolDialog(L"Particle"));
-    ASSERT_TRUE(editor_test::TogglePaneFromMenu(L"Particle", dialog, true));
+    ASSERT_TRUE(editor_test::TogglePaneByMenu(L"Particle", dialog, true));
     wxComboBox* list = dialog->GetDescriptionList();
     ASSERT_EQ(list->GetCount(), descriptions + 2) << "the descriptions and the add item";
     ASSERT_TRUE(editor_test::ChooseListItem(list, static_cast<int>(descriptions)));
@@ -455,7 +455,7 @@ TEST_F(PaneEffects, APlacedEmittersParticlesShowAndMoreAtAHigherRate) {
     ASSERT_TRUE(PumpUntil([&] { return sparks.m_ParticlesPerBurst == 4; }));
     SavePicture(dialog, "ParticlePane.png");
     // Seen as before, with the pane closed again.
-    EXPECT_TRUE(editor_test::TogglePaneFromMenu(L"Particle", dialog, false));
+    EXPECT_TRUE(editor_test::TogglePaneByMenu(L"Particle", dialog, false));
     const int four = MovingPixels("ParticlesFourPerBurst.png", sparksArea, kPairs);
     EXPECT_GT(four, one * 7 / 5) << "more sparks fly: " << one << " moving pixels before";
 }
