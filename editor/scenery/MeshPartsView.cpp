@@ -242,8 +242,7 @@ void CMeshDlg_Parts::FillPage() {
     const PartsPageState state = ReadPartsPage();
     const bool on = state.filled;
 
-    FillChoice(m_Parts, state.parts, -1);
-    ShowAddListChoice(*m_Parts, state.currentPart);
+    FillAddList(m_Parts, state.parts, state.currentPart);
     for (wxWindow* window : {static_cast<wxWindow*>(m_Parts), static_cast<wxWindow*>(m_File),
                              static_cast<wxWindow*>(m_EmitterR)})
         window->Enable(on);

@@ -127,8 +127,7 @@ void CMeshDlg_Render::FillPage() {
     DialogRefreshScope refreshing;
     const RenderPageState state = ReadRenderPage();
 
-    FillChoice(m_Passes, state.passes, -1);
-    ShowAddListChoice(*m_Passes, state.currentPass);
+    FillAddList(m_Passes, state.passes, state.currentPass);
     m_Passes->Enable(state.passChoice);
     FillChoice(m_Shaders, state.shaders, state.shader);
     m_Shaders->Enable(state.filled && state.passChoice);

@@ -288,8 +288,7 @@ void PartSectionsView::Fill() {
     // Lights.
     m_Lights->Enable(s.lightList);
     m_LightCount = s.lights.empty() ? 0 : static_cast<std::int32_t>(s.lights.size()) - 1;
-    FillChoice(m_Lights, s.lights, -1);
-    ShowAddListChoice(*m_Lights, s.lightSelection);
+    FillAddList(m_Lights, s.lights, s.lightSelection);
     for (std::size_t f = 0; f < m_LightFields.size(); ++f) {
         m_LightFields[f]->Enable(s.lightControls);
         if (s.lightList) SetText(m_LightFields[f], s.lightFields[f]);

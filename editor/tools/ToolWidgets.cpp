@@ -70,6 +70,11 @@ void FillChoice(wxChoice* choice, const std::vector<std::wstring>& texts, int se
     if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
 }
 
+void FillAddList(wxChoice* choice, const std::vector<std::wstring>& texts, int selected) {
+    FillChoice(choice, texts, -1);
+    ShowAddListChoice(*choice, selected);
+}
+
 void CAddEntryCombo::SetEntries(const std::vector<std::wstring>& names, int selected) {
     DialogRefreshScope refreshing;
     Clear();

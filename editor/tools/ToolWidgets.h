@@ -63,6 +63,10 @@ void ShowAddListChoice(wxItemContainerImmutable& list, int selection);
 // reporting nothing.
 void FillChoice(wxChoice* choice, const std::vector<std::wstring>& texts, int selected);
 
+// Fills a drop-down list that ends in its add item with `texts`, leaving the add item unchosen
+// (see ShowAddListChoice).
+void FillAddList(wxChoice* choice, const std::vector<std::wstring>& texts, int selected);
+
 class CAddEntryCombo : public wxComboBox {
 public:
     CAddEntryCombo(wxWindow* parent, wxWindowID id, std::wstring addText);

@@ -77,6 +77,8 @@ void SelectItem(SceneRecord& scene, std::int32_t index) {
 }
 
 std::int32_t LastSelectedItem(const SceneRecord& scene) {
+    // The list holds exactly the flagged items: with none, no walk through thousands of items.
+    if (scene.selectedItems.empty()) return -1;
     for (std::int32_t i = scene.GetItemCount() - 1; i >= 0; --i)
         if (scene.items[static_cast<std::size_t>(i)] && scene.items[static_cast<std::size_t>(i)]->Selected() == 1)
             return i;
