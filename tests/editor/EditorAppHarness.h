@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
@@ -40,9 +43,34 @@ inline std::filesystem::path OutputFolder() {
     return std::filesystem::current_path() / "test_outputs";
 }
 
-inline void PumpEvents() {
-    wxTheApp->Yield(true);
+// The toolkit's pending events. Each idle call of the application draws a frame of the view, which
+// on the software rasterizer costs far more than the event work, and tests pump events in tight
+// rounds: a frame is drawn only once the program's frame time (30 a second) has passed since the
+// last one ended, as when the program runs on its own. In between, the windows still get their
+// idle work (tools and menus brought up to date) without the frame. True when a frame was drawn.
+inline bool PumpEvents() {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point lastFrame;
+    if (Clock::now() - lastFrame >= std::chrono::milliseconds(33)) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        lastFrame = Clock::now();
+        return true;
+    }
+    // Any category set other than all of them leaves the idle call out.
+    constexpr long kAllButIdle = wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_CLIPBOARD;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+        loop->YieldFor(kAllButIdle);
+    } else {
+        std::unique_ptr<wxEventLoopBase> temporary(wxTheApp->GetTraits()->CreateEventLoop());
+        temporary->YieldFor(kAllButIdle);
+    }
     wxTheApp->ProcessPendingEvents();
+    for (wxWindow* window : wxTopLevelWindows) {
+        wxIdleEvent idle;
+        window->SendIdleEvents(idle);
+    }
+    return false;
 }
 
 // The middle of a window's client area on the screen, where a click on it lands.
@@ -61,7 +89,8 @@ inline void TypeOver(const std::string& text) {
 
 // A window's client area as the screen shows it, after the pending events have run.
 inline wxImage ReadWindow(wxWindow* window) {
-    PumpEvents();
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
     return ReadScreenArea(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
 }
 

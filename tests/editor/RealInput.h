@@ -56,12 +56,12 @@ inline wxPoint WindowCentre(const wxWindow* window, const wxRect& rect) {
 }
 
 // The toolkit's events until the condition holds; false after `seconds` and at least a hundred
-// rounds (each round's idle call draws a frame, which takes long where the machine draws slowly).
+// frames (which take long where the machine draws slowly).
 inline bool WaitFor(const std::function<bool()>& condition, int seconds = 5) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (int rounds = 0; !condition(); ++rounds) {
-        if (rounds >= 100 && std::chrono::steady_clock::now() > end) return false;
-        editor_test::PumpEvents();
+    for (int frames = 0; !condition();) {
+        if (frames >= 100 && std::chrono::steady_clock::now() > end) return false;
+        if (editor_test::PumpEvents()) ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
@@ -167,25 +167,20 @@ inline bool ScrollToShow(wxScrolledWindow* body, wxWindow* window) {
 }
 
 // A click with the pointer in the trough of the window's vertical scroll bar, `below` pixels under
-// the slider's end (above its start when negative), Shift held down when `shifted`; false when the
-// window shows no bar or the trough has no room there.
-inline bool ClickScrollTrough(wxWindow* window, int below, bool shifted = false) {
+// the slider's end (above its start when negative); false when the window shows no bar or the
+// trough has no room there.
+inline bool ClickScrollTrough(wxWindow* window, int below) {
     GtkRange* range = VerticalScrollBar(window);
     if (!range) return false;
     const ScrollBarPlace place = PlaceOf(range);
     const int y = below >= 0 ? place.sliderBottom + below : place.sliderTop + below;
     if (y <= place.troughTop || y >= place.troughBottom) return false;
-    Display* display = Pointer();
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
     // An overlay bar widens under the pointer before it takes clicks.
     MoveTo(wxPoint(place.sliderCentre.x, y));
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
          std::chrono::steady_clock::now() < until;)
         Settle();
-    if (shifted) XTestFakeKeyEvent(display, shift, True, 0);
     Click(wxPoint(place.sliderCentre.x, y));
-    if (shifted) XTestFakeKeyEvent(display, shift, False, 0);
-    XSync(display, False);
     Settle();
     return true;
 }
