@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <wx/image.h>
@@ -25,6 +26,7 @@
 #include "editor/tools/ToolWidgets.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -100,19 +102,23 @@ TEST_F(AnimationPanesApp, GridChangesAreHeldToTheirRangeAndShownAsStored) {
     ASSERT_NE(animation, nullptr);
     CAnimationPropertiesDlg* page = animation->PropertiesPage();
     ASSERT_TRUE(page && page->Grid());
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Animation Library", page->Grid()->Grid()));
     wxPropertyGrid* grid = page->Grid()->Grid();
+    // "Start Delay" starts at 0, under its least: typed over a value of its own, 0 is raised to 1
+    // (a 0 typed over the 0 shown changes nothing, so is not reported).
     const struct {
         std::int32_t item;
         long typed, shown;
         float stored;
     } cases[] = {{P::kStopBounciness, 50, 50, 5000.0f},
+                 {P::kStartDelay, 5, 5, 5.0f},
                  {P::kStartDelay, 0, 1, 1.0f},
                  {P::kForceMaxX, 5000, 1000, 1000.0f},
                  {P::kAngleMin, -200, -180, -180.0f / 57.2957763671875f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        EXPECT_TRUE(grid->ChangePropertyValue(page->Grid()->Find(c.item), wxVariant(c.typed)));
-        Pump();
+        ASSERT_TRUE(editor_test::TypeIntoGrid(grid, page->Grid()->Find(c.item), std::to_string(c.typed).c_str()));
+        EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return page->Presenter().Stored()[c.item] == c.stored; }));
         EXPECT_FLOAT_EQ(page->Presenter().Stored()[c.item], c.stored);
         EXPECT_EQ(page->Grid()->GetNumber(c.item), c.shown);
     }

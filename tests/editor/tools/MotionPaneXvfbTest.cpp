@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <wx/image.h>
@@ -38,6 +39,7 @@
 #include "game/bridge/SceneryBuilderTools.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -154,11 +156,8 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
     EXPECT_EQ(motion->GetFrameBox()->GetValue(), L"1");
 
     // Typed "31", then Tab: the box shows what the refresh wrote.
-    motion->GetFrameBox()->SetFocus();
-    Pump();
-    motion->GetFrameBox()->ChangeValue(L"31");
-    wxUIActionSimulator input;
-    input.Char(WXK_TAB);
+    ASSERT_TRUE(editor_test::TypeIntoField(motion->GetFrameBox(), "31"));
+    editor_test::PressKey(XK_Tab);
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return motion->Presenter().m_pInstance->GetTime() == 30.0f; }));
     EXPECT_EQ(motion->GetFrameBox()->GetValue(), L"31");
 
@@ -179,9 +178,10 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
 
     // The grid edit: shown on the item's placement, stored relative to it.
     wxPropertyGrid* grid = motion->Grid()->Grid();
-    ASSERT_TRUE(
-        grid->ChangePropertyValue(motion->Grid()->Find(motion_grid::kPositionX), wxVariant(static_cast<long>(x) + 30)));
-    Pump();
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, motion->Grid()->Find(motion_grid::kPositionX),
+                                          std::to_string(static_cast<long>(x) + 30).c_str()));
+    ASSERT_TRUE(InProcessEditor::PumpUntil(
+        [&] { return motion->Grid()->GetNumber(motion_grid::kPositionX) == static_cast<long>(x) + 30; }));
     std::vector<Zelta::AnimationKeyRecord>* keys = desc->m_Animation->GetKeyframes();
     ASSERT_EQ(keys->size(), 2u);
     EXPECT_NEAR((*keys)[1].m_Position.x, static_cast<float>(static_cast<long>(x) + 30) - x, 1e-3f);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <wx/bmpbuttn.h>
@@ -15,6 +16,7 @@
 #include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include "editor/EditorTools.h"
@@ -34,6 +36,7 @@
 #include "engine/terrain/TerrainMeshData.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -71,14 +74,8 @@ int Inked(const wxImage& picture, const wxRect& r, const wxColour& face) {
     return inked;
 }
 
-// A check box clicked as the toolkit reports it.
-void Click(wxCheckBox* box) {
-    box->SetValue(!box->GetValue());
-    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-    click.SetEventObject(box);
-    click.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(click);
-}
+// A check box clicked with the pointer, as a person does.
+void Click(wxCheckBox* box) { editor_test::ClickCheck(box); }
 
 class TerrainPanesApp : public ::testing::Test {
 protected:
@@ -107,7 +104,11 @@ TEST_F(TerrainPanesApp, WaterEnabledAndAnUpArrow) {
     EXPECT_EQ(record->m_Enabled, 1);
     EXPECT_TRUE(speed->IsEnabled());
     const float before = record->m_WaterSpeed;
-    speed->Step(-1);
+    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
+    wxSpinButton* arrows = speed->GetSpin();
+    editor_test::Click(
+        arrows->ClientToScreen(wxPoint(arrows->GetClientSize().x * 3 / 4, arrows->GetClientSize().y / 2)));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return record->m_WaterSpeed != before; }));
     EXPECT_NEAR(record->m_WaterSpeed, before + 0.01f, 1e-5f);
     EXPECT_EQ(speed->GetText()->GetValue().ToStdWstring(), FormatField("%4.2f", record->m_WaterSpeed));
     // Tall enough for every row to show without scrolling.
@@ -177,14 +178,16 @@ TEST_F(TerrainPanesApp, AHeightScaleTypedIntoTheGridRescalesTheTerrain) {
     wxPropertyGrid* grid = properties->Grid()->Grid();
     wxPGProperty* height = grid->GetPropertyByName("Height Scale");
     ASSERT_NE(height, nullptr);
-    EXPECT_TRUE(grid->ChangePropertyValue(height, wxVariant(5000L)));
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, height, "5000"));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return brush.m_HeightScale != kept; }));
     EXPECT_EQ(brush.m_HeightScale, 1000.0f);
     EXPECT_EQ(height->GetValue().GetLong(), 1000) << "the stored value written back";
     EXPECT_FLOAT_EQ(terrain->GetTerrainMeshData()->GetScale().y, 1000.0f / 255.0f);
     wxPGProperty* ground = grid->GetPropertyByName("Ground Scale");
     ASSERT_NE(ground, nullptr);
     EXPECT_TRUE(ground->HasFlag(wxPG_PROP_READONLY));
-    EXPECT_TRUE(grid->ChangePropertyValue(height, wxVariant(static_cast<long>(kept))));
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, height, std::to_string(static_cast<long>(kept)).c_str()));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return brush.m_HeightScale == kept; }));
     EXPECT_FLOAT_EQ(terrain->GetTerrainMeshData()->GetScale().y, kept / 255.0f);
     Frame()->ShowPane(Frame()->FindPaneByCaption(L"Terrain Properties"), false);
 }
@@ -196,10 +199,8 @@ TEST_F(TerrainPanesApp, TexturesPaneShowsTheChosenSlotsPreview) {
     ASSERT_NE(textures->GetSlotRadio(8), nullptr);
     EXPECT_TRUE(textures->GetSlotRadio(8)->GetValue()) << "slot 8 at the start";
     wxRadioButton* grass = textures->GetSlotRadio(4);
-    grass->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, grass->GetId());
-    click.SetEventObject(grass);
-    grass->GetEventHandler()->ProcessEvent(click);
+    editor_test::ClickCheck(grass);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return textures->Presenter().SelectedSlot() == 4; }));
     EXPECT_EQ(textures->Presenter().SelectedSlot(), 4);
     ASSERT_NE(textures->Presenter().SelectedPreview(), nullptr) << "the default grass decodes";
     Pump(2);
