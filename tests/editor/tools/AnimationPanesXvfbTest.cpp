@@ -12,6 +12,7 @@
 
 #include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
@@ -170,9 +171,15 @@ TEST_F(AnimationPanesApp, PivotFieldsKeepWhatIsTyped) {
     ASSERT_NE(pivot, nullptr);
     EXPECT_TRUE(pivot->IsSetUp());
     EXPECT_EQ(pivot->GetPosition().y, 20) << "the pane's band above the dialog";
-    pivot->Field(0)->GetText()->SetValue(L"12.5");
-    pivot->Field(2)->GetText()->SetValue(L"abc");
-    pivot->Field(1)->Step(-1);
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Modify Pivot Point", pivot));
+    ASSERT_TRUE(editor_test::TypeIntoField(pivot->Field(0)->GetText(), "12.5"));
+    ASSERT_TRUE(editor_test::TypeIntoField(pivot->Field(2)->GetText(), "abc"));
+    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
+    const wxString before = pivot->Field(1)->GetText()->GetValue();
+    wxSpinButton* arrows = pivot->Field(1)->GetSpin();
+    editor_test::Click(
+        arrows->ClientToScreen(wxPoint(arrows->GetClientSize().x * 3 / 4, arrows->GetClientSize().y / 2)));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return pivot->Field(1)->GetText()->GetValue() != before; }));
     const wxString y = pivot->Field(1)->GetText()->GetValue();
     Frame()->RefreshToolDialogs();
     Pump();

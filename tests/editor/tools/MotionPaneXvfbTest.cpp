@@ -165,7 +165,8 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
     ASSERT_TRUE(Click(motion->GetImageButton(P::kForward),
                       [&] { return motion->Presenter().m_pInstance->GetTime() == 31.0f; }));
     EXPECT_EQ(motion->GetFrameBox()->GetValue(), L"32");
-    motion->OnButton(P::kBack);
+    ASSERT_TRUE(
+        Click(motion->GetImageButton(P::kBack), [&] { return motion->Presenter().m_pInstance->GetTime() == 30.0f; }));
 
     ASSERT_TRUE(Click(motion->GetSwitch(P::kPosition), [&] { return desc->m_Animation != nullptr; }));
     Pump();
@@ -203,8 +204,8 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
 
     // Back to the start, physics off, then play: the physics runs while playing, pauses again
     // when stopped, and the idle loop moves the frame box.
-    motion->OnButton(P::kToStart);
-    EXPECT_EQ(motion->GetFrameBox()->GetValue(), L"1");
+    ASSERT_TRUE(ShowMotionPane());
+    ASSERT_TRUE(Click(motion->GetImageButton(P::kToStart), [&] { return motion->GetFrameBox()->GetValue() == L"1"; }));
     AppCommands* commands = InProcessEditor::App()->GetAppCommands();
     commands->TogglePhysics();
     ASSERT_TRUE(Zelta::GetZelta()->IsSimulationPaused());
@@ -213,16 +214,14 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
     EXPECT_TRUE(Zelta::GetZelta()->IsPhysicsEnabled());
     EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return motion->GetFrameBox()->GetValue() != L"1"; }));
     EXPECT_GT(motion->GetSlider()->GetValue() + motion->Presenter().m_pInstance->GetTime(), 0.0f);
-    motion->OnButton(P::kPlay);
-    EXPECT_FALSE(motion->IsPlaying());
+    ASSERT_TRUE(Click(motion->GetImageButton(P::kPlay), [&] { return !motion->IsPlaying(); }));
     EXPECT_TRUE(Zelta::GetZelta()->IsSimulationPaused());
     commands->TogglePhysics();
     EXPECT_FALSE(Zelta::GetZelta()->IsSimulationPaused());
 
-    // The slider's half way is half the length, less one.
+    // The slider's knob dragged half way: half the length, less one.
     const int length = motion->Presenter().m_pInstance->GetEndTime();
-    motion->GetSlider()->SetValue(50);
-    motion->OnSlider();
+    ASSERT_TRUE(editor_test::DragSlider(motion->GetSlider(), 50));
     EXPECT_FLOAT_EQ(motion->Presenter().m_pInstance->GetTime(), static_cast<float>(length - 1) * 0.5f);
     EXPECT_EQ(motion->GetSlider()->GetValue(), 50);
     EXPECT_TRUE(g_Sink.messages.empty());
@@ -235,6 +234,8 @@ TEST_F(MotionPaneApp, AReleaseDuringPlaybackWaitsForTheIdleReset) {
     const std::int32_t index = SelectPlacedItem();
     ASSERT_NE(index, -1);
     Frame()->RefreshToolDialogs();
+    // Playing, set up by code; the press under test is made the same way, since a click through
+    // the toolkit would let the idle pass run before it.
     motion->OnButton(P::kToStart);
     motion->OnButton(P::kPlay);
     ASSERT_TRUE(motion->IsPlaying());
@@ -260,12 +261,11 @@ TEST_F(MotionPaneApp, SetPivotShowsThePivotPaneAndSubObjectSwitchesTheBuilderMod
     wxWindow* pivot = Frame()->FindPaneByCaption(L"Modify Pivot Point");
     ASSERT_NE(pivot, nullptr);
     const bool pivotShown = Frame()->IsPaneShown(pivot);
-    motion->GetSwitch(P::kSetPivot)->SetValue(true);
-    motion->OnButton(P::kSetPivot);
-    EXPECT_TRUE(Frame()->IsPaneShown(pivot));
-    motion->GetSwitch(P::kSetPivot)->SetValue(false);
-    motion->OnButton(P::kSetPivot);
-    EXPECT_FALSE(Frame()->IsPaneShown(pivot));
+    ASSERT_TRUE(ShowMotionPane());
+    ASSERT_FALSE(motion->GetSwitch(P::kSetPivot)->GetValue());
+    ASSERT_TRUE(Click(motion->GetSwitch(P::kSetPivot), [&] { return Frame()->IsPaneShown(pivot); }));
+    ASSERT_TRUE(ShowMotionPane());
+    ASSERT_TRUE(Click(motion->GetSwitch(P::kSetPivot), [&] { return !Frame()->IsPaneShown(pivot); }));
     Frame()->ShowPane(pivot, pivotShown);
 
     ASSERT_NE(SelectPlacedItem(), -1);

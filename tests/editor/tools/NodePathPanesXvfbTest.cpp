@@ -292,8 +292,14 @@ TEST_F(NodePathPanesApp, TwoPickedObjectsAreListed) {
     EXPECT_EQ(dialog->GetList()->GetItemCount(), 2);
     EXPECT_EQ(dialog->GetList()->GetItemText(1), L"Aspen");
 
-    dialog->ClickList(1);
-    EXPECT_EQ(tools->PathObjectSelection(), 1);
+    // The second row clicked with the pointer.
+    wxListCtrl* list = dialog->GetList();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(1, row));
+    wxGetTopLevelParent(list)->Raise();
+    Settle(2);
+    editor_test::Click(editor_test::WindowCentre(list, row));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return tools->PathObjectSelection() == 1; }));
     EXPECT_EQ(dialog->GetEdit(PathObjectsPresenter::Field::Separation)->GetValue(), L" 10");
     EXPECT_TRUE(dialog->GetRandomScale()->IsEnabled());
     Settle(3);
@@ -301,8 +307,11 @@ TEST_F(NodePathPanesApp, TwoPickedObjectsAreListed) {
     ASSERT_TRUE(picture.IsOk());
     EXPECT_GT(Inked(picture, dialog->GetList()->GetRect(), dialog->GetBackgroundColour()), 100);
 
-    dialog->ClickList(-1);
-    EXPECT_EQ(tools->PathObjectSelection(), -1);
+    // A click on the list's empty space below its rows leaves none selected.
+    const wxPoint below(list->GetClientSize().x / 2, row.GetBottom() + 12);
+    ASSERT_LT(below.y, list->GetClientSize().y) << "the list has room under its rows";
+    editor_test::Click(list->ClientToScreen(below));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return tools->PathObjectSelection() == -1; }));
     EXPECT_FALSE(dialog->GetRandomScale()->IsEnabled());
     settings.m_PathObjects.clear();
     tools->PathDialogEnabled() = 0;

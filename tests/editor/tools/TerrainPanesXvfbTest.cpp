@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -37,6 +38,7 @@
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/editor/RealInput.h"
+#include "tests/editor/ViewProbe.h"
 
 namespace {
 
@@ -152,11 +154,27 @@ TEST_F(TerrainPanesApp, TheFormingGridShowsAFixedMapsChoice) {
     const std::optional<TerrainExtent> terrain = SceneTerrainExtent();
     if (maps->Thumbnails().empty() || !terrain) GTEST_SKIP() << "no terrain catalogue or terrain";
     Zelta::TerrainSettingsRecord& brush = Frame()->GetEditorTools()->TerrainBrush();
+    // Each click's hand-over to the game counted on its way.
+    int handedOver = 0;
+    struct Restore {
+        CPaletteDlg* maps;
+        std::function<void()> kept;
+        ~Restore() { maps->m_AfterClick = kept; }
+    } restore{maps, maps->m_AfterClick};
+    const std::function<void()>& kept = restore.kept;
+    maps->m_AfterClick = [&] {
+        ++handedOver;
+        if (kept) kept();
+    };
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Maps", maps));
     bool fixed = false;
     for (std::size_t i = 0; i < maps->Thumbnails().size() && !fixed; ++i) {
-        maps->ClickThumbnail(static_cast<int>(i));
+        const int clicks = handedOver;
+        ASSERT_NO_FATAL_FAILURE(editor_test::ClickPaletteItem(*maps, i));
+        ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return handedOver > clicks; })) << "item " << i;
         fixed = brush.m_Placement == 1;
     }
+    Frame()->ShowPane(Frame()->FindPaneByCaption(L"Maps"), false);
     if (!fixed) GTEST_SKIP() << "no fixed map in the catalogue";
     ASSERT_NE(forming->Grid(), nullptr);
     EXPECT_EQ(forming->Grid()->GetText(TerrainFormingPresenter::kPlacement), L"Fixed");
