@@ -268,10 +268,21 @@ TEST_F(MotionPaneApp, SetPivotShowsThePivotPaneAndSubObjectSwitchesTheBuilderMod
     ASSERT_TRUE(Click(motion->GetSwitch(P::kSetPivot), [&] { return !Frame()->IsPaneShown(pivot); }));
     Frame()->ShowPane(pivot, pivotShown);
 
+    // "Sub Object" pressed in, then out with the pointer: the builder leaves for whole objects.
     ASSERT_NE(SelectPlacedItem(), -1);
+    ASSERT_TRUE(ShowMotionPane());
+    wxToggleButton* subObject = motion->GetSwitch(P::kSubObject);
+    const auto press = [&](bool in) {
+        // A pane the builder shows may have come up over this one.
+        wxGetTopLevelParent(subObject)->Raise();
+        editor_test::Settle();
+        ASSERT_NE(subObject->GetValue(), in);
+        ASSERT_TRUE(Click(subObject, [&] { return subObject->GetValue() == in; }));
+    };
+    ASSERT_NO_FATAL_FAILURE(press(true));
+    // Some other mode, set by code, for the press out to leave.
     Frame()->GetBuilderState().m_Mode = BuilderState::kPlace;
-    motion->GetSwitch(P::kSubObject)->SetValue(false);
-    motion->OnButton(P::kSubObject);
+    ASSERT_NO_FATAL_FAILURE(press(false));
     EXPECT_EQ(Frame()->GetBuilderState().m_Mode, BuilderState::kWorld);
     EXPECT_TRUE(motion->GetFrameBox()->IsEnabled()) << "the pane refreshed on the builder's new mode";
 
@@ -281,17 +292,20 @@ TEST_F(MotionPaneApp, SetPivotShowsThePivotPaneAndSubObjectSwitchesTheBuilderMod
     zeISceneryBuilderTools* tools = Frame()->GetSceneryBuilderTools();
     for (const bool withPart : {true, false}) {
         SCOPED_TRACE(withPart ? "a part" : "no part");
+        ASSERT_NO_FATAL_FAILURE(press(true));
+        // The object (and its part) made by code, as the builder makes them.
         tools->AddSceneryObject(0);
         const std::size_t count = scene->compoundMeshes.size();
         Zelta::CompoundMeshRecord* made = scene->compoundMeshes.back();
         ASSERT_TRUE(made->m_Members.empty());
         if (withPart) made->m_Members.push_back({});
-        motion->OnButton(P::kSubObject);
+        ASSERT_NO_FATAL_FAILURE(press(false));
         EXPECT_EQ(scene->compoundMeshes.size(), withPart ? count : count - 1);
         if (withPart) {
             made->m_Members.clear();
+            ASSERT_NO_FATAL_FAILURE(press(true));
             scene->currentCompoundMesh = static_cast<std::int32_t>(scene->compoundMeshes.size()) - 1;
-            motion->OnButton(P::kSubObject);
+            ASSERT_NO_FATAL_FAILURE(press(false));
             EXPECT_EQ(scene->compoundMeshes.size(), count - 1);
         }
     }
