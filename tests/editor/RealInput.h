@@ -28,6 +28,8 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -405,6 +407,81 @@ inline ::testing::AssertionResult TypeIntoGrid(wxPropertyGrid* grid, wxPGPropert
     for (int i = 0; i < 8; ++i) input.Char(WXK_BACK);
     input.Text(typed);
     input.Char(WXK_RETURN);
+    Settle();
+    return ::testing::AssertionSuccess();
+}
+
+// A slider's GTK scale (wxGTK wraps it in a box when the slider shows its limits).
+inline GtkRange* ScaleOf(wxWindow* slider) {
+    GtkWidget* widget = slider ? slider->GetHandle() : nullptr;
+    if (widget && GTK_IS_CONTAINER(widget) && !GTK_IS_RANGE(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        GtkWidget* found = nullptr;
+        for (GList* child = children; child && !found; child = child->next)
+            if (GTK_IS_RANGE(child->data)) found = GTK_WIDGET(child->data);
+        g_list_free(children);
+        widget = found;
+    }
+    return widget && GTK_IS_RANGE(widget) && gtk_widget_get_mapped(widget) ? GTK_RANGE(widget) : nullptr;
+}
+
+// Drags a horizontal slider's knob with the pointer towards `wanted`, then, the slider holding the
+// focus from the drag, steps the last few units with the arrow keys, as a person lines up a
+// knob whose pixels stand for more than one unit; false when it does not get there.
+inline ::testing::AssertionResult DragSlider(wxSlider* slider, int wanted) {
+    GtkRange* range = ScaleOf(slider);
+    if (!range) return ::testing::AssertionFailure() << "the slider is not shown";
+    wxGetTopLevelParent(slider)->Raise();
+    Settle();
+    const double span = std::max(1, slider->GetMax() - slider->GetMin());
+    for (int attempt = 0; attempt < 3 && slider->GetValue() != wanted; ++attempt) {
+        GtkWidget* widget = GTK_WIDGET(range);
+        GdkRectangle trough;
+        gtk_range_get_range_rect(range, &trough);
+        int knobStart = 0, knobEnd = 0;
+        gtk_range_get_slider_range(range, &knobStart, &knobEnd);
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(widget, &allocation);
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(widget), &originX, &originY);
+        const int room = std::max(1, trough.width - (knobEnd - knobStart));
+        const wxPoint from(originX + allocation.x + (knobStart + knobEnd) / 2,
+                           originY + allocation.y + trough.y + trough.height / 2);
+        const int pixels = static_cast<int>(std::lround((wanted - slider->GetValue()) / span * room));
+        MoveTo(from);
+        XTestFakeButtonEvent(Pointer(), 1, True, 0);
+        XSync(Pointer(), False);
+        Settle();
+        for (int step = 1; step <= 4; ++step) MoveTo(wxPoint(from.x + pixels * step / 4, from.y));
+        XTestFakeButtonEvent(Pointer(), 1, False, 0);
+        XSync(Pointer(), False);
+        Settle();
+    }
+    for (int keys = 0; keys < 10 && slider->GetValue() != wanted; ++keys)
+        PressKey(slider->GetValue() < wanted ? XK_Right : XK_Left);
+    if (slider->GetValue() == wanted) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the slider stands at " << slider->GetValue() << ", not " << wanted;
+}
+
+// A check box or radio button clicked on its box, at its left end.
+inline void ClickCheck(wxWindow* box) {
+    wxGetTopLevelParent(box)->Raise();
+    Settle();
+    Click(box->ClientToScreen(wxPoint(8, box->GetClientSize().y / 2)));
+    InProcessEditor::Pump(1);
+}
+
+// A text field clicked, all it holds selected and `typed` typed over it; the caller leaves it.
+inline ::testing::AssertionResult TypeIntoField(wxTextCtrl* field, const char* typed) {
+    if (!field || !field->IsShownOnScreen()) return ::testing::AssertionFailure() << "the field is not shown";
+    wxGetTopLevelParent(field)->Raise();
+    Settle();
+    Click(WindowCentre(field, wxRect(field->GetClientSize())));
+    if (!WaitFor([&] { return wxWindow::FindFocus() == field; }))
+        return ::testing::AssertionFailure() << "the click did not focus the field";
+    wxUIActionSimulator input;
+    input.Char('a', wxMOD_CONTROL);
+    input.Text(typed);
     Settle();
     return ::testing::AssertionSuccess();
 }

@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
@@ -25,6 +27,7 @@
 #include "editor/tools/ToolWidgets.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -100,19 +103,23 @@ TEST_F(AnimationPanesApp, GridChangesAreHeldToTheirRangeAndShownAsStored) {
     ASSERT_NE(animation, nullptr);
     CAnimationPropertiesDlg* page = animation->PropertiesPage();
     ASSERT_TRUE(page && page->Grid());
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Animation Library", page->Grid()->Grid()));
     wxPropertyGrid* grid = page->Grid()->Grid();
+    // "Start Delay" starts at 0, under its least: typed over a value of its own, 0 is raised to 1
+    // (a 0 typed over the 0 shown changes nothing, so is not reported).
     const struct {
         std::int32_t item;
         long typed, shown;
         float stored;
     } cases[] = {{P::kStopBounciness, 50, 50, 5000.0f},
+                 {P::kStartDelay, 5, 5, 5.0f},
                  {P::kStartDelay, 0, 1, 1.0f},
                  {P::kForceMaxX, 5000, 1000, 1000.0f},
                  {P::kAngleMin, -200, -180, -180.0f / 57.2957763671875f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        EXPECT_TRUE(grid->ChangePropertyValue(page->Grid()->Find(c.item), wxVariant(c.typed)));
-        Pump();
+        ASSERT_TRUE(editor_test::TypeIntoGrid(grid, page->Grid()->Find(c.item), std::to_string(c.typed).c_str()));
+        EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return page->Presenter().Stored()[c.item] == c.stored; }));
         EXPECT_FLOAT_EQ(page->Presenter().Stored()[c.item], c.stored);
         EXPECT_EQ(page->Grid()->GetNumber(c.item), c.shown);
     }
@@ -164,9 +171,15 @@ TEST_F(AnimationPanesApp, PivotFieldsKeepWhatIsTyped) {
     ASSERT_NE(pivot, nullptr);
     EXPECT_TRUE(pivot->IsSetUp());
     EXPECT_EQ(pivot->GetPosition().y, 20) << "the pane's band above the dialog";
-    pivot->Field(0)->GetText()->SetValue(L"12.5");
-    pivot->Field(2)->GetText()->SetValue(L"abc");
-    pivot->Field(1)->Step(-1);
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Modify Pivot Point", pivot));
+    ASSERT_TRUE(editor_test::TypeIntoField(pivot->Field(0)->GetText(), "12.5"));
+    ASSERT_TRUE(editor_test::TypeIntoField(pivot->Field(2)->GetText(), "abc"));
+    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
+    const wxString before = pivot->Field(1)->GetText()->GetValue();
+    wxSpinButton* arrows = pivot->Field(1)->GetSpin();
+    editor_test::Click(
+        arrows->ClientToScreen(wxPoint(arrows->GetClientSize().x * 3 / 4, arrows->GetClientSize().y / 2)));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return pivot->Field(1)->GetText()->GetValue() != before; }));
     const wxString y = pivot->Field(1)->GetText()->GetValue();
     Frame()->RefreshToolDialogs();
     Pump();

@@ -34,6 +34,7 @@
 #include "game/core/Game.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -108,12 +109,13 @@ TEST_F(LightToolApp, AHeadingSetInTheGridIsStoredInRadians) {
     ASSERT_NE(grid, nullptr);
     wxPGProperty* heading = dialog->GetGridAdapter()->Find(light_grid::kHeading);
     ASSERT_NE(heading, nullptr);
-    EXPECT_TRUE(grid->ChangePropertyValue(heading, wxVariant(90L)));
-    Settle(2);
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, heading, "90"));
+    ASSERT_TRUE(PumpUntil([&] { return State().m_Rotation.x != 0.0f; }));
     EXPECT_EQ(State().m_Rotation.x, 1.5707964f);
     EXPECT_EQ(dialog->GetGridAdapter()->GetNumber(light_grid::kHeading), 90);
-    EXPECT_TRUE(grid->ChangePropertyValue(heading, wxVariant(0L)));
-    EXPECT_EQ(State().m_Rotation.x, 0.0f);
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, heading, "0"));
+    ASSERT_TRUE(PumpUntil([&] { return State().m_Rotation.x == 0.0f; }));
+    EXPECT_EQ(dialog->GetGridAdapter()->GetNumber(light_grid::kHeading), 0);
     EXPECT_TRUE(g_Sink.messages.empty());
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <wx/image.h>
@@ -38,6 +39,7 @@
 #include "game/bridge/SceneryBuilderTools.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -154,11 +156,8 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
     EXPECT_EQ(motion->GetFrameBox()->GetValue(), L"1");
 
     // Typed "31", then Tab: the box shows what the refresh wrote.
-    motion->GetFrameBox()->SetFocus();
-    Pump();
-    motion->GetFrameBox()->ChangeValue(L"31");
-    wxUIActionSimulator input;
-    input.Char(WXK_TAB);
+    ASSERT_TRUE(editor_test::TypeIntoField(motion->GetFrameBox(), "31"));
+    editor_test::PressKey(XK_Tab);
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return motion->Presenter().m_pInstance->GetTime() == 30.0f; }));
     EXPECT_EQ(motion->GetFrameBox()->GetValue(), L"31");
 
@@ -166,7 +165,8 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
     ASSERT_TRUE(Click(motion->GetImageButton(P::kForward),
                       [&] { return motion->Presenter().m_pInstance->GetTime() == 31.0f; }));
     EXPECT_EQ(motion->GetFrameBox()->GetValue(), L"32");
-    motion->OnButton(P::kBack);
+    ASSERT_TRUE(
+        Click(motion->GetImageButton(P::kBack), [&] { return motion->Presenter().m_pInstance->GetTime() == 30.0f; }));
 
     ASSERT_TRUE(Click(motion->GetSwitch(P::kPosition), [&] { return desc->m_Animation != nullptr; }));
     Pump();
@@ -179,9 +179,10 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
 
     // The grid edit: shown on the item's placement, stored relative to it.
     wxPropertyGrid* grid = motion->Grid()->Grid();
-    ASSERT_TRUE(
-        grid->ChangePropertyValue(motion->Grid()->Find(motion_grid::kPositionX), wxVariant(static_cast<long>(x) + 30)));
-    Pump();
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, motion->Grid()->Find(motion_grid::kPositionX),
+                                          std::to_string(static_cast<long>(x) + 30).c_str()));
+    ASSERT_TRUE(InProcessEditor::PumpUntil(
+        [&] { return motion->Grid()->GetNumber(motion_grid::kPositionX) == static_cast<long>(x) + 30; }));
     std::vector<Zelta::AnimationKeyRecord>* keys = desc->m_Animation->GetKeyframes();
     ASSERT_EQ(keys->size(), 2u);
     EXPECT_NEAR((*keys)[1].m_Position.x, static_cast<float>(static_cast<long>(x) + 30) - x, 1e-3f);
@@ -203,8 +204,8 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
 
     // Back to the start, physics off, then play: the physics runs while playing, pauses again
     // when stopped, and the idle loop moves the frame box.
-    motion->OnButton(P::kToStart);
-    EXPECT_EQ(motion->GetFrameBox()->GetValue(), L"1");
+    ASSERT_TRUE(ShowMotionPane());
+    ASSERT_TRUE(Click(motion->GetImageButton(P::kToStart), [&] { return motion->GetFrameBox()->GetValue() == L"1"; }));
     AppCommands* commands = InProcessEditor::App()->GetAppCommands();
     commands->TogglePhysics();
     ASSERT_TRUE(Zelta::GetZelta()->IsSimulationPaused());
@@ -213,16 +214,14 @@ TEST_F(MotionPaneApp, AKeyClickedAtATypedFrameIsEditedPlayedStoppedAndPictured) 
     EXPECT_TRUE(Zelta::GetZelta()->IsPhysicsEnabled());
     EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return motion->GetFrameBox()->GetValue() != L"1"; }));
     EXPECT_GT(motion->GetSlider()->GetValue() + motion->Presenter().m_pInstance->GetTime(), 0.0f);
-    motion->OnButton(P::kPlay);
-    EXPECT_FALSE(motion->IsPlaying());
+    ASSERT_TRUE(Click(motion->GetImageButton(P::kPlay), [&] { return !motion->IsPlaying(); }));
     EXPECT_TRUE(Zelta::GetZelta()->IsSimulationPaused());
     commands->TogglePhysics();
     EXPECT_FALSE(Zelta::GetZelta()->IsSimulationPaused());
 
-    // The slider's half way is half the length, less one.
+    // The slider's knob dragged half way: half the length, less one.
     const int length = motion->Presenter().m_pInstance->GetEndTime();
-    motion->GetSlider()->SetValue(50);
-    motion->OnSlider();
+    ASSERT_TRUE(editor_test::DragSlider(motion->GetSlider(), 50));
     EXPECT_FLOAT_EQ(motion->Presenter().m_pInstance->GetTime(), static_cast<float>(length - 1) * 0.5f);
     EXPECT_EQ(motion->GetSlider()->GetValue(), 50);
     EXPECT_TRUE(g_Sink.messages.empty());
@@ -235,6 +234,8 @@ TEST_F(MotionPaneApp, AReleaseDuringPlaybackWaitsForTheIdleReset) {
     const std::int32_t index = SelectPlacedItem();
     ASSERT_NE(index, -1);
     Frame()->RefreshToolDialogs();
+    // Playing, set up by code; the press under test is made the same way, since a click through
+    // the toolkit would let the idle pass run before it.
     motion->OnButton(P::kToStart);
     motion->OnButton(P::kPlay);
     ASSERT_TRUE(motion->IsPlaying());
@@ -260,18 +261,28 @@ TEST_F(MotionPaneApp, SetPivotShowsThePivotPaneAndSubObjectSwitchesTheBuilderMod
     wxWindow* pivot = Frame()->FindPaneByCaption(L"Modify Pivot Point");
     ASSERT_NE(pivot, nullptr);
     const bool pivotShown = Frame()->IsPaneShown(pivot);
-    motion->GetSwitch(P::kSetPivot)->SetValue(true);
-    motion->OnButton(P::kSetPivot);
-    EXPECT_TRUE(Frame()->IsPaneShown(pivot));
-    motion->GetSwitch(P::kSetPivot)->SetValue(false);
-    motion->OnButton(P::kSetPivot);
-    EXPECT_FALSE(Frame()->IsPaneShown(pivot));
+    ASSERT_TRUE(ShowMotionPane());
+    ASSERT_FALSE(motion->GetSwitch(P::kSetPivot)->GetValue());
+    ASSERT_TRUE(Click(motion->GetSwitch(P::kSetPivot), [&] { return Frame()->IsPaneShown(pivot); }));
+    ASSERT_TRUE(ShowMotionPane());
+    ASSERT_TRUE(Click(motion->GetSwitch(P::kSetPivot), [&] { return !Frame()->IsPaneShown(pivot); }));
     Frame()->ShowPane(pivot, pivotShown);
 
+    // "Sub Object" pressed in, then out with the pointer: the builder leaves for whole objects.
     ASSERT_NE(SelectPlacedItem(), -1);
+    ASSERT_TRUE(ShowMotionPane());
+    wxToggleButton* subObject = motion->GetSwitch(P::kSubObject);
+    const auto press = [&](bool in) {
+        // A pane the builder shows may have come up over this one.
+        wxGetTopLevelParent(subObject)->Raise();
+        editor_test::Settle();
+        ASSERT_NE(subObject->GetValue(), in);
+        ASSERT_TRUE(Click(subObject, [&] { return subObject->GetValue() == in; }));
+    };
+    ASSERT_NO_FATAL_FAILURE(press(true));
+    // Some other mode, set by code, for the press out to leave.
     Frame()->GetBuilderState().m_Mode = BuilderState::kPlace;
-    motion->GetSwitch(P::kSubObject)->SetValue(false);
-    motion->OnButton(P::kSubObject);
+    ASSERT_NO_FATAL_FAILURE(press(false));
     EXPECT_EQ(Frame()->GetBuilderState().m_Mode, BuilderState::kWorld);
     EXPECT_TRUE(motion->GetFrameBox()->IsEnabled()) << "the pane refreshed on the builder's new mode";
 
@@ -281,17 +292,20 @@ TEST_F(MotionPaneApp, SetPivotShowsThePivotPaneAndSubObjectSwitchesTheBuilderMod
     zeISceneryBuilderTools* tools = Frame()->GetSceneryBuilderTools();
     for (const bool withPart : {true, false}) {
         SCOPED_TRACE(withPart ? "a part" : "no part");
+        ASSERT_NO_FATAL_FAILURE(press(true));
+        // The object (and its part) made by code, as the builder makes them.
         tools->AddSceneryObject(0);
         const std::size_t count = scene->compoundMeshes.size();
         Zelta::CompoundMeshRecord* made = scene->compoundMeshes.back();
         ASSERT_TRUE(made->m_Members.empty());
         if (withPart) made->m_Members.push_back({});
-        motion->OnButton(P::kSubObject);
+        ASSERT_NO_FATAL_FAILURE(press(false));
         EXPECT_EQ(scene->compoundMeshes.size(), withPart ? count : count - 1);
         if (withPart) {
             made->m_Members.clear();
+            ASSERT_NO_FATAL_FAILURE(press(true));
             scene->currentCompoundMesh = static_cast<std::int32_t>(scene->compoundMeshes.size()) - 1;
-            motion->OnButton(P::kSubObject);
+            ASSERT_NO_FATAL_FAILURE(press(false));
             EXPECT_EQ(scene->compoundMeshes.size(), count - 1);
         }
     }

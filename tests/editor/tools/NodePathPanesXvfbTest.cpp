@@ -18,6 +18,7 @@
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -41,6 +42,7 @@
 #include "game/bridge/EditorArguments.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -114,41 +116,44 @@ TEST_F(NodePathPanesApp, NodeEditsSendTheirCommands) {
     std::vector<NodeCommandRecord> sent;
     dialog->Presenter().SetSend([&](const NodeCommandRecord& r) { sent.push_back(r); });
 
-    // A heading slider moved to 25 as a drag reports it.
+    // The heading slider's knob dragged to 25: a quarter turn, sent in the steps the drag made.
     auto* slider = dynamic_cast<wxSlider*>(dialog->FindWindow(CNodeDlg::kHeadingSlider));
     ASSERT_NE(slider, nullptr);
-    slider->SetValue(25);
-    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-    moved.SetEventObject(slider);
-    moved.SetInt(25);
-    slider->GetEventHandler()->ProcessEvent(moved);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].code, 4.0f);
-    EXPECT_FLOAT_EQ(sent[0].x, 6.2831855f / 4);
+    ASSERT_TRUE(editor_test::DragSlider(slider, 25));
+    ASSERT_FALSE(sent.empty());
+    float turned = 0;
+    for (const NodeCommandRecord& r : sent) {
+        EXPECT_EQ(r.code, 4.0f);
+        turned += r.x;
+    }
+    EXPECT_NEAR(turned, 6.2831855f / 4, 1e-5f);
+    EXPECT_FLOAT_EQ(values.yaw, 6.2831855f / 4);
 
-    // 400 typed into the heading box and left with Tab: 360.0 written back, nothing sent.
+    // 400 typed into the heading box and left with Tab: 360.0 written back, nothing sent; left
+    // again, the limit is taken.
     auto* heading = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CNodeDlg::kHeadingEdit));
     ASSERT_NE(heading, nullptr);
-    heading->SetFocus();
-    Settle(2);
-    heading->ChangeValue(L"400");
-    wxUIActionSimulator input;
-    input.Char(WXK_TAB);
+    const std::size_t dragged = sent.size();
+    ASSERT_TRUE(editor_test::TypeIntoField(heading, "400"));
+    editor_test::PressKey(XK_Tab);
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return heading->GetValue() == L"360.0"; }));
-    EXPECT_EQ(sent.size(), 1u);
-    dialog->LeaveEdit(CNodeDlg::kHeadingEdit);
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].code, 40.0f);
+    EXPECT_EQ(sent.size(), dragged);
+    editor_test::Click(editor_test::WindowCentre(heading, wxRect(heading->GetClientSize())));
+    ASSERT_TRUE(editor_test::WaitFor([&] { return wxWindow::FindFocus() == heading; }));
+    editor_test::PressKey(XK_Tab);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return sent.size() > dragged; }));
+    ASSERT_EQ(sent.size(), dragged + 1);
+    EXPECT_EQ(sent.back().code, 40.0f);
     EXPECT_FLOAT_EQ(values.yaw, 6.2831855f);
 
-    // "Torque" 80 through the grid: 50 stored, sent and shown.
+    // "Torque" 80 typed into the grid: 50 stored, sent and shown.
     wxPGProperty* torque = dialog->BlockGrid()->Find(node_grid::kTorque);
     ASSERT_NE(torque, nullptr);
-    EXPECT_TRUE(dialog->BlockGrid()->Grid()->ChangePropertyValue(torque, wxVariant(80L)));
-    Settle(2);
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[2].code, 15.0f);
-    EXPECT_EQ(sent[2].x, 50.0f);
+    EXPECT_TRUE(editor_test::TypeIntoGrid(dialog->BlockGrid()->Grid(), torque, "80"));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return sent.size() > dragged + 1; }));
+    ASSERT_EQ(sent.size(), dragged + 2);
+    EXPECT_EQ(sent.back().code, 15.0f);
+    EXPECT_EQ(sent.back().x, 50.0f);
     EXPECT_EQ(values.accelerator.m_Strength, 50);
     EXPECT_EQ(dialog->BlockGrid()->GetNumber(node_grid::kTorque), 50);
 
@@ -159,6 +164,12 @@ TEST_F(NodePathPanesApp, NodeEditsSendTheirCommands) {
     EXPECT_EQ(heading->GetValue(), L"360.0");
     EXPECT_TRUE(dialog->GetButton(1001)->IsEnabled());
     EXPECT_TRUE(dialog->GetButton(1007)->IsEnabled());
+    // The grid's focus scrolled the pane down: its bar dragged back to the top.
+    wxScrolledWindow* body = nullptr;
+    for (wxWindow* child : dialog->GetChildren())
+        if (!body) body = dynamic_cast<wxScrolledWindow*>(child);
+    ASSERT_NE(body, nullptr);
+    if (editor_test::VerticalScrollBar(body)) EXPECT_TRUE(editor_test::DragScrollBar(body, 0));
     Settle(3);
 
     const wxImage picture = SavePicture(dialog, "NodePane.png");
@@ -170,7 +181,19 @@ TEST_F(NodePathPanesApp, NodeEditsSendTheirCommands) {
     // "Close" on the pane's toolbar reaches the pane's command.
     auto* pane = dynamic_cast<CGamePane*>(Frame()->FindPaneByCaption(L"Node"));
     ASSERT_NE(pane, nullptr);
-    EXPECT_TRUE(RunToolbarCommand(*pane, kNodeClose));
+    // Watched on its way to the pane's own handler.
+    int closes = 0;
+    auto watch = [&](wxCommandEvent& event) {
+        ++closes;
+        event.Skip();
+    };
+    pane->Bind(wxEVT_TOOL, watch, kNodeClose);
+    const std::optional<wxPoint> close = editor_test::ToolCentre(pane->GetToolbar(), kNodeClose);
+    ASSERT_TRUE(close.has_value()) << "the button is shown";
+    ASSERT_TRUE(pane->GetToolbar()->GetToolEnabled(kNodeClose));
+    editor_test::Click(*close);
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return closes == 1; }));
+    pane->Unbind(wxEVT_TOOL, watch, kNodeClose);
     EXPECT_TRUE(g_Sink.messages.empty());
 }
 
@@ -269,8 +292,14 @@ TEST_F(NodePathPanesApp, TwoPickedObjectsAreListed) {
     EXPECT_EQ(dialog->GetList()->GetItemCount(), 2);
     EXPECT_EQ(dialog->GetList()->GetItemText(1), L"Aspen");
 
-    dialog->ClickList(1);
-    EXPECT_EQ(tools->PathObjectSelection(), 1);
+    // The second row clicked with the pointer.
+    wxListCtrl* list = dialog->GetList();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(1, row));
+    wxGetTopLevelParent(list)->Raise();
+    Settle(2);
+    editor_test::Click(editor_test::WindowCentre(list, row));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return tools->PathObjectSelection() == 1; }));
     EXPECT_EQ(dialog->GetEdit(PathObjectsPresenter::Field::Separation)->GetValue(), L" 10");
     EXPECT_TRUE(dialog->GetRandomScale()->IsEnabled());
     Settle(3);
@@ -278,8 +307,11 @@ TEST_F(NodePathPanesApp, TwoPickedObjectsAreListed) {
     ASSERT_TRUE(picture.IsOk());
     EXPECT_GT(Inked(picture, dialog->GetList()->GetRect(), dialog->GetBackgroundColour()), 100);
 
-    dialog->ClickList(-1);
-    EXPECT_EQ(tools->PathObjectSelection(), -1);
+    // A click on the list's empty space below its rows leaves none selected.
+    const wxPoint below(list->GetClientSize().x / 2, row.GetBottom() + 12);
+    ASSERT_LT(below.y, list->GetClientSize().y) << "the list has room under its rows";
+    editor_test::Click(list->ClientToScreen(below));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return tools->PathObjectSelection() == -1; }));
     EXPECT_FALSE(dialog->GetRandomScale()->IsEnabled());
     settings.m_PathObjects.clear();
     tools->PathDialogEnabled() = 0;

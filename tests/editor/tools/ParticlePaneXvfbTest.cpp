@@ -121,13 +121,30 @@ TEST_F(ParticlePaneApp, TheFramesParticlePaneHoldsTheEmitterDialog) {
     ASSERT_EQ(dialog->GetDescriptionList()->GetCount(), scene->emitterDescriptions.size() + 1);
     EXPECT_EQ(dialog->GetDescriptionList()->GetString(static_cast<unsigned>(scene->emitterDescriptions.size())),
               ids::kAddDescription);
-    // The pane's toolbar buttons stay enabled and do nothing.
+    // The pane's toolbar buttons stay enabled and, clicked, reach the pane and do nothing.
+    ASSERT_NO_FATAL_FAILURE(ShowPane());
     auto* pane = dynamic_cast<CDockablePane*>(Frame()->FindPaneByCaption(L"Particle"));
     ASSERT_NE(pane, nullptr);
     const std::size_t count = scene->emitterDescriptions.size();
-    for (int id : {kPaneCategorized, kPaneAlphabetic, kPaneProperties, kPaneEvents})
-        EXPECT_TRUE(RunToolbarCommand(*pane, id)) << id;
+    int reached = 0;
+    auto watch = [&](wxCommandEvent& event) {
+        ++reached;
+        event.Skip();
+    };
+    pane->Bind(wxEVT_TOOL, watch, kPaneCategorized, kPaneEvents);
+    for (int id : {kPaneCategorized, kPaneAlphabetic, kPaneProperties, kPaneEvents}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(pane->GetToolbar()->GetToolEnabled(id));
+        const std::optional<wxPoint> tool = editor_test::ToolCentre(pane->GetToolbar(), id);
+        ASSERT_TRUE(tool.has_value()) << "the button is shown";
+        const int before = reached;
+        Raise();
+        editor_test::Click(*tool);
+        EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return reached == before + 1; }));
+    }
+    pane->Unbind(wxEVT_TOOL, watch, kPaneCategorized, kPaneEvents);
     EXPECT_EQ(scene->emitterDescriptions.size(), count);
+    EXPECT_TRUE(g_Sink.messages.empty());
 }
 
 // A real click on the up arrow of "Pos X" raises -1.0 to -0.9 and shows " -0.9"; a second click

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include <wx/bmpbuttn.h>
@@ -15,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include "editor/EditorTools.h"
@@ -34,6 +37,8 @@
 #include "engine/terrain/TerrainMeshData.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
+#include "tests/editor/ViewProbe.h"
 
 namespace {
 
@@ -71,14 +76,8 @@ int Inked(const wxImage& picture, const wxRect& r, const wxColour& face) {
     return inked;
 }
 
-// A check box clicked as the toolkit reports it.
-void Click(wxCheckBox* box) {
-    box->SetValue(!box->GetValue());
-    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-    click.SetEventObject(box);
-    click.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(click);
-}
+// A check box clicked with the pointer, as a person does.
+void Click(wxCheckBox* box) { editor_test::ClickCheck(box); }
 
 class TerrainPanesApp : public ::testing::Test {
 protected:
@@ -107,7 +106,11 @@ TEST_F(TerrainPanesApp, WaterEnabledAndAnUpArrow) {
     EXPECT_EQ(record->m_Enabled, 1);
     EXPECT_TRUE(speed->IsEnabled());
     const float before = record->m_WaterSpeed;
-    speed->Step(-1);
+    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
+    wxSpinButton* arrows = speed->GetSpin();
+    editor_test::Click(
+        arrows->ClientToScreen(wxPoint(arrows->GetClientSize().x * 3 / 4, arrows->GetClientSize().y / 2)));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return record->m_WaterSpeed != before; }));
     EXPECT_NEAR(record->m_WaterSpeed, before + 0.01f, 1e-5f);
     EXPECT_EQ(speed->GetText()->GetValue().ToStdWstring(), FormatField("%4.2f", record->m_WaterSpeed));
     // Tall enough for every row to show without scrolling.
@@ -151,11 +154,27 @@ TEST_F(TerrainPanesApp, TheFormingGridShowsAFixedMapsChoice) {
     const std::optional<TerrainExtent> terrain = SceneTerrainExtent();
     if (maps->Thumbnails().empty() || !terrain) GTEST_SKIP() << "no terrain catalogue or terrain";
     Zelta::TerrainSettingsRecord& brush = Frame()->GetEditorTools()->TerrainBrush();
+    // Each click's hand-over to the game counted on its way.
+    int handedOver = 0;
+    struct Restore {
+        CPaletteDlg* maps;
+        std::function<void()> kept;
+        ~Restore() { maps->m_AfterClick = kept; }
+    } restore{maps, maps->m_AfterClick};
+    const std::function<void()>& kept = restore.kept;
+    maps->m_AfterClick = [&] {
+        ++handedOver;
+        if (kept) kept();
+    };
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Maps", maps));
     bool fixed = false;
     for (std::size_t i = 0; i < maps->Thumbnails().size() && !fixed; ++i) {
-        maps->ClickThumbnail(static_cast<int>(i));
+        const int clicks = handedOver;
+        ASSERT_NO_FATAL_FAILURE(editor_test::ClickPaletteItem(*maps, i));
+        ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return handedOver > clicks; })) << "item " << i;
         fixed = brush.m_Placement == 1;
     }
+    Frame()->ShowPane(Frame()->FindPaneByCaption(L"Maps"), false);
     if (!fixed) GTEST_SKIP() << "no fixed map in the catalogue";
     ASSERT_NE(forming->Grid(), nullptr);
     EXPECT_EQ(forming->Grid()->GetText(TerrainFormingPresenter::kPlacement), L"Fixed");
@@ -177,14 +196,16 @@ TEST_F(TerrainPanesApp, AHeightScaleTypedIntoTheGridRescalesTheTerrain) {
     wxPropertyGrid* grid = properties->Grid()->Grid();
     wxPGProperty* height = grid->GetPropertyByName("Height Scale");
     ASSERT_NE(height, nullptr);
-    EXPECT_TRUE(grid->ChangePropertyValue(height, wxVariant(5000L)));
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, height, "5000"));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return brush.m_HeightScale != kept; }));
     EXPECT_EQ(brush.m_HeightScale, 1000.0f);
     EXPECT_EQ(height->GetValue().GetLong(), 1000) << "the stored value written back";
     EXPECT_FLOAT_EQ(terrain->GetTerrainMeshData()->GetScale().y, 1000.0f / 255.0f);
     wxPGProperty* ground = grid->GetPropertyByName("Ground Scale");
     ASSERT_NE(ground, nullptr);
     EXPECT_TRUE(ground->HasFlag(wxPG_PROP_READONLY));
-    EXPECT_TRUE(grid->ChangePropertyValue(height, wxVariant(static_cast<long>(kept))));
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, height, std::to_string(static_cast<long>(kept)).c_str()));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return brush.m_HeightScale == kept; }));
     EXPECT_FLOAT_EQ(terrain->GetTerrainMeshData()->GetScale().y, kept / 255.0f);
     Frame()->ShowPane(Frame()->FindPaneByCaption(L"Terrain Properties"), false);
 }
@@ -196,10 +217,8 @@ TEST_F(TerrainPanesApp, TexturesPaneShowsTheChosenSlotsPreview) {
     ASSERT_NE(textures->GetSlotRadio(8), nullptr);
     EXPECT_TRUE(textures->GetSlotRadio(8)->GetValue()) << "slot 8 at the start";
     wxRadioButton* grass = textures->GetSlotRadio(4);
-    grass->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, grass->GetId());
-    click.SetEventObject(grass);
-    grass->GetEventHandler()->ProcessEvent(click);
+    editor_test::ClickCheck(grass);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return textures->Presenter().SelectedSlot() == 4; }));
     EXPECT_EQ(textures->Presenter().SelectedSlot(), 4);
     ASSERT_NE(textures->Presenter().SelectedPreview(), nullptr) << "the default grass decodes";
     Pump(2);
