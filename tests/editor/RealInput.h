@@ -406,9 +406,8 @@ inline ::testing::AssertionResult TypeIntoGrid(wxPropertyGrid* grid, wxPGPropert
         return ::testing::AssertionFailure() << "the cell's editor did not open";
     Settle();
     wxUIActionSimulator input;
-    input.Char(WXK_END);
-    // Enough for the longest text a row shows, a colour's "(255,255,255)".
-    for (int i = 0; i < 14; ++i) input.Char(WXK_BACK);
+    // All of it selected, however long (a colour's "(255,255,255)"), so the keys replace it.
+    input.Char('a', wxMOD_CONTROL);
     input.Text(typed);
     input.Char(WXK_RETURN);
     Settle();
