@@ -59,6 +59,9 @@ int CPaletteDlg::SetLibraryItems(const std::vector<std::wstring>& captions, cons
     for (std::size_t i = 0; i < imagePaths.size() && i < captions.size(); ++i)
         Thumbnails().emplace_back(captions[i], imagePaths[i]);
     BuildThumbnailList(true);
+    // Built in one row, the items wait for the next resize to stand where the palette's size puts
+    // them: on a palette already shown, the later ones would lie past its edge until then.
+    if (IsShownOnScreen()) LayoutThumbnails(GetClientSize().x, GetClientSize().y);
     return 1;
 }
 

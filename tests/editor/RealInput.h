@@ -403,8 +403,8 @@ inline ::testing::AssertionResult TypeIntoGrid(wxPropertyGrid* grid, wxPGPropert
         return ::testing::AssertionFailure() << "the cell's editor did not open";
     Settle();
     wxUIActionSimulator input;
-    input.Char(WXK_END);
-    for (int i = 0; i < 8; ++i) input.Char(WXK_BACK);
+    // All of it selected, however long (a colour's "(255,255,255)"), so the keys replace it.
+    input.Char('a', wxMOD_CONTROL);
     input.Text(typed);
     input.Char(WXK_RETURN);
     Settle();
@@ -484,6 +484,65 @@ inline ::testing::AssertionResult TypeIntoField(wxTextCtrl* field, const char* t
     input.Text(typed);
     Settle();
     return ::testing::AssertionSuccess();
+}
+
+// A click with the pointer on the middle of a control (a button, a radio button, a palette's
+// picture), its window raised first, so the toolkit decides what the click reports.
+inline ::testing::AssertionResult ClickControl(wxWindow* control) {
+    if (!control || !control->IsShownOnScreen()) return ::testing::AssertionFailure() << "the control is not shown";
+    wxGetTopLevelParent(control)->Raise();
+    Settle();
+    const wxSize size = control->GetClientSize();
+    Click(control->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+    InProcessEditor::Pump();
+    return ::testing::AssertionSuccess();
+}
+
+// A click on an arrow of a wxSpinButton: GTK 3 draws its "-" and "+" side by side, so up is the
+// right half's middle and down the left half's.
+inline ::testing::AssertionResult ClickSpinArrow(wxWindow* spin, bool up) {
+    if (!spin || !spin->IsShownOnScreen()) return ::testing::AssertionFailure() << "the arrows are not shown";
+    wxGetTopLevelParent(spin)->Raise();
+    Settle();
+    const wxSize size = spin->GetClientSize();
+    Click(spin->ClientToScreen(wxPoint(up ? size.x * 3 / 4 : size.x / 4, size.y / 2)));
+    InProcessEditor::Pump();
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the toolkit draws a toolbar's tool as one that takes clicks (a disabled tool is greyed
+// and GTK passes it no click).
+inline bool ToolShownEnabled(wxToolBar* toolbar, int id) {
+    const int position = toolbar ? toolbar->GetToolPos(id) : wxNOT_FOUND;
+    GtkWidget* widget = position == wxNOT_FOUND ? nullptr : toolbar->GetHandle();
+    if (widget && !GTK_IS_TOOLBAR(widget) && GTK_IS_BIN(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+    if (!widget || !GTK_IS_TOOLBAR(widget)) return false;
+    GtkToolItem* item = gtk_toolbar_get_nth_item(GTK_TOOLBAR(widget), position);
+    return item && gtk_widget_is_sensitive(GTK_WIDGET(item));
+}
+
+// Drags the vertical scroll bar of a window that moves its children itself (a thumbnail palette)
+// until `child` lies wholly in its client area: aimed by the pixels it has to move, and aimed again
+// by how far the last drag moved it; false when the window shows no bar or the child stays out.
+inline bool DragScrollBarToShow(wxWindow* window, wxWindow* child) {
+    const auto top = [&] { return window->ScreenToClient(child->GetScreenPosition()).y; };
+    const int slack = (window->GetClientSize().y - child->GetSize().y) / 2;
+    const auto shown = [&] { return top() >= 0 && top() <= 2 * slack; };
+    if (shown()) return true;
+    GtkRange* range = VerticalScrollBar(window);
+    if (!range || slack < 0) return false;
+    GtkAdjustment* adjustment = gtk_range_get_adjustment(range);
+    double perPixel = 1.0;
+    for (int attempt = 0; attempt < 4 && !shown(); ++attempt) {
+        const double value = gtk_adjustment_get_value(adjustment);
+        const int was = top();
+        // The child's middle to the client area's.
+        DragScrollBar(window, value + (was - slack) * perPixel, std::max(0.5, (slack - 1) * perPixel));
+        InProcessEditor::Pump();
+        if (top() != was && gtk_adjustment_get_value(adjustment) != value)
+            perPixel = std::abs((gtk_adjustment_get_value(adjustment) - value) / (was - top()));
+    }
+    return shown();
 }
 
 }  // namespace editor_test

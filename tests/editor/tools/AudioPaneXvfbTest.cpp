@@ -23,6 +23,7 @@
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Text.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -58,14 +59,9 @@ protected:
         wxGetTopLevelParent(dialog)->Raise();
         Settle(3);
     }
-    // The list's choice of `item`, as the control reports it.
+    // The list dropped down and its `item` clicked.
     void Choose(int item) {
-        wxComboBox* list = dialog->GetElementList();
-        list->SetSelection(item);
-        wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
-        event.SetEventObject(list);
-        event.SetInt(item);
-        list->GetEventHandler()->ProcessEvent(event);
+        ASSERT_TRUE(editor_test::ChooseListItem(dialog->GetElementList(), item));
         Settle(2);
     }
 
@@ -82,11 +78,12 @@ TEST_F(AudioPaneApp, AddRenameAndRefileAnElement) {
 
     // A cancelled request adds nothing.
     g_Sink.fileAnswers = {std::nullopt};
-    Choose(static_cast<int>(before));
+    ASSERT_NO_FATAL_FAILURE(Choose(static_cast<int>(before)));
+    EXPECT_EQ(g_Sink.fileRequests.size(), 1u) << "a file was asked for";
     EXPECT_EQ(scene->audioElements.size(), before);
 
     g_Sink.fileAnswers = {std::wstring(L"Media\\Sounds\\Chime.wav")};
-    Choose(static_cast<int>(before));
+    ASSERT_NO_FATAL_FAILURE(Choose(static_cast<int>(before)));
     ASSERT_EQ(scene->audioElements.size(), before + 1);
     const Zelta::AudioDescriptionRecord& added = *scene->audioElements.back();
     EXPECT_EQ(added.GetName(), L"Audio Description # " + std::to_wstring(before));
@@ -95,10 +92,11 @@ TEST_F(AudioPaneApp, AddRenameAndRefileAnElement) {
     EXPECT_EQ(list->GetSelection(), static_cast<int>(before));
     EXPECT_EQ(dialog->GetSource()->GetLabel(), L"Media\\Sounds\\Chime.wav");
 
-    // Typing renames the selected element.
-    list->SetFocus();
-    list->SetInsertionPointEnd();
-    list->WriteText(L" Bell");
+    // Typing at the end of the list's field renames the selected element.
+    editor_test::Click(list->ClientToScreen(wxPoint(list->GetSize().x / 4, list->GetSize().y / 2)));
+    wxUIActionSimulator typing;
+    typing.Char(WXK_END);
+    typing.Text(" Bell");
     Settle(2);
     EXPECT_EQ(added.GetName(), L"Audio Description # " + std::to_wstring(before) + L" Bell");
     EXPECT_EQ(list->GetString(static_cast<unsigned>(before)), added.GetName());

@@ -32,6 +32,7 @@
 #include "sys/os/Path.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -51,14 +52,6 @@ void Settle(int frames = 6) {
 }
 wxColour PixelAt(const wxImage& picture, const wxPoint& at) {
     return wxColour(picture.GetRed(at.x, at.y), picture.GetGreen(at.x, at.y), picture.GetBlue(at.x, at.y));
-}
-// A choice made in a list as the toolkit reports it.
-void Choose(wxChoice* list, int item) {
-    list->SetSelection(item);
-    wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-    event.SetEventObject(list);
-    event.SetInt(item);
-    list->ProcessWindowEvent(event);
 }
 
 class MaterialPanesApp : public ::testing::Test {
@@ -130,7 +123,7 @@ TEST_F(MaterialPanesApp, ThreeScriptedTextureFilesAreListed) {
     g_Sink.filesAnswers.push_back(std::vector<std::wstring>{sys::os::PathToWide(folder / "wallc.dds"),
                                                             sys::os::PathToWide(folder / "grassent.dds"),
                                                             sys::os::PathToWide(folder / "railings.dds")});
-    Choose(dialog->GetTextureList(), static_cast<int>(before));
+    ASSERT_TRUE(editor_test::ChooseListItem(dialog->GetTextureList(), static_cast<int>(before)));
     Settle(2);
     ASSERT_EQ(scene->textures.size(), before + 3);
     wxChoice* list = dialog->GetTextureList();
@@ -160,6 +153,8 @@ TEST_F(MaterialPanesApp, ThreeScriptedTextureFilesAreListed) {
 }
 
 TEST_F(MaterialPanesApp, UnlitDisablesTheLaterTexturesAndThePaneIsSaved) {
+    // The texture pane closed, so the editor has the column to itself and its lists are on the screen.
+    Frame()->ShowPane(Frame()->FindPaneByCaption(L"Texture"), false);
     auto* dialog = ShowPane<CMaterialEditorDlg>(L"Material Editor");
     ASSERT_NE(dialog, nullptr);
     scene->currentMaterial = 0;
@@ -177,7 +172,7 @@ TEST_F(MaterialPanesApp, UnlitDisablesTheLaterTexturesAndThePaneIsSaved) {
     EXPECT_NE(std::memcmp(first.GetData(), second.GetData(), static_cast<std::size_t>(first.GetWidth()) * first.GetHeight() * 3), 0);
     EXPECT_EQ(PixelAt(second, wxPoint(2, 2)), *wxBLACK);
     EXPECT_NE(PixelAt(second, wxPoint(second.GetWidth() / 2, second.GetHeight() / 2)), *wxBLACK);
-    Choose(dialog->GetShaderList(), 1);
+    ASSERT_TRUE(editor_test::ChooseListItem(dialog->GetShaderList(), 1));
     Settle(4);
     const Zelta::MaterialDescriptionRecord& current = *scene->materials[0];
     EXPECT_EQ(current.m_PresetIndex, 1);
@@ -217,8 +212,9 @@ TEST_F(MaterialPanesApp, HemisphereClickedDisablesTheSideList) {
     const wxImage skyImage = sky.ConvertToImage();
     EXPECT_GT(skyImage.GetBlue(110, 110), 0) << "the sky file's picture, not an empty one";
     Save(dialog, "EnvironmentPane.png");
-    dialog->Presenter().OnSkyBox();
-    dialog->InitDialog(0, 0);
+    // "Sky Box" clicked gives the side list back.
+    ASSERT_TRUE(editor_test::ClickControl(dialog->FindWindow(CEnvironmentDlg::kSkyBox)));
+    ASSERT_TRUE(PumpUntil([&] { return scene->environment->skyMode == 0; }));
     Settle(2);
     EXPECT_TRUE(dialog->GetSide()->IsEnabled());
     EXPECT_TRUE(g_Sink.messages.empty());

@@ -83,13 +83,7 @@ CMainFrame* Frame() { return InProcessEditor::Frame(); }
 CPaletteDlg* Palette(const wchar_t* caption) { return dynamic_cast<CPaletteDlg*>(Frame()->GetToolDialog(caption)); }
 CDockablePane* Pane(const wchar_t* caption) { return dynamic_cast<CDockablePane*>(Frame()->FindPaneByCaption(caption)); }
 
-// A button's click as the button sends it.
-void SendButton(wxWindow* dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog->FindWindow(id) ? dialog->FindWindow(id) : dialog);
-    dialog->GetEventHandler()->ProcessEvent(click);
-}
-
+// Shown by the frame: opening a pane is not what these tests try.
 void ShowPaneOnScreen(const wchar_t* caption, wxWindow* inner) {
     Frame()->ShowPane(Frame()->FindPaneByCaption(caption), true);
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return inner->IsShownOnScreen() && inner->GetClientSize().y > 60; }));
@@ -98,6 +92,40 @@ void ShowPaneOnScreen(const wchar_t* caption, wxWindow* inner) {
         Pump(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// A click with the pointer on a palette's button, its scroll bar dragged to show it first.
+::testing::AssertionResult ClickPaletteButton(CPaletteDlg* palette, int id) {
+    wxWindow* button = palette->FindWindow(id);
+    if (!button || button == palette) return ::testing::AssertionFailure() << "no button " << id;
+    if (!editor_test::DragScrollBarToShow(palette, button))
+        return ::testing::AssertionFailure() << "button " << id << " did not come into view";
+    return editor_test::ClickControl(button);
+}
+
+// A click on the palette's face where no control lies, as near to button `id` as there is room.
+::testing::AssertionResult ClickBesideButton(CPaletteDlg* palette, int id) {
+    wxWindow* button = palette->FindWindow(id);
+    if (!button || button == palette || !editor_test::DragScrollBarToShow(palette, button))
+        return ::testing::AssertionFailure() << "button " << id << " is not shown";
+    const wxSize client = palette->GetClientSize();
+    const wxPoint near = button->GetPosition() + wxPoint(button->GetSize().x / 2, button->GetSize().y / 2);
+    std::optional<wxPoint> bare;
+    for (int y = 4; y < client.y - 4; y += 4)
+        for (int x = 4; x < client.x - 4; x += 4) {
+            const wxPoint at(x, y);
+            bool covered = false;
+            for (const wxWindow* child : palette->GetChildren())
+                covered = covered || (child->IsShown() && child->GetRect().Inflate(4).Contains(at));
+            const auto distance = [&](const wxPoint& p) { return std::hypot(p.x - near.x, p.y - near.y); };
+            if (!covered && (!bare || distance(at) < distance(*bare))) bare = at;
+        }
+    if (!bare) return ::testing::AssertionFailure() << "the palette shows no bare face";
+    wxGetTopLevelParent(palette)->Raise();
+    editor_test::Settle();
+    editor_test::Click(palette->ClientToScreen(*bare));
+    Pump();
+    return ::testing::AssertionSuccess();
 }
 
 wxImage SavePicture(wxWindow* window, const char* name) {
@@ -239,10 +267,27 @@ TEST_F(ToolPanesApp, PanesToolbarsAndFixedPalettes) {
         EXPECT_EQ(pane->GetToolbar() != nullptr, p.toolbar);
         if (!pane->GetToolbar()) continue;
         EXPECT_EQ(pane->GetToolbar()->GetToolsCount(), 4u);
+        wxToolBar* toolbar = pane->GetToolbar();
         for (int id : {kPaneCategorized, kPaneAlphabetic, kPaneProperties, kPaneEvents})
-            EXPECT_EQ(pane->GetToolbar()->GetToolEnabled(id), p.enabled);
-        // Run by id as a click sends it; only the enabled ones run.
-        EXPECT_EQ(RunToolbarCommand(*pane, kPaneEvents), p.enabled);
+            EXPECT_EQ(toolbar->GetToolEnabled(id), p.enabled);
+        // A click on "Events" reaches the pane only where it is enabled; a disabled one is drawn so.
+        const bool wasShown = Frame()->IsPaneShown(pane);
+        ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(p.caption, pane));
+        EXPECT_EQ(editor_test::ToolShownEnabled(toolbar, kPaneEvents), p.enabled);
+        int clicks = 0;
+        const auto count = [&](wxCommandEvent& event) {
+            ++clicks;
+            event.Skip();
+        };
+        const std::optional<wxPoint> at = editor_test::ToolCentre(toolbar, kPaneEvents);
+        ASSERT_TRUE(at.has_value()) << "the tool is not shown";
+        toolbar->Bind(wxEVT_TOOL, count, kPaneEvents);
+        editor_test::Click(*at);
+        if (p.enabled) InProcessEditor::PumpUntil([&] { return clicks > 0; });
+        Pump(1);
+        toolbar->Unbind(wxEVT_TOOL, count, kPaneEvents);
+        EXPECT_EQ(clicks, p.enabled ? 1 : 0);
+        if (!wasShown) Frame()->ShowPane(pane, false);
     }
     for (const auto& [caption, count] : {std::pair{L"Track", 20u}, {L"Support", 17u}}) {
         SCOPED_TRACE(caption);
@@ -274,25 +319,33 @@ TEST_F(ToolPanesApp, LibraryItemsFillTheRideAndTrainPalettes) {
         ASSERT_NE(train->Widgets()[i].caption, nullptr);
     }
     EXPECT_EQ(train->Widgets()[1].caption->GetLabel(), "Steel");
-    SendButton(train, 101);
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Train Old", train));
+    EXPECT_TRUE(ClickPaletteButton(train, 101));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return !first.indices.empty(); }));
     EXPECT_EQ(first.indices, std::vector<int>{1});
-    // Stray commands: below the buttons and past the last.
-    SendButton(train, 50);
-    SendButton(train, 103);
+    // Clicks on the face beside the first button and past the last click nothing.
+    EXPECT_TRUE(ClickBesideButton(train, 100));
+    EXPECT_TRUE(ClickBesideButton(train, 102));
     EXPECT_EQ(first.indices, std::vector<int>{1});
 
     train->SetLibraryItems({L"Fourth", L"Fifth"}, {L"d.dds"}, second.Index());
     EXPECT_EQ(train->Widgets().size(), 4u);
     EXPECT_EQ(train->Thumbnails()[3].caption, L"Fourth");
-    SendButton(train, 103);
+    Pump(1);
+    EXPECT_TRUE(ClickPaletteButton(train, 103));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return !second.indices.empty(); }));
     EXPECT_EQ(second.indices, std::vector<int>{3});
     EXPECT_EQ(first.indices.size(), 1u);
 
     CPaletteDlg* ride = Palette(L"Architectural");
     ASSERT_NE(ride, nullptr);
     ride->SetLibraryItems({L"Arch", L"Gate"}, {L"a.dds", L"b.dds"}, first.Record());
-    SendButton(ride, 101);
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Architectural", ride));
+    EXPECT_TRUE(ClickPaletteButton(ride, 101));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return !first.records.empty(); }));
     EXPECT_EQ(first.records, (std::vector<std::pair<int, int>>{{0, 1}}));
+    for (const wchar_t* caption : {L"Train Old", L"Architectural"})
+        Frame()->ShowPane(Frame()->FindPaneByCaption(caption), false);
 }
 
 // "Path Library": a click passes the plain index; the path settings start at their defaults with
@@ -304,10 +357,14 @@ TEST_F(ToolPanesApp, PathLibraryPassesThePlainIndex) {
     const EditorCallback kept = paths->m_ThumbnailClick;
     RecordingGame recorder;
     paths->m_ThumbnailClick = recorder.Index();
-    SendButton(paths, 100);
-    SendButton(paths, 100 + static_cast<int>(paths->Thumbnails().size()));  // past the last: no click
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Path Library", paths));
+    EXPECT_TRUE(ClickPaletteButton(paths, 100));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return !recorder.indices.empty(); }));
+    // Past the last: no click.
+    EXPECT_TRUE(ClickBesideButton(paths, 99 + static_cast<int>(paths->Thumbnails().size())));
     EXPECT_EQ(recorder.indices, std::vector<int>{0});
     paths->m_ThumbnailClick = kept;
+    Frame()->ShowPane(Frame()->FindPaneByCaption(L"Path Library"), false);
 
     const Zelta::zePathSettings& settings = Frame()->GetEditorTools()->PathDialogSettings();
     EXPECT_EQ(settings.m_PartFlags, 1);
@@ -329,31 +386,18 @@ TEST_F(ToolPanesApp, TrackPaletteClicksAppendPieces) {
     CPaletteDlg* track = Palette(L"Track");
     ASSERT_NE(track, nullptr);
     const std::size_t before = coaster->m_TrackPieceList.size();
-    SendButton(track, 119);
-    ASSERT_EQ(coaster->m_TrackPieceList.size(), before + 1);
+    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Track", track));
+    ASSERT_TRUE(ClickPaletteButton(track, 119));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return coaster->m_TrackPieceList.size() == before + 1; }));
     EXPECT_EQ(coaster->m_TrackPieceList.back()->m_Kind, 18);
-    SendButton(track, 99);
-    SendButton(track, 120);
+    // The face beside the first button and past the last clicks nothing.
+    EXPECT_TRUE(ClickBesideButton(track, 119));
+    EXPECT_TRUE(ClickBesideButton(track, 100));
     EXPECT_EQ(coaster->m_TrackPieceList.size(), before + 1);
 
-    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Track", track));
     LookAt(coaster->m_TrackPieceList.back()->m_StartPoint);
     const std::vector<std::uint32_t> without = View();
-    wxBitmapButton* straight = track->Widgets()[4].picture;
-    const auto inside = [&] {
-        const wxRect rect = straight->GetRect();
-        return rect.y >= 0 && rect.GetBottom() < track->GetClientSize().y;
-    };
-    for (int step = 0; step < 200 && !inside(); ++step) {
-        track->ScrollThumbnails(straight->GetRect().y < 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
-        Pump();
-    }
-    ASSERT_TRUE(inside());
-    Pump(1);
-    wxUIActionSimulator input;
-    input.MouseMove(track->ClientToScreen(straight->GetPosition() + wxPoint(straight->GetSize().x / 2, straight->GetSize().y / 2)));
-    Pump();
-    input.MouseClick();
+    ASSERT_TRUE(ClickPaletteButton(track, track->Widgets()[4].picture->GetId()));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return coaster->m_TrackPieceList.size() == before + 2; }));
     EXPECT_EQ(coaster->m_TrackPieceList.back()->m_Kind, 3);
     const std::vector<std::uint32_t> with = View("ToolPanesTrackView.png");
@@ -372,8 +416,11 @@ TEST_F(ToolPanesApp, TrackPaletteClicksAppendPieces) {
 // toolbar switches the order.
 TEST_F(ToolPanesApp, PropertiesGridEditsReachTheCoaster) {
     zeGame::zeCoaster* coaster = SelectedCoaster();
-    if (coaster->m_TrackPieceList.empty()) SendButton(Palette(L"Track"), 104);
-    ASSERT_FALSE(coaster->m_TrackPieceList.empty());
+    if (coaster->m_TrackPieceList.empty()) {
+        ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Track", Palette(L"Track")));
+        ASSERT_TRUE(ClickPaletteButton(Palette(L"Track"), 104));
+    }
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return !coaster->m_TrackPieceList.empty(); }));
     // Appending selected the new piece alone; the coaster is picked as the user picks it.
     coaster->m_MarkerState = 1;
     coaster->m_Settings.m_RailColour = {40, 40, 200, 255};
@@ -386,11 +433,13 @@ TEST_F(ToolPanesApp, PropertiesGridEditsReachTheCoaster) {
     LookAt(coaster->m_TrackPieceList.front()->m_StartPoint);
     const std::vector<std::uint32_t> blue = View();
 
+    // The colour row's field reads a colour typed as "(red,green,blue)".
     wxPGProperty* rail = grid->GetPropertyByName("Rail Color");
     ASSERT_NE(rail, nullptr);
-    wxVariant red;
-    red << wxColour(255, 0, 0);
-    EXPECT_TRUE(grid->ChangePropertyValue(rail, red));
+    EXPECT_TRUE(editor_test::TypeIntoGrid(grid, rail, "(255,0,0)"));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] {
+        return coaster->m_Settings.m_RailColour == Zelta::zeCoasterSettings::Colour{255, 0, 0, 255};
+    }));
     EXPECT_EQ(coaster->m_Settings.m_RailColour, (Zelta::zeCoasterSettings::Colour{255, 0, 0, 255}));
     const std::vector<std::uint32_t> reddened = View("ToolPanesRailColour.png");
     EXPECT_GT(Reddish(reddened), Reddish(blue) + 20);
@@ -416,7 +465,8 @@ TEST_F(ToolPanesApp, PropertiesGridEditsReachTheCoaster) {
     // 150 inches is beyond 10 feet: 10 stored, 120 shown.
     wxPGProperty* horiz = grid->GetPropertyByName("Horiz Offset Inches");
     ASSERT_NE(horiz, nullptr);
-    EXPECT_TRUE(grid->ChangePropertyValue(horiz, wxVariant(150L)));
+    EXPECT_TRUE(editor_test::TypeIntoGrid(grid, horiz, "150"));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return coaster->m_Settings.m_HorizOffset == 10.0f; }));
     EXPECT_FLOAT_EQ(coaster->m_Settings.m_HorizOffset, 10.0f);
     EXPECT_EQ(horiz->GetValue().GetLong(), 120);
 
@@ -424,28 +474,24 @@ TEST_F(ToolPanesApp, PropertiesGridEditsReachTheCoaster) {
     wxPGProperty* safety = grid->GetPropertyByName("Safety Rotation");
     ASSERT_NE(safety, nullptr);
     EXPECT_EQ(safety->GetValue().GetLong(), -90);
-    grid->SetFocus();
-    grid->SelectProperty(safety, true);
-    Pump(1);
-    wxWindow* editor = grid->GetEditorControl();
-    ASSERT_NE(editor, nullptr);
-    editor->SetFocus();
-    Pump();
-    wxUIActionSimulator input;
-    input.Char('A', wxMOD_CONTROL);
-    input.Text("-45");
-    input.Char(WXK_RETURN);
+    EXPECT_TRUE(editor_test::TypeIntoGrid(grid, safety, "-45"));
     ASSERT_TRUE(InProcessEditor::PumpUntil(
         [&] { return std::fabs(coaster->m_Settings.m_SafetyRotation + 0.7853982f) < 1e-5f; }));
     EXPECT_EQ(safety->GetValue().GetLong(), -45);
 
     // The toolbar's order buttons switch both grids and keep their check marks.
-    EXPECT_TRUE(RunToolbarCommand(*pane, kPaneAlphabetic));
-    EXPECT_TRUE(pane->IsAlphabetic());
+    const auto clickTool = [&](int id) {
+        const std::optional<wxPoint> at = editor_test::ToolCentre(pane->GetToolbar(), id);
+        ASSERT_TRUE(at.has_value()) << "tool " << id << " is not shown";
+        editor_test::Click(*at);
+        Pump();
+    };
+    ASSERT_NO_FATAL_FAILURE(clickTool(kPaneAlphabetic));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return pane->IsAlphabetic(); }));
     EXPECT_TRUE(pane->GetToolbar()->GetToolState(kPaneAlphabetic));
     EXPECT_FALSE(pane->GetToolbar()->GetToolState(kPaneCategorized));
-    EXPECT_TRUE(RunToolbarCommand(*pane, kPaneCategorized));
-    EXPECT_FALSE(pane->IsAlphabetic());
+    ASSERT_NO_FATAL_FAILURE(clickTool(kPaneCategorized));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return !pane->IsAlphabetic(); }));
     EXPECT_TRUE(pane->GetToolbar()->GetToolState(kPaneCategorized));
 
     Frame()->ShowPane(Frame()->FindPaneByCaption(L"Properties"), false);
@@ -582,9 +628,8 @@ TEST_F(ToolPanesApp, KitWidgets) {
     field->onChange = [&](double value) { changes.push_back(value); };
     field->SetValue(-1.0);
     EXPECT_TRUE(changes.empty());
-    wxSpinEvent up(wxEVT_SPIN_UP, field->GetSpin()->GetId());
-    up.SetEventObject(field->GetSpin());
-    field->GetSpin()->GetEventHandler()->ProcessEvent(up);
+    EXPECT_TRUE(editor_test::ClickSpinArrow(field->GetSpin(), true));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(field->GetText()->GetValue(), " -0.9");
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_NEAR(changes[0], -0.9, 1e-9);
@@ -600,21 +645,22 @@ TEST_F(ToolPanesApp, KitWidgets) {
     EXPECT_EQ(combo->GetCount(), 3u);
     EXPECT_EQ(combo->GetString(2), "<Add Emitter Description>");
     EXPECT_TRUE(renames.empty());
-    combo->SetSelection(2);
-    wxCommandEvent choose(wxEVT_COMBOBOX, combo->GetId());
-    choose.SetInt(2);
-    choose.SetEventObject(combo);
-    combo->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_TRUE(editor_test::ChooseListItem(combo, 2));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return adds > 0; }));
     EXPECT_EQ(adds, 1);
     combo->SetEntries({L"Smoke", L"Sparks"}, 0);
 
-    // Keystrokes into the edit field, each a text event as typing makes it.
-    combo->SetInsertionPointEnd();
-    combo->WriteText("y");
-    ASSERT_FALSE(renames.empty());
+    // Keys typed at the end of the edit field, clicked first.
+    editor_test::Click(combo->ClientToScreen(wxPoint(combo->GetSize().x / 4, combo->GetSize().y / 2)));
+    wxUIActionSimulator input;
+    input.Char(WXK_END);
+    input.Text("y");
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return !renames.empty(); }))
+        << "the field holds " << combo->GetValue();
     EXPECT_EQ(renames.back(), L"Smokey");
     EXPECT_EQ(combo->GetString(0), "Smokey");
-    for (int i = 0; i < 50; ++i) combo->WriteText("z");
+    input.Text(std::string(50, 'z').c_str());
+    Pump();
     EXPECT_EQ(renames.back().size(), kMaxEntryName);
     EXPECT_EQ(combo->GetValue().length(), kMaxEntryName);
     EXPECT_EQ(combo->GetInsertionPoint(), static_cast<long>(kMaxEntryName));
