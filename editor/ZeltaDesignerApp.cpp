@@ -9,7 +9,6 @@
 #include <wx/fileconf.h>
 #include <wx/glcanvas.h>
 #include <wx/log.h>
-#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
 #include "editor/EditorLifecycle.h"
@@ -403,7 +402,7 @@ int CZeltaDesignerApp::FilterEvent(wxEvent& event) {
     state.mouseOverView = Zelta::g_MouseOverView != 0;
     state.appActive = Zelta::g_AppActive != 0;
     state.textInputActive = g_TextInputActive != 0;
-    state.textBoxFocused = dynamic_cast<wxTextCtrl*>(focus) != nullptr;
+    state.textBoxFocused = m_Frame && m_Frame->GetKeyboardFocus() == zeIEditorServices::KeyboardFocus::TextBox;
     if (type == wxEVT_KEY_DOWN) {
         const auto& key = static_cast<wxKeyEvent&>(event);
         const int code = key.GetKeyCode();
