@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <wx/combobox.h>
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
@@ -1162,9 +1163,11 @@ void CMainFrame::GetMonitorSize(std::int32_t& width, std::int32_t& height) {
 zeIEditorServices::KeyboardFocus CMainFrame::GetKeyboardFocus() {
     wxWindow* focus = wxWindow::FindFocus();
     if (!focus || focus == m_View) return KeyboardFocus::View;
-    // A text control takes typed keys (the property grid's text editor is one); combo boxes,
-    // lists and buttons do not.
+    // A text control takes typed keys (the property grid's text editor is one), and so does a
+    // combo box's edit field (a name typed into a list); lists and buttons do not.
     if (dynamic_cast<wxTextCtrl*>(focus)) return KeyboardFocus::TextBox;
+    if (const auto* combo = dynamic_cast<wxComboBox*>(focus); combo && !combo->HasFlag(wxCB_READONLY))
+        return KeyboardFocus::TextBox;
     return KeyboardFocus::Other;
 }
 

@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <system_error>
 
-#include <wx/combobox.h>
 #include <wx/fileconf.h>
 #include <wx/glcanvas.h>
 #include <wx/log.h>
-#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
 #include "editor/EditorLifecycle.h"
@@ -404,9 +402,7 @@ int CZeltaDesignerApp::FilterEvent(wxEvent& event) {
     state.mouseOverView = Zelta::g_MouseOverView != 0;
     state.appActive = Zelta::g_AppActive != 0;
     state.textInputActive = g_TextInputActive != 0;
-    // A list with a field of its own (the element lists' names) is typed into as a text box is.
-    const auto* list = dynamic_cast<wxComboBox*>(focus);
-    state.textBoxFocused = dynamic_cast<wxTextCtrl*>(focus) != nullptr || (list && !list->HasFlag(wxCB_READONLY));
+    state.textBoxFocused = m_Frame && m_Frame->GetKeyboardFocus() == zeIEditorServices::KeyboardFocus::TextBox;
     if (type == wxEVT_KEY_DOWN) {
         const auto& key = static_cast<wxKeyEvent&>(event);
         const int code = key.GetKeyCode();

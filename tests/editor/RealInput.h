@@ -26,6 +26,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
+#include <wx/minifram.h>
 #include <wx/notebook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/slider.h>
@@ -543,6 +544,19 @@ inline bool DragScrollBarToShow(wxWindow* window, wxWindow* child) {
             perPixel = std::abs((gtk_adjustment_get_value(adjustment) - value) / (was - top()));
     }
     return shown();
+}
+
+// Clicks the close box a floating pane's frame draws at the right of its own small title bar (the
+// toolkit's mini frame draws its title itself); fails when `inner` is not in such a frame.
+inline ::testing::AssertionResult ClickCloseBox(wxWindow* inner) {
+    auto* frame = dynamic_cast<wxMiniFrame*>(inner ? wxGetTopLevelParent(inner) : nullptr);
+    if (!frame) return ::testing::AssertionFailure() << "not in a floating frame";
+    if (!frame->HasFlag(wxCLOSE_BOX)) return ::testing::AssertionFailure() << "the frame has no close box";
+    frame->Raise();
+    Settle();
+    Click(frame->GetScreenPosition() + wxPoint(frame->GetSize().x - 11, 11));
+    InProcessEditor::Pump(2);
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace editor_test

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
-#include <wx/aui/framemanager.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
@@ -44,6 +43,7 @@
 #include "game/core/Game.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 
 namespace {
 
@@ -176,10 +176,7 @@ TEST_F(SceneryBuilderApp, ASquareClickedIntoTheViewIsCommittedAndPreviewed) {
     ASSERT_NE(Scene(), nullptr);
     const std::size_t compounds = Scene()->compoundMeshes.size();
     CAddEntryCombo* list = dialog->GetSceneryList();
-    wxCommandEvent add(wxEVT_COMBOBOX, list->GetId());
-    add.SetInt(static_cast<int>(list->GetCount()) - 1);
-    add.SetEventObject(list);
-    list->GetEventHandler()->ProcessEvent(add);
+    ASSERT_TRUE(editor_test::ChooseListItem(list, static_cast<int>(list->GetCount()) - 1));
     Settle(2);
     ASSERT_EQ(Scene()->compoundMeshes.size(), compounds + 1);
     EXPECT_EQ(Scene()->currentCompoundMesh, static_cast<std::int32_t>(compounds));
@@ -255,11 +252,10 @@ TEST_F(SceneryBuilderApp, ASquareClickedIntoTheViewIsCommittedAndPreviewed) {
 
     SavePicture(Frame(), "SceneryBuilderEditor.png");
 
-    // Edit Copy routed to the pane copies the committed (selected) parts into the clipboard list.
-    wxWindow* pane = Frame()->FindPaneByCaption(L"Scenery Builder");
-    wxCommandEvent copy(wxEVT_MENU, CMeshBuilderDlg::kEditCopy);
-    pane->GetEventHandler()->ProcessEvent(copy);
-    EXPECT_FALSE(State().m_ObjectLists[BuilderState::kClipboard].empty());
+    // The pane's copy button copies the committed (selected) parts into the clipboard list.
+    ASSERT_NE(State().m_SelectedPart, -1) << "the commit selects the new part; else the button asks for one";
+    editor_test::Click(editor_test::ClientCentre(dialog->GetButton(zeSceneryBuilder::kCopyButton)));
+    EXPECT_TRUE(PumpUntil([&] { return !State().m_ObjectLists[BuilderState::kClipboard].empty(); }));
 }
 
 // Escape in the view while placing presses the sub-object button: part editing of the object,
@@ -293,30 +289,42 @@ TEST_F(SceneryBuilderApp, EscapeWhilePlacingTurnsToPartEditing) {
     EXPECT_EQ(Scene()->compoundMeshes.size(), compounds);
 }
 
-// A value typed into the grid reaches the builder's state, limited, and the builder's objects.
+// A value typed into the grid reaches the builder's state, limited, and the builder's parts.
 TEST_F(SceneryBuilderApp, TheGridsEditsReachTheBuilder) {
     ShowPane();
     ASSERT_GE(Scene()->currentCompoundMesh, 0);
+    // Whole objects, the grid in the pane: set by code, the typing is under test.
     dialog->OnBuilderButton(zeSceneryBuilder::kSquareButton);
     dialog->OnBuilderButton(zeSceneryBuilder::kWorldButton);
     ASSERT_EQ(State().m_Mode, BuilderState::kWorld);
+    Settle(3);
     wxPropertyGrid* grid = dialog->GetGrid();
     ASSERT_TRUE(grid->IsShown());
     wxPGProperty* height = dialog->GetGridAdapter()->Find(builder_grid::kPositionY);
     wxPGProperty* scale = dialog->GetGridAdapter()->Find(builder_grid::kScaleX);
     ASSERT_NE(height, nullptr);
     ASSERT_NE(scale, nullptr);
-    EXPECT_TRUE(grid->ChangePropertyValue(height, wxVariant(5000L)));
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, height, "5000"));
     EXPECT_EQ(State().m_Position.y, 1000.0f);
     EXPECT_EQ(State().m_PositionRef.y, 1000.0f);
-    // Placing: a scale change adds to every object of the current list.
-    dialog->OnBuilderButton(zeSceneryBuilder::kSquareButton);
-    const float before = State().m_ObjectLists[BuilderState::kSquare][0].m_Scale.x;
+    // A scale change adds to every selected part. (The grid is hidden while placing, so no one
+    // types a scale for the objects at the cursor.)
+    std::vector<std::pair<Zelta::MeshPart*, float>> selected;
+    for (const auto& compound : Scene()->compoundMeshes)
+        for (const auto& member : compound->m_Members)
+            if (member.meshDescIndex >= 0 && member.meshDescIndex < Scene()->GetMeshDescCount())
+                if (Zelta::MeshDesc* desc = Scene()->meshDescs[static_cast<std::size_t>(member.meshDescIndex)];
+                    desc->m_Selected)
+                    for (const auto& part : desc->m_PartList)
+                        if (part && part->m_Selected) selected.emplace_back(part.get(), part->m_Scale.x);
+    ASSERT_FALSE(selected.empty()) << "the committed square's part is selected";
     const float previous = State().m_Scale.x;
-    EXPECT_TRUE(grid->ChangePropertyValue(scale, wxVariant(25L)));
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, scale, "25"));
     EXPECT_EQ(State().m_Scale.x, 25.0f);
-    EXPECT_EQ(State().m_ObjectLists[BuilderState::kSquare][0].m_Scale.x, before + (25.0f - previous));
-    dialog->OnBuilderButton(zeSceneryBuilder::kWorldButton);
+    for (const auto& [part, before] : selected) EXPECT_EQ(part->m_Scale.x, before + (25.0f - previous));
+    // Typed back, so the later cases see the square as it was.
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, scale, std::to_string(std::lround(previous)).c_str()));
+    for (const auto& [part, before] : selected) EXPECT_EQ(part->m_Scale.x, before);
     EXPECT_TRUE(g_Sink.messages.empty());
 }
 
@@ -392,36 +400,44 @@ TEST_F(SceneryBuilderApp, ACylinderIsBuiltIntoTheObjectWhichIsRenamed) {
     wxPropertyGrid* grid = dialog->GetGrid();
     wxPGProperty* heading = dialog->GetGridAdapter()->Find(builder_grid::kHeading);
     ASSERT_NE(heading, nullptr);
-    EXPECT_TRUE(grid->ChangePropertyValue(heading, wxVariant(450L)));
+    Settle(3);
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, heading, "450"));
     EXPECT_FLOAT_EQ(State().m_Rotation.x, 6.2831855f);
     EXPECT_FLOAT_EQ(State().m_RotationRef.x, 6.2831855f);
     EXPECT_EQ(heading->GetValue().GetLong(), 360) << "the stored value is written back";
-    EXPECT_TRUE(grid->ChangePropertyValue(heading, wxVariant(90L)));
+    ASSERT_TRUE(editor_test::TypeIntoGrid(grid, heading, "90"));
     EXPECT_FLOAT_EQ(State().m_Rotation.x, 90 * 0.017453292f);
 
     // The name typed into the list's field, keystroke by keystroke.
     CAddEntryCombo* list = dialog->GetSceneryList();
     const std::wstring name = compound->m_Name;
-    list->SetInsertionPointEnd();
-    list->WriteText("A");
+    RaisePane();
+    editor_test::Click(list->ClientToScreen(wxPoint(12, list->GetSize().y / 2)));
+    editor_test::PressKey(XK_End);
+    wxUIActionSimulator keys;
+    keys.Text("A");
+    Settle(2);
     EXPECT_EQ(compound->m_Name, name + L"A");
-    list->WriteText("b");
+    keys.Text("b");
+    Settle(2);
     EXPECT_EQ(compound->m_Name, name + L"Ab");
     EXPECT_EQ(list->GetString(static_cast<unsigned>(Scene()->currentCompoundMesh)), name + L"Ab");
     EXPECT_TRUE(g_Sink.messages.empty());
 }
 
-// Commands sent to the pane: delete removes the selected scenery object, the edit commands it
-// ignores reach nothing else (New does not open a scene). Hiding the pane ends building and tells
-// the game; its close button also hides the library panes.
+// Commands routed to the pane: delete removes the selected scenery object, the edit commands it
+// ignores reach nothing else (New does not open a scene). Hiding the pane from the View menu ends
+// building and tells the game; its close button also hides the library panes.
 TEST_F(SceneryBuilderApp, ThePaneTakesItsCommandsAndItsClosing) {
     ShowPane();
     const Zelta::SceneRecord* scene = Scene();
     ASSERT_NE(scene, nullptr);
     const std::size_t compounds = Scene()->compoundMeshes.size();
-    dialog->OnSceneryListChanged(static_cast<int>(compounds));  // "<Add Scenery>"
+    // A new scenery object, as "<Add Scenery>" makes one (chosen with the pointer in the second case).
+    dialog->OnSceneryListChanged(static_cast<int>(compounds));
     ASSERT_EQ(Scene()->compoundMeshes.size(), compounds + 1);
     wxWindow* pane = Frame()->FindPaneByCaption(L"Scenery Builder");
+    // No control of the editor sends these to this pane yet: sent as the shell's routing would.
     for (const int id : {57600, 57601, 57603, 57635, 57637}) {
         wxCommandEvent command(wxEVT_MENU, id);
         EXPECT_TRUE(pane->GetEventHandler()->ProcessEvent(command)) << id;
@@ -435,10 +451,11 @@ TEST_F(SceneryBuilderApp, ThePaneTakesItsCommandsAndItsClosing) {
 
     // Hidden while placing: whole-object mode, and the game heard of it.
     dialog->OnSceneryListChanged(static_cast<int>(compounds));
-    dialog->OnBuilderButton(zeSceneryBuilder::kConeButton);
-    ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
+    wxGetTopLevelParent(dialog)->Raise();
+    editor_test::Click(editor_test::ClientCentre(dialog->GetButton(zeSceneryBuilder::kConeButton)));
+    ASSERT_TRUE(PumpUntil([&] { return State().m_Mode == BuilderState::kPlace; }));
     Frame()->GetEditorTools()->TerrainBrush().m_Placement = 2;
-    Frame()->ShowPane(pane, false);
+    ASSERT_TRUE(editor_test::ClosePaneByMenu(L"Scenery Builder", dialog));
     Settle(2);
     EXPECT_EQ(State().m_Mode, BuilderState::kWorld);
     EXPECT_EQ(Frame()->GetEditorTools()->TerrainBrush().m_Placement, 0) << "the game heard of the hiding";
@@ -449,12 +466,11 @@ TEST_F(SceneryBuilderApp, ThePaneTakesItsCommandsAndItsClosing) {
     Frame()->ShowPane(library, true);
     Settle(2);
     ASSERT_TRUE(Frame()->IsPaneShown(library));
-    dialog->OnBuilderButton(zeSceneryBuilder::kConeButton);
-    ASSERT_EQ(State().m_Mode, BuilderState::kPlace);
-    wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
-    close.SetManager(&Frame()->GetAuiManager());
-    close.SetPane(&Frame()->GetAuiManager().GetPane(pane));
-    Frame()->GetEventHandler()->ProcessEvent(close);
+    wxGetTopLevelParent(dialog)->Raise();
+    editor_test::Click(editor_test::ClientCentre(dialog->GetButton(zeSceneryBuilder::kConeButton)));
+    ASSERT_TRUE(PumpUntil([&] { return State().m_Mode == BuilderState::kPlace; }));
+    ASSERT_TRUE(editor_test::ClickCloseBox(dialog));
+    ASSERT_TRUE(PumpUntil([&] { return !Frame()->IsPaneShown(pane); })) << "the close box hides the pane";
     Settle(2);
     EXPECT_EQ(State().m_Mode, BuilderState::kWorld);
     EXPECT_FALSE(Frame()->IsPaneShown(library));
