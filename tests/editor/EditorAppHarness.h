@@ -47,11 +47,12 @@ inline std::filesystem::path OutputFolder() {
 // on the software rasterizer costs far more than the event work, and tests pump events in tight
 // rounds: a frame is drawn only once the program's frame time (30 a second) has passed since the
 // last one ended, as when the program runs on its own. In between, the windows still get their
-// idle work (tools and menus brought up to date) without the frame. True when a frame was drawn.
+// idle work (tools and menus brought up to date) without the frame; windows waiting to be deleted
+// (only the idle call deletes them) take the whole idle call. True when a frame was drawn.
 inline bool PumpEvents() {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point lastFrame;
-    if (Clock::now() - lastFrame >= std::chrono::milliseconds(33)) {
+    if (Clock::now() - lastFrame >= std::chrono::milliseconds(33) || !wxPendingDelete.IsEmpty()) {
         wxTheApp->Yield(true);
         wxTheApp->ProcessPendingEvents();
         lastFrame = Clock::now();

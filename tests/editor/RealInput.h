@@ -104,24 +104,38 @@ inline GtkRange* VerticalScrollBar(wxWindow* window) {
     return bar && gtk_widget_get_mapped(bar) ? GTK_RANGE(bar) : nullptr;
 }
 
-// Where a scroll bar's slider and trough lie on the screen.
+// A GTK range (a scroll bar, a slider's scale) on the screen: its widget's top left corner and
+// width, its trough relative to that corner, its slider's start and end along it.
+struct RangeGeometry {
+    wxPoint origin;
+    int width = 0;
+    GdkRectangle trough{};
+    int sliderStart = 0, sliderEnd = 0;
+};
+inline RangeGeometry GeometryOf(GtkRange* range) {
+    RangeGeometry g;
+    GtkWidget* widget = GTK_WIDGET(range);
+    gtk_range_get_range_rect(range, &g.trough);
+    gtk_range_get_slider_range(range, &g.sliderStart, &g.sliderEnd);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &originX, &originY);
+    g.origin = wxPoint(originX + allocation.x, originY + allocation.y);
+    g.width = allocation.width;
+    return g;
+}
+
+// Where a vertical scroll bar's slider and trough lie on the screen.
 struct ScrollBarPlace {
     wxPoint sliderCentre;
     int troughTop = 0, troughBottom = 0, sliderTop = 0, sliderBottom = 0;
 };
 inline ScrollBarPlace PlaceOf(GtkRange* range) {
-    GtkWidget* bar = GTK_WIDGET(range);
-    GdkRectangle trough;
-    gtk_range_get_range_rect(range, &trough);
-    int sliderStart = 0, sliderEnd = 0;
-    gtk_range_get_slider_range(range, &sliderStart, &sliderEnd);
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(bar, &allocation);
-    int originX = 0, originY = 0;
-    gdk_window_get_origin(gtk_widget_get_window(bar), &originX, &originY);
-    const int top = originY + allocation.y;
-    return {wxPoint(originX + allocation.x + allocation.width / 2, top + (sliderStart + sliderEnd) / 2), top + trough.y,
-            top + trough.y + trough.height, top + sliderStart, top + sliderEnd};
+    const RangeGeometry g = GeometryOf(range);
+    const int top = g.origin.y;
+    return {wxPoint(g.origin.x + g.width / 2, top + (g.sliderStart + g.sliderEnd) / 2), top + g.trough.y,
+            top + g.trough.y + g.trough.height, top + g.sliderStart, top + g.sliderEnd};
 }
 
 // Drags the slider of the window's vertical scroll bar with the pointer until the bar stands
@@ -436,18 +450,10 @@ inline ::testing::AssertionResult DragSlider(wxSlider* slider, int wanted) {
     Settle();
     const double span = std::max(1, slider->GetMax() - slider->GetMin());
     for (int attempt = 0; attempt < 3 && slider->GetValue() != wanted; ++attempt) {
-        GtkWidget* widget = GTK_WIDGET(range);
-        GdkRectangle trough;
-        gtk_range_get_range_rect(range, &trough);
-        int knobStart = 0, knobEnd = 0;
-        gtk_range_get_slider_range(range, &knobStart, &knobEnd);
-        GtkAllocation allocation;
-        gtk_widget_get_allocation(widget, &allocation);
-        int originX = 0, originY = 0;
-        gdk_window_get_origin(gtk_widget_get_window(widget), &originX, &originY);
-        const int room = std::max(1, trough.width - (knobEnd - knobStart));
-        const wxPoint from(originX + allocation.x + (knobStart + knobEnd) / 2,
-                           originY + allocation.y + trough.y + trough.height / 2);
+        const RangeGeometry g = GeometryOf(range);
+        const int room = std::max(1, g.trough.width - (g.sliderEnd - g.sliderStart));
+        const wxPoint from(g.origin.x + (g.sliderStart + g.sliderEnd) / 2,
+                           g.origin.y + g.trough.y + g.trough.height / 2);
         const int pixels = static_cast<int>(std::lround((wanted - slider->GetValue()) / span * room));
         MoveTo(from);
         XTestFakeButtonEvent(Pointer(), 1, True, 0);
