@@ -470,13 +470,19 @@ inline ::testing::AssertionResult DragSlider(wxSlider* slider, int wanted) {
     return ::testing::AssertionFailure() << "the slider stands at " << slider->GetValue() << ", not " << wanted;
 }
 
-// A check box or radio button clicked on its box, at its left end.
-inline void ClickCheck(wxWindow* box) {
-    wxGetTopLevelParent(box)->Raise();
+// A click with the pointer at `at` in a control's client area, its window raised first, so the
+// toolkit decides what the click reports; then `frames` frames.
+inline ::testing::AssertionResult ClickWithin(wxWindow* control, wxPoint at, int frames) {
+    if (!control || !control->IsShownOnScreen()) return ::testing::AssertionFailure() << "the control is not shown";
+    wxGetTopLevelParent(control)->Raise();
     Settle();
-    Click(box->ClientToScreen(wxPoint(8, box->GetClientSize().y / 2)));
-    InProcessEditor::Pump(1);
+    Click(control->ClientToScreen(at));
+    InProcessEditor::Pump(frames);
+    return ::testing::AssertionSuccess();
 }
+
+// A check box or radio button clicked on its box, at its left end.
+inline void ClickCheck(wxWindow* box) { ClickWithin(box, wxPoint(8, box->GetClientSize().y / 2), 1); }
 
 // A text field clicked, all it holds selected and `typed` typed over it; the caller leaves it.
 inline ::testing::AssertionResult TypeIntoField(wxTextCtrl* field, const char* typed) {
@@ -493,28 +499,17 @@ inline ::testing::AssertionResult TypeIntoField(wxTextCtrl* field, const char* t
     return ::testing::AssertionSuccess();
 }
 
-// A click with the pointer on the middle of a control (a button, a radio button, a palette's
-// picture), its window raised first, so the toolkit decides what the click reports.
+// A click on the middle of a control (a button, a radio button, a palette's picture).
 inline ::testing::AssertionResult ClickControl(wxWindow* control) {
-    if (!control || !control->IsShownOnScreen()) return ::testing::AssertionFailure() << "the control is not shown";
-    wxGetTopLevelParent(control)->Raise();
-    Settle();
-    const wxSize size = control->GetClientSize();
-    Click(control->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
-    InProcessEditor::Pump();
-    return ::testing::AssertionSuccess();
+    const wxSize size = control ? control->GetClientSize() : wxSize();
+    return ClickWithin(control, wxPoint(size.x / 2, size.y / 2), 0);
 }
 
 // A click on an arrow of a wxSpinButton: GTK 3 draws its "-" and "+" side by side, so up is the
 // right half's middle and down the left half's.
 inline ::testing::AssertionResult ClickSpinArrow(wxWindow* spin, bool up) {
-    if (!spin || !spin->IsShownOnScreen()) return ::testing::AssertionFailure() << "the arrows are not shown";
-    wxGetTopLevelParent(spin)->Raise();
-    Settle();
-    const wxSize size = spin->GetClientSize();
-    Click(spin->ClientToScreen(wxPoint(up ? size.x * 3 / 4 : size.x / 4, size.y / 2)));
-    InProcessEditor::Pump();
-    return ::testing::AssertionSuccess();
+    const wxSize size = spin ? spin->GetClientSize() : wxSize();
+    return ClickWithin(spin, wxPoint(up ? size.x * 3 / 4 : size.x / 4, size.y / 2), 0);
 }
 
 // Whether the toolkit draws a toolbar's tool as one that takes clicks (a disabled tool is greyed
