@@ -79,19 +79,28 @@ bool ViewRenderer::Resize(std::uint32_t width, std::uint32_t height) {
     g_ViewWidth = static_cast<std::int32_t>(width);
     g_ViewHeight = static_cast<std::int32_t>(height);
     Zelta::D3DAppUpdateBackBufferDesc(m_SwapChain);
+    // The HDR targets are the biggest the view owns (a multisampled float target among them) and
+    // a pane shown or hidden resizes the view: several resizes between two frames reload them once.
+    m_HDRStale = true;
+    return true;
+}
 
+void ViewRenderer::ReloadStaleHDR() {
+    if (!m_HDRStale) return;
+    m_HDRStale = false;
     if (Zelta::Light::zeIHDR* hdr = HDR()) {
         hdr->ReleaseSurfaces();
         hdr->LoadEffect();
         hdr->SetMeasureLuminance(0);
         hdr->SetMiddleGray(0.003f);
     }
-    return true;
 }
 
 void ViewRenderer::Draw(bool editorInitialised) {
     IDevice* device = Device();
     if (!m_Cameras[0] || !device || !m_SwapChain) return;
+    // Only a frame that composes through the HDR pass needs its targets at the view's size.
+    if (editorInitialised && Zelta::g_Options.antialias) ReloadStaleHDR();
     ISurface* back = nullptr;
     if (SUCCEEDED(m_SwapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)) && back) {
         device->SetRenderTarget(0, back);

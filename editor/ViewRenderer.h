@@ -29,9 +29,9 @@ public:
     Zelta::zeICamera* Camera2() const { return m_Cameras[1]; }
 
     // Recreates the swap chain and depth surface at w x h, gives both cameras w / h, the engine
-    // root and the framework's back-buffer description that size, and has the HDR object reload
-    // for it. Only with "Camera 1" and a device, and when both sizes are positive: otherwise the
-    // old chain stays. True when it was recreated.
+    // root and the framework's back-buffer description that size; the HDR object reloads for it
+    // at the next frame that uses it. Only with "Camera 1" and a device, and when both sizes are positive: otherwise
+    // the old chain stays. True when it was recreated.
     bool Resize(std::uint32_t width, std::uint32_t height);
     // One frame into the swap chain: nothing without "Camera 1", a device and a swap chain; only
     // binding and presenting until the editor is initialised.
@@ -50,10 +50,12 @@ public:
 
 private:
     Zelta::Light::zeIHDR* HDR() const;
+    void ReloadStaleHDR();
 
     sys::gfx::IWindowTarget* m_Window;
     Zelta::zeICamera* m_Cameras[2] = {nullptr, nullptr};
     sys::gfx::ISwapChain* m_SwapChain = nullptr;
     sys::gfx::ISurface* m_Depth = nullptr;
     sys::gfx::PresentParameters m_Parameters;
+    bool m_HDRStale = false;
 };

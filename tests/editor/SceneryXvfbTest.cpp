@@ -317,8 +317,11 @@ TEST_F(SceneryApp, ABenchIsSelectedMovedTurnedAndDeleted) {
     EXPECT_EQ(RedNearCentre(unselected), 0);
     ClickInView(0.5f, 0.49f);
     ASSERT_TRUE(PumpUntil([&] { return bench->Selected() == 1; })) << "the click selects it";
-    for (Zelta::SceneItem* other : s_Placed)
-        if (other != bench) EXPECT_EQ(other->Selected(), 0);
+    for (Zelta::SceneItem* other : s_Placed) {
+        if (other != bench) {
+            EXPECT_EQ(other->Selected(), 0);
+        }
+    }
     editor_test::PointInView(0.1f, 0.9f);
     const wxImage selected = ViewNow("ScenerySelected.png");
     EXPECT_GT(RedNearCentre(selected), 20) << "the red box around it";

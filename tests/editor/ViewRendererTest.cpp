@@ -103,8 +103,20 @@ TEST_F(ViewRendererTest, ResizeRecreatesTheChainForTheNewSize) {
     EXPECT_EQ(g_ViewWidth, 800);
     EXPECT_EQ(Zelta::D3DAppGetBackBufferSurfaceDesc()->Width, 800u);
     EXPECT_EQ(Zelta::D3DAppGetBackBufferSurfaceDesc()->Height, 600u);
-    EXPECT_EQ(hdrLog, (std::vector<std::string>{"release surfaces", "load effect", "measure 0", "middle gray"}));
-    EXPECT_FLOAT_EQ(hdr.middleGray, 0.003f);
+
+    // The HDR targets follow at the next frame that composes through them (antialias on), once
+    // however many resizes came before it.
+    EXPECT_TRUE(hdrLog.empty());
+    ASSERT_TRUE(renderer.Resize(1024, 768));
+    renderer.Draw(true);
+    EXPECT_TRUE(hdrLog.empty());
+    Zelta::g_Options.antialias = 1;
+    renderer.Draw(true);
+    renderer.Draw(true);
+    const std::vector<std::string> reload{"release surfaces", "load effect", "measure 0", "middle gray"};
+    ASSERT_GE(hdrLog.size(), reload.size());
+    EXPECT_TRUE(std::equal(reload.begin(), reload.end(), hdrLog.begin())) << ::testing::PrintToString(hdrLog);
+    EXPECT_EQ(std::count(hdrLog.begin(), hdrLog.end(), "load effect"), 1);
 }
 
 TEST_F(ViewRendererTest, AZeroSideOrNoCameraKeepsTheOldChain) {
@@ -142,6 +154,8 @@ TEST_F(ViewRendererTest, AFrameClearsUpdatesRendersAndPresents) {
 
 TEST_F(ViewRendererTest, AntialiasWrapsTheFrameInTheHDRPass) {
     ASSERT_TRUE(renderer.Resize(800, 600));
+    Zelta::g_Options.antialias = 1;
+    renderer.Draw(true);  // the first frame through the HDR pass reloads it at the view's size
     const struct {
         std::int32_t glow;
         float middleGray;
@@ -189,6 +203,8 @@ private:
 
 TEST_F(ViewRendererTest, TheGUIIsDrawnOverTheFinishedSceneOncePerEye) {
     ASSERT_TRUE(renderer.Resize(800, 600));
+    Zelta::g_Options.antialias = 1;
+    renderer.Draw(true);  // the first frame through the HDR pass reloads it at the view's size
     GUISpy gui(&hdrLog);
     Zelta::zeServiceSlot<Zelta::GUI::zeIGUIManager>::Register(&gui);
     Zelta::g_Options.antialias = 1;
