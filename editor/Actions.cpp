@@ -93,6 +93,10 @@ std::vector<Action> MakeActions() {
     a.push_back(Row(32807, L"&Edit|Select|&Invert", L"Invert the selection", "target"));
     a.push_back(Row(32808, L"&Edit|Select|&All", L"Select every item", "target"));
     a.push_back(Row(32809, L"&Edit|Select|&None", L"Select nothing", "target"));
+    a.push_back(Row(kCommandSceneryCopyParts, L"&Edit|Scenery &Builder|&Copy Parts",
+                    L"Copy the Scenery Builder's selected parts to its clipboard", "box"));
+    a.push_back(Row(kCommandSceneryDeleteObject, L"&Edit|Scenery &Builder|&Delete Scenery Object",
+                    L"Delete the Scenery Builder's current scenery object", "box"));
 
     // The View menu: toolbars and palettes, panes, library panes, the object view, the library
     // tree, the start page and the look.

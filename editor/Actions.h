@@ -60,6 +60,11 @@ inline constexpr std::int32_t kCommandPlayRacing = 34311;
 inline constexpr std::int32_t kCommandPlayFreeRide = 34312;
 // The Paths palette's walker: the selected placed items follow paths over the ground.
 inline constexpr std::int32_t kCommandPathWalker = 42954;
+// Edit › Scenery Builder: the pane's own copy and delete, sent to the pane while it is shown. Ids
+// of our own: the tool panes' toolbars send the pane delete's id themselves, and one that no pane
+// takes must not reach the Scenery Builder by way of the frame.
+inline constexpr std::int32_t kCommandSceneryCopyParts = 34320;
+inline constexpr std::int32_t kCommandSceneryDeleteObject = 34321;
 
 // The table, menu items in menu order.
 const std::vector<Action>& Actions();

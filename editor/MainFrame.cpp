@@ -719,6 +719,27 @@ int CMainFrame::CommandOf(int id) const {
     return it == m_MenuCommands.end() ? id : it->second;
 }
 
+namespace {
+// The pane command each Edit › Scenery Builder item sends on.
+int SceneryBuilderPaneCommand(int id) {
+    if (id == kCommandSceneryCopyParts) return CMeshBuilderDlg::kEditCopy;
+    if (id == kCommandSceneryDeleteObject) return CMeshBuilderDlg::kPaneDelete;
+    return 0;
+}
+}  // namespace
+
+bool CMainFrame::RunSceneryBuilderCommand(int id) {
+    const int command = SceneryBuilderPaneCommand(id);
+    if (!command) return false;
+    wxWindow* pane = FindPaneByCaption(L"Scenery Builder");
+    if (pane && IsPaneShown(pane)) {
+        wxCommandEvent routed(wxEVT_MENU, command);
+        routed.SetEventObject(this);
+        pane->GetEventHandler()->ProcessEventLocally(routed);
+    }
+    return true;
+}
+
 void CMainFrame::OnMenu(wxCommandEvent& event) {
     if (!RunCommand(CommandOf(event.GetId()))) event.Skip();
 }
@@ -738,6 +759,10 @@ std::optional<bool> CMainFrame::IsActionChecked(const Action& action, int positi
 
 void CMainFrame::OnUpdateAction(wxUpdateUIEvent& event) {
     const Action* action = FindAction(CommandOf(event.GetId()));
+    if (action && SceneryBuilderPaneCommand(action->id)) {
+        event.Enable(IsPaneShown(FindPaneByCaption(L"Scenery Builder")));
+        return;
+    }
     if (!action || action->kind != ActionKind::Check) return;
     // A button's check may depend on where it sits: its toolbar's title finds its position.
     std::wstring title;

@@ -127,6 +127,9 @@ public:
     void OnApplicationLook(int look);
     // A menu command as the menu sends it.
     bool RunCommand(int id);
+    // Edit › Scenery Builder's commands: sent on to the pane when it is shown (they are disabled
+    // otherwise, so that nothing is copied or deleted out of sight). False for other commands.
+    bool RunSceneryBuilderCommand(int id);
     // Command 126: the customisation dialog, shown beside the frame (made on first use).
     void ShowCustomizeDialog();
     // Null until first shown.

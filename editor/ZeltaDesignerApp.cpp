@@ -348,7 +348,8 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     };
     m_Frame->commandChecked = [this](int command, int position) { return m_AppCommands->Checked(command, position); };
     m_Frame->applicationCommand = [this](int command) {
-        if (m_AppCommands->Run(command) || m_EditCommands->Run(command)) return true;
+        if (m_AppCommands->Run(command) || m_EditCommands->Run(command) || m_Frame->RunSceneryBuilderCommand(command))
+            return true;
         FileCommands& files = *m_FileCommands;
         switch (command) {
             case 57600: files.New(); return true;

@@ -219,6 +219,9 @@ TEST_F(Reachability, EveryActionRunsFromEachOfItsWidgets) {
         }
         if (!action.menu.empty()) {
             HidePanes();
+            // The Scenery Builder's own commands are offered while its pane is shown.
+            if (action.id == kCommandSceneryCopyParts || action.id == kCommandSceneryDeleteObject)
+                FramePaneModel(*Frame()).Show(L"pane:Scenery Builder", true);
             const Seen before = Look(action);
             ASSERT_TRUE(ChooseMenuItem(action));
             // A command that starts another program (the Play menu) can take a moment to arrive.

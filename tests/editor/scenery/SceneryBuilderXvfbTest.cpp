@@ -20,6 +20,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include "editor/Actions.h"
 #include "editor/AppCommands.h"
 #include "editor/EditorTools.h"
 #include "editor/Entity.h"
@@ -256,6 +257,11 @@ TEST_F(SceneryBuilderApp, ASquareClickedIntoTheViewIsCommittedAndPreviewed) {
     ASSERT_NE(State().m_SelectedPart, -1) << "the commit selects the new part; else the button asks for one";
     editor_test::Click(editor_test::ClientCentre(dialog->GetButton(zeSceneryBuilder::kCopyButton)));
     EXPECT_TRUE(PumpUntil([&] { return !State().m_ObjectLists[BuilderState::kClipboard].empty(); }));
+    // Edit › Scenery Builder › Copy Parts does the same from the menu bar (the list emptied first,
+    // so that its copy shows).
+    State().m_ObjectLists[BuilderState::kClipboard].clear();
+    ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kCommandSceneryCopyParts)));
+    EXPECT_TRUE(PumpUntil([&] { return !State().m_ObjectLists[BuilderState::kClipboard].empty(); }));
 }
 
 // Escape in the view while placing presses the sub-object button: part editing of the object,
@@ -437,17 +443,18 @@ TEST_F(SceneryBuilderApp, ThePaneTakesItsCommandsAndItsClosing) {
     dialog->OnSceneryListChanged(static_cast<int>(compounds));
     ASSERT_EQ(Scene()->compoundMeshes.size(), compounds + 1);
     wxWindow* pane = Frame()->FindPaneByCaption(L"Scenery Builder");
-    // No control of the editor sends these to this pane yet: sent as the shell's routing would.
-    for (const int id : {57600, 57601, 57603, 57635, 57637}) {
-        wxCommandEvent command(wxEVT_MENU, id);
-        EXPECT_TRUE(pane->GetEventHandler()->ProcessEvent(command)) << id;
-    }
-    Settle(2);
+    const Action& remove = *FindAction(kCommandSceneryDeleteObject);
+    ASSERT_TRUE(editor_test::ChooseMenuItem(remove));
+    EXPECT_TRUE(PumpUntil([&] { return Scene()->compoundMeshes.size() == compounds; })) << "the menu deletes it";
     EXPECT_EQ(Scene(), scene) << "no new scene";
+    // With the pane hidden the command (greyed out then) deletes nothing out of sight.
+    dialog->OnSceneryListChanged(static_cast<int>(compounds));
+    ASSERT_TRUE(editor_test::ClosePaneByMenu(L"Scenery Builder", dialog));
+    EXPECT_TRUE(Frame()->RunSceneryBuilderCommand(kCommandSceneryDeleteObject));
     EXPECT_EQ(Scene()->compoundMeshes.size(), compounds + 1);
-    wxCommandEvent remove(wxEVT_MENU, CMeshBuilderDlg::kPaneDelete);
-    EXPECT_TRUE(pane->GetEventHandler()->ProcessEvent(remove));
-    EXPECT_EQ(Scene()->compoundMeshes.size(), compounds);
+    ShowPane();
+    ASSERT_TRUE(editor_test::ChooseMenuItem(remove));
+    EXPECT_TRUE(PumpUntil([&] { return Scene()->compoundMeshes.size() == compounds; }));
 
     // Hidden while placing: whole-object mode, and the game heard of it.
     dialog->OnSceneryListChanged(static_cast<int>(compounds));

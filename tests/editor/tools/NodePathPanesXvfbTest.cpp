@@ -169,7 +169,9 @@ TEST_F(NodePathPanesApp, NodeEditsSendTheirCommands) {
     for (wxWindow* child : dialog->GetChildren())
         if (!body) body = dynamic_cast<wxScrolledWindow*>(child);
     ASSERT_NE(body, nullptr);
-    if (editor_test::VerticalScrollBar(body)) EXPECT_TRUE(editor_test::DragScrollBar(body, 0));
+    if (editor_test::VerticalScrollBar(body)) {
+        EXPECT_TRUE(editor_test::DragScrollBar(body, 0));
+    }
     Settle(3);
 
     const wxImage picture = SavePicture(dialog, "NodePane.png");
