@@ -253,15 +253,18 @@ TEST_F(SceneryBuilderApp, ASquareClickedIntoTheViewIsCommittedAndPreviewed) {
 
     SavePicture(Frame(), "SceneryBuilderEditor.png");
 
-    // The pane's copy button copies the committed (selected) parts into the clipboard list.
-    ASSERT_NE(State().m_SelectedPart, -1) << "the commit selects the new part; else the button asks for one";
-    editor_test::Click(editor_test::ClientCentre(dialog->GetButton(zeSceneryBuilder::kCopyButton)));
-    EXPECT_TRUE(PumpUntil([&] { return !State().m_ObjectLists[BuilderState::kClipboard].empty(); }));
-    // Edit › Scenery Builder › Copy Parts does the same from the menu bar (the list emptied first,
-    // so that its copy shows).
-    State().m_ObjectLists[BuilderState::kClipboard].clear();
+    // Edit › Scenery Builder › Copy Parts copies the committed (selected) parts into the clipboard
+    // list; the pane's copy button copies them too and goes on to place from that list.
+    ASSERT_NE(State().m_SelectedPart, -1) << "the commit selects the new part; else the copy asks for one";
+    ASSERT_TRUE(State().m_ObjectLists[BuilderState::kClipboard].empty());
     ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kCommandSceneryCopyParts)));
     EXPECT_TRUE(PumpUntil([&] { return !State().m_ObjectLists[BuilderState::kClipboard].empty(); }));
+    ASSERT_NE(State().m_CurrentList, BuilderState::kClipboard);
+    editor_test::Click(editor_test::ClientCentre(dialog->GetButton(zeSceneryBuilder::kCopyButton)));
+    EXPECT_TRUE(PumpUntil([&] {
+        return State().m_CurrentList == BuilderState::kClipboard &&
+               !State().m_ObjectLists[BuilderState::kClipboard].empty();
+    }));
 }
 
 // Escape in the view while placing presses the sub-object button: part editing of the object,
