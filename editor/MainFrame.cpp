@@ -720,6 +720,8 @@ int CMainFrame::CommandOf(int id) const {
 }
 
 namespace {
+constexpr const wchar_t* kSceneryBuilderCaption = L"Scenery Builder";
+
 // The pane command each Edit › Scenery Builder item sends on.
 int SceneryBuilderPaneCommand(int id) {
     if (id == kCommandSceneryCopyParts) return CMeshBuilderDlg::kEditCopy;
@@ -731,7 +733,7 @@ int SceneryBuilderPaneCommand(int id) {
 bool CMainFrame::RunSceneryBuilderCommand(int id) {
     const int command = SceneryBuilderPaneCommand(id);
     if (!command) return false;
-    wxWindow* pane = FindPaneByCaption(L"Scenery Builder");
+    wxWindow* pane = SceneryBuilderPane();
     if (pane && IsPaneShown(pane)) {
         wxCommandEvent routed(wxEVT_MENU, command);
         routed.SetEventObject(this);
@@ -760,7 +762,7 @@ std::optional<bool> CMainFrame::IsActionChecked(const Action& action, int positi
 void CMainFrame::OnUpdateAction(wxUpdateUIEvent& event) {
     const Action* action = FindAction(CommandOf(event.GetId()));
     if (action && SceneryBuilderPaneCommand(action->id)) {
-        event.Enable(IsPaneShown(FindPaneByCaption(L"Scenery Builder")));
+        event.Enable(IsPaneShown(SceneryBuilderPane()));
         return;
     }
     if (!action || action->kind != ActionKind::Check) return;
@@ -787,7 +789,7 @@ void CMainFrame::OnSize(wxSizeEvent& event) {
 void CMainFrame::OnPaneClose(wxAuiManagerEvent& event) {
     // The scenery builder stops building when its pane goes, and takes the libraries with it.
     const wxAuiPaneInfo* info = event.GetPane();
-    if (info && info->window && info->window == FindPaneByCaption(L"Scenery Builder")) {
+    if (info && info->window && info->window == SceneryBuilderPane()) {
         if (CMeshBuilderDlg* dialog = GetBuilderDialog(); dialog && dialog->GetBuilder()) {
             dialog->GetBuilder()->OnCloseButton();
         } else {
@@ -912,8 +914,10 @@ zeISceneryBuilderTools* CMainFrame::GetSceneryBuilderTools() {
 }
 
 CMeshBuilderDlg* CMainFrame::GetBuilderDialog() const {
-    return dynamic_cast<CMeshBuilderDlg*>(GetToolDialog(L"Scenery Builder"));
+    return dynamic_cast<CMeshBuilderDlg*>(GetToolDialog(kSceneryBuilderCaption));
 }
+
+wxWindow* CMainFrame::SceneryBuilderPane() const { return FindPaneByCaption(kSceneryBuilderCaption); }
 
 BuilderState& CMainFrame::GetBuilderState() {
     if (CMeshBuilderDlg* dialog = GetBuilderDialog(); dialog && dialog->GetBuilder())
@@ -1160,7 +1164,7 @@ void CMainFrame::ShowPathObjectCategory(std::int32_t category) {
     m_Aui.Update();
 }
 
-bool CMainFrame::IsBuilderPaneVisible() { return IsPaneShown(FindPaneByCaption(L"Scenery Builder")); }
+bool CMainFrame::IsBuilderPaneVisible() { return IsPaneShown(SceneryBuilderPane()); }
 
 void CMainFrame::ShowSceneryBuilderTools() {
     if (showSceneryBuilderTools) showSceneryBuilderTools();
@@ -1206,8 +1210,7 @@ void CMainFrame::ReleaseViewSurfaces() {
     // from now on.
     if (CMeshBuilderDlg* builder = GetBuilderDialog()) {
         builder->ReleaseBuilder();
-        if (auto* pane = dynamic_cast<CGamePane*>(FindPaneByCaption(L"Scenery Builder")))
-            pane->m_ShowMode = &m_BuilderState.m_Mode;
+        if (auto* pane = dynamic_cast<CGamePane*>(SceneryBuilderPane())) pane->m_ShowMode = &m_BuilderState.m_Mode;
     }
     m_View->GetRenderer().Release();
 }

@@ -118,6 +118,8 @@ public:
     BuilderState& GetBuilderState() override;
     // The scenery builder pane's dialog; null when there is none.
     CMeshBuilderDlg* GetBuilderDialog() const;
+    // The scenery builder's pane; null when there is none.
+    wxWindow* SceneryBuilderPane() const;
     const std::array<CToolbarLabel*, 3>& GetDiffuseLabels() const override { return m_DiffuseLabels; }
     // Whether ".\UserImages.bmp" was read (missing or over 819200 bytes: not).
     bool HasUserImages() const { return m_UserImages.IsOk(); }

@@ -30,8 +30,8 @@ public:
 
     // Recreates the swap chain and depth surface at w x h, gives both cameras w / h, the engine
     // root and the framework's back-buffer description that size; the HDR object reloads for it
-    // at the next frame that uses it. Only with "Camera 1" and a device, and when both sizes are positive: otherwise
-    // the old chain stays. True when it was recreated.
+    // at the next frame that uses it. Only with "Camera 1" and a device, and when both sizes are
+    // positive: otherwise the old chain stays. True when it was recreated.
     bool Resize(std::uint32_t width, std::uint32_t height);
     // One frame into the swap chain: nothing without "Camera 1", a device and a swap chain; only
     // binding and presenting until the editor is initialised.
