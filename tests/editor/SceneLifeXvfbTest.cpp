@@ -18,11 +18,15 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "editor/Actions.h"
 #include "editor/FileDialogs.h"
+#include "editor/MainFrame.h"
+#include "editor/OptionsDlg.h"
 #include "editor/ZeltaDesignerApp.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
+#include "engine/framework/EditorOptions.h"
 #include "engine/material/MaterialManager.h"
 #include "engine/mesh/MeshManager.h"
 #include "engine/mesh/static/StaticMesh.h"
@@ -47,6 +51,7 @@
 #include "game/bridge/LibraryRequest.h"
 #include "sys/os/FileIO.h"
 #include "tests/editor/EditorAppHarness.h"
+#include "tests/editor/RealInput.h"
 #include "tests/editor/ViewProbe.h"
 
 namespace {
@@ -54,6 +59,8 @@ namespace {
 using editor_test::InProcessEditor;
 
 sys::os::RecordingErrorSink g_Sink;
+
+constexpr std::int32_t kOptionsCommand = 33013, kReflectScenery = 1242;
 
 class SceneLifeXvfb : public ::testing::Test {
 protected:
@@ -342,8 +349,9 @@ TEST_F(SceneLifeXvfb, TheFirstPictureShowsSkyTexturedHillTowersAndPath) {
 // Low over the lake, as a user flies there: the park's hill shows in it upside down, where a
 // point of the hill's mirror image below the surface lies, and the water beside that image (where
 // only the land round the park, scenery that a new user's options do not reflect, stands) is dark.
-// Saved as "LakeReflection.png".
-TEST_F(SceneLifeXvfb, TheLakeReflectsTheParksHillSeenFromNearby) {
+// Then the towers' images once the user ticks "Reflect Scenery". Saved as "LakeReflection.png" and
+// "LakeReflectsTowers.png".
+TEST_F(SceneLifeXvfb, TheLakeReflectsTheHillAndTheTowersOnceSceneryIsReflected) {
     Zelta::Water::zeWaterData* water = game->GetWater();
     ASSERT_TRUE(water && water->m_Enabled);
     const float surface = water->m_HeightLevel;
@@ -380,6 +388,57 @@ TEST_F(SceneLifeXvfb, TheLakeReflectsTheParksHillSeenFromNearby) {
     const auto image = colour(*hill), plain = colour(*beside);
     EXPECT_GT(image[1], plain[1] + 40) << "the hill's green in the water: " << image[0] << "," << image[1] << ","
                                        << image[2] << " against " << plain[0] << "," << plain[1] << "," << plain[2];
+
+    // "Reflect Scenery" ticked in the options: the towers on the hill show in the lake too, under
+    // the hill's image, where the water showed nothing of them before. Saved as
+    // "LakeReflectsTowers.png".
+    struct RestoreOption {
+        ~RestoreOption() { Zelta::g_Options.reflectScenery = 0; }
+    } restoreOption;
+    ASSERT_EQ(Zelta::g_Options.reflectScenery, 0) << "a new user's options";
+    ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kOptionsCommand)));
+    COptionsDlg* options = InProcessEditor::Frame()->GetOptionsDialog();
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return options->IsShownOnScreen(); }));
+    auto* reflectScenery = dynamic_cast<wxCheckBox*>(options->FindWindow(kReflectScenery));
+    ASSERT_NE(reflectScenery, nullptr);
+    // The floating pane made tall enough to show the row, as a person would drag it.
+    if (wxWindow* floating = wxGetTopLevelParent(options); floating != InProcessEditor::Frame())
+        floating->SetSize(700, 40, std::max(floating->GetSize().x, 320), 960);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] {
+        return options->GetScreenRect().Contains(reflectScenery->GetScreenRect().GetLeftTop() + wxPoint(8, 4));
+    })) << "Reflect Scenery in sight";
+    editor_test::ClickCheck(reflectScenery);
+    ASSERT_TRUE(InProcessEditor::PumpUntil([] { return Zelta::g_Options.reflectScenery == 1; }));
+    ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kOptionsCommand)));
+    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return !options->IsShownOnScreen(); }));
+    const wxImage withTowers = editor_test::ViewPicture("LakeReflectsTowers.png");
+    ASSERT_TRUE(withTowers.IsOk());
+    // The mean light down a tower's mirror image (from just under its foot's image to near its
+    // top's) in a picture, `dx` along x from the tower: the image is pale against the dark water
+    // beside it, and a strip evens out the glints of the moving water.
+    const auto light = [&](const wxImage& picture, const Zelta::Vec3& foot, float dx) {
+        int sum = 0, count = 0;
+        for (float up = 3.0f; up <= 25.0f; up += 1.0f)
+            if (const std::optional<wxPoint> p =
+                    editor_test::ViewPixel(game, {foot.x + dx, 2.0f * surface - foot.y - up, foot.z});
+                p && wxRect(picture.GetSize()).Contains(*p)) {
+                sum += picture.GetRed(p->x, p->y) + picture.GetGreen(p->x, p->y) + picture.GetBlue(p->x, p->y);
+                ++count;
+            }
+        return count > 10 ? sum / count : -1000;
+    };
+    int towers = 0;
+    for (const Zelta::SceneItem* item : Scene0()->items) {
+        if (item->m_Name.rfind(L"Tower #", 0) != 0) continue;
+        ++towers;
+        const std::string name = wxString(item->m_Name).ToStdString();
+        const Zelta::Vec3 foot = item->m_Position;
+        const int with = light(withTowers, foot, 0.0f) - light(withTowers, foot, -15.0f);
+        const int without = light(view, foot, 0.0f) - light(view, foot, -15.0f);
+        EXPECT_GT(with, 45) << name << "'s image against the water beside it";
+        EXPECT_LT(without, 45) << name << " mirrored without the option";
+    }
+    EXPECT_EQ(towers, 2);
 }
 
 // File › New answered No to levelling: the application's holder with 0 gives the same scene in a
