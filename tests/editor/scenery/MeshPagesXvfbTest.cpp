@@ -190,17 +190,9 @@ TEST_F(MeshPagesApp, AnUpArrowOnCopiesStoresOneMore) {
     EXPECT_EQ(copies->GetValue(), "1");
     ASSERT_EQ(Desc().m_Copies, 1);
 
-    // GTK 3 draws the arrows side by side: "+" (up) is the right half.
     const wxRect page(general->GetScreenPosition(), general->GetClientSize());
-    const wxSize size = spin->GetClientSize();
-    const wxPoint up = spin->ClientToScreen(wxPoint(size.x * 3 / 4, size.y / 2));
-    ASSERT_TRUE(page.Contains(up)) << "the arrow is on the page's visible part";
-    wxGetTopLevelParent(mesh)->Raise();
-    Pump(1);
-    wxUIActionSimulator input;
-    input.MouseMove(up);
-    Pump();
-    input.MouseClick();
+    ASSERT_TRUE(page.Contains(spin->GetScreenRect())) << "the arrows are on the page's visible part";
+    ASSERT_TRUE(editor_test::ClickSpinArrow(spin, true));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return Desc().m_Copies == 2; })) << "copies " << Desc().m_Copies;
     Pump(1);
     EXPECT_EQ(copies->GetValue(), "2");

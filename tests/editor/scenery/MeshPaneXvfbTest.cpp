@@ -214,10 +214,10 @@ protected:
         ASSERT_TRUE(editor_test::ChooseListItem(list, at));
         Pump(1);
     }
-    // The up arrow of a field's spin arrows clicked: the toolkit draws them side by side, "-" then
-    // "+", and the right one raises the value.
+    // The up arrow of a field's spin arrows clicked.
     void ClickUpArrow(wxWindow* spin) const {
-        ClickAt(spin->ClientToScreen(wxPoint(spin->GetClientSize().x * 3 / 4, spin->GetClientSize().y / 2)));
+        EXPECT_TRUE(editor_test::ClickSpinArrow(spin, true));
+        Pump(2);
     }
     // What a text field held replaced by `typed` with the keys, after a click in it.
     void TypeOver(wxTextCtrl* field, const char* typed) const {
@@ -562,9 +562,7 @@ TEST_F(MeshPaneApp, PartLightsAndSoundsFromThePage) {
     EXPECT_TRUE(built());
 
     ASSERT_TRUE(Reveal(attenuation));
-    wxSpinButton* spin = attenuation->GetSpin();
-    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
-    ClickAt(spin->ClientToScreen(wxPoint(spin->GetClientSize().x * 3 / 4, spin->GetClientSize().y / 2)));
+    ClickUpArrow(attenuation->GetSpin());
     EXPECT_EQ(attenuation->GetText()->GetValue(), " 40.1");
     EXPECT_FLOAT_EQ(light.attenuation, 40.1f);
     EXPECT_FLOAT_EQ(light.description.attenuation.x, 1.0f / 40.1f);

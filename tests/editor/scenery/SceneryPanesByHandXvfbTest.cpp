@@ -153,11 +153,6 @@ void ClickCentre(wxWindow* window) {
     const wxSize size = window->GetClientSize();
     ClickIn(window, wxPoint(size.x / 2, size.y / 2));
 }
-// A click on the up arrow of a spin button: GTK 3 draws "-" then "+" side by side.
-void ClickUpArrow(wxSpinButton* spin) {
-    const wxSize size = spin->GetClientSize();
-    ClickIn(spin, wxPoint(size.x * 3 / 4, size.y / 2));
-}
 // Text typed into a field the pointer clicked, replacing what it held.
 void TypeInto(wxTextCtrl* text, const char* typed) {
     ClickCentre(text);
@@ -279,7 +274,7 @@ TEST_F(SceneryPanesByHand, LibrariesAndPivotByHand) {
     TypeInto(pivot->Field(0)->GetText(), "12.5");
     EXPECT_EQ(pivot->Field(0)->GetText()->GetValue(), "12.5");
     const wxString y = pivot->Field(1)->GetText()->GetValue();
-    ClickUpArrow(pivot->Field(1)->GetSpin());
+    ASSERT_TRUE(editor_test::ClickSpinArrow(pivot->Field(1)->GetSpin(), true));
     ASSERT_TRUE(editor_test::WaitFor([&] { return pivot->Field(1)->GetText()->GetValue() != y; }))
         << "the up arrow changes Y from " << y;
     double before = 0, after = 0;
@@ -307,7 +302,7 @@ TEST_F(SceneryPanesByHand, MeshPaneByHand) {
     ASSERT_NE(general, nullptr);
     EXPECT_EQ(general->DescriptionList()->GetSelection(), s_Desc);
     ASSERT_EQ(Desc().m_Copies, 1);
-    ClickUpArrow(general->FieldSpin(SourceField::Copies));
+    ASSERT_TRUE(editor_test::ClickSpinArrow(general->FieldSpin(SourceField::Copies), true));
     ASSERT_TRUE(editor_test::WaitFor([&] { return Desc().m_Copies == 2; })) << "copies " << Desc().m_Copies;
     EXPECT_EQ(general->FieldText(SourceField::Copies)->GetValue(), "2");
     KeepPicture(mesh, "HandMeshGeneral.png");

@@ -174,11 +174,8 @@ TEST_F(AnimationPanesApp, PivotFieldsKeepWhatIsTyped) {
     ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Modify Pivot Point", pivot));
     ASSERT_TRUE(editor_test::TypeIntoField(pivot->Field(0)->GetText(), "12.5"));
     ASSERT_TRUE(editor_test::TypeIntoField(pivot->Field(2)->GetText(), "abc"));
-    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
     const wxString before = pivot->Field(1)->GetText()->GetValue();
-    wxSpinButton* arrows = pivot->Field(1)->GetSpin();
-    editor_test::Click(
-        arrows->ClientToScreen(wxPoint(arrows->GetClientSize().x * 3 / 4, arrows->GetClientSize().y / 2)));
+    ASSERT_TRUE(editor_test::ClickSpinArrow(pivot->Field(1)->GetSpin(), true));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return pivot->Field(1)->GetText()->GetValue() != before; }));
     const wxString y = pivot->Field(1)->GetText()->GetValue();
     Frame()->RefreshToolDialogs();

@@ -157,17 +157,17 @@ TEST_F(ParticlePaneApp, AnUpArrowClickOnPosXStepsByATenth) {
     ASSERT_NE(posX, nullptr);
     ASSERT_TRUE(posX->IsEnabled());
     ScrollTo(posX);
-    wxSpinButton* spin = posX->GetSpin();
-    const wxSize size = spin->GetClientSize();
-    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
-    const wxPoint up = spin->ClientToScreen(wxPoint(size.x * 3 / 4, size.y / 2));
-    const wxPoint down = spin->ClientToScreen(wxPoint(size.x / 4, size.y / 2));
-    ClickAt(up);
+    // One arrow of the field's pair clicked, and the pane given its frames.
+    const auto arrow = [&](bool up) {
+        EXPECT_TRUE(editor_test::ClickSpinArrow(posX->GetSpin(), up));
+        Settle(4);
+    };
+    arrow(true);
     EXPECT_EQ(posX->GetText()->GetValue().ToStdWstring(), L" -0.9");
     EXPECT_FLOAT_EQ(d.m_Position.x, -0.9f);
-    ClickAt(up);
+    arrow(true);
     EXPECT_FLOAT_EQ(d.m_Position.x, -0.8f);
-    ClickAt(down);
+    arrow(false);
     EXPECT_FLOAT_EQ(d.m_Position.x, -0.9f);
 }
 

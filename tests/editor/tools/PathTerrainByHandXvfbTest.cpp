@@ -356,8 +356,7 @@ TEST_F(PathTerrainByHand, TheNodePaneTurnsACoastersNode) {
     auto* body = dynamic_cast<wxScrolledWindow*>(rollArrows->GetParent());
     ASSERT_NE(body, nullptr);
     editor_test::ScrollToShow(body, rollArrows);
-    const wxSize arrows = rollArrows->GetClientSize();
-    editor_test::Click(rollArrows->ClientToScreen(wxPoint(arrows.x * 3 / 4, arrows.y / 2)));
+    ASSERT_TRUE(editor_test::ClickSpinArrow(rollArrows, true));
     ASSERT_TRUE(PumpUntil([&] { return sys::math::Vec3Length(*marker->GetUp() - up) > 0.01f; }))
         << "the node banks; " << Texts();
     EXPECT_LT(sys::math::Vec3Length(*marker->GetUp() - up), 0.05f) << "by a degree";

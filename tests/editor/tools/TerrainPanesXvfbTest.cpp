@@ -106,10 +106,7 @@ TEST_F(TerrainPanesApp, WaterEnabledAndAnUpArrow) {
     EXPECT_EQ(record->m_Enabled, 1);
     EXPECT_TRUE(speed->IsEnabled());
     const float before = record->m_WaterSpeed;
-    // The toolkit draws the arrows side by side, "-" then "+": the right one raises the value.
-    wxSpinButton* arrows = speed->GetSpin();
-    editor_test::Click(
-        arrows->ClientToScreen(wxPoint(arrows->GetClientSize().x * 3 / 4, arrows->GetClientSize().y / 2)));
+    ASSERT_TRUE(editor_test::ClickSpinArrow(speed->GetSpin(), true));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return record->m_WaterSpeed != before; }));
     EXPECT_NEAR(record->m_WaterSpeed, before + 0.01f, 1e-5f);
     EXPECT_EQ(speed->GetText()->GetValue().ToStdWstring(), FormatField("%4.2f", record->m_WaterSpeed));
