@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <wx/app.h>
@@ -22,6 +23,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/mediactrl.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -35,6 +37,7 @@
 #include "editor/ZeltaDesignerDoc.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
+#include "tests/editor/RealInput.h"
 #include "engine/project/SceneTable.h"
 #include "game/bridge/LibraryRequest.h"
 #include "sys/os/ErrorSink.h"
@@ -205,16 +208,21 @@ TEST_F(LibraryPaneXvfb, CustomLibrariesThenASubFolderShowsThatPaletteOnly) {
     ShowFloating(pane, wxSize(320, 420));
     ASSERT_TRUE(PumpUntil([&] { return pane->IsShownOnScreen(); }));
 
-    wxCommandEvent custom(wxEVT_TOOL, pane->CustomCommand());
-    pane->FindWindow(2823)->GetEventHandler()->ProcessEvent(custom);
+    // The pane's "Custom Libraries" tool clicked, then "A1" chosen from the list it shows.
+    // The pane keeps two toolbars, one with the list and one without: the one shown is clicked.
+    wxToolBar* toolbar = nullptr;
+    for (wxWindow* child : pane->GetChildren())
+        if (auto* bar = dynamic_cast<wxToolBar*>(child); bar && bar->IsShownOnScreen()) toolbar = bar;
+    const std::optional<wxPoint> custom = editor_test::ToolCentre(toolbar, pane->CustomCommand());
+    ASSERT_TRUE(custom);
+    wxGetTopLevelParent(pane)->Raise();
+    editor_test::Settle();
+    editor_test::Click(*custom);
     wxChoice* list = pane->GetLibraryList();
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->IsShownOnScreen());
+    ASSERT_TRUE(PumpUntil([&] { return list->IsShownOnScreen(); }));
     EXPECT_EQ(list->GetString(2), "A1");
-    list->SetSelection(2);
-    wxCommandEvent choose(wxEVT_CHOICE, list->GetId());
-    choose.SetEventObject(list);
-    list->GetEventHandler()->ProcessEvent(choose);
+    ASSERT_TRUE(editor_test::ChooseListItem(list, 2));
     Pump();
     EXPECT_FALSE(pane->GetMainDialog().IsShown());
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(pane->GetCustomDialogs()[i]->IsShown(), i == 2) << i;

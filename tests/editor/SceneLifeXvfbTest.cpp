@@ -668,13 +668,15 @@ TEST_F(SceneLifeXvfb, NameConflictIsAnsweredInTheConflictDialog) {
         EXPECT_EQ(conflict->GetTitle(), "Conflict");
         EXPECT_TRUE(conflict->radios[0]->GetValue());
         EXPECT_FALSE(conflict->newName->IsEnabled());
-        conflict->radios[3]->SetValue(true);
-        wxCommandEvent click(wxEVT_RADIOBUTTON, conflict->radios[3]->GetId());
-        click.SetEventObject(conflict->radios[3]);
-        conflict->radios[3]->GetEventHandler()->ProcessEvent(click);
-        EXPECT_TRUE(conflict->newName->IsEnabled());
-        conflict->newName->SetValue("Sparks 2");
-        return static_cast<int>(wxID_OK);
+        // Answered by hand: the fourth choice clicked, the new name typed, OK clicked.
+        dialog.Show();
+        EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return conflict->radios[3]->IsShownOnScreen(); }));
+        editor_test::ClickCheck(conflict->radios[3]);
+        EXPECT_TRUE(InProcessEditor::PumpUntil([&] { return conflict->newName->IsEnabled(); }));
+        EXPECT_TRUE(editor_test::TypeIntoField(conflict->newName, "Sparks 2"));
+        EXPECT_TRUE(editor_test::ClickControl(dialog.FindWindow(wxID_OK)));
+        // Shown without a modal loop, OK hides the dialog.
+        return static_cast<int>(InProcessEditor::PumpUntil([&] { return !dialog.IsShown(); }) ? wxID_OK : wxID_CANCEL);
     };
     EXPECT_EQ(game->OnNameConflict(9), 1);
     EXPECT_EQ(shown, 1);
