@@ -70,7 +70,10 @@ struct Rgb {
 
 class CataloguePalettesApp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_catalogues", g_Sink)); }
+    static void SetUpTestSuite() {
+        InProcessEditor::FillsTheScreen() = true;  // its clicks are placed for the whole screen
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_catalogues", g_Sink));
+    }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
         if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";

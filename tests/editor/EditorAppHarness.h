@@ -131,6 +131,11 @@ public:
         if (!wxEntryStart(argc, argv)) return false;
         wxImage::AddHandler(new wxPNGHandler);
         Started() = App()->CallOnInit();
+        if (Started() && Frame() && !FillsTheScreen()) {
+            Frame()->Maximize(false);
+            Frame()->SetSize(0, 0, 1024, 768);
+            Pump(2);
+        }
         return Started();
     }
     // `Start` for a suite's set-up: a failure carries the application's first message.
@@ -160,6 +165,14 @@ public:
     static bool& DrawsEveryEffect() {
         static bool every = false;
         return every;
+    }
+    // Whether the frame keeps the whole screen it opens maximised on. Off unless a program whose
+    // clicks and panes are placed for the whole screen sets it before `Start`: otherwise the frame
+    // is made 1024 x 768, since the software rasterizer's frames cost by the pixel and the window
+    // tests draw thousands of them (a third less time for a pane program).
+    static bool& FillsTheScreen() {
+        static bool whole = false;
+        return whole;
     }
     // The options file a user writes by unticking "Antialias Enabled" and "Shadows Enabled".
     static void WithoutCostlyEffects(const std::filesystem::path& documents) {

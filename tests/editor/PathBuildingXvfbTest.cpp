@@ -89,6 +89,7 @@ using editor_test::ViewPixel;
 class PathBuildingApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        InProcessEditor::FillsTheScreen() = true;  // its clicks are placed for the whole screen
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_path_building", g_Sink));
         Pump(2);
     }

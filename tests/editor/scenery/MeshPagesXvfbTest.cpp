@@ -103,7 +103,10 @@ void ClickCentre(wxWindow* window) {
 
 class MeshPagesApp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_mesh_pages_app", g_Sink)); }
+    static void SetUpTestSuite() {
+        InProcessEditor::FillsTheScreen() = true;  // its clicks are placed for the whole screen
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_mesh_pages_app", g_Sink));
+    }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
         if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";

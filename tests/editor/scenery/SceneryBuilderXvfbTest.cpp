@@ -91,7 +91,10 @@ int ChangedAround(const wxImage& a, const wxImage& b, int cx, int cy, int r) {
 
 class SceneryBuilderApp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_scenery_builder", g_Sink)); }
+    static void SetUpTestSuite() {
+        InProcessEditor::FillsTheScreen() = true;  // its clicks are placed for the whole screen
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_scenery_builder", g_Sink));
+    }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
         if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";

@@ -168,6 +168,7 @@ using editor_test::TypeIntoGrid;
 class SceneryPanesByHand : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        InProcessEditor::FillsTheScreen() = true;  // its clicks are placed for the whole screen
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_scenery_panes_by_hand", g_Sink));
     }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }

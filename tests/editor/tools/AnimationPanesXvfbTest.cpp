@@ -72,7 +72,10 @@ int MatchingProbes(const wxImage& shot, const wxImage& background, int phase) {
 
 class AnimationPanesApp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_animation_panes", g_Sink)); }
+    static void SetUpTestSuite() {
+        InProcessEditor::FillsTheScreen() = true;  // its clicks are placed for the whole screen
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_animation_panes", g_Sink));
+    }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
         if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";

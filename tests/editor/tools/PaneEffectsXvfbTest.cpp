@@ -196,7 +196,11 @@ CEntity* LibraryPane(const std::wstring& name) {
 
 class PaneEffects : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_pane_effects", g_Sink)); }
+    static void SetUpTestSuite() {
+        // Its particle counts are pixels of the whole screen's view.
+        InProcessEditor::FillsTheScreen() = true;
+        ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_pane_effects", g_Sink));
+    }
     static void TearDownTestSuite() { InProcessEditor::Stop(); }
     void SetUp() override {
         if (!InProcessEditor::Running()) GTEST_SKIP() << "the editor did not start";
