@@ -37,13 +37,13 @@
 #include "editor/ZeltaDesignerDoc.h"
 #include "engine/project/MeshDesc.h"
 #include "engine/project/SceneItem.h"
-#include "tests/editor/RealInput.h"
 #include "engine/project/SceneTable.h"
 #include "game/bridge/LibraryRequest.h"
 #include "sys/os/ErrorSink.h"
 #include "sys/os/StartFolder.h"
 #include "tests/editor/EditorAppHarness.h"
 #include "tests/editor/LibraryFixture.h"
+#include "tests/editor/RealInput.h"
 #include "tests/editor/ScreenRead.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "editor/Actions.h"
 #include "editor/FileDialogs.h"
 #include "editor/MainFrame.h"
-#include "editor/OptionsDlg.h"
 #include "editor/ZeltaDesignerApp.h"
 #include "editor/ZeltaDesignerView.h"
 #include "engine/core/Instance.h"
@@ -396,21 +395,13 @@ TEST_F(SceneLifeXvfb, TheLakeReflectsTheHillAndTheTowersOnceSceneryIsReflected) 
         ~RestoreOption() { Zelta::g_Options.reflectScenery = 0; }
     } restoreOption;
     ASSERT_EQ(Zelta::g_Options.reflectScenery, 0) << "a new user's options";
-    ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kOptionsCommand)));
-    COptionsDlg* options = InProcessEditor::Frame()->GetOptionsDialog();
-    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return options->IsShownOnScreen(); }));
-    auto* reflectScenery = dynamic_cast<wxCheckBox*>(options->FindWindow(kReflectScenery));
-    ASSERT_NE(reflectScenery, nullptr);
-    // The floating pane made tall enough to show the row, as a person would drag it.
-    if (wxWindow* floating = wxGetTopLevelParent(options); floating != InProcessEditor::Frame())
-        floating->SetSize(700, 40, std::max(floating->GetSize().x, 320), 960);
-    ASSERT_TRUE(InProcessEditor::PumpUntil([&] {
-        return options->GetScreenRect().Contains(reflectScenery->GetScreenRect().GetLeftTop() + wxPoint(8, 4));
-    })) << "Reflect Scenery in sight";
+    wxCheckBox* reflectScenery = editor_test::OptionInSight(kReflectScenery);
+    ASSERT_NE(reflectScenery, nullptr) << "Reflect Scenery in sight";
     editor_test::ClickCheck(reflectScenery);
     ASSERT_TRUE(InProcessEditor::PumpUntil([] { return Zelta::g_Options.reflectScenery == 1; }));
     ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kOptionsCommand)));
-    ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return !options->IsShownOnScreen(); }));
+    ASSERT_TRUE(
+        InProcessEditor::PumpUntil([&] { return !InProcessEditor::Frame()->GetOptionsDialog()->IsShownOnScreen(); }));
     const wxImage withTowers = editor_test::ViewPicture("LakeReflectsTowers.png");
     ASSERT_TRUE(withTowers.IsOk());
     // The mean light down a tower's mirror image (from just under its foot's image to near its

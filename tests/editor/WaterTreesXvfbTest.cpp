@@ -27,7 +27,6 @@
 #include "editor/Entity.h"
 #include "editor/EntityDlg.h"
 #include "editor/MainFrame.h"
-#include "editor/OptionsDlg.h"
 #include "editor/ZeltaDesignerView.h"
 #include "editor/tools/ToolWidgets.h"
 #include "editor/tools/WaterDlg.h"
@@ -93,6 +92,8 @@ double MeanChange(const wxImage& a, const wxImage& b, const wxRect& r) {
 class WaterTreesApp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The oaks' pictures are read where the floating toolbars leave the view clear.
+        InProcessEditor::FillsTheScreen() = true;
         ASSERT_TRUE(InProcessEditor::StartSaying("test_editor_water_trees", g_Sink));
         Pump(2);
     }
@@ -223,17 +224,8 @@ TEST_F(WaterTreesApp, TheWaterMirrorsTheOaksMovesAndTakesTheSurfaceFog) {
     ASSERT_GE(oaks.size(), 3u) << "the oaks of the case before";
     const Vec3 spot = Spot();
 
-    ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kOptionsCommand)));
-    ASSERT_TRUE(PumpUntil([] { return Frame()->GetOptionsDialog()->IsShownOnScreen(); }));
-    auto* reflectTrees = dynamic_cast<wxCheckBox*>(Frame()->GetOptionsDialog()->FindWindow(kReflectTrees));
-    ASSERT_NE(reflectTrees, nullptr);
-    // The floating pane made tall enough to show its every row, as a person would drag it.
-    if (wxWindow* floating = wxGetTopLevelParent(Frame()->GetOptionsDialog()); floating != Frame())
-        floating->SetSize(700, 40, std::max(floating->GetSize().x, 320), 960);
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxRect pane = Frame()->GetOptionsDialog()->GetScreenRect();
-        return pane.Contains(CentreOf(reflectTrees)) && CentreOf(reflectTrees).y < pane.GetBottom() - 8;
-    })) << "Reflect Trees in sight";
+    wxCheckBox* reflectTrees = editor_test::OptionInSight(kReflectTrees);
+    ASSERT_NE(reflectTrees, nullptr) << "Reflect Trees in sight";
     if (!reflectTrees->GetValue()) editor_test::Click(CentreOf(reflectTrees));
     ASSERT_TRUE(PumpUntil([] { return Zelta::g_Options.reflectTrees == 1; }));
     ASSERT_TRUE(editor_test::ChooseMenuItem(*FindAction(kOptionsCommand)));
