@@ -206,6 +206,7 @@ void CBaseDlg::OnThumbnailClick(int) {}
 CBaseDlg2::CBaseDlg2(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL) {
     SetBackgroundColour(*wxWHITE);
+    UpdateScrollBar();
     for (const wxEventType type :
          {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
           wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
@@ -263,8 +264,10 @@ void CBaseDlg2::LayoutThumbnails(int width, int height) {
 void CBaseDlg2::ScrollThumbnails(ScrollCode code, int value) {
     const int change = m_Palette.Scroll(code, value);
     if (change != 0) ScrollWindow(0, -change);
-    SetScrollbar(wxVERTICAL, m_Palette.ScrollPosition(), 1, 101);
+    UpdateScrollBar();
 }
+
+void CBaseDlg2::UpdateScrollBar() { SetScrollbar(wxVERTICAL, m_Palette.ScrollPosition(), 1, 101); }
 
 void CBaseDlg2::OnButton(wxCommandEvent& event) {
     const int position = m_Palette.ThumbnailOf(event.GetId());

@@ -102,6 +102,8 @@ protected:
     std::uint8_t m_Initialised = 0;
 
 private:
+    // The page's bar always spans 0..100, shown from the start so that a person can scroll it.
+    void UpdateScrollBar();
     void OnButton(wxCommandEvent& event);
 
     ThumbnailPalette2 m_Palette;

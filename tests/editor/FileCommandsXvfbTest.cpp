@@ -365,10 +365,8 @@ TEST_F(FileCommandsXvfb, TerraFormingShowsTheRealTerrainPaletteOnly) {
     EXPECT_TRUE(transform->GetToolToggled(rotate));
     EXPECT_FALSE(transform->GetToolToggled(move));
     // A click on the toolbar's Move tool reaches the command.
-    wxCommandEvent click(wxEVT_TOOL, move);
-    click.SetEventObject(transform);
-    transform->GetEventHandler()->ProcessEvent(click);
-    EXPECT_EQ(Frame()->ToolState().transformMode, 0);
+    ASSERT_TRUE(editor_test::ClickButton(32788, L"Tranform Toolbar"));
+    EXPECT_TRUE(InProcessEditor::PumpUntil([] { return Frame()->ToolState().transformMode == 0; }));
 }
 
 // "Options" (the Tools menu's command) shows the options pane, and a second time hides it.

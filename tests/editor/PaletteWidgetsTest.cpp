@@ -202,6 +202,7 @@ TEST_F(PaletteWidgetsTest, SecondBaseTakesPicturesFromFilesAndScrollsSixteenPixe
     fixture::WriteBytes(dir.Path() / "pic.DDS", fixture::SolidImage(0, 255, 0, ImageFileFormat::Dds));
     auto* dialog = new CBaseDlg2(frame, 2);
     dialog->SetSize(0, 0, 300, 200);
+    EXPECT_EQ(dialog->GetScrollRange(wxVERTICAL), 101) << "a bar to scroll by from the start";
     dialog->Thumbnails().emplace_back(L"file", (dir.Path() / "pic.DDS").wstring());
     // Image data is not what this base shows.
     dialog->Thumbnails().emplace_back(L"data", L"", fixture::SolidImage(255, 0, 0, ImageFileFormat::Bmp), 2);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/minifram.h>
 #include <wx/notebook.h>
@@ -36,6 +37,7 @@
 #include <wx/uiaction.h>
 
 #include "editor/Actions.h"
+#include "editor/OptionsDlg.h"
 #include "editor/ToolbarLabel.h"
 #include "editor/ToolsPalette.h"
 #include "tests/editor/EditorAppHarness.h"
@@ -418,9 +420,14 @@ inline ::testing::AssertionResult TypeIntoGrid(wxPropertyGrid* grid, wxPGPropert
         return ::testing::AssertionFailure() << "the cell's editor did not open";
     Settle();
     wxUIActionSimulator input;
-    // All of it selected, however long (a colour's "(255,255,255)"), so the keys replace it.
-    input.Char('a', wxMOD_CONTROL);
-    input.Text(typed);
+    // All of it selected, however long (a colour's "(255,255,255)"), so the keys replace it. A key
+    // the busy server drops is seen in the cell before Enter commits it, and the text typed again.
+    auto* field = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        input.Char('a', wxMOD_CONTROL);
+        input.Text(typed);
+        if (!field || WaitFor([&] { return field->GetValue() == wxString(typed); }, 1)) break;
+    }
     input.Char(WXK_RETURN);
     Settle();
     return ::testing::AssertionSuccess();
@@ -483,6 +490,26 @@ inline ::testing::AssertionResult ClickWithin(wxWindow* control, wxPoint at, int
 
 // A check box or radio button clicked on its box, at its left end.
 inline void ClickCheck(wxWindow* box) { ClickWithin(box, wxPoint(8, box->GetClientSize().y / 2), 1); }
+
+// Opens "Tools › Options" from the menu bar and brings the option check box `id` into sight in
+// the pane, made tall enough as a person would drag it; the box, or null when it is not there or
+// stays out of sight.
+inline wxCheckBox* OptionInSight(int id) {
+    constexpr std::int32_t kOptionsCommand = 33013;
+    COptionsDlg* options = InProcessEditor::Frame()->GetOptionsDialog();
+    if (!options->IsShownOnScreen() && !ChooseMenuItem(*FindAction(kOptionsCommand))) return nullptr;
+    if (!InProcessEditor::PumpUntil([&] { return options->IsShownOnScreen(); })) return nullptr;
+    auto* box = dynamic_cast<wxCheckBox*>(options->FindWindow(id));
+    if (!box) return nullptr;
+    if (wxWindow* floating = wxGetTopLevelParent(options); floating != InProcessEditor::Frame())
+        floating->SetSize(700, 40, std::max(floating->GetSize().x, 320), 960);
+    const bool inSight = InProcessEditor::PumpUntil([&] {
+        const wxRect pane = options->GetScreenRect();
+        const wxPoint centre = box->GetScreenRect().GetLeftTop() + wxPoint(8, box->GetSize().y / 2);
+        return pane.Contains(centre) && centre.y < pane.GetBottom() - 8;
+    });
+    return inSight ? box : nullptr;
+}
 
 // A text field clicked, all it holds selected and `typed` typed over it; the caller leaves it.
 inline ::testing::AssertionResult TypeIntoField(wxTextCtrl* field, const char* typed) {

@@ -1,8 +1,8 @@
-// The animation, joint and pivot panes on the real main frame in this process (Xvfb): the roll-up
-// and its "Properties" page after the start-up scene, values changed in the grid as a user does,
-// the library page's tiled background read back from the screen at two scroll positions, the
-// joint page following its dialog's scroll, and the pivot fields keeping what is typed. The cases
-// run in order on the one editor.
+// The animation, joint and pivot panes on the real main frame in this process (Xvfb), each opened
+// from the menu bar: the roll-up and its "Properties" page after the start-up scene, values changed
+// in the grid as a user does, each library page's tiled background read back from the screen
+// before and after its scroll bar is dragged, the joint page following its dialog's scroll, and
+// the pivot fields keeping what is typed. The cases run in order on the one editor.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "editor/tools/AnimationPropertiesDlg.h"
 #include "editor/tools/JointDlg.h"
 #include "editor/tools/LibraryPageDlg.h"
+#include "editor/tools/LibraryToolDlg.h"
 #include "editor/tools/PivotDlg.h"
 #include "editor/tools/PropertyGridAdapter.h"
 #include "editor/tools/ToolWidgets.h"
@@ -41,7 +42,7 @@ void Pump(int frames = 0) { InProcessEditor::Pump(frames); }
 CMainFrame* Frame() { return InProcessEditor::Frame(); }
 
 void ShowPaneOnScreen(const wchar_t* caption, wxWindow* inner) {
-    Frame()->ShowPane(Frame()->FindPaneByCaption(caption), true);
+    ASSERT_TRUE(editor_test::OpenPaneByMenu(caption, inner));
     ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return inner->IsShownOnScreen() && inner->GetClientSize().y > 60; }));
     Frame()->FindPaneByCaption(caption)->Raise();
     for (int i = 0; i < 5; ++i) {
@@ -128,34 +129,42 @@ TEST_F(AnimationPanesApp, GridChangesAreHeldToTheirRangeAndShownAsStored) {
     }
 }
 
-TEST_F(AnimationPanesApp, TheLibraryPageTilesItsBackgroundWithTheScroll) {
-    auto* animation = dynamic_cast<CAnimationDlg*>(Frame()->GetToolDialog(L"Animation Library"));
-    ASSERT_NE(animation, nullptr);
-    CLibraryPageDlg* library = animation->LibraryPage();
-    ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(L"Animation Library", library));
-    ASSERT_TRUE(library->HasBackground());
-    const wxImage background = library->GetBackgroundPicture().ConvertToImage();
-    ASSERT_TRUE(background.IsOk());
+// Each library page scrolls by its own bar, dragged with the pointer: its tiled background moves
+// up 8 pixels a step, so step 20 shows it 160 mod 128 = 32 pixels on.
+TEST_F(AnimationPanesApp, TheLibraryPagesTileTheirBackgroundWithTheScrollBar) {
+    for (const wchar_t* caption : {L"Animation Library", L"Joint Library"}) {
+        SCOPED_TRACE(wxString(caption).ToStdString());
+        auto* tool = dynamic_cast<CLibraryToolDlg*>(Frame()->GetToolDialog(caption));
+        ASSERT_NE(tool, nullptr);
+        CLibraryPageDlg* library = tool->LibraryPage();
+        ASSERT_NO_FATAL_FAILURE(ShowPaneOnScreen(caption, library));
+        ASSERT_TRUE(library->HasBackground());
+        const wxImage background = library->GetBackgroundPicture().ConvertToImage();
+        ASSERT_TRUE(background.IsOk());
 
-    const wxImage still = editor_test::ReadWindow(library);
-    std::filesystem::create_directories(OutputFolder());
-    EXPECT_TRUE(still.SaveFile((OutputFolder() / "AnimationLibraryPane.png").string(), wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(library->GetBackgroundPhase(), 0);
-    EXPECT_GE(MatchingProbes(still, background, 0), 5);
+        const wxImage still = editor_test::ReadWindow(library);
+        std::filesystem::create_directories(OutputFolder());
+        const std::string name = wxString(caption).ToStdString();
+        EXPECT_TRUE(still.SaveFile((OutputFolder() / (name + ".png")).string(), wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(library->GetBackgroundPhase(), 0);
+        EXPECT_GE(MatchingProbes(still, background, 0), 5);
 
-    library->ScrollThumbnails(ScrollCode::ThumbPosition, 20);
-    library->Refresh();
-    for (int i = 0; i < 5; ++i) {
-        Pump(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(editor_test::DragScrollBar(library, 20, 0.4));
+        ASSERT_TRUE(InProcessEditor::PumpUntil([&] { return library->GetBackgroundPhase() == 32; }));
+        for (int i = 0; i < 5; ++i) {
+            Pump(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const wxImage scrolled = editor_test::ReadWindow(library);
+        EXPECT_TRUE(scrolled.SaveFile((OutputFolder() / (name + " scrolled.png")).string(), wxBITMAP_TYPE_PNG));
+        EXPECT_GE(MatchingProbes(scrolled, background, 32), 5);
+        EXPECT_TRUE(editor_test::DragScrollBar(library, 0, 0.4));
+        ASSERT_TRUE(editor_test::ClosePaneByMenu(caption, library));
     }
-    EXPECT_EQ(library->GetBackgroundPhase(), 32);
-    const wxImage scrolled = editor_test::ReadWindow(library);
-    EXPECT_GE(MatchingProbes(scrolled, background, 32), 5);
-    library->ScrollThumbnails(ScrollCode::Top, 0);
-    Frame()->ShowPane(Frame()->FindPaneByCaption(L"Animation Library"), false);
 }
 
+// The joint dialog's own bar shows only while its palette overflows the pane, which the empty
+// joint library never does; the page's place for a scroll position is the dialog's logic.
 TEST_F(AnimationPanesApp, TheJointPageMovesEightPixelsPerScrollStep) {
     auto* joint = dynamic_cast<CJointDlg*>(Frame()->GetToolDialog(L"Joint Library"));
     ASSERT_NE(joint, nullptr);
