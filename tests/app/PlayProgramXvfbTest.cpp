@@ -279,6 +279,14 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
         // results' panel was wider and lower.
         return Share(choice, 0.38, 0.23, 0.40, 0.80, panel) > 0.8 && Share(choice, 0.64, 0.45, 0.68, 0.55, panel) < 0.2;
     })) << "no stage choice after the results";
+    // Two stages ship, so the rows from stage 3 on are locked: dark grey, where the open second
+    // row keeps the blue face of a button.
+    const auto locked = [](int r, int g, int b) { return r < 70 && g < 70 && b < 70; };
+    EXPECT_TRUE(WaitFor(10, [&] {
+        choice = Grab(display_, *window);
+        return Share(choice, 0.42, 0.42, 0.46, 0.44, locked) > 0.6 &&
+               Share(choice, 0.42, 0.38, 0.46, 0.40, locked) < 0.2;
+    })) << "the locked rows look like the open ones";
     Save(choice, output_ / "play_4_stage_choice.ppm");
     // The second row, stage 2, is chosen with the keys and played: the profile says so, and the
     // window shows the park again without a panel.

@@ -597,8 +597,10 @@ int main(int argc, char** argv) {
     // The menus' text and page panels (data/GameMenu names them): white and gold glyphs, one
     // advance table, and a dark blue translucent panel behind each page.
     {
-        const FontAtlas white = MakeFontAtlas({255, 255, 255}), gold = MakeFontAtlas({40, 200, 255});
+        const FontAtlas white = MakeFontAtlas({255, 255, 255}), gold = MakeFontAtlas({40, 200, 255}),
+                        grey = MakeFontAtlas({140, 140, 140});
         ok &= WriteIfChanged(data / "GameMenu" / "Fonts" / "Arial.tga", white.atlas);
+        ok &= WriteIfChanged(data / "GameMenu" / "Fonts" / "ArialGrey.tga", grey.atlas);
         ok &= WriteIfChanged(data / "GameMenu" / "Fonts" / "Arial.dat", white.advances);
         ok &= WriteIfChanged(data / "GameMenu" / "Fonts" / "Points.tga", gold.atlas);
         ok &= WriteIfChanged(data / "Common" / "Textures" / "Font.tga", white.atlas);
@@ -610,23 +612,27 @@ int main(int argc, char** argv) {
             ok &= WriteIfChanged(data / "GameMenu" / panel, MakeSolidTga(16, {110, 50, 20, 220}));
         // The pause page's two buttons, a face per state with a light rim: slate by default, then
         // each its own colour when highlighted and when selected, so a picture shows which is which.
+        // A locked stage's row is dark with a dim rim.
         const struct {
             const char* file;
-            std::array<std::uint8_t, 4> bgra;
-        } faces[] = {{"ResumeDefault.tga", {90, 60, 40, 255}},   {"ResumeHighlighted.tga", {40, 190, 40, 255}},
-                     {"ResumeSelected.tga", {40, 220, 230, 255}}, {"QuitDefault.tga", {90, 60, 40, 255}},
-                     {"QuitHighlighted.tga", {30, 80, 220, 255}},  {"QuitSelected.tga", {200, 40, 200, 255}}};
+            std::array<std::uint8_t, 4> bgra, rim;
+        } faces[] = {{"Pause/ResumeDefault.tga", {90, 60, 40, 255}, {230, 230, 230, 255}},
+                     {"Pause/ResumeHighlighted.tga", {40, 190, 40, 255}, {230, 230, 230, 255}},
+                     {"Pause/ResumeSelected.tga", {40, 220, 230, 255}, {230, 230, 230, 255}},
+                     {"Pause/QuitDefault.tga", {90, 60, 40, 255}, {230, 230, 230, 255}},
+                     {"Pause/QuitHighlighted.tga", {30, 80, 220, 255}, {230, 230, 230, 255}},
+                     {"Pause/QuitSelected.tga", {200, 40, 200, 255}, {230, 230, 230, 255}},
+                     {"Stages/StageLocked.tga", {45, 40, 40, 255}, {100, 100, 100, 255}}};
         for (const auto& face : faces) {
             constexpr int kW = 64, kH = 16;
             std::vector<std::uint8_t> texels;
             for (int row = 0; row < kH; ++row)
                 for (int column = 0; column < kW; ++column) {
                     const bool rim = row == 0 || row == kH - 1 || column == 0 || column == kW - 1;
-                    const std::array<std::uint8_t, 4> bgra =
-                        rim ? std::array<std::uint8_t, 4>{230, 230, 230, 255} : face.bgra;
+                    const std::array<std::uint8_t, 4>& bgra = rim ? face.rim : face.bgra;
                     texels.insert(texels.end(), bgra.begin(), bgra.end());
                 }
-            ok &= WriteIfChanged(data / "GameMenu" / "Pause" / face.file, MakeTga(kW, kH, texels));
+            ok &= WriteIfChanged(data / "GameMenu" / face.file, MakeTga(kW, kH, texels));
         }
     }
     // The heads-up radar: its disc model, the disc picture (dark green, a light rim) and the two
