@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (FAILED(Zelta::D3DAppCreateWindow())) return Fail(L"The game window could not be made");
     const auto window = std::dynamic_pointer_cast<sys::window::SdlWindow>(Zelta::D3DAppGetFocusWindow());
     if (!window || !window->GetTarget()) return Fail(L"The game window offers no OpenGL 4.5 core context");
-    window->SetText(L"Zelta Game - " + choice->mode);
+    window->SetText(L"Zelta Game - " + choice->mode + (choice->theme == L"Kids" ? L" (Kids)" : L""));
 
     const std::int32_t width = Zelta::D3DAppGetOverrideWidth() > 0 ? Zelta::D3DAppGetOverrideWidth() : 640;
     const std::int32_t height = Zelta::D3DAppGetOverrideHeight() > 0 ? Zelta::D3DAppGetOverrideHeight() : 480;

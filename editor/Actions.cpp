@@ -155,6 +155,8 @@ std::vector<Action> MakeActions() {
     a.push_back(Row(kCommandPlayCampaign, L"&Play|&Campaign", L"Play the campaign's stages", "ride"));
     a.push_back(Row(kCommandPlayRacing, L"&Play|&Racing", L"Race the stages against the clock", "ride"));
     a.push_back(Row(kCommandPlayFreeRide, L"&Play|&FreeRide", L"Fly and build freely on every stage", "ride"));
+    a.push_back(
+        Row(kCommandPlayKids, L"&Play|&Kids Campaign", L"Play the Kids stages: tokens, gems and arrows", "ride"));
 
     // Tools and Help.
     a.push_back(Row(32820, L"&Tools|&Enter Park", L"Enter the park", "enter"));

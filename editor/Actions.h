@@ -54,10 +54,12 @@ inline constexpr std::int32_t kCommandTestRide = 34300;
 inline constexpr std::int32_t kCommandRealTimeBuild = 34301;
 inline constexpr std::int32_t kCommandStopRide = 34302;
 inline constexpr std::int32_t kCommandNextCamera = 34303;
-// The Play menu: the play program in Campaign, Racing or FreeRide mode.
+// The Play menu: the play program in Campaign, Racing or FreeRide mode, and the Kids theme's
+// campaign.
 inline constexpr std::int32_t kCommandPlayCampaign = 34310;
 inline constexpr std::int32_t kCommandPlayRacing = 34311;
 inline constexpr std::int32_t kCommandPlayFreeRide = 34312;
+inline constexpr std::int32_t kCommandPlayKids = 34313;
 // The Paths palette's walker: the selected placed items follow paths over the ground.
 inline constexpr std::int32_t kCommandPathWalker = 42954;
 // Edit › Scenery Builder: the pane's own copy and delete, sent to the pane while it is shown. Ids

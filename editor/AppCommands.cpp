@@ -229,9 +229,10 @@ bool AppCommands::Run(int id) {
         case kCommandNextCamera: m_Callbacks.m_EditorCommand(4); return true;
         case kCommandPlayCampaign:
         case kCommandPlayRacing:
-        case kCommandPlayFreeRide: {
-            static const wchar_t* const kModes[] = {L"Campaign", L"Racing", L"FreeRide"};
-            if (startGame) startGame(kModes[id - kCommandPlayCampaign]);
+        case kCommandPlayFreeRide:
+        case kCommandPlayKids: {
+            static const wchar_t* const kModes[] = {L"Campaign", L"Racing", L"FreeRide", L"Campaign"};
+            if (startGame) startGame(kModes[id - kCommandPlayCampaign], id == kCommandPlayKids ? L"Kids" : L"Tropical");
             return true;
         }
         case 32820: m_Callbacks.m_EditorCommand(6); return true;

@@ -63,7 +63,7 @@ public:
     // The options pane.
     std::function<void()> toggleOptions;
     // The play program in a mode (Campaign, Racing, FreeRide).
-    std::function<void(const std::wstring& mode)> startGame;
+    std::function<void(const std::wstring& mode, const std::wstring& theme)> startGame;
     std::function<void(bool paused)> pausePhysics;
     std::function<void(bool enabled)> enablePhysics;
 

@@ -55,19 +55,25 @@ fs::path FindGameProgram(const fs::path& programFolder, const fs::path& dataFold
     return {};
 }
 
-std::vector<std::wstring> GameArguments(const fs::path& program, const std::wstring& mode, const fs::path& dataFolder) {
-    return {sys::os::PathToWide(program), L"-mode:" + mode, L"-windowed", L"-width:1280", L"-height:720",
+std::vector<std::wstring> GameArguments(const fs::path& program, const std::wstring& mode, const std::wstring& theme,
+                                        const fs::path& dataFolder) {
+    return {sys::os::PathToWide(program),
+            L"-mode:" + mode,
+            L"-theme:" + theme,
+            L"-windowed",
+            L"-width:1280",
+            L"-height:720",
             L"-data:" + sys::os::PathToWide(dataFolder)};
 }
 
-long StartGame(const std::wstring& mode) {
+long StartGame(const std::wstring& mode, const std::wstring& theme) {
     const fs::path data = sys::os::StartFolder();
     const fs::path program = FindGameProgram(sys::os::ExecutableFolder(), data);
     if (program.empty()) {
         sys::os::ShowError(L"The play program zeltagame was not found beside the editor.", L"Zelta Error");
         return 0;
     }
-    const std::vector<std::wstring> arguments = GameArguments(program, mode, data);
+    const std::vector<std::wstring> arguments = GameArguments(program, mode, theme, data);
     std::vector<wxString> texts(arguments.begin(), arguments.end());
     std::vector<const wchar_t*> argv;
     for (const wxString& text : texts) argv.push_back(text.wc_str());

@@ -10,9 +10,10 @@
 // build puts it); empty when neither holds it.
 std::filesystem::path FindGameProgram(const std::filesystem::path& programFolder,
                                       const std::filesystem::path& dataFolder);
-// The play program's arguments, program first: the mode, a 1280 x 720 window and the data folder.
+// The play program's arguments, program first: the mode, the theme, a 1280 x 720 window and the
+// data folder.
 std::vector<std::wstring> GameArguments(const std::filesystem::path& program, const std::wstring& mode,
-                                        const std::filesystem::path& dataFolder);
-// Starts the play program in `mode` (Campaign, Racing, FreeRide) on the start folder; its
-// process id, or 0 after saying why it could not start.
-long StartGame(const std::wstring& mode);
+                                        const std::wstring& theme, const std::filesystem::path& dataFolder);
+// Starts the play program in `mode` (Campaign, Racing, FreeRide) and `theme` (Tropical, Kids) on
+// the start folder; its process id, or 0 after saying why it could not start.
+long StartGame(const std::wstring& mode, const std::wstring& theme);

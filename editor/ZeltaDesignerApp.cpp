@@ -302,7 +302,7 @@ void CZeltaDesignerApp::ConfigureFileCommands() {
     m_AppCommands->showVideo = [this] {
         if (!m_HelpWindows.m_Videos.empty()) m_HelpWindows.m_Videos[0]->Show();
     };
-    m_AppCommands->startGame = [](const std::wstring& mode) { StartGame(mode); };
+    m_AppCommands->startGame = [](const std::wstring& mode, const std::wstring& theme) { StartGame(mode, theme); };
     m_AppCommands->showAbout = [] {
         sys::os::Message about;
         about.caption = L"About Zelta Designer";

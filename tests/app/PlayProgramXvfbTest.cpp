@@ -1,8 +1,8 @@
 // The play program as a person starts and plays it: zeltagame -mode:Campaign in a 1280 x 720
 // window, driven by key events through XTest. The glider flies over the first stage, taps of the
 // link key link it to the track goal ahead, the results lead through the stage choice to the
-// second stage, and the program ends cleanly when its window is closed. Pictures of each step go
-// to the test's output folder.
+// second stage, and the program ends cleanly when its window is closed. In the Kids theme the
+// flight collects tokens and a gem. Pictures of each step go to the test's output folder.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -307,6 +307,62 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
     Close(display_, *window);
     if (status == -1) status = WaitForExit(120);
     EXPECT_EQ(status, 0) << "the program did not end cleanly when its window was closed";
+}
+
+// The Kids theme's first stage, as the editor's Play › Kids Campaign starts it: the tokens and the
+// gem lie on the flight to the link, and only their points (the link's alone fall short) open the
+// second stage in the profile the results save.
+TEST_F(PlayProgram, KidsStageOneCollectsTokensAndAGemWhosePointsOpenTheSecondStage) {
+    Start({"-mode:Campaign", "-theme:Kids", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000",
+           "-constantframetime"});
+    std::optional<Window> window;
+    ASSERT_TRUE(WaitFor(60, [&] {
+        const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - Campaign (Kids)");
+        if (found) window = found->window;
+        return window.has_value();
+    })) << "no game window";
+    Picture start;
+    ASSERT_TRUE(WaitFor(60, [&] {
+        start = Grab(display_, *window);
+        return Share(start, 0, 0, 1, 0.1, Sky) > 0.5;
+    })) << "the window shows no sky";
+    Save(start, output_ / "kids_1_stage.ppm");
+
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    // The tokens' glow, shown while the glider flies level with them, is a pale blue whose faces
+    // keep blue a little over green (the sky's blue lies far over its green; grass, ground and
+    // text are no blue). Pictures of the flight are kept while any shows.
+    const auto token = [](int r, int g, int b) {
+        return b > 130 && g > 110 && b - g >= 10 && b - g <= 35 && g - r >= 25 && g - r <= 70;
+    };
+    const fs::path profile = home_ / "documents" / "Holvik" / "QMX" / "Profile" / "QMX_Profile1.qmk";
+    int status = -1, seen = 0;
+    for (int tap = 0; !fs::exists(profile) && (status = WaitForExit(0)) == -1; ++tap) {
+        Tap(display_, XK_space);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const Picture flight = Grab(display_, *window);
+        if (seen < 4 && Share(flight, 0.2, 0.1, 0.8, 0.9, token, 2) > 0.002)
+            Save(flight, output_ / ("kids_2_tokens_" + std::to_string(seen++) + ".ppm"));
+    }
+    ASSERT_TRUE(fs::exists(profile)) << "the stage never ended in its results";
+    EXPECT_GT(seen, 0) << "no token or gem was seen on the flight";
+    // Stage 1 played; stage 2 open, which the link's points alone do not earn.
+    EXPECT_EQ(ProfileStages(profile), std::make_pair(1, 2));
+    const auto panel = [](int r, int g, int b) { return b > 80 && b > r + 40 && b > g + 20 && g < 100; };
+    Picture results;
+    EXPECT_TRUE(WaitFor(30, [&] {
+        results = Grab(display_, *window);
+        return Share(results, 0.45, 0.45, 0.55, 0.55, panel) > 0.3;
+    })) << "no results panel";
+    Save(results, output_ / "kids_3_results.ppm");
+
+    ASSERT_EQ(status, -1) << "the program ended on the results";
+    Close(display_, *window);
+    EXPECT_EQ(WaitForExit(120), 0) << "the program did not end cleanly when its window was closed";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The editor's Play menu, chosen from the menu bar with the pointer: Play › Campaign starts the
 // play program in a window of its own on the editor's data, the editor keeps answering its menus
-// while the game runs, and closing the game's window ends the game.
+// while the game runs, and closing the game's window ends the game. Play › Kids Campaign starts
+// the game in the Kids theme.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -39,6 +40,22 @@ bool PumpFor(int seconds, const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+// Asks the game's window to close, as a window manager's close box does, and waits for the game
+// to end; a game still running then is stopped.
+void CloseAndWait(Display* display, const FoundWindow& game) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = game.window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, game.window, False, NoEventMask, &close);
+    XFlush(display);
+    EXPECT_TRUE(PumpFor(30, [&] { return kill(static_cast<pid_t>(game.pid), 0) != 0; })) << "the game kept running";
+    if (kill(static_cast<pid_t>(game.pid), 0) == 0) kill(static_cast<pid_t>(game.pid), SIGKILL);
 }
 
 TEST(PlayMenu, CampaignStartsTheGameWindowAndTheEditorKeepsRunning) {
@@ -92,17 +109,19 @@ TEST(PlayMenu, CampaignStartsTheGameWindowAndTheEditorKeepsRunning) {
     EXPECT_EQ(kill(static_cast<pid_t>(game->pid), 0), 0) << "the game ended with the editor's menu";
 
     // Closing the game's window, as a window manager's close box does, ends the game.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = game->window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, game->window, False, NoEventMask, &close);
-    XFlush(display);
-    EXPECT_TRUE(PumpFor(30, [&] { return kill(static_cast<pid_t>(game->pid), 0) != 0; })) << "the game kept running";
-    if (kill(static_cast<pid_t>(game->pid), 0) == 0) kill(static_cast<pid_t>(game->pid), SIGKILL);
+    CloseAndWait(display, *game);
+
+    // Play › Kids Campaign starts the game in the Kids theme.
+    InProcessEditor::Frame()->Raise();
+    PumpFor(1, [] { return false; });
+    ASSERT_TRUE(ChooseMenuItem(*FindAction(kCommandPlayKids)));
+    std::optional<FoundWindow> kids;
+    ASSERT_TRUE(PumpFor(60, [&] {
+        kids = x_windows::FindTitled(display, DefaultRootWindow(display), "Zelta Game - Campaign (Kids)");
+        return kids.has_value();
+    })) << "no Kids game window appeared";
+    EXPECT_TRUE(g_Sink.messages.empty());
+    CloseAndWait(display, *kids);
     XCloseDisplay(display);
 }
 

@@ -1,10 +1,13 @@
-# Plays FRAMES frames of MODE (Campaign unless given) in zelta-headless with the keys INPUT
+# Plays FRAMES frames of MODE (Campaign unless given) in THEME (Tropical unless given) in zelta-headless with the keys INPUT
 # (zelta-headless --input: "K@F" pressed in frame F, "K@F-G" held) and the link key tapped from
 # frame 30 through frame TAPS_UNTIL (no taps unless given), then checks the dump: every line of
 # EXPECT ("|"-separated) is in it, and no line matches the regular expression REJECT. SHOT names a
 # picture of the last frame.
 if(NOT DEFINED MODE)
   set(MODE Campaign)
+endif()
+if(NOT DEFINED THEME)
+  set(THEME Tropical)
 endif()
 set(keys "")
 if(DEFINED TAPS_UNTIL)
@@ -25,7 +28,7 @@ if(DEFINED SHOT)
   set(shot --shot "${SHOT}")
 endif()
 file(REMOVE_RECURSE "$ENV{ZELTA_DOCUMENTS_DIR}")
-execute_process(COMMAND "${HEADLESS}" --theme Tropical --mode ${MODE} --frames ${FRAMES} ${input} --dump ${shot}
+execute_process(COMMAND "${HEADLESS}" --theme ${THEME} --mode ${MODE} --frames ${FRAMES} ${input} --dump ${shot}
   WORKING_DIRECTORY "${DATA}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 0)

@@ -136,6 +136,10 @@ bool WriteParkData(const fs::path& data, bool (*write)(const fs::path& path, con
         // The game level's ground and sun.
         auto baseEmpty = MakeProject(L"Game Level");
         ok = ok && Sample::AppendGameLevelScene(*baseEmpty) && Write(*baseEmpty, scratch, tropical / "BaseEmpty.ttl", write);
+        // The Kids theme's game level: the same ground with its tokens and gems.
+        auto kidsLevel = MakeProject(L"Game Level");
+        ok = ok && Sample::AppendGameLevelScene(*kidsLevel, true) &&
+             Write(*kidsLevel, scratch, data / "Kids" / "BaseEmpty.ttl", write);
         // The theme's scenery library: the tower and the sky, nothing placed.
         Sample::DefaultSceneOptions library;
         library.items = 0;

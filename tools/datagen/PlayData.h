@@ -1,5 +1,5 @@
 #pragma once
-// The play mode's sample data: the Tropical stages, the Racing stage, the pads of the Racing extra
+// The play mode's sample data: the Tropical and Kids stages, the Racing stage, the pads of the Racing extra
 // stage and the six game sounds. Header-only tables, so that tests read the same texts the data
 // generator writes.
 #include <cstddef>
@@ -15,9 +15,19 @@ struct TextFile {
 
 // Level files: header (stage value, no-final-piece flag, track count), track records (name,
 // keyword, style, position, rotation in degrees, scale), the prop count and prop records (name,
-// shape, physics, position, rotation, scale). Tropical ends there. Stage 1's first goal, the one
-// its guidance leads to, is its station entrance, ahead of the openings' open end within link
-// range of a glider flying on unsteered; its other goals lie out of that range.
+// shape, physics, position, rotation, scale). Tropical ends there; Kids goes on with the token
+// count and records (name, keyword, position, rotation, scale), the named prop count and records
+// (name, position, rotation, scale) and the trailer (time limit in seconds, three target scores:
+// the first unlocks the next stage). Stage 1's first goal, the one its guidance leads to, is its
+// station entrance, ahead of the openings' open end within link range of a glider flying on
+// unsteered; its other goals lie out of that range. The Kids stages' tokens and gems lie on that
+// unsteered flight (x 60, 192 up from z 450 on), so a player who only links collects them; their
+// time limit is 0 (no time bonus: the score is the points), and the link's 500 points alone fall
+// short of stage 1's first target, so only a ride that collected its tokens opens stage 2. Stage
+// 1's windmill stands left of the flight, short of its goal, and its balloon "WindmillInit"
+// sets the fan turning. A stage's first token of a kind and pattern shares its group with the
+// other stages' first such token, and the group answers to the last stage's name: so no later
+// stage has a balloon.
 inline constexpr TextFile kLevelFiles[] = {
     {"Tropical/MI/Stage0.lvl",
      "0 0 1\n"
@@ -38,6 +48,37 @@ inline constexpr TextFile kLevelFiles[] = {
      "Loop Loop SteelTube 0 100 500 0 0 0 1 1 1\n"
      "1\n"
      "Crate2 Box Dynamic 20 50 350 0 30 0 1 1 1\n"},
+    {"Kids/MI/Stage0.lvl",
+     "0 0 1\n"
+     "Start Straight Steel 0 50 100 0 0 0 1 1 1\n"
+     "0\n"
+     "0\n"
+     "0\n"
+     "0 0 0 0\n"},
+    {"Kids/MI/Stage1.lvl",
+     "1 0 1\n"
+     "Goal1 StationEntrance Steel 60 221 900 0 0 0 1 1 1\n"
+     "1\n"
+     "Barrel1 Barrel Static 120 190 520 0 0 0 1 1 1\n"
+     "5\n"
+     "Row1 StraightForward 60 192 460 0 0 0 1 1 1\n"
+     "Ticket1 AcceleratorSingle 60 192 600 0 0 0 1 1 1\n"
+     "WindmillInit BrakeSingle 60 192 630 0 0 0 1 1 1\n"
+     "Gem1 Gem 60 192 660 0 0 0 1 1 1\n"
+     "Marker1 Arrow 100 200 720 0 0 0 1 1 1\n"
+     "1\n"
+     "WM -20 140 800 0 180 0 2 2 2\n"
+     "0 1500 2000 2500\n"},
+    {"Kids/MI/Stage2.lvl",
+     "2 0 1\n"
+     "Goal1 StationEntrance Steel 60 221 900 0 0 0 1 1 1\n"
+     "0\n"
+     "3\n"
+     "Stunt1 GemGold 60 192 520 0 0 0 1 1 1\n"
+     "Block1 Destructible 30 200 650 0 0 0 1 1 1\n"
+     "Ticket2 AcceleratorSingle 60 192 700 0 0 0 1 1 1\n"
+     "0\n"
+     "0 1000 1500 2000\n"},
     {"Tropical/MI/Racing/Stage0.lvl",
      "0 0 2\n"
      "RaceGoal1 Straight Steel 0 50 300 0 0 0 1 1 1\n"

@@ -451,6 +451,32 @@ int main(int argc, char** argv) {
     // The play mode's arrows: a tall marker post and a block to knock over.
     ok &= WriteIfChanged(data / "Models" / "Static" / "ArrowObjective.stm", MakeStaticMeshBox(0.5f, 2.0f, 0.5f));
     ok &= WriteIfChanged(data / "Models" / "Static" / "DestructibleObjective.stm", MakeStaticMeshBox(1.0f, 1.0f, 1.0f));
+    // The Kids theme's collectables: a coin-flat token, a ticket, a balloon, gems and the large
+    // stunt gem, and the glow box round each, all large enough to be seen from the glider.
+    ok &= WriteIfChanged(data / "Models" / "Static" / "TokenGem.stm", MakeStaticMeshBox(2.0f, 3.0f, 2.0f));
+    ok &= WriteIfChanged(data / "Models" / "Static" / "TokenTicket.stm", MakeStaticMeshBox(3.0f, 2.0f, 0.4f));
+    ok &= WriteIfChanged(data / "Models" / "Static" / "TokenBalloon.stm", MakeStaticMeshBox(2.5f, 3.0f, 2.5f));
+    ok &= WriteIfChanged(data / "Models" / "Static" / "TokenStuntGem.stm", MakeStaticMeshBox(4.0f, 6.0f, 4.0f));
+    ok &= WriteIfChanged(data / "Models" / "Static" / "TokenGlow.stm", MakeStaticMeshBox(4.5f, 4.5f, 4.5f));
+    // The Kids windmill: a tower reaching to the fan's hub and one long blade that turns about it.
+    ok &= WriteIfChanged(data / "Models" / "Static" / "WindmillTower.stm", MakeStaticMeshBox(3.0f, 22.0f, 3.0f));
+    ok &= WriteIfChanged(data / "Models" / "Static" / "WindmillFan.stm", MakeStaticMeshBox(1.0f, 14.0f, 0.6f));
+    // Their plain colours, blue, green, red (a pale glow round each token kind).
+    struct Colour {
+        const char* file;
+        std::uint8_t b, g, r;
+    };
+    static constexpr Colour kTokenColours[] = {
+        {"Gem", 230, 160, 30},         {"GemGlow", 255, 230, 160},       {"Ticket", 40, 200, 250},
+        {"TicketGlow", 170, 240, 255}, {"Balloon", 50, 40, 220},         {"BalloonGlow", 170, 160, 255},
+        {"Bronze", 40, 110, 190},      {"BronzeGlow", 150, 200, 240},    {"Silver", 200, 200, 205},
+        {"SilverGlow", 245, 245, 250}, {"Gold", 20, 190, 250},           {"GoldGlow", 160, 240, 255},
+        {"WindmillTower", 60, 80, 170}, {"WindmillFan", 235, 235, 240}};
+    for (const Colour& colour : kTokenColours) {
+        std::vector<std::uint8_t> texels;
+        for (int i = 0; i < 4 * 4; ++i) texels.insert(texels.end(), {colour.b, colour.g, colour.r, 255});
+        ok &= WriteIfChanged(data / "Textures" / "Tokens" / (std::string(colour.file) + ".tga"), MakeTga(4, 4, texels));
+    }
     // The openings train's car: a box as wide as the track and four units long.
     ok &= WriteIfChanged(data / "Models" / "Static" / "OpeningsCar.stm", MakeStaticMeshBox(1.0f, 0.75f, 2.0f));
     // The game's support blocker: a box one unit on each side, scaled to what it blocks.

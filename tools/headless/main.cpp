@@ -1,13 +1,16 @@
 // zelta-headless: the game process without a window, on the off-screen GL device, run from the data
 // folder (the working folder).
-//   --theme NAME    the game's theme (Tropical)
+//   --theme NAME    the game's theme, Tropical or Kids (Tropical)
 //   --mode NAME     Campaign, Racing, FreeRide or Editor (Campaign)
 //   --frames N      frames to run at 1/30 s each (1)
 //   --input KEYS    virtual-key codes (decimal, comma-separated): "K" held in every frame, "K@F"
 //                   pressed in frame F only, "K@F-G" held from frame F through G; may be repeated
 //   --dump          prints the stages, their objectives (name, counted and hidden flags, instance
-//                   count) and placements, the unlocked and current stages, the current coaster's
-//                   first train's ride state, the menu page shown and the profile's path
+//                   count), each token group's tokens collected of all, and placements; the ride
+//                   props started (a digit each: dino, carousel, ferris wheel, condor, ferris
+//                   ride, windmill, shuttle, biplane, sea monster); the unlocked and current
+//                   stages, the current coaster's first train's ride state, the menu page shown
+//                   and the profile's path
 //   --shot FILE     saves the last frame as a PNG
 // Exits 0 only when no error message was reported.
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/light/Settings.h"
@@ -29,6 +33,7 @@
 #include "game/play/ObjectiveGroup.h"
 #include "game/play/PlayMode.h"
 #include "game/play/Profile.h"
+#include "game/play/Token.h"
 #include "game/ride/Train.h"
 #include "game/track/Coaster.h"
 #include "sys/gfx/EglContextProvider.h"
@@ -101,12 +106,30 @@ void Dump(const zeGame& game) {
                 std::printf("  item %s counted %d hidden %d instances %zu\n",
                             sys::os::WideToUtf8(objective->m_Name).c_str(), objective->m_Counted, objective->m_Hidden,
                             objective->m_Instances.size());
+        // A token is collected once it and its glow are hidden.
+        for (const zeGame::zeObjective* objective : group->m_Objectives) {
+            if (!objective) continue;
+            for (const zeGame::zeObjectiveInstance* instance : objective->m_Instances) {
+                const auto* token = dynamic_cast<const zeGame::zeToken*>(instance);
+                if (!token) continue;
+                std::size_t collected = 0;
+                for (std::size_t i = 0; i < token->m_Tokens.size(); ++i) {
+                    Zelta::zeIInstance* glow = i < token->m_Glows.size() ? token->m_Glows[i] : nullptr;
+                    if (token->m_Tokens[i] && !token->m_Tokens[i]->GetVisible() && !(glow && glow->GetVisible()))
+                        ++collected;
+                }
+                std::printf("  collected %s %zu of %zu\n", sys::os::WideToUtf8(objective->m_SecondName).c_str(),
+                            collected, token->m_Tokens.size());
+            }
+        }
         for (const zeGame::zePlacement* placement : group->m_Placements)
             if (placement)
                 std::printf("  placement %g %g %g\n", placement->m_Position.x, placement->m_Position.y,
                             placement->m_Position.z);
     }
-    std::printf("unlocked %d\n", g_UnlockedStages);
+    std::printf("rides started ");
+    for (std::uint8_t flag : g_RideStartFlags) std::printf("%d", flag);
+    std::printf("\nunlocked %d\n", g_UnlockedStages);
     std::printf("current stage %d\n", g_CurrentStage);
     const std::vector<zeGame::zeCoaster*>& coasters = game.GetCoasters();
     const auto at = static_cast<std::size_t>(game.GetCurrentCoasterIndex());

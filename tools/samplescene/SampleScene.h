@@ -66,6 +66,34 @@ inline constexpr PropModel kGameLevelProps[] = {
     {L"Barrel1", L"Models\\Static\\Crate.stm"},
     {L"Pyramid1", L"Models\\Static\\Crate.stm"},
 };
+// The Kids theme's collectables, in its game level beside the props: each token kind and its glow
+// (the glow shown while the glider flies level with it), a model and a texture each.
+struct TokenModel {
+    const wchar_t* name;
+    const wchar_t* model;
+    const wchar_t* texture;
+};
+inline constexpr TokenModel kKidsLevelTokens[] = {
+    {L"TokenGem", L"Models\\Static\\TokenGem.stm", L"Textures\\Tokens\\Gem.tga"},
+    {L"TokenGemGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\GemGlow.tga"},
+    {L"TokenTicket", L"Models\\Static\\TokenTicket.stm", L"Textures\\Tokens\\Ticket.tga"},
+    {L"TokenTicketGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\TicketGlow.tga"},
+    {L"TokenBalloon", L"Models\\Static\\TokenBalloon.stm", L"Textures\\Tokens\\Balloon.tga"},
+    {L"TokenBalloonGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\BalloonGlow.tga"},
+    {L"TokenGemBronze", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Bronze.tga"},
+    {L"TokenGemBronzeGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\BronzeGlow.tga"},
+    {L"TokenGemSilver", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Silver.tga"},
+    {L"TokenGemSilverGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\SilverGlow.tga"},
+    {L"TokenGemGold", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Gold.tga"},
+    {L"TokenGemGoldGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\GoldGlow.tga"},
+};
+// The Kids theme's windmill, a ride prop: its tower and its fan, each placed once in the game
+// level; a stage's named prop "WM" stands the pair where the level file says and turns the fan
+// once the player collects the token named "WindmillInit".
+inline constexpr TokenModel kKidsLevelRideParts[] = {
+    {L"WM", L"Models\\Static\\WindmillTower.stm", L"Textures\\Tokens\\WindmillTower.tga"},
+    {L"WindmillFan01", L"Models\\Static\\WindmillFan.stm", L"Textures\\Tokens\\WindmillFan.tga"},
+};
 // The one-car model of the play modes' openings train, in the game level beside the props; the
 // game finds it by this name.
 inline constexpr const wchar_t* kOpeningsCarName = L"Openings Car";
@@ -157,8 +185,10 @@ struct DefaultSceneOptions {
 
 // The game level: the ground of the data folder (height map, its two further images and the
 // twelve ground textures), a sun, no items and no radar, and the meshes its stages' props and
-// arrows are made from (kGameLevelProps) and the openings train's car. Null when the table is full.
-SceneRecord* AppendGameLevelScene(Project::zeProject& project);
+// arrows are made from (kGameLevelProps) and the openings train's car, with `kids` the Kids
+// theme's collectables (kKidsLevelTokens) and ride parts (kKidsLevelRideParts) too. Null when the
+// table is full.
+SceneRecord* AppendGameLevelScene(Project::zeProject& project, bool kids = false);
 
 // A scene of the editor: the sky box and dome textures, the tower (a static mesh with a point
 // light) and its placed items, no radar and no ground of its own. Null when the table is full.

@@ -289,26 +289,38 @@ TEST_F(LevelFileGameTest, ReadersTakeTheFileWholeWithinTheLimit) {
     EXPECT_TRUE(items.empty());
 }
 
-// The sample stages the data generator writes: every item a track goal or a simple prop (no arrow),
-// the Campaign's stage 1 led first to a station entrance, and at least fifteen pads for the Racing
-// extra stage.
+// The sample stages the data generator writes: every Tropical item a track goal or a simple prop
+// (no arrow), the Kids stages with their tokens and arrows read in their theme, the Campaign's
+// stage 1 led first to a station entrance, and at least fifteen pads for the Racing extra stage.
 TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     const struct {
-        std::size_t goals, props;
-    } expected[] = {{1, 1}, {3, 2}, {2, 1}, {2, 0}};
+        std::size_t goals, props, tokens, arrows, named;
+    } expected[] = {{1, 1, 0, 0, 0}, {3, 2, 0, 0, 0}, {2, 1, 0, 0, 0}, {1, 0, 0, 0, 0},
+                    {1, 1, 4, 1, 1}, {1, 0, 2, 1, 0}, {2, 0, 0, 0, 0}};  // Tropical, Kids, Racing
     ASSERT_EQ(std::size(playdata::kLevelFiles), std::size(expected));
     for (std::size_t f = 0; f < std::size(expected); ++f) {
         SCOPED_TRACE(playdata::kLevelFiles[f].path);
-        const Parsed p = Parse(playdata::kLevelFiles[f].text);
-        std::size_t goals = 0, props = 0;
+        const bool kids = std::string_view(playdata::kLevelFiles[f].path).starts_with("Kids/");
+        const Parsed p = Parse(playdata::kLevelFiles[f].text, zeGame::kModeCampaign, kids);
+        std::size_t goals = 0, props = 0, tokens = 0, arrows = 0, named = 0;
         for (const zeStage& item : p.items) {
-            goals += item.m_Values[0] == 0;
-            props += item.m_Values[0] == 1;
+            const std::int32_t kind = item.m_Values[0];
+            goals += kind == 0;
+            props += kind == 1;
+            tokens += kind == 2 || kind == 4 || kind == 5 || (kind >= 7 && kind <= 10);
+            arrows += kind == 6 || kind == 11 || kind == 12;
+            named += kind == 3;
         }
         EXPECT_EQ(goals, expected[f].goals);
         EXPECT_EQ(props, expected[f].props);
-        EXPECT_EQ(p.items.size(), goals + props);
+        EXPECT_EQ(tokens, expected[f].tokens);
+        EXPECT_EQ(arrows, expected[f].arrows);
+        EXPECT_EQ(named, expected[f].named);
+        EXPECT_EQ(p.items.size(), goals + props + tokens + arrows + named);
     }
+    // The Kids stage 1's first target lies above the link's 500 points: its tokens open stage 2.
+    const Parsed kids1 = Parse(playdata::kLevelFiles[4].text, zeGame::kModeCampaign, true);
+    EXPECT_GT(kids1.values.targetScores[0], 500);
     const Parsed stage1 = Parse(playdata::kLevelFiles[1].text);
     ASSERT_GE(stage1.items.size(), 3u);
     EXPECT_EQ(stage1.items[0].m_Values[1], 60);  // the goal the guidance leads to first
