@@ -467,10 +467,10 @@ int main(int argc, char** argv) {
         std::uint8_t b, g, r;
     };
     static constexpr Colour kTokenColours[] = {
-        {"Gem", 230, 160, 30},         {"GemGlow", 255, 230, 160},       {"Ticket", 40, 200, 250},
-        {"TicketGlow", 170, 240, 255}, {"Balloon", 50, 40, 220},         {"BalloonGlow", 170, 160, 255},
-        {"Bronze", 40, 110, 190},      {"BronzeGlow", 150, 200, 240},    {"Silver", 200, 200, 205},
-        {"SilverGlow", 245, 245, 250}, {"Gold", 20, 190, 250},           {"GoldGlow", 160, 240, 255},
+        {"Gem", 230, 160, 30},          {"GemGlow", 255, 230, 160},    {"Ticket", 40, 200, 250},
+        {"TicketGlow", 170, 240, 255},  {"Balloon", 50, 40, 220},      {"BalloonGlow", 170, 160, 255},
+        {"Bronze", 40, 110, 190},       {"BronzeGlow", 150, 200, 240}, {"Silver", 200, 200, 205},
+        {"SilverGlow", 245, 245, 250},  {"Gold", 20, 190, 250},        {"GoldGlow", 160, 240, 255},
         {"WindmillTower", 60, 80, 170}, {"WindmillFan", 235, 235, 240}};
     for (const Colour& colour : kTokenColours) {
         std::vector<std::uint8_t> texels;
