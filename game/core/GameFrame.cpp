@@ -204,6 +204,9 @@ int zeGame::OnRenderOverlay(std::uint32_t) {
     if (!m_Started) return 1;
     auto* root = Zelta::Zelta::GetInstance();
     if (root->IsStereoEnabled()) ApplyStereoEyeOffset();
+    // The menus change page after the frame's update, and draw after this: a stage choice page
+    // shown in this frame offers only its open stages from its first picture on.
+    OfferOpenStages(m_ObjectiveGroups.size());
     if (m_WorldEvents) m_WorldEvents->Dispatch(Zelta::ZE_EVENT_RENDER);
     zeEventManager::Dispatch(Zelta::ZE_EVENT_RENDER);
     if (!m_EditorActive || !m_Overlay.selectionRectShown) return 1;

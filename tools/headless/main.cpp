@@ -10,7 +10,7 @@
 //                   props started (a digit each: dino, carousel, ferris wheel, condor, ferris
 //                   ride, windmill, shuttle, biplane, sea monster); the unlocked and current
 //                   stages, the current coaster's first train's ride state, the menu page shown
-//                   and the profile's path
+//                   (on the stage choice, its rows: 1 open, 0 locked) and the profile's path
 //   --shot FILE     saves the last frame as a PNG
 // Exits 0 only when no error message was reported.
 #include <algorithm>
@@ -24,6 +24,7 @@
 
 #include "engine/core/Instance.h"
 #include "engine/core/Zelta.h"
+#include "engine/gui/Button.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/light/Settings.h"
 #include "game/core/Game.h"
@@ -33,6 +34,7 @@
 #include "game/play/ObjectiveGroup.h"
 #include "game/play/PlayMode.h"
 #include "game/play/Profile.h"
+#include "game/play/StageChoice.h"
 #include "game/play/Token.h"
 #include "game/ride/Train.h"
 #include "game/track/Coaster.h"
@@ -139,6 +141,15 @@ void Dump(const zeGame& game) {
     std::printf("ride state %d\n", train ? train->m_RideState : -1);
     const Zelta::GUI::zeIGUIManager* gui = Zelta::GUI::GetGUIManager();
     std::printf("page %s\n", gui ? sys::os::WideToUtf8(Zelta::GUI::GetGUIManager()->GetCurrentPageFile()).c_str() : "(none)");
+    auto* menus = Zelta::GUI::zeGUIManager::PeekInstance();
+    if (menus && menus->GetCurrentPageFile() == kStageChoicePage) {
+        std::printf("stage rows ");
+        for (std::int32_t stage = 1; stage <= kStageChoiceRows; ++stage) {
+            Zelta::GUI::zeIButton* row = menus->FindButton(L"Stage " + std::to_wstring(stage));
+            std::printf("%s", row ? (row->IsEnabled() ? "1" : "0") : "-");
+        }
+        std::printf("\n");
+    }
     std::printf("ride points %d track %d objectives %d\n", g_RidePoints, g_TrackCounter, g_CompletedObjectives);
     const std::filesystem::path documents = sys::os::DocumentsFolder();
     std::printf("profile %s\n",
