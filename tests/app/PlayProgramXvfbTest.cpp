@@ -183,6 +183,24 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // A person holds Down until the highlight moves, lets go, and looks before pressing again: the
+    // menus step once per press and read the keys once a frame, so a press and release between two
+    // frames would be missed, and a release and a press between two frames read as one held key.
+    // Each step waits for the row (its top and bottom as shares of the window's height; its middle
+    // unless a left and right are given) to turn green.
+    void StepDownTo(Window window, const char* row, double top, double bottom, double left = 0.44,
+                    double right = 0.56) {
+        const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
+        const KeyCode down = XKeysymToKeycode(display_, XK_Down);
+        XTestFakeKeyEvent(display_, down, True, CurrentTime);
+        XFlush(display_);
+        EXPECT_TRUE(WaitFor(30, [&] { return Share(Grab(display_, window), left, top, right, bottom, green) > 0.3; }))
+            << "the Down key did not highlight " << row;
+        XTestFakeKeyEvent(display_, down, False, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+
     Display* display_ = nullptr;
     pid_t pid_ = 0;
     fs::path home_, output_;
@@ -254,21 +272,7 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
     // The results' choices go down the page: the third, "Stages", opens the stage choice, a tall
     // narrow panel of the open stages in the middle.
     ASSERT_EQ(status, -1) << "the program ended on the results";
-    // A person holds Down until the highlight moves, lets go, and looks before pressing again: the
-    // menus step once per press and read the keys once a frame, so a press and release between two
-    // frames would be missed, and a release and a press between two frames read as one held key.
-    // Each step waits for the row (its top and bottom as shares of the window's height) to turn green.
-    const auto stepTo = [&](const char* row, double top, double bottom) {
-        const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
-        const KeyCode down = XKeysymToKeycode(display_, XK_Down);
-        XTestFakeKeyEvent(display_, down, True, CurrentTime);
-        XFlush(display_);
-        EXPECT_TRUE(WaitFor(30, [&] { return Share(Grab(display_, *window), 0.44, top, 0.56, bottom, green) > 0.3; }))
-            << "the Down key did not highlight " << row;
-        XTestFakeKeyEvent(display_, down, False, CurrentTime);
-        XFlush(display_);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-    };
+    const auto stepTo = [&](const char* row, double top, double bottom) { StepDownTo(*window, row, top, bottom); };
     stepTo("\"Play again\"", 0.59, 0.61);
     stepTo("\"Stages\"", 0.645, 0.665);
     Tap(display_, XK_Return);
@@ -311,7 +315,7 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
 
 // The Kids theme's first stage, as the editor's Play › Kids Campaign starts it: the tokens and the
 // gem lie on the flight to the link, and only their points (the link's alone fall short) open the
-// second stage in the profile the results save.
+// second stage in the profile the results save, which the next start reads back.
 TEST_F(PlayProgram, KidsStageOneCollectsTokensAndAGemWhosePointsOpenTheSecondStage) {
     Start({"-mode:Campaign", "-theme:Kids", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000",
            "-constantframetime"});
@@ -362,6 +366,42 @@ TEST_F(PlayProgram, KidsStageOneCollectsTokensAndAGemWhosePointsOpenTheSecondSta
 
     ASSERT_EQ(status, -1) << "the program ended on the results";
     Close(display_, *window);
+    ASSERT_EQ(WaitForExit(120), 0) << "the program did not end cleanly when its window was closed";
+
+    // A second start reads the profile back. P pauses the flight; the pause page's "Stages" (Down,
+    // then Enter) shows stage 2 open, where a new player's stage choice has it locked.
+    Start({"-mode:Campaign", "-theme:Kids", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000",
+           "-constantframetime"});
+    std::optional<Window> again;
+    ASSERT_TRUE(WaitFor(60, [&] {
+        const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - Campaign (Kids)");
+        if (found) again = found->window;
+        return again.has_value();
+    })) << "no game window on the second start";
+    ASSERT_TRUE(WaitFor(60, [&] { return Share(Grab(display_, *again), 0, 0, 1, 0.1, Sky) > 0.5; }));
+    XTranslateCoordinates(display_, *again, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    Tap(display_, XK_p);
+    const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
+    Picture paused;
+    ASSERT_TRUE(WaitFor(30, [&] {
+        paused = Grab(display_, *again);
+        return Share(paused, 0.44, 0.35, 0.56, 0.39, green) > 0.3;
+    })) << "P did not bring up the pause page with \"Resume\" highlighted";
+    Save(paused, output_ / "kids_4_paused.ppm");
+    StepDownTo(*again, "\"Stages\"", 0.58, 0.61, 0.55, 0.65);
+    Tap(display_, XK_Return);
+    const auto locked = [](int r, int g, int b) { return r < 70 && g < 70 && b < 70; };
+    Picture choice;
+    EXPECT_TRUE(WaitFor(30, [&] {
+        choice = Grab(display_, *again);
+        return Share(choice, 0.38, 0.23, 0.40, 0.80, panel) > 0.8 &&
+               Share(choice, 0.42, 0.42, 0.46, 0.44, locked) > 0.6;
+    })) << "no stage choice from the pause page";
+    Save(choice, output_ / "kids_5_second_start_stages.ppm");
+    EXPECT_LT(Share(choice, 0.42, 0.38, 0.46, 0.40, locked), 0.2) << "stage 2 is locked after a second start";
+    Close(display_, *again);
     EXPECT_EQ(WaitForExit(120), 0) << "the program did not end cleanly when its window was closed";
 }
 

@@ -89,8 +89,8 @@ protected:
         InProcessEditor::Pump(2);
     }
 
-    static constexpr float kResumeY = 380.0f, kQuitY = 644.0f;
-    static constexpr float kX = 0.5f, kAbove = 0.3f, kBelow = 0.7f;
+    static constexpr float kResumeY = 380.0f, kQuitY = 610.0f;
+    static constexpr float kX = 0.5f, kAbove = 0.3f, kQuitX = 0.42f, kBelow = 0.65f;
     wxUIActionSimulator input;
     Zelta::GUI::zeIGUIManager* gui = nullptr;
 };
@@ -103,7 +103,7 @@ TEST_F(PauseMenuXvfb, ThePointerMovesTheHighlightAndReturnOnResumeGivesTheHUD) {
     EXPECT_EQ(FaceAt(image, kResumeY), Face::Green);
     EXPECT_EQ(FaceAt(image, kQuitY), Face::Default);
 
-    input.MouseMove(ViewPoint(kX, kBelow));
+    input.MouseMove(ViewPoint(kQuitX, kBelow));
     EXPECT_TRUE(
         InProcessEditor::PumpUntil([&] { return FaceAt(editor_test::ReadWindow(View()), kQuitY) == Face::Red; }));
     image = ReadView("PauseMenuViewQuit.png");
@@ -123,7 +123,7 @@ TEST_F(PauseMenuXvfb, ThePointerMovesTheHighlightAndReturnOnResumeGivesTheHUD) {
 
 // Last: it closes the editor.
 TEST_F(PauseMenuXvfb, ReturnOnQuitClosesTheFrameThroughItsCloseQuestion) {
-    ShowPause(kX, kBelow);
+    ShowPause(kQuitX, kBelow);
     EXPECT_TRUE(
         InProcessEditor::PumpUntil([&] { return FaceAt(editor_test::ReadWindow(View()), kQuitY) == Face::Red; }));
     g_SceneModified = 1;

@@ -122,10 +122,11 @@ protected:
         return sys::gfx::testing::ReadBackBufferPixels(device);
     }
 
-    // The colour of a button's face: left of its caption, reference x 480, its middle line.
+    // The colour of a button's face: left of its caption, reference x 480 unless given, its middle
+    // line.
     enum class Face { Default, Green, Red, Other };
-    static Face FaceAt(const std::vector<std::uint32_t>& pixels, float referenceY) {
-        const auto x = static_cast<std::size_t>(480.0f * kWidth / 1280.0f);
+    static Face FaceAt(const std::vector<std::uint32_t>& pixels, float referenceY, float referenceX = 480.0f) {
+        const auto x = static_cast<std::size_t>(referenceX * kWidth / 1280.0f);
         const auto y = static_cast<std::size_t>(referenceY * kHeight / 1024.0f);
         const std::uint32_t p = pixels.at(y * kWidth + x);
         const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
@@ -134,9 +135,10 @@ protected:
         if (b > r + 30 && b < 120 && g < 100) return Face::Default;
         return Face::Other;
     }
-    static constexpr float kResumeY = 380.0f, kQuitY = 644.0f;
-    // Above and below the page's centre, inside its dial; and far outside it.
-    static constexpr float kX = 0.5f, kAbove = 0.3f, kBelow = 0.7f;
+    static constexpr float kResumeY = 380.0f, kQuitY = 610.0f;
+    // Inside the page's dial: above its centre (Resume), below and left (Quit), below and right
+    // (Stages); and far outside it.
+    static constexpr float kX = 0.5f, kAbove = 0.3f, kQuitX = 0.42f, kStagesX = 0.6f, kBelow = 0.65f;
 
     inline static std::unique_ptr<sys::gfx::EglContextProvider> provider;
     sys::gfx::IDevice* device = nullptr;
@@ -155,11 +157,16 @@ TEST_F(PauseMenuTest, TheCursorHighlightsAButtonAndEnterOnResumeGoesBackToTheGam
     EXPECT_EQ(FaceAt(pixels, kResumeY), Face::Green);
     EXPECT_EQ(FaceAt(pixels, kQuitY), Face::Default);
 
-    Frame(kX, kBelow);
+    Frame(kQuitX, kBelow);
     pixels = Shot("PauseMenuQuit.png");
     EXPECT_EQ(FaceAt(pixels, kResumeY), Face::Default);
     EXPECT_EQ(FaceAt(pixels, kQuitY), Face::Red);
     EXPECT_EQ(root->IsPaused(), 1);
+
+    Frame(kStagesX, kBelow);
+    pixels = Shot("PauseMenuStages.png");
+    EXPECT_EQ(FaceAt(pixels, kQuitY), Face::Default);
+    EXPECT_EQ(FaceAt(pixels, kQuitY, 700.0f), Face::Green);
 
     // Off the dial nothing is highlighted.
     Frame(0.05f, 0.05f);
@@ -178,9 +185,9 @@ TEST_F(PauseMenuTest, TheCursorHighlightsAButtonAndEnterOnResumeGoesBackToTheGam
 }
 
 TEST_F(PauseMenuTest, EnterOnQuitClosesTheWindowThroughTheWindowProcedure) {
-    ShowPause(kX, kBelow);
+    ShowPause(kQuitX, kBelow);
     EXPECT_FALSE(window->closed);
-    Frame(kX, kBelow, {sys::input::VK_RETURN});
+    Frame(kQuitX, kBelow, {sys::input::VK_RETURN});
     EXPECT_EQ(g_QuitRequested, 1);
     EXPECT_TRUE(window->closed);
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
