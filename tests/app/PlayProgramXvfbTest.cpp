@@ -313,6 +313,42 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
     EXPECT_EQ(status, 0) << "the program did not end cleanly when its window was closed";
 }
 
+// FreeRide, as the editor's Play › FreeRide starts it: the glider links to the stage's goal and
+// rides the linked track. Where it goes from there follows the taps' timing: its track closes back
+// to the station and the ride ends in the results, or it flies on and ends in the crash page. Each
+// end is a panel at the window's middle with its first choice highlighted.
+TEST_F(PlayProgram, FreeRideLinksAndReachesItsEnd) {
+    Start({"-mode:FreeRide", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000", "-constantframetime"});
+    std::optional<Window> window;
+    ASSERT_TRUE(WaitFor(60, [&] {
+        const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - FreeRide");
+        if (found) window = found->window;
+        return window.has_value();
+    })) << "no game window";
+    ASSERT_TRUE(WaitFor(60, [&] { return Share(Grab(display_, *window), 0, 0, 1, 0.1, Sky) > 0.5; }));
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    const auto panel = [](int r, int g, int b) { return b > 80 && b > r + 40 && b > g + 20 && g < 100; };
+    const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
+    const auto ended = [&](const Picture& p) {
+        return Share(p, 0.32, 0.40, 0.36, 0.44, panel) > 0.6 && Share(p, 0.42, 0.40, 0.58, 0.62, green) > 0.05;
+    };
+    Picture last;
+    int status = -1;
+    for (int tap = 0; (status = WaitForExit(0)) == -1 && !ended(last = Grab(display_, *window)); ++tap) {
+        Tap(display_, XK_space);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (tap % 40 == 20) Save(last, output_ / ("freeride_1_flight_" + std::to_string(tap) + ".ppm"));
+    }
+    ASSERT_EQ(status, -1) << "the program ended before the ride's end";
+    Save(last, output_ / "freeride_2_end.ppm");
+    Close(display_, *window);
+    EXPECT_EQ(WaitForExit(120), 0) << "the program did not end cleanly when its window was closed";
+}
+
 // The Kids theme's first stage, as the editor's Play › Kids Campaign starts it: the tokens and the
 // gem lie on the flight to the link, and only their points (the link's alone fall short) open the
 // second stage in the profile the results save, which the next start reads back.
