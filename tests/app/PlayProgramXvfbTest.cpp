@@ -201,43 +201,60 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
 
+    // Starts the program in a 1280 x 720 window with a constant frame time (a flight is the same
+    // however fast the machine draws; the last frame only bounds a run that goes wrong) and waits
+    // for its window, titled `title`, to show the sky; the pointer then rests on the window, which
+    // gives it the keys. The first picture in `first` when asked.
+    std::optional<Window> StartShown(std::vector<std::string> arguments, const char* title, Picture* first = nullptr) {
+        for (const char* a : {"-windowed", "-width:1280", "-height:720", "-quitafterframe:3000", "-constantframetime"})
+            arguments.emplace_back(a);
+        Start(arguments);
+        std::optional<Window> window;
+        if (!WaitFor(60, [&] {
+                const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), title);
+                if (found) window = found->window;
+                return window.has_value();
+            })) {
+            ADD_FAILURE() << "no game window titled " << title;
+            return std::nullopt;
+        }
+        Picture shown;
+        if (!WaitFor(60, [&] {
+                shown = Grab(display_, *window);
+                return Share(shown, 0, 0, 1, 0.1, Sky) > 0.5;
+            })) {
+            ADD_FAILURE() << "the window shows no sky";
+            return std::nullopt;
+        }
+        if (first) *first = shown;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XFlush(display_);
+        return window;
+    }
+
     Display* display_ = nullptr;
     pid_t pid_ = 0;
     fs::path home_, output_;
 };
 
 TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondStage) {
-    // A constant frame time: the flight is the same however fast the machine draws. The last
-    // frame only bounds a run that goes wrong; the player closes the window.
-    Start({"-mode:Campaign", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000", "-constantframetime"});
-    std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(60, [&] {
-        const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - Campaign");
-        if (found) window = found->window;
-        return window.has_value();
-    })) << "no game window";
+    // The stage: sky above, grass below. The player closes the window at the end.
+    Picture start;
+    const std::optional<Window> window = StartShown({"-mode:Campaign"}, "Zelta Game - Campaign", &start);
+    ASSERT_TRUE(window);
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display_, *window, &attributes));
     EXPECT_EQ(attributes.width, 1280);
     EXPECT_EQ(attributes.height, 720);
-
-    // The stage: sky above, grass below.
-    Picture start;
-    ASSERT_TRUE(WaitFor(60, [&] {
-        start = Grab(display_, *window);
-        return Share(start, 0, 0, 1, 0.1, Sky) > 0.5;
-    })) << "the window shows no sky";
     Save(start, output_ / "play_1_stage.ppm");
     EXPECT_GT(Share(start, 0, 0.3, 1, 0.7, Grass), 0.3);
 
-    // The pointer over the window gives it the keys. The player taps the link key along the
-    // flight; the link is made when a tap comes while the bridge to the goal shows. The linked
-    // track is ridden to its end, and the results the ride ends in are kept in the profile.
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
+    // The player taps the link key along the flight; the link is made when a tap comes while the
+    // bridge to the goal shows. The linked track is ridden to its end, and the results the ride
+    // ends in are kept in the profile.
     const fs::path profile = home_ / "documents" / "Holvik" / "QMX" / "Profile" / "QMX_Profile1.qmk";
     int status = -1;
     for (int tap = 0; !fs::exists(profile) && (status = WaitForExit(0)) == -1; ++tap) {
@@ -318,19 +335,8 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
 // to the station and the ride ends in the results, or it flies on and ends in the crash page. Each
 // end is a panel at the window's middle with its first choice highlighted.
 TEST_F(PlayProgram, FreeRideLinksAndReachesItsEnd) {
-    Start({"-mode:FreeRide", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000", "-constantframetime"});
-    std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(60, [&] {
-        const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - FreeRide");
-        if (found) window = found->window;
-        return window.has_value();
-    })) << "no game window";
-    ASSERT_TRUE(WaitFor(60, [&] { return Share(Grab(display_, *window), 0, 0, 1, 0.1, Sky) > 0.5; }));
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
+    const std::optional<Window> window = StartShown({"-mode:FreeRide"}, "Zelta Game - FreeRide");
+    ASSERT_TRUE(window);
     const auto panel = [](int r, int g, int b) { return b > 80 && b > r + 40 && b > g + 20 && g < 100; };
     const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
     const auto ended = [&](const Picture& p) {
@@ -353,26 +359,11 @@ TEST_F(PlayProgram, FreeRideLinksAndReachesItsEnd) {
 // gem lie on the flight to the link, and only their points (the link's alone fall short) open the
 // second stage in the profile the results save, which the next start reads back.
 TEST_F(PlayProgram, KidsStageOneCollectsTokensAndAGemWhosePointsOpenTheSecondStage) {
-    Start({"-mode:Campaign", "-theme:Kids", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000",
-           "-constantframetime"});
-    std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(60, [&] {
-        const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - Campaign (Kids)");
-        if (found) window = found->window;
-        return window.has_value();
-    })) << "no game window";
     Picture start;
-    ASSERT_TRUE(WaitFor(60, [&] {
-        start = Grab(display_, *window);
-        return Share(start, 0, 0, 1, 0.1, Sky) > 0.5;
-    })) << "the window shows no sky";
+    const std::optional<Window> window =
+        StartShown({"-mode:Campaign", "-theme:Kids"}, "Zelta Game - Campaign (Kids)", &start);
+    ASSERT_TRUE(window);
     Save(start, output_ / "kids_1_stage.ppm");
-
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, *window, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
     // The tokens' glow, shown while the glider flies level with them, is a pale blue whose faces
     // keep blue a little over green (the sky's blue lies far over its green; grass, ground and
     // text are no blue). Pictures of the flight are kept while any shows.
@@ -406,18 +397,8 @@ TEST_F(PlayProgram, KidsStageOneCollectsTokensAndAGemWhosePointsOpenTheSecondSta
 
     // A second start reads the profile back. P pauses the flight; the pause page's "Stages" (Down,
     // then Enter) shows stage 2 open, where a new player's stage choice has it locked.
-    Start({"-mode:Campaign", "-theme:Kids", "-windowed", "-width:1280", "-height:720", "-quitafterframe:3000",
-           "-constantframetime"});
-    std::optional<Window> again;
-    ASSERT_TRUE(WaitFor(60, [&] {
-        const auto found = x_windows::FindTitled(display_, DefaultRootWindow(display_), "Zelta Game - Campaign (Kids)");
-        if (found) again = found->window;
-        return again.has_value();
-    })) << "no game window on the second start";
-    ASSERT_TRUE(WaitFor(60, [&] { return Share(Grab(display_, *again), 0, 0, 1, 0.1, Sky) > 0.5; }));
-    XTranslateCoordinates(display_, *again, DefaultRootWindow(display_), 640, 360, &x, &y, &child);
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
+    const std::optional<Window> again = StartShown({"-mode:Campaign", "-theme:Kids"}, "Zelta Game - Campaign (Kids)");
+    ASSERT_TRUE(again);
     Tap(display_, XK_p);
     const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
     Picture paused;

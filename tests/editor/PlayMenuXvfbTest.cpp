@@ -42,6 +42,17 @@ bool PumpFor(int seconds, const std::function<bool()>& condition) {
     return true;
 }
 
+// The game's window titled `title` once it shows, the editor running meanwhile; nothing after a
+// minute.
+std::optional<FoundWindow> WaitForWindow(Display* display, const char* title) {
+    std::optional<FoundWindow> found;
+    PumpFor(60, [&] {
+        found = x_windows::FindTitled(display, DefaultRootWindow(display), title);
+        return found.has_value();
+    });
+    return found;
+}
+
 // Asks the game's window to close, as a window manager's close box does, and waits for the game
 // to end; a game still running then is stopped.
 void CloseAndWait(Display* display, const FoundWindow& game) {
@@ -68,11 +79,8 @@ TEST(PlayMenu, CampaignStartsTheGameWindowAndTheEditorKeepsRunning) {
     ASSERT_NE(display, nullptr);
 
     ASSERT_TRUE(ChooseMenuItem(*FindAction(kCommandPlayCampaign)));
-    std::optional<FoundWindow> game;
-    ASSERT_TRUE(PumpFor(60, [&] {
-        game = x_windows::FindTitled(display, DefaultRootWindow(display), "Zelta Game - Campaign");
-        return game.has_value();
-    })) << "no game window appeared";
+    const std::optional<FoundWindow> game = WaitForWindow(display, "Zelta Game - Campaign");
+    ASSERT_TRUE(game) << "no game window appeared";
     EXPECT_TRUE(g_Sink.messages.empty());
     ASSERT_GT(game->pid, 0);
     EXPECT_NE(game->pid, static_cast<long>(getpid())) << "the game runs as a process of its own";
@@ -115,11 +123,8 @@ TEST(PlayMenu, CampaignStartsTheGameWindowAndTheEditorKeepsRunning) {
     InProcessEditor::Frame()->Raise();
     PumpFor(1, [] { return false; });
     ASSERT_TRUE(ChooseMenuItem(*FindAction(kCommandPlayKids)));
-    std::optional<FoundWindow> kids;
-    ASSERT_TRUE(PumpFor(60, [&] {
-        kids = x_windows::FindTitled(display, DefaultRootWindow(display), "Zelta Game - Campaign (Kids)");
-        return kids.has_value();
-    })) << "no Kids game window appeared";
+    const std::optional<FoundWindow> kids = WaitForWindow(display, "Zelta Game - Campaign (Kids)");
+    ASSERT_TRUE(kids) << "no Kids game window appeared";
     EXPECT_TRUE(g_Sink.messages.empty());
     CloseAndWait(display, *kids);
     XCloseDisplay(display);
