@@ -86,24 +86,26 @@ inline constexpr TextFile kLevelFiles[] = {
      "0\n"},
 };
 
-// The pads of the Racing extra stage: position, rotation in degrees, scale; one per line.
+// The pads of the Racing extra stage: position, rotation in degrees, scale; one per line. A course
+// along the glider's flight from the openings, its goals alternately right and left of it within
+// link reach, above its climb and clear of its take-off.
 inline constexpr TextFile kPlacementFile = {"Tropical/MI/PadAllSegments.mi",
-                                            "0 50 200 0 0 0 1 1 1\n"
-                                            "0 50 300 0 0 0 1 1 1\n"
-                                            "0 50 400 0 0 0 1 1 1\n"
-                                            "50 50 500 0 45 0 1 1 1\n"
-                                            "100 50 550 0 90 0 1 1 1\n"
-                                            "200 50 550 0 90 0 1 1 1\n"
-                                            "300 50 550 0 90 0 1 1 1\n"
-                                            "350 50 500 0 135 0 1 1 1\n"
-                                            "400 50 400 0 180 0 1 1 1\n"
-                                            "400 50 300 0 180 0 1 1 1\n"
-                                            "400 50 200 0 180 0 1 1 1\n"
-                                            "350 50 100 0 225 0 1 1 1\n"
-                                            "300 50 50 0 270 0 1 1 1\n"
-                                            "200 50 50 0 270 0 1 1 1\n"
-                                            "100 50 50 0 270 0 1 1 1\n"
-                                            "50 50 100 0 315 0 1 1 1\n"};
+                                            "180 230 600 0 0 0 1 1 1\n"
+                                            "-60 230 720 0 0 0 1 1 1\n"
+                                            "180 230 840 0 0 0 1 1 1\n"
+                                            "-60 230 960 0 0 0 1 1 1\n"
+                                            "180 230 1080 0 0 0 1 1 1\n"
+                                            "-60 230 1200 0 0 0 1 1 1\n"
+                                            "180 230 1320 0 0 0 1 1 1\n"
+                                            "-60 230 1440 0 0 0 1 1 1\n"
+                                            "180 230 1560 0 0 0 1 1 1\n"
+                                            "-60 230 1680 0 0 0 1 1 1\n"
+                                            "180 230 1800 0 0 0 1 1 1\n"
+                                            "-60 230 1920 0 0 0 1 1 1\n"
+                                            "180 230 2040 0 0 0 1 1 1\n"
+                                            "-60 230 2160 0 0 0 1 1 1\n"
+                                            "180 230 2280 0 0 0 1 1 1\n"
+                                            "-60 230 2400 0 0 0 1 1 1\n"};
 inline constexpr std::size_t kPlacementCount = 16;
 
 // The game sounds in the order the game loads them, each a short tone of its own pitch.
