@@ -2,7 +2,8 @@
 // window, driven by key events through XTest. The glider flies over the first stage, taps of the
 // link key link it to the track goal ahead, the results lead through the stage choice to the
 // second stage, and the program ends cleanly when its window is closed. In the Kids theme the
-// flight collects tokens and a gem. Pictures of each step go to the test's output folder.
+// flight collects tokens and a gem; FreeRide and Racing are played to their ends. Pictures of each
+// step go to the test's output folder.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -330,29 +331,36 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
     EXPECT_EQ(status, 0) << "the program did not end cleanly when its window was closed";
 }
 
-// FreeRide, as the editor's Play › FreeRide starts it: the glider links to the stage's goal and
-// rides the linked track. Where it goes from there follows the taps' timing: its track closes back
-// to the station and the ride ends in the results, or it flies on and ends in the crash page. Each
-// end is a panel at the window's middle with its first choice highlighted.
-TEST_F(PlayProgram, FreeRideLinksAndReachesItsEnd) {
-    const std::optional<Window> window = StartShown({"-mode:FreeRide"}, "Zelta Game - FreeRide");
-    ASSERT_TRUE(window);
+// FreeRide and Racing, as the editor's Play menu starts them, played with taps of the link key to
+// their ends. FreeRide's glider links to the stage's goal and rides the linked track; where it goes
+// from there follows the taps' timing: its track closes back to the station and the ride ends in
+// the results, or it flies on to the crash page. The race's glider links to the course's first
+// goal and flies on to the crash page. Each end is a panel at the window's middle with its first
+// choice highlighted.
+TEST_F(PlayProgram, FreeRideAndRacingLinkAndReachTheirEnds) {
     const auto panel = [](int r, int g, int b) { return b > 80 && b > r + 40 && b > g + 20 && g < 100; };
     const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
     const auto ended = [&](const Picture& p) {
         return Share(p, 0.32, 0.40, 0.36, 0.44, panel) > 0.6 && Share(p, 0.42, 0.40, 0.58, 0.62, green) > 0.05;
     };
-    Picture last;
-    int status = -1;
-    for (int tap = 0; (status = WaitForExit(0)) == -1 && !ended(last = Grab(display_, *window)); ++tap) {
-        Tap(display_, XK_space);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        if (tap % 40 == 20) Save(last, output_ / ("freeride_1_flight_" + std::to_string(tap) + ".ppm"));
+    for (const char* mode : {"FreeRide", "Racing"}) {
+        SCOPED_TRACE(mode);
+        const std::string name = std::string(mode) == "Racing" ? "racing" : "freeride";
+        const std::optional<Window> window =
+            StartShown({std::string("-mode:") + mode}, (std::string("Zelta Game - ") + mode).c_str());
+        ASSERT_TRUE(window);
+        Picture last;
+        int status = -1;
+        for (int tap = 0; (status = WaitForExit(0)) == -1 && !ended(last = Grab(display_, *window)); ++tap) {
+            Tap(display_, XK_space);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (tap % 40 == 20) Save(last, output_ / (name + "_1_flight_" + std::to_string(tap) + ".ppm"));
+        }
+        ASSERT_EQ(status, -1) << "the program ended before the ride's end";
+        Save(last, output_ / (name + "_2_end.ppm"));
+        Close(display_, *window);
+        EXPECT_EQ(WaitForExit(120), 0) << "the program did not end cleanly when its window was closed";
     }
-    ASSERT_EQ(status, -1) << "the program ended before the ride's end";
-    Save(last, output_ / "freeride_2_end.ppm");
-    Close(display_, *window);
-    EXPECT_EQ(WaitForExit(120), 0) << "the program did not end cleanly when its window was closed";
 }
 
 // The Kids theme's first stage, as the editor's Play › Kids Campaign starts it: the tokens and the
