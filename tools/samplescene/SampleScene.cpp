@@ -171,19 +171,19 @@ SceneRecord* AppendGameLevelScene(Project::zeProject& project, bool kids) {
         desc.m_Name = prop.name;
         desc.m_PartList[0]->m_FilePath = prop.model;
     }
-    for (const TokenModel& token : kKidsLevelTokens) {
-        if (!kids) break;
-        MeshDesc& desc = AddTowerDescription(*scene, AddTexture(*scene, token.texture), false, {}, {}, 0.0f);
-        desc.m_Name = token.name;
-        desc.m_PartList[0]->m_FilePath = token.model;
-    }
-    // A ride takes its parts' placed items over; where they stand until then does not matter.
-    for (const TokenModel& part : kKidsLevelRideParts) {
-        if (!kids) break;
-        MeshDesc& desc = AddTowerDescription(*scene, AddTexture(*scene, part.texture), false, {}, {}, 0.0f);
-        desc.m_Name = part.name;
-        desc.m_PartList[0]->m_FilePath = part.model;
-        AddItem(*scene, static_cast<std::int32_t>(scene->meshDescs.size()) - 1, std::wstring(part.name) + L" 1", {});
+    if (kids) {
+        const auto describe = [scene](const TokenModel& model) {
+            MeshDesc& desc = AddTowerDescription(*scene, AddTexture(*scene, model.texture), false, {}, {}, 0.0f);
+            desc.m_Name = model.name;
+            desc.m_PartList[0]->m_FilePath = model.model;
+        };
+        for (const TokenModel& token : kKidsLevelTokens) describe(token);
+        // A ride takes its parts' placed items over; where they stand until then does not matter.
+        for (const TokenModel& part : kKidsLevelRideParts) {
+            describe(part);
+            AddItem(*scene, static_cast<std::int32_t>(scene->meshDescs.size()) - 1, std::wstring(part.name) + L" 1",
+                    {});
+        }
     }
     MeshDesc& car = AddTowerDescription(*scene, -1, false, {}, {}, 0.0f);
     car.m_Name = kOpeningsCarName;
