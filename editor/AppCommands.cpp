@@ -16,6 +16,19 @@ constexpr int kToolGroupValues[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13};
 constexpr int kMaterialIds[7] = {42928, 42929, 42930, 42931, 42932, 42920, 42921};
 constexpr int kHelpIds[9] = {33012, 32983, 33001, 32996, 32997, 32998, 33002, 33003, 33008};
 
+// The Play menu: the mode and theme each command starts the play program on.
+struct PlayCommand {
+    int id;
+    const wchar_t* mode;
+    const wchar_t* theme;
+};
+constexpr PlayCommand kPlayCommands[] = {
+    {kCommandPlayCampaign, L"Campaign", L"Tropical"},
+    {kCommandPlayRacing, L"Racing", L"Tropical"},
+    {kCommandPlayFreeRide, L"FreeRide", L"Tropical"},
+    {kCommandPlayKids, L"Campaign", L"Kids"},
+};
+
 int IndexOf(const int* ids, int count, int id) {
     for (int i = 0; i < count; ++i)
         if (ids[i] == id) return i;
@@ -130,6 +143,11 @@ bool AppCommands::Run(int id) {
         if (showDocument) showDocument(i);
         return true;
     }
+    for (const PlayCommand& play : kPlayCommands)
+        if (play.id == id) {
+            if (startGame) startGame(play.mode, play.theme);
+            return true;
+        }
     if (id >= 42943 && id <= 42946) {
         const wchar_t* targets[4] = {L"Maps", L"Textures", L"Terrain Forming", L"Terrain Properties"};
         group(m_TerrainGroup, id - 42943, Pane(targets[id - 42943]), [this] {
@@ -227,14 +245,6 @@ bool AppCommands::Run(int id) {
         case kCommandRealTimeBuild: m_Callbacks.m_EditorCommand(0); return true;
         case kCommandStopRide: m_Callbacks.m_EditorCommand(2); return true;
         case kCommandNextCamera: m_Callbacks.m_EditorCommand(4); return true;
-        case kCommandPlayCampaign:
-        case kCommandPlayRacing:
-        case kCommandPlayFreeRide:
-        case kCommandPlayKids: {
-            static const wchar_t* const kModes[] = {L"Campaign", L"Racing", L"FreeRide", L"Campaign"};
-            if (startGame) startGame(kModes[id - kCommandPlayCampaign], id == kCommandPlayKids ? L"Kids" : L"Tropical");
-            return true;
-        }
         case 32820: m_Callbacks.m_EditorCommand(6); return true;
         case 32856: m_Callbacks.m_EditorCommand(7); return true;
         case 42914: Toggle(Bar(L"Advanced")); return true;

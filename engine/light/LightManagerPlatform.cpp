@@ -110,7 +110,8 @@ int zeLightManagerPlatform::CreateShadowSettings() {
     m_ShadowSettings = std::make_unique<Settings>();
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
-    CreateShadowMap();
+    ReleaseShadowMap();
+    m_ShadowMapMade = false;
     Mat4 zero;
     for (auto& row : zero.m)
         for (float& value : row) value = 0.0f;
@@ -122,6 +123,7 @@ int zeLightManagerPlatform::CreateShadowMap() {
     ReleaseShadowMap();
     IDevice* device = FrameDevice(NoDeviceReport::EveryCall);
     if (!device) return 1;
+    m_ShadowMapMade = true;
     const std::uint32_t size = WantedShadowMapSize();
     m_ShadowViewport = {0, 0, size, size, 0.0f, 1.0f};
     if (SUCCEEDED(device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
@@ -130,6 +132,11 @@ int zeLightManagerPlatform::CreateShadowMap() {
     device->CreateDepthStencilSurface(size, size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, true, &m_ShadowDepth);
     ClearShadowMap(device);
     return 1;
+}
+
+void zeLightManagerPlatform::EnsureShadowMap() {
+    // Turning shadows on or off changes the map's size.
+    if (!m_ShadowMapMade || (m_ShadowTexture && m_ShadowViewport.Width != WantedShadowMapSize())) CreateShadowMap();
 }
 
 std::uint32_t zeLightManagerPlatform::WantedShadowMapSize() const {
@@ -233,6 +240,7 @@ int zeLightManagerPlatform::ApplyShadowMap(std::uint32_t) {
     zeIMaterialManager* materials = GetMaterialManager();
     const std::int32_t stage = materials->GetTextureStageCounter();
     const auto s = static_cast<std::uint32_t>(stage);
+    EnsureShadowMap();
     if (m_ShadowTexture) device->SetTexture(s, m_ShadowTexture);
     if (!LinearFilters(device, s)) return 0;
     materials->SetTextureStageCounter(stage + 1);
@@ -253,8 +261,7 @@ int zeLightManagerPlatform::Render() {
     }
     Viewport saved;
     device->GetViewport(&saved);
-    // Turning shadows on or off changes the map's size.
-    if (m_ShadowTexture && m_ShadowViewport.Width != WantedShadowMapSize()) CreateShadowMap();
+    EnsureShadowMap();
     {
         TargetKeeper keep(device);
         const bool hasTarget = m_ShadowSurface && m_ShadowDepth;

@@ -69,6 +69,10 @@ private:
     // The edge the shadow map needs now: a single texel, which reads as lit everywhere, while
     // shadows are off.
     std::uint32_t WantedShadowMapSize() const;
+    // Made when first drawn or bound rather than with the settings: the size wanted then (a
+    // program's own choice, shadows off) is often not the settings' first one, and a 4096 map
+    // costs seconds to allocate and clear on a software rasterizer.
+    void EnsureShadowMap();
     void ClearShadowMap(sys::gfx::IDevice* device);
     // F1 held: the shadow and object maps as image files in the working folder.
     void DumpMaps();
@@ -76,6 +80,7 @@ private:
     sys::gfx::ITexture* m_ShadowTexture = nullptr;
     sys::gfx::ISurface* m_ShadowDepth = nullptr;
     sys::gfx::ISurface* m_ShadowSurface = nullptr;
+    bool m_ShadowMapMade = false;  // tried once since the settings were made; not retried on failure
     sys::gfx::ITexture* m_ObjectMapTexture = nullptr;
     sys::gfx::ISurface* m_ObjectMapDepth = nullptr;
     sys::gfx::ISurface* m_ObjectMapSurface = nullptr;

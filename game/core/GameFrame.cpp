@@ -76,7 +76,6 @@ int zeGame::OnFrameUpdate(std::uint32_t) {
     Zelta::g_CursorOnMenu = 0;
     if (m_Countdown > 0) --m_Countdown;
     if (m_PlaceDelayFrames > 0) --m_PlaceDelayFrames;
-    OfferOpenStages(m_ObjectiveGroups.size());
 
     if (Zelta::g_AppActive) ReclaimViewFocus();
     ToggleOnPress(KeyboardIsTheViews() && KeyDown('C'), m_CKeyToggle, m_CKeyLatch);
@@ -204,8 +203,9 @@ int zeGame::OnRenderOverlay(std::uint32_t) {
     if (!m_Started) return 1;
     auto* root = Zelta::Zelta::GetInstance();
     if (root->IsStereoEnabled()) ApplyStereoEyeOffset();
-    // The menus change page after the frame's update, and draw after this: a stage choice page
-    // shown in this frame offers only its open stages from its first picture on.
+    // The menus change page after the frame's update and draw after this: set here, a stage
+    // choice page offers only its open stages from its first picture on, and to the keys of the
+    // frames that follow.
     OfferOpenStages(m_ObjectiveGroups.size());
     if (m_WorldEvents) m_WorldEvents->Dispatch(Zelta::ZE_EVENT_RENDER);
     zeEventManager::Dispatch(Zelta::ZE_EVENT_RENDER);

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +238,9 @@ protected:
         return window;
     }
 
+    // Plays `mode` with taps of the link key until its end page shows, keeping pictures of the way.
+    void TapToTheEnd(const std::string& mode);
+
     Display* display_ = nullptr;
     pid_t pid_ = 0;
     fs::path home_, output_;
@@ -337,31 +342,32 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
 // the results, or it flies on to the crash page. The race's glider links to the course's first
 // goal and flies on to the crash page. Each end is a panel at the window's middle with its first
 // choice highlighted.
-TEST_F(PlayProgram, FreeRideAndRacingLinkAndReachTheirEnds) {
+void PlayProgram::TapToTheEnd(const std::string& mode) {
     const auto panel = [](int r, int g, int b) { return b > 80 && b > r + 40 && b > g + 20 && g < 100; };
     const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
     const auto ended = [&](const Picture& p) {
         return Share(p, 0.32, 0.40, 0.36, 0.44, panel) > 0.6 && Share(p, 0.42, 0.40, 0.58, 0.62, green) > 0.05;
     };
-    for (const char* mode : {"FreeRide", "Racing"}) {
-        SCOPED_TRACE(mode);
-        const std::string name = std::string(mode) == "Racing" ? "racing" : "freeride";
-        const std::optional<Window> window =
-            StartShown({std::string("-mode:") + mode}, (std::string("Zelta Game - ") + mode).c_str());
-        ASSERT_TRUE(window);
-        Picture last;
-        int status = -1;
-        for (int tap = 0; (status = WaitForExit(0)) == -1 && !ended(last = Grab(display_, *window)); ++tap) {
-            Tap(display_, XK_space);
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            if (tap % 40 == 20) Save(last, output_ / (name + "_1_flight_" + std::to_string(tap) + ".ppm"));
-        }
-        ASSERT_EQ(status, -1) << "the program ended before the ride's end";
-        Save(last, output_ / (name + "_2_end.ppm"));
-        Close(display_, *window);
-        EXPECT_EQ(WaitForExit(120), 0) << "the program did not end cleanly when its window was closed";
+    std::string name = mode;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::optional<Window> window = StartShown({"-mode:" + mode}, ("Zelta Game - " + mode).c_str());
+    ASSERT_TRUE(window);
+    Picture last;
+    int status = -1;
+    for (int tap = 0; (status = WaitForExit(0)) == -1 && !ended(last = Grab(display_, *window)); ++tap) {
+        Tap(display_, XK_space);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (tap % 40 == 20) Save(last, output_ / (name + "_1_flight_" + std::to_string(tap) + ".ppm"));
     }
+    ASSERT_EQ(status, -1) << "the program ended before the ride's end";
+    Save(last, output_ / (name + "_2_end.ppm"));
+    Close(display_, *window);
+    EXPECT_EQ(WaitForExit(120), 0) << "the program did not end cleanly when its window was closed";
 }
+
+TEST_F(PlayProgram, FreeRideLinksAndReachesItsEnd) { TapToTheEnd("FreeRide"); }
+
+TEST_F(PlayProgram, RacingLinksAndReachesItsEnd) { TapToTheEnd("Racing"); }
 
 // The Kids theme's first stage, as the editor's Play › Kids Campaign starts it: the tokens and the
 // gem lie on the flight to the link, and only their points (the link's alone fall short) open the

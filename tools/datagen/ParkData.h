@@ -6,7 +6,8 @@
 #include <vector>
 
 // Writes "Tropical/BaseEmpty.ttl", "Tropical/Base.ttl", "Tropical/Default.ttl",
-// "Tropical/Default.cvnprk" and "Kids/BaseEmpty.ttl" with `write`; false when one could not be made or written.
+// "Tropical/Default.cvnprk" and "Kids/BaseEmpty.ttl" with `write`; false when one could not be
+// made or written.
 bool WriteParkData(const std::filesystem::path& data,
                    bool (*write)(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes));
 

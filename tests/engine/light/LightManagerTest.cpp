@@ -100,6 +100,7 @@ TEST_F(LightManagerTest, ResetDeletesLightsAtOnceAndKeepsTheDeviceResources) {
     lights->GetLightMap()->AddLight(lamp, nullptr, nullptr, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
     lights->GetLightMap()->AddLight(nullptr, nullptr, nullptr, {5, 0, 0}, {0, 0, 1}, {0, 1, 0});
     auto* map = static_cast<Light::zeLightMapPlatform*>(lights->GetLightMap());
+    lights->Render();
     sys::gfx::ITexture* shadow = lights->GetShadowTexture();
     sys::gfx::ISurface* objectMap = lights->GetObjectMapSurface();
     ASSERT_NE(shadow, nullptr);
@@ -210,12 +211,21 @@ TEST_F(LightManagerTest, MaterialsBindTheLightMapThenTheShadowMapAfterTheirTextu
 TEST_F(LightManagerTest, RenderUploadsTheLightMapMatrixAndClearsTheShadowMapWhite) {
     device->ClearLog();
     LightManager* lights = StartLights(device, {1000, 50, -500});
-    // The new shadow map is cleared white once.
-    ASSERT_FALSE(device->clears.empty());
-    EXPECT_EQ(device->clears.front().color, 0xFFFFFFFFu);
-    EXPECT_EQ(device->clears.front().z, 1.0f);
-    EXPECT_EQ(device->clears.front().viewport.Width, 4096u);
     lights->Update();
+    // The shadow map is made by the first frame that draws, at the size wanted then, and cleared
+    // white once.
+    EXPECT_EQ(lights->GetShadowTexture(), nullptr);
+    Light::Settings::GetInstance()->m_ShadowMapSize = 512;
+    lights->Render();
+    // The shadow map's clear: white, at the far depth.
+    int shadowClears = 0;
+    for (const auto& clear : device->clears) {
+        EXPECT_NE(clear.viewport.Width, 4096u) << "a map at the settings' first size";
+        if (clear.color != 0xFFFFFFFFu || clear.z != 1.0f) continue;
+        ++shadowClears;
+        EXPECT_EQ(clear.viewport.Width, 512u);
+    }
+    EXPECT_EQ(shadowClears, 1);
     device->ClearLog();
     lights->Render();
     const Mat4 m = *lights->GetLightMap()->GetMatrix();
