@@ -23,6 +23,7 @@
 #include "sys/os/ErrorSink.h"
 #include "sys/os/Heap.h"
 #include "sys/os/StartFolder.h"
+#include "sys/os/StartUpTime.h"
 #include "sys/os/Text.h"
 #include "sys/window/SdlWindow.h"
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
                 if (scopedClock) frameClock.AdvanceSeconds(frameTime);
                 session.DrawFrame();
                 device->Present(nullptr, nullptr, nullptr, nullptr);
+                sys::os::ReportFirstPresentedFrame();
                 if (quitAfter > 0 && frame + 1 >= quitAfter) break;
                 // Without a constant frame time the game keeps to real time: no faster than the
                 // frame rate it is made for.

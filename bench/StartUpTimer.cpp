@@ -1,6 +1,7 @@
-// The start-up timer: launches the editor on the current display, as a person would, and prints
-// the time from its launch to its first presented picture, which the editor reports on standard
-// error when ZELTA_STARTUP_TIME is set. Run under a display: xvfb-run -a bench/startup_timer.
+// The start-up timer: launches the editor, then the play program as the editor's Play menu does,
+// on the current display, and prints the time from each launch to its first presented picture,
+// which each program reports on standard error when ZELTA_STARTUP_TIME is set. Run under a
+// display: xvfb-run -a bench/startup_timer.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,7 +19,7 @@ extern char** environ;
 namespace {
 
 // The editor's line, or an empty string when it did not come within the limit.
-std::string FirstFrameLine(const std::string& program, const std::string& dataFolder, int seconds) {
+std::string FirstFrameLine(const std::vector<std::string>& arguments, int seconds) {
     int out[2];
     if (::pipe(out) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -27,10 +28,11 @@ std::string FirstFrameLine(const std::string& program, const std::string& dataFo
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", 0, 0);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     ::setenv("ZELTA_STARTUP_TIME", "1", 1);
-    const std::string data = "-data:" + dataFolder;
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(data.c_str()), nullptr};
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) {
@@ -63,17 +65,28 @@ std::string FirstFrameLine(const std::string& program, const std::string& dataFo
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string program = argc > 1 ? argv[1] : ZELTA_EDITOR_PROGRAM;
-    const std::string data = argc > 2 ? argv[2] : ZELTA_BENCH_DATA_DIR;
+    const std::string data = "-data:" + std::string(argc > 1 ? argv[1] : ZELTA_BENCH_DATA_DIR);
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 2;
     }
-    const std::string line = FirstFrameLine(program, data, 120);
-    if (line.empty()) {
-        std::printf("editor: no presented frame within 120 s\n");
-        return 1;
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+    } programs[] = {
+        {"editor", {ZELTA_EDITOR_PROGRAM, data}},
+        {"play program",
+         {ZELTA_GAME_PROGRAM, "-mode:Campaign", "-theme:Tropical", "-windowed", "-width:1280", "-height:720", data}},
+    };
+    int failed = 0;
+    for (const auto& program : programs) {
+        const std::string line = FirstFrameLine(program.arguments, 120);
+        if (line.empty()) {
+            std::printf("%s: no presented frame within 120 s\n", program.name);
+            failed = 1;
+        } else {
+            std::printf("%s: %s (goal: 3 s)\n", program.name, line.c_str());
+        }
     }
-    std::printf("editor: %s (goal: 3 s)\n", line.c_str());
-    return 0;
+    return failed;
 }

@@ -1,7 +1,7 @@
 #include "editor/ViewRenderer.h"
 
 #include "editor/AppGlobals.h"
-#include "editor/StartUpTime.h"
+#include "sys/os/StartUpTime.h"
 #include "engine/core/Camera.h"
 #include "engine/core/FrameDevice.h"
 #include "engine/core/Zelta.h"
@@ -126,7 +126,7 @@ void ViewRenderer::Draw(bool editorInitialised) {
         Zelta::GUI::RenderGUIPass();
     }
     m_SwapChain->Present(nullptr, nullptr, 0);
-    if (editorInitialised) ReportFirstPresentedFrame();
+    if (editorInitialised) sys::os::ReportFirstPresentedFrame();
 }
 
 void ViewRenderer::Present() {

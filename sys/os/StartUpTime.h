@@ -3,8 +3,12 @@
 // presented picture, printed on standard error when ZELTA_STARTUP_TIME is set, for the start-up
 // timer (bench/StartUpTimer.cpp) to read.
 
+namespace sys::os {
+
 // Seconds since this process was started; negative when the system does not tell.
 double SecondsSinceLaunch();
 
 // Once: prints "first frame presented after S s" when the variable is set.
 void ReportFirstPresentedFrame();
+
+}  // namespace sys::os

@@ -1,4 +1,4 @@
-#include "editor/StartUpTime.h"
+#include "sys/os/StartUpTime.h"
 
 #include <unistd.h>
 
@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+namespace sys::os {
 
 double SecondsSinceLaunch() {
     // Field 22 of /proc/self/stat: the start time in clock ticks after boot; the name in field 2
@@ -37,3 +39,5 @@ void ReportFirstPresentedFrame() {
     std::fprintf(stderr, "first frame presented after %.3f s\n", SecondsSinceLaunch());
     std::fflush(stderr);
 }
+
+}  // namespace sys::os
