@@ -178,8 +178,8 @@ void Ring(Boxes& out, const Vec3& centre, float radius, bool upright, int count,
     }
 }
 
-// The boxes with a speck added where their bounds fall short, so that they centre on the origin:
-// a ride that re-centres the part on its placement then leaves the boxes where they were drawn.
+// The boxes with a tiny one added where their bounds fall short, so that they centre on the
+// origin: a ride that re-centres the part on its placement then leaves them where they were drawn.
 Boxes Centred(Boxes boxes) {
     Vec3 low{0, 0, 0}, high{0, 0, 0};
     for (const RideBox& box : boxes) {
