@@ -24,10 +24,11 @@ struct TextFile {
 // unsteered flight (x 60, 192 up from z 450 on), so a player who only links collects them; their
 // time limit is 0 (no time bonus: the score is the points), and the link's 500 points alone fall
 // short of stage 1's first target, so only a ride that collected its tokens opens stage 2. Stage
-// 1's windmill stands left of the flight, short of its goal, and its balloon "WindmillInit"
-// sets the fan turning. A stage's first token of a kind and pattern shares its group with the
-// other stages' first such token, and the group answers to the last stage's name: so no later
-// stage has a balloon.
+// 1 is a fair: its rides stand either side of the flight, short of and beyond its goal, and a
+// row of balloons on the flight ("FerrusInit", "WindmillInit" ...) sets each turning; the dark
+// rides, which start by themselves, stand beside the take-off. A stage's first token of a kind
+// and pattern shares its group with the other stages' first such token, and the group answers to
+// the last stage's name: so no later stage has a balloon, and the rides stand in stage 1 alone.
 inline constexpr TextFile kLevelFiles[] = {
     {"Tropical/MI/Stage0.lvl",
      "0 0 1\n"
@@ -60,14 +61,32 @@ inline constexpr TextFile kLevelFiles[] = {
      "Goal1 StationEntrance Steel 60 221 900 0 0 0 1 1 1\n"
      "1\n"
      "Barrel1 Barrel Static 120 190 520 0 0 0 1 1 1\n"
-     "5\n"
+     "13\n"
      "Row1 StraightForward 60 192 460 0 0 0 1 1 1\n"
+     "FerrusInit BrakeSingle 60 192 555 0 0 0 1 1 1\n"
+     "BiplaneInit BrakeSingle 60 192 565 0 0 0 1 1 1\n"
+     "DinoInit BrakeSingle 60 192 575 0 0 0 1 1 1\n"
+     "CarouselInit BrakeSingle 60 192 585 0 0 0 1 1 1\n"
      "Ticket1 AcceleratorSingle 60 192 600 0 0 0 1 1 1\n"
+     "SpaceShuttleInit BrakeSingle 60 192 612 0 0 0 1 1 1\n"
+     "FWInit BrakeSingle 60 192 621 0 0 0 1 1 1\n"
      "WindmillInit BrakeSingle 60 192 630 0 0 0 1 1 1\n"
+     "CondorInit BrakeSingle 60 192 642 0 0 0 1 1 1\n"
+     "SeamonsterInit BrakeSingle 60 192 651 0 0 0 1 1 1\n"
      "Gem1 Gem 60 192 660 0 0 0 1 1 1\n"
      "Marker1 Arrow 100 200 720 0 0 0 1 1 1\n"
-     "1\n"
+     "11\n"
      "WM -20 140 800 0 180 0 2 2 2\n"
+     "FerrisWheel -120 48 560 0 0 0 1 1 1\n"
+     "Biplane 300 59 620 0 0 0 1 1 1\n"
+     "SpaceShuttle 220 137 780 0 0 0 1 1 1\n"
+     "Dino -140 72 650 0 0 0 1 1 1\n"
+     "Seamonster 250 170 900 0 0 0 1 1 1\n"
+     "FerrisWheel2 -150 140 900 0 0 0 2 2 2\n"
+     "Carousel 150 100 740 0 0 0 1 1 1\n"
+     "Condor -110 189 1000 0 0 0 1 1 1\n"
+     "DayNightDay -230 38 470 0 0 0 1 1 1\n"
+     "DayNightNight 330 38 470 0 0 0 1 1 1\n"
      "0 1500 2000 2500\n"},
     {"Kids/MI/Stage2.lvl",
      "2 0 1\n"

@@ -458,24 +458,25 @@ int main(int argc, char** argv) {
     ok &= WriteIfChanged(data / "Models" / "Static" / "TokenBalloon.stm", MakeStaticMeshBox(2.5f, 3.0f, 2.5f));
     ok &= WriteIfChanged(data / "Models" / "Static" / "TokenStuntGem.stm", MakeStaticMeshBox(4.0f, 6.0f, 4.0f));
     ok &= WriteIfChanged(data / "Models" / "Static" / "TokenGlow.stm", MakeStaticMeshBox(4.5f, 4.5f, 4.5f));
-    // The Kids windmill: a tower reaching to the fan's hub and one long blade that turns about it.
-    ok &= WriteIfChanged(data / "Models" / "Static" / "WindmillTower.stm", MakeStaticMeshBox(3.0f, 22.0f, 3.0f));
-    ok &= WriteIfChanged(data / "Models" / "Static" / "WindmillFan.stm", MakeStaticMeshBox(1.0f, 14.0f, 0.6f));
-    // Their plain colours, blue, green, red (a pale glow round each token kind).
-    struct Colour {
-        const char* file;
-        std::uint8_t b, g, r;
-    };
-    static constexpr Colour kTokenColours[] = {
-        {"Gem", 230, 160, 30},          {"GemGlow", 255, 230, 160},    {"Ticket", 40, 200, 250},
-        {"TicketGlow", 170, 240, 255},  {"Balloon", 50, 40, 220},      {"BalloonGlow", 170, 160, 255},
-        {"Bronze", 40, 110, 190},       {"BronzeGlow", 150, 200, 240}, {"Silver", 200, 200, 205},
-        {"SilverGlow", 245, 245, 250},  {"Gold", 20, 190, 250},        {"GoldGlow", 160, 240, 255},
-        {"WindmillTower", 60, 80, 170}, {"WindmillFan", 235, 235, 240}};
-    for (const Colour& colour : kTokenColours) {
-        std::vector<std::uint8_t> texels;
-        for (int i = 0; i < 4 * 4; ++i) texels.insert(texels.end(), {colour.b, colour.g, colour.r, 255});
-        ok &= WriteIfChanged(data / "Textures" / "Tokens" / (std::string(colour.file) + ".tga"), MakeTga(4, 4, texels));
+    // The tokens' and the Kids rides' plain colours, and the rides' part models.
+    {
+        namespace Sample = Zelta::SampleScene;
+        const auto solid = [](Sample::Bgr colour) {
+            std::vector<std::uint8_t> texels;
+            for (int i = 0; i < 4 * 4; ++i) texels.insert(texels.end(), {colour.b, colour.g, colour.r, 255});
+            return MakeTga(4, 4, texels);
+        };
+        for (const Sample::TokenModel& token : Sample::kKidsLevelTokens)
+            ok &= WriteIfChanged(data / DataRelative(token.texture), solid(token.colour));
+        for (const Sample::RidePart& part : Sample::KidsLevelRideParts()) {
+            ok &= WriteIfChanged(data / DataRelative(part.texture), solid(part.colour));
+            for (const Sample::RideElement& element : part.elements) {
+                std::vector<datagen::Box> boxes;
+                for (const Sample::RideBox& box : element.boxes)
+                    boxes.push_back({{box.min.x, box.min.y, box.min.z}, {box.max.x, box.max.y, box.max.z}});
+                ok &= WriteIfChanged(data / DataRelative(element.model), datagen::Boxes(boxes));
+            }
+        }
     }
     // The openings train's car: a box as wide as the track and four units long.
     ok &= WriteIfChanged(data / "Models" / "Static" / "OpeningsCar.stm", MakeStaticMeshBox(1.0f, 0.75f, 2.0f));
@@ -672,6 +673,11 @@ int main(int argc, char** argv) {
         ok &= WriteIfChanged(data / "Common" / "Textures" / blip, MakeRoundTga(16, [](double) {
                                  return std::array<std::uint8_t, 4>{255, 255, 255, 255};
                              }));
+    // The score picture some rides make when their stage loads: a gold coin with a darker rim.
+    ok &= WriteIfChanged(data / "Common" / "Textures" / "500Points.tga", MakeRoundTga(32, [](double r) {
+                             return r > 0.8 ? std::array<std::uint8_t, 4>{20, 140, 200, 255}
+                                            : std::array<std::uint8_t, 4>{40, 200, 250, 255};
+                         }));
     ok &= WriteTrackLookData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteMaterialData(data, {MakeDdsArgb, WriteIfChanged});
     ok &= WriteEngineTrackData(data, WriteIfChanged);

@@ -6,7 +6,8 @@
 //   --input KEYS    virtual-key codes (decimal, comma-separated): "K" held in every frame, "K@F"
 //                   pressed in frame F only, "K@F-G" held from frame F through G; may be repeated
 //   --dump          prints the stages, their objectives (name, counted and hidden flags, instance
-//                   count), each token group's tokens collected of all, and placements; the ride
+//                   count), each token group's tokens collected of all, each prop with a mesh of
+//                   its own (the rides) shown or not and where it stands, and placements; the ride
 //                   props started (a digit each: dino, carousel, ferris wheel, condor, ferris
 //                   ride, windmill, shuttle, biplane, sea monster); the unlocked and current
 //                   stages, the current coaster's first train's ride state, the menu page shown
@@ -122,6 +123,17 @@ void Dump(const zeGame& game) {
                 }
                 std::printf("  collected %s %zu of %zu\n", sys::os::WideToUtf8(objective->m_SecondName).c_str(),
                             collected, token->m_Tokens.size());
+            }
+        }
+        // The props with a mesh of their own, the rides: whether each shows, and where.
+        for (const zeGame::zeObjective* objective : group->m_Objectives) {
+            if (!objective) continue;
+            for (const zeGame::zeObjectiveInstance* instance : objective->m_Instances) {
+                Zelta::zeIInstance* main = instance ? instance->m_MainInstance : nullptr;
+                if (!main) continue;
+                const Zelta::Vec3 at = main->GetPosition();
+                std::printf("  shown %s %d at %.0f %.0f %.0f\n", sys::os::WideToUtf8(objective->m_Name).c_str(),
+                            main->GetVisible() ? 1 : 0, at.x, at.y, at.z);
             }
         }
         for (const zeGame::zePlacement* placement : group->m_Placements)

@@ -66,34 +66,56 @@ inline constexpr PropModel kGameLevelProps[] = {
     {L"Barrel1", L"Models\\Static\\Crate.stm"},
     {L"Pyramid1", L"Models\\Static\\Crate.stm"},
 };
+// A plain colour of the generated textures, as the files store it.
+struct Bgr {
+    std::uint8_t b, g, r;
+};
 // The Kids theme's collectables, in its game level beside the props: each token kind and its glow
-// (the glow shown while the glider flies level with it), a model and a texture each.
+// (the glow shown while the glider flies level with it), a model and a texture of one colour each.
 struct TokenModel {
     const wchar_t* name;
     const wchar_t* model;
     const wchar_t* texture;
+    Bgr colour;
 };
 inline constexpr TokenModel kKidsLevelTokens[] = {
-    {L"TokenGem", L"Models\\Static\\TokenGem.stm", L"Textures\\Tokens\\Gem.tga"},
-    {L"TokenGemGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\GemGlow.tga"},
-    {L"TokenTicket", L"Models\\Static\\TokenTicket.stm", L"Textures\\Tokens\\Ticket.tga"},
-    {L"TokenTicketGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\TicketGlow.tga"},
-    {L"TokenBalloon", L"Models\\Static\\TokenBalloon.stm", L"Textures\\Tokens\\Balloon.tga"},
-    {L"TokenBalloonGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\BalloonGlow.tga"},
-    {L"TokenGemBronze", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Bronze.tga"},
-    {L"TokenGemBronzeGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\BronzeGlow.tga"},
-    {L"TokenGemSilver", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Silver.tga"},
-    {L"TokenGemSilverGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\SilverGlow.tga"},
-    {L"TokenGemGold", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Gold.tga"},
-    {L"TokenGemGoldGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\GoldGlow.tga"},
+    {L"TokenGem", L"Models\\Static\\TokenGem.stm", L"Textures\\Tokens\\Gem.tga", {230, 160, 30}},
+    {L"TokenGemGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\GemGlow.tga", {255, 230, 160}},
+    {L"TokenTicket", L"Models\\Static\\TokenTicket.stm", L"Textures\\Tokens\\Ticket.tga", {40, 200, 250}},
+    {L"TokenTicketGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\TicketGlow.tga", {170, 240, 255}},
+    {L"TokenBalloon", L"Models\\Static\\TokenBalloon.stm", L"Textures\\Tokens\\Balloon.tga", {50, 40, 220}},
+    {L"TokenBalloonGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\BalloonGlow.tga", {170, 160, 255}},
+    {L"TokenGemBronze", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Bronze.tga", {40, 110, 190}},
+    {L"TokenGemBronzeGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\BronzeGlow.tga", {150, 200, 240}},
+    {L"TokenGemSilver", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Silver.tga", {200, 200, 205}},
+    {L"TokenGemSilverGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\SilverGlow.tga", {245, 245, 250}},
+    {L"TokenGemGold", L"Models\\Static\\TokenStuntGem.stm", L"Textures\\Tokens\\Gold.tga", {20, 190, 250}},
+    {L"TokenGemGoldGlow", L"Models\\Static\\TokenGlow.stm", L"Textures\\Tokens\\GoldGlow.tga", {160, 240, 255}},
 };
-// The Kids theme's windmill, a ride prop: its tower and its fan, each placed once in the game
-// level; a stage's named prop "WM" stands the pair where the level file says and turns the fan
-// once the player collects the token named "WindmillInit".
-inline constexpr TokenModel kKidsLevelRideParts[] = {
-    {L"WM", L"Models\\Static\\WindmillTower.stm", L"Textures\\Tokens\\WindmillTower.tga"},
-    {L"WindmillFan01", L"Models\\Static\\WindmillFan.stm", L"Textures\\Tokens\\WindmillFan.tga"},
+// The Kids theme's ride props, each a set of part meshes under the names the ride factories look
+// up, placed in the game level and taken over by a stage's named prop ("WM", "FerrisWheel", "Dino"
+// ...) which stands them where the level file says and sets them moving once the player collects
+// the ride's start balloon ("WindmillInit", "FerrusInit", "DinoInit" ...). A part is boxes corner
+// to corner in its own frame, each of its elements a model file of its own; one texture of one
+// colour. Parts whose ride re-centres them on where it places them (the dark rides' parts and the
+// array rides' first parts) have boxes whose bounds centre on the origin.
+struct RideBox {
+    Vec3 min, max;
 };
+struct RideElement {
+    std::wstring model;
+    std::vector<RideBox> boxes;
+    bool body = false;  // a static physics box, named after the instance as the Ferris ride asks
+};
+struct RidePart {
+    std::wstring name;
+    std::wstring texture;
+    Bgr colour;
+    std::vector<RideElement> elements;
+    // How many placed items the ride animates (the dark rides' flocks and herds), one otherwise.
+    std::int32_t instances = 1;
+};
+const std::vector<RidePart>& KidsLevelRideParts();
 // The one-car model of the play modes' openings train, in the game level beside the props; the
 // game finds it by this name.
 inline constexpr const wchar_t* kOpeningsCarName = L"Openings Car";
@@ -186,7 +208,7 @@ struct DefaultSceneOptions {
 // The game level: the ground of the data folder (height map, its two further images and the
 // twelve ground textures), a sun, no items and no radar, and the meshes its stages' props and
 // arrows are made from (kGameLevelProps) and the openings train's car, with `kids` the Kids
-// theme's collectables (kKidsLevelTokens) and ride parts (kKidsLevelRideParts) too. Null when the
+// theme's collectables (kKidsLevelTokens) and ride parts (KidsLevelRideParts) too. Null when the
 // table is full.
 SceneRecord* AppendGameLevelScene(Project::zeProject& project, bool kids = false);
 

@@ -7,14 +7,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/project/DescProject.h"
+#include "engine/project/MeshDesc.h"
+#include "engine/project/MeshPart.h"
+#include "engine/project/Project.h"
+#include "engine/project/SceneItem.h"
+#include "engine/project/SceneItemObjects.h"
+#include "engine/project/SceneRecord.h"
 #include "game/play/LevelFile.h"
 #include "tests/game/GameFixture.h"
 #include "tools/datagen/PlayData.h"
+#include "tools/samplescene/SampleScene.h"
 
 namespace {
 
@@ -289,14 +298,101 @@ TEST_F(LevelFileGameTest, ReadersTakeTheFileWholeWithinTheLimit) {
     EXPECT_TRUE(items.empty());
 }
 
+std::vector<std::wstring> Numbered(std::vector<std::wstring> names, const std::wstring& stem, int last,
+                                   bool twoDigits) {
+    for (int i = 1; i <= last; ++i) names.push_back(stem + (twoDigits && i < 10 ? L"0" : L"") + std::to_wstring(i));
+    return names;
+}
+
+// The part meshes each ride item of a level file takes from the game level, by its factory, and
+// how many placed items of each the ride animates.
+struct RideNeeds {
+    std::vector<std::wstring> parts;
+    std::map<std::wstring, std::size_t> instances = {};
+};
+const std::map<std::wstring, RideNeeds>& Rides() {
+    static const std::map<std::wstring, RideNeeds> rides{
+        {L"WM", {{L"WM", L"WindmillFan01"}}},
+        {L"FerrisWheel", {{L"FerrisWheel", L"FerrisWheelL", L"FerrisBaseL"}}},
+        {L"Biplane", {{L"Biplane", L"BiplaneE", L"BiplaneTower2", L"BiplaneGround", L"BiplaneTower"}}},
+        {L"SpaceShuttle", {{L"SRShuttle", L"SRArm", L"SRGround", L"SRSupport"}}},
+        {L"Dino", {Numbered(Numbered({L"DinoBase01"}, L"DinoPole", 6, true), L"DinoDino", 6, true)}},
+        {L"Seamonster",
+         {Numbered(Numbered(Numbered(Numbered({L"SeamonsterHead", L"SeamonsterPupil_R", L"SeamonsterPupil_L"},
+                                              L"SeamonsterArm", 8, false),
+                                     L"SeamonsterHand", 8, false),
+                            L"SeamonsterShip", 8, false),
+                   L"SeamonsterSail", 8, false)}},
+        {L"FerrisWheel2", {Numbered({L"FW", L"FWStar01"}, L"FWBalloon", 8, true)}},
+        {L"Carousel",
+         {{L"CarouselBaseConcrete", L"Carousel", L"CarouselHorse1", L"CarouselHorse2", L"CarouselTurnCenter1",
+           L"CarouselTurnCenter2", L"CarouselTurnRail", L"CarouselTurnStairs"}}},
+        {L"Condor",
+         {Numbered({L"Condor", L"CondorPipes", L"CondorTop", L"CondorPart", L"CondorSpinner"}, L"CondorCar", 4,
+                   false)}},
+        {L"DayNightDay",
+         {{L"DNDTrack",
+           L"DNDDonkey",
+           L"DNDLion",
+           L"DNDGiraffe",
+           L"DNDWeeds",
+           L"DNDGrass",
+           L"DNDTree",
+           L"DNDDome",
+           L"DNDSmallHut",
+           L"DNDBalloon",
+           L"DND",
+           L"DNDBirdLwing",
+           L"DNDBirdBody",
+           L"DNDBirdRwing",
+           L"DNDButterfly",
+           L"DNDButterflyLWing",
+           L"DNDButterflyRWing",
+           L"DNDDuck1",
+           L"DNDDuck2",
+           L"DNDElephantREar",
+           L"DNDElephantLEar",
+           L"DNDElephantHead",
+           L"DNDElephantBody",
+           L"DNDMonkeyBody",
+           L"DNDTurtle"},
+          {{L"DNDBirdLwing", 3},
+           {L"DNDBirdBody", 3},
+           {L"DNDBirdRwing", 3},
+           {L"DNDButterfly", 6},
+           {L"DNDButterflyLWing", 6},
+           {L"DNDButterflyRWing", 6},
+           {L"DNDDuck2", 2},
+           {L"DNDElephantREar", 3},
+           {L"DNDElephantLEar", 3},
+           {L"DNDElephantHead", 3},
+           {L"DNDElephantBody", 3},
+           {L"DNDMonkeyBody", 3},
+           {L"DNDTurtle", 3}}}},
+        {L"DayNightNight",
+         {{L"DNNBalloon", L"DNN", L"DNNDome", L"DNNGrass", L"DNNHutExit", L"DNNOwl", L"DNNTrack", L"DNNTree",
+           L"DNNWeeds", L"DNNTurtle", L"DNNFoxBody", L"DNNFoxHead", L"DNNMonkeyBody", L"DNNMouseBody", L"DNNMouseHead"},
+          {{L"DNNTurtle", 3},
+           {L"DNNFoxBody", 3},
+           {L"DNNFoxHead", 3},
+           {L"DNNMonkeyBody", 3},
+           {L"DNNMouseBody", 3},
+           {L"DNNMouseHead", 3}}}},
+    };
+    return rides;
+}
+
 // The sample stages the data generator writes: every Tropical item a track goal or a simple prop
 // (no arrow), the Kids stages with their tokens and arrows read in their theme, the Campaign's
 // stage 1 led first to a station entrance, and at least fifteen pads for the Racing extra stage.
+// Every ride a stage can name stands in some Kids stage, and the Kids game level holds each part
+// mesh a placed ride takes, placed as often as the ride animates it (times the rides of that kind
+// the stage names), the Ferris wheel's gondolas each with a physics box.
 TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     const struct {
         std::size_t goals, props, tokens, arrows, named;
-    } expected[] = {{1, 1, 0, 0, 0}, {3, 2, 0, 0, 0}, {2, 1, 0, 0, 0}, {1, 0, 0, 0, 0},
-                    {1, 1, 4, 1, 1}, {1, 0, 2, 1, 0}, {2, 0, 0, 0, 0}};  // Tropical, Kids, Racing
+    } expected[] = {{1, 1, 0, 0, 0},   {3, 2, 0, 0, 0}, {2, 1, 0, 0, 0}, {1, 0, 0, 0, 0},
+                    {1, 1, 12, 1, 11}, {1, 0, 2, 1, 0}, {2, 0, 0, 0, 0}};  // Tropical, Kids, Racing
     ASSERT_EQ(std::size(playdata::kLevelFiles), std::size(expected));
     for (std::size_t f = 0; f < std::size(expected); ++f) {
         SCOPED_TRACE(playdata::kLevelFiles[f].path);
@@ -328,6 +424,39 @@ TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     LevelFile::ParsePlacements(Bytes(playdata::kPlacementFile.text), pads);
     EXPECT_EQ(pads.size(), playdata::kPlacementCount);
     EXPECT_GE(pads.size(), 15u);
+
+    Zelta::Project::zeDescProject record;
+    record.m_Name = L"Kids Level";
+    Zelta::Project::zeProject project(&record);
+    const Zelta::SceneRecord* level = Zelta::SampleScene::AppendGameLevelScene(project, true);
+    ASSERT_NE(level, nullptr);
+    std::map<std::wstring, const Zelta::MeshDesc*> meshes;
+    std::map<std::wstring, std::size_t> placed;
+    for (const Zelta::MeshDesc* desc : level->meshDescs) meshes[desc->m_Name] = desc;
+    for (const Zelta::SceneItem* item : level->items) ++placed[level->meshDescs[item->m_MeshDescIndex]->m_Name];
+    std::map<std::wstring, std::size_t> shipped;
+    for (const playdata::TextFile& file : playdata::kLevelFiles) {
+        if (!std::string_view(file.path).starts_with("Kids/")) continue;
+        SCOPED_TRACE(file.path);
+        std::map<std::wstring, std::size_t> named;
+        for (const zeStage& item : Parse(file.text, zeGame::kModeCampaign, true).items)
+            if (item.m_Values[0] == 3 && Rides().contains(item.m_Name)) ++named[item.m_Name];
+        for (const auto& [ride, count] : named) {
+            shipped[ride] += count;
+            const RideNeeds& needs = Rides().at(ride);
+            for (const std::wstring& part : needs.parts) {
+                SCOPED_TRACE(part);
+                ASSERT_TRUE(meshes.contains(part));
+                const auto each = needs.instances.find(part);
+                EXPECT_GE(placed[part], count * (each == needs.instances.end() ? 1 : each->second));
+            }
+        }
+    }
+    for (const auto& [ride, needs] : Rides()) EXPECT_GT(shipped[ride], 0u) << "no Kids stage names the ride";
+    const Zelta::MeshDesc& ferris = *meshes.at(L"FerrisWheel");
+    ASSERT_GE(ferris.m_PartList.size(), 2u);
+    for (std::size_t p = 1; p < ferris.m_PartList.size(); ++p)
+        EXPECT_EQ(ferris.m_PartList[p]->m_Weight, static_cast<float>(Zelta::Project::kPhysicsStaticBox));
 }
 
 }  // namespace
