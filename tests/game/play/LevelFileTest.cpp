@@ -291,12 +291,14 @@ TEST_F(LevelFileGameTest, ReadersTakeTheFileWholeWithinTheLimit) {
 
 // The sample stages the data generator writes: every Tropical item a track goal or a simple prop
 // (no arrow), the Kids stages with their tokens and arrows read in their theme, the Campaign's
-// stage 1 led first to a station entrance, and at least fifteen pads for the Racing extra stage.
+// stage 1 led first to a station entrance, the first race ending at one, and at least fifteen
+// pads for the Racing extra stage.
 TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     const struct {
         std::size_t goals, props, tokens, arrows, named;
-    } expected[] = {{1, 1, 0, 0, 0}, {3, 2, 0, 0, 0}, {2, 1, 0, 0, 0}, {1, 0, 0, 0, 0},
-                    {1, 1, 4, 1, 1}, {1, 0, 2, 1, 0}, {2, 0, 0, 0, 0}};  // Tropical, Kids, Racing
+    } expected[] = {{1, 1, 0, 0, 0}, {3, 2, 0, 0, 0}, {2, 1, 0, 0, 0},  // Tropical
+                    {1, 0, 0, 0, 0}, {1, 1, 4, 1, 1}, {1, 0, 2, 1, 0},  // Kids
+                    {2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}};                  // Racing
     ASSERT_EQ(std::size(playdata::kLevelFiles), std::size(expected));
     for (std::size_t f = 0; f < std::size(expected); ++f) {
         SCOPED_TRACE(playdata::kLevelFiles[f].path);
@@ -324,6 +326,10 @@ TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     const Parsed stage1 = Parse(playdata::kLevelFiles[1].text);
     ASSERT_GE(stage1.items.size(), 3u);
     EXPECT_EQ(stage1.items[0].m_Values[1], 60);  // the goal the guidance leads to first
+    const Parsed race1 = Parse(playdata::kLevelFiles[7].text, zeGame::kModeRacing);
+    ASSERT_FALSE(race1.items.empty());
+    EXPECT_EQ(race1.items.back().m_Values[1], 60);  // linked last, it closes the course
+    EXPECT_FALSE(race1.values.noFinalPiece);
     std::vector<zeGame::zePlacement> pads;
     LevelFile::ParsePlacements(Bytes(playdata::kPlacementFile.text), pads);
     EXPECT_EQ(pads.size(), playdata::kPlacementCount);
