@@ -411,7 +411,9 @@ int zeGame::UpdateRide() {
             }
 
             // Arrival: the train crossed its station's start distance slowly enough to stop there.
-            if (state == 3 && under && std::fabs(follow->GetSpeed()) < 10.0f) {
+            // A train that has taken off is held at its track's end, though its follower may have
+            // run on past that end onto the station in the frame it took off.
+            if (state == 3 && !m_Gliding && under && std::fabs(follow->GetSpeed()) < 10.0f) {
                 float stop = 77.0f;
                 if (StationStart(*under, stop)) {
                     const float now = follow->GetDistance();

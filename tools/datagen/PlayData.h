@@ -1,7 +1,7 @@
 #pragma once
-// The play mode's sample data: the Tropical and Kids stages, the Racing stage, the pads of the Racing extra
-// stage and the six game sounds. Header-only tables, so that tests read the same texts the data
-// generator writes.
+// The play mode's sample data: the Tropical and Kids stages, the Racing stages, the pads of the
+// Racing extra stage and the six game sounds. Header-only tables, so that tests read the same texts
+// the data generator writes.
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
@@ -102,6 +102,19 @@ inline constexpr TextFile kLevelFiles[] = {
      "0 0 2\n"
      "RaceGoal1 Straight Steel 0 50 300 0 0 0 1 1 1\n"
      "RaceGoal2 Helix Steel 0 50 600 0 0 0 1 1 1\n"
+     "0\n"},
+    // The first race. A race reaches its results only where the train comes back to the station,
+    // which only a level stage's station entrance leads it to (the extra stage has none). Each
+    // goal's entrance lies straight ahead of where the glider leaves the one before, within link
+    // reach: the openings' end (60, 212, 548) heading +z, the right turn's end heading +x, the left
+    // turn's end heading +z. The finish climbs 22 from the glider, as the Campaign's does, so the
+    // train stops in the station. A Tropical stage has no time limit and its ride stops 60 s after
+    // the start: the race ends in 47.
+    {"Tropical/MI/Racing/Stage1.lvl",
+     "1 0 3\n"
+     "Turn1 TurnRight90 Steel 60 212 680 0 0 0 1 1 1\n"
+     "Turn2 TurnLeft90 Steel 250 212 730 90 0 0 1 1 1\n"
+     "Finish StationEntrance Steel 300 241 870 0 0 0 1 1 1\n"
      "0\n"},
 };
 

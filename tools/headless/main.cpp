@@ -11,7 +11,8 @@
 //                   props started (a digit each: dino, carousel, ferris wheel, condor, ferris
 //                   ride, windmill, shuttle, biplane, sea monster); the unlocked and current
 //                   stages, the current coaster's first train's ride state, the menu page shown
-//                   (on the stage choice, its rows: 1 open, 0 locked) and the profile's path
+//                   (on the stage choice, its rows: 1 open, 0 locked), the ride's points and
+//                   score (the results' score) and the profile's path
 //   --shot FILE     saves the last frame as a PNG
 // Exits 0 only when no error message was reported.
 #include <algorithm>
@@ -163,6 +164,7 @@ void Dump(const zeGame& game) {
         std::printf("\n");
     }
     std::printf("ride points %d track %d objectives %d\n", g_RidePoints, g_TrackCounter, g_CompletedObjectives);
+    std::printf("ride score %d\n", game.GetRideScore());
     const std::filesystem::path documents = sys::os::DocumentsFolder();
     std::printf("profile %s\n",
                 documents.empty()

@@ -384,15 +384,17 @@ const std::map<std::wstring, RideNeeds>& Rides() {
 
 // The sample stages the data generator writes: every Tropical item a track goal or a simple prop
 // (no arrow), the Kids stages with their tokens and arrows read in their theme, the Campaign's
-// stage 1 led first to a station entrance, and at least fifteen pads for the Racing extra stage.
-// Every ride a stage can name stands in some Kids stage, and the Kids game level holds each part
-// mesh a placed ride takes, placed as often as the ride animates it (times the rides of that kind
-// the stage names), the Ferris wheel's gondolas each with a physics box.
+// stage 1 led first to a station entrance, the first race ending at one, and at least fifteen
+// pads for the Racing extra stage. Every ride a stage can name stands in some Kids stage, and the
+// Kids game level holds each part mesh a placed ride takes, placed as often as the ride animates
+// it (times the rides of that kind the stage names), the Ferris wheel's gondolas each with a
+// physics box.
 TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     const struct {
         std::size_t goals, props, tokens, arrows, named;
-    } expected[] = {{1, 1, 0, 0, 0},   {3, 2, 0, 0, 0}, {2, 1, 0, 0, 0}, {1, 0, 0, 0, 0},
-                    {1, 1, 12, 1, 11}, {1, 0, 2, 1, 0}, {2, 0, 0, 0, 0}};  // Tropical, Kids, Racing
+    } expected[] = {{1, 1, 0, 0, 0}, {3, 2, 0, 0, 0},   {2, 1, 0, 0, 0},  // Tropical
+                    {1, 0, 0, 0, 0}, {1, 1, 12, 1, 11}, {1, 0, 2, 1, 0},  // Kids
+                    {2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}};                    // Racing
     ASSERT_EQ(std::size(playdata::kLevelFiles), std::size(expected));
     for (std::size_t f = 0; f < std::size(expected); ++f) {
         SCOPED_TRACE(playdata::kLevelFiles[f].path);
@@ -420,6 +422,10 @@ TEST(LevelFileTest, SampleStagesReadAsLaidOut) {
     const Parsed stage1 = Parse(playdata::kLevelFiles[1].text);
     ASSERT_GE(stage1.items.size(), 3u);
     EXPECT_EQ(stage1.items[0].m_Values[1], 60);  // the goal the guidance leads to first
+    const Parsed race1 = Parse(playdata::kLevelFiles[7].text, zeGame::kModeRacing);
+    ASSERT_FALSE(race1.items.empty());
+    EXPECT_EQ(race1.items.back().m_Values[1], 60);  // linked last, it closes the course
+    EXPECT_FALSE(race1.values.noFinalPiece);
     std::vector<zeGame::zePlacement> pads;
     LevelFile::ParsePlacements(Bytes(playdata::kPlacementFile.text), pads);
     EXPECT_EQ(pads.size(), playdata::kPlacementCount);

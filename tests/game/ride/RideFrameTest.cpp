@@ -525,6 +525,33 @@ TEST_F(RideFrame, CarGlidesOffTheTrackEnd) {
     }
 }
 
+// A car that leaves the open end within a frame runs its follower on past the end, round onto
+// the first piece: at the play modes' station, whose train starts at its beginning, it takes off
+// all the same and has not arrived.
+TEST_F(RideFrame, CarGlidingOffTheEndHasNotArrivedAtTheStation) {
+    auto* station = new zeGame::zeStation();
+    station->m_Dimensions[14] = 0.0f;
+    inspect->StationList().push_back(station);
+    coaster->m_TrackPieceList[0]->m_AttachmentKind = 0;
+    coaster->m_TrackPieceList[0]->m_StationIndex = 0;
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    g_TrackRide = 0;
+    coaster->m_ClosedCircuit = 0;
+    game->StartRide();
+    Place(*train, 2, 99.0f, 30.0f);  // 1.47 a frame: past the end
+    Frames(1);
+    EXPECT_EQ(inspect->Gliding(), 1);
+    EXPECT_EQ(train->m_RideState, 3);
+    const Vec3 at = game->GetGliderNode()->GetPosition();
+    EXPECT_GE(at.z, 300.0f);
+    Frames(1);  // held at the end of the track, which now grows behind the glider
+    EXPECT_EQ(train->m_RideState, 3);
+    const auto end = static_cast<std::int32_t>(coaster->m_TrackPieceList.size()) - 1;
+    EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), end);
+    EXPECT_GT(coaster->m_TrackPieceList.size(), 3u);
+    game->StopRide(0);
+}
+
 // Below the clearance height (57, 40 for "Kids") a dive steeper than 45 degrees crashes; a
 // flatter glider is put on the clearance height, flying level. The ground is checked at the end of
 // the frame, once for each car part: a crash it finds begins the next frame, and a train stopped
