@@ -133,9 +133,9 @@ namespace {
 
 template <class Ride>
 zeGame::zeObjective* CreateDarkRide(zeGame& game, std::int32_t stage, const std::wstring& objectiveName,
-                                    const std::vector<const wchar_t*>& partNames) {
+                                    const std::vector<std::wstring>& partNames) {
     std::vector<Zelta::Mesh::zeIStaticMesh*> meshes;
-    for (const wchar_t* name : partNames) {
+    for (const std::wstring& name : partNames) {
         Zelta::Mesh::zeIStaticMesh* mesh = FindMesh(name);
         if (!mesh) {
             ReportMissingRidePart(game, objectiveName, name);
@@ -168,42 +168,51 @@ zeGame::zeObjective* CreateDarkRide(zeGame& game, std::int32_t stage, const std:
 
 }  // namespace
 
+const std::vector<std::wstring>& DayRideParts() {
+    static const std::vector<std::wstring> kParts = {L"DNDTrack",
+                                                     L"DNDDonkey",
+                                                     L"DNDLion",
+                                                     L"DNDGiraffe",
+                                                     L"DNDWeeds",
+                                                     L"DNDGrass",
+                                                     L"DNDTree",
+                                                     L"DNDDome",
+                                                     L"DNDSmallHut",
+                                                     L"DNDBalloon",
+                                                     L"DND",
+                                                     L"DNDBirdLwing",
+                                                     L"DNDBirdBody",
+                                                     L"DNDBirdRwing",
+                                                     L"DNDButterfly",
+                                                     L"DNDButterflyLWing",
+                                                     L"DNDButterflyRWing",
+                                                     L"DNDDuck1",
+                                                     L"DNDDuck2",
+                                                     L"DNDElephantREar",
+                                                     L"DNDElephantLEar",
+                                                     L"DNDElephantHead",
+                                                     L"DNDElephantBody",
+                                                     L"DNDMonkeyBody",
+                                                     L"DNDTurtle"};
+    return kParts;
+}
+
+const std::vector<std::wstring>& NightRideParts() {
+    static const std::vector<std::wstring> kParts = {L"DNNBalloon",    L"DNN",          L"DNNDome",     L"DNNGrass",
+                                                     L"DNNHutExit",    L"DNNOwl",       L"DNNTrack",    L"DNNTree",
+                                                     L"DNNWeeds",      L"DNNTurtle",    L"DNNFoxBody",  L"DNNFoxHead",
+                                                     L"DNNMonkeyBody", L"DNNMouseBody", L"DNNMouseHead"};
+    return kParts;
+}
+
 zeGame::zeObjective* CreateDayRide(std::int32_t stage, zeGame& game) {
-    return CreateDarkRide<zeGame::zeDayNightDay>(game, stage, L"DayNightDay",
-                                                 {L"DNDTrack",
-                                                  L"DNDDonkey",
-                                                  L"DNDLion",
-                                                  L"DNDGiraffe",
-                                                  L"DNDWeeds",
-                                                  L"DNDGrass",
-                                                  L"DNDTree",
-                                                  L"DNDDome",
-                                                  L"DNDSmallHut",
-                                                  L"DNDBalloon",
-                                                  L"DND",
-                                                  L"DNDBirdLwing",
-                                                  L"DNDBirdBody",
-                                                  L"DNDBirdRwing",
-                                                  L"DNDButterfly",
-                                                  L"DNDButterflyLWing",
-                                                  L"DNDButterflyRWing",
-                                                  L"DNDDuck1",
-                                                  L"DNDDuck2",
-                                                  L"DNDElephantREar",
-                                                  L"DNDElephantLEar",
-                                                  L"DNDElephantHead",
-                                                  L"DNDElephantBody",
-                                                  L"DNDMonkeyBody",
-                                                  L"DNDTurtle"});
+    return CreateDarkRide<zeGame::zeDayNightDay>(game, stage, L"DayNightDay", DayRideParts());
 }
 
 zeGame::zeObjective* CreateNightRide(std::int32_t stage, zeGame& game) {
     // The picture the night ride's score shows with; made even when the ride is taken over.
     CreateObjectivePicture(L"500 Points Picture");
-    return CreateDarkRide<zeGame::zeDayNightNight>(
-        game, stage, L"DayNightNight",
-        {L"DNNBalloon", L"DNN", L"DNNDome", L"DNNGrass", L"DNNHutExit", L"DNNOwl", L"DNNTrack", L"DNNTree", L"DNNWeeds",
-         L"DNNTurtle", L"DNNFoxBody", L"DNNFoxHead", L"DNNMonkeyBody", L"DNNMouseBody", L"DNNMouseHead"});
+    return CreateDarkRide<zeGame::zeDayNightNight>(game, stage, L"DayNightNight", NightRideParts());
 }
 
 zeGame::zeObjective* CreateBiplane(zeGame& game, std::int32_t stage) {

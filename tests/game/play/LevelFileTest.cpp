@@ -21,6 +21,7 @@
 #include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
 #include "game/play/LevelFile.h"
+#include "game/rideprops/RideFactories.h"
 #include "tests/game/GameFixture.h"
 #include "tools/datagen/PlayData.h"
 #include "tools/samplescene/SampleScene.h"
@@ -331,31 +332,7 @@ const std::map<std::wstring, RideNeeds>& Rides() {
          {Numbered({L"Condor", L"CondorPipes", L"CondorTop", L"CondorPart", L"CondorSpinner"}, L"CondorCar", 4,
                    false)}},
         {L"DayNightDay",
-         {{L"DNDTrack",
-           L"DNDDonkey",
-           L"DNDLion",
-           L"DNDGiraffe",
-           L"DNDWeeds",
-           L"DNDGrass",
-           L"DNDTree",
-           L"DNDDome",
-           L"DNDSmallHut",
-           L"DNDBalloon",
-           L"DND",
-           L"DNDBirdLwing",
-           L"DNDBirdBody",
-           L"DNDBirdRwing",
-           L"DNDButterfly",
-           L"DNDButterflyLWing",
-           L"DNDButterflyRWing",
-           L"DNDDuck1",
-           L"DNDDuck2",
-           L"DNDElephantREar",
-           L"DNDElephantLEar",
-           L"DNDElephantHead",
-           L"DNDElephantBody",
-           L"DNDMonkeyBody",
-           L"DNDTurtle"},
+         {DayRideParts(),
           {{L"DNDBirdLwing", 3},
            {L"DNDBirdBody", 3},
            {L"DNDBirdRwing", 3},
@@ -370,8 +347,7 @@ const std::map<std::wstring, RideNeeds>& Rides() {
            {L"DNDMonkeyBody", 3},
            {L"DNDTurtle", 3}}}},
         {L"DayNightNight",
-         {{L"DNNBalloon", L"DNN", L"DNNDome", L"DNNGrass", L"DNNHutExit", L"DNNOwl", L"DNNTrack", L"DNNTree",
-           L"DNNWeeds", L"DNNTurtle", L"DNNFoxBody", L"DNNFoxHead", L"DNNMonkeyBody", L"DNNMouseBody", L"DNNMouseHead"},
+         {NightRideParts(),
           {{L"DNNTurtle", 3},
            {L"DNNFoxBody", 3},
            {L"DNNFoxHead", 3},

@@ -35,6 +35,7 @@
 #include "game/rideprops/DayNightDay.h"
 #include "game/rideprops/DayNightNight.h"
 #include "game/rideprops/Ferris.h"
+#include "game/rideprops/RideFactories.h"
 #include "game/rideprops/SpaceShuttle.h"
 #include "sys/os/ErrorSink.h"
 #include "tests/engine/gui/GUIFixture.h"
@@ -154,40 +155,8 @@ protected:
                                     L"CastleWoodBoard", L"CastleWinStain1", L"CastleWinStain2"})
             Mesh(name);
     }
-    static std::vector<const wchar_t*> DayParts() {
-        return {L"DNDTrack",
-                L"DNDDonkey",
-                L"DNDLion",
-                L"DNDGiraffe",
-                L"DNDWeeds",
-                L"DNDGrass",
-                L"DNDTree",
-                L"DNDDome",
-                L"DNDSmallHut",
-                L"DNDBalloon",
-                L"DND",
-                L"DNDBirdLwing",
-                L"DNDBirdBody",
-                L"DNDBirdRwing",
-                L"DNDButterfly",
-                L"DNDButterflyLWing",
-                L"DNDButterflyRWing",
-                L"DNDDuck1",
-                L"DNDDuck2",
-                L"DNDElephantREar",
-                L"DNDElephantLEar",
-                L"DNDElephantHead",
-                L"DNDElephantBody",
-                L"DNDMonkeyBody",
-                L"DNDTurtle"};
-    }
-    static std::vector<const wchar_t*> NightParts() {
-        return {L"DNNBalloon", L"DNN",        L"DNNDome",       L"DNNGrass",     L"DNNHutExit",
-                L"DNNOwl",     L"DNNTrack",   L"DNNTree",       L"DNNWeeds",     L"DNNTurtle",
-                L"DNNFoxBody", L"DNNFoxHead", L"DNNMonkeyBody", L"DNNMouseBody", L"DNNMouseHead"};
-    }
-    void DarkScene(const std::vector<const wchar_t*>& parts) {
-        for (const wchar_t* name : parts) Mesh(name, 3);
+    void DarkScene(const std::vector<std::wstring>& parts) {
+        for (const std::wstring& name : parts) Mesh(name, 3);
     }
 
     sys::os::RecordingErrorSink sink;
@@ -244,8 +213,8 @@ TEST_F(RideProps, RideObjectivesAreHiddenWorth1500AndLaterFilesTakeTheRidesOver)
     BiplaneScene();
     ShuttleScene();
     CastleScene();
-    DarkScene(DayParts());
-    DarkScene(NightParts());
+    DarkScene(DayRideParts());
+    DarkScene(NightRideParts());
     zeGame::zeStageFactories& f = game->GetStageFactories();
     struct Case {
         const wchar_t* name;
@@ -305,7 +274,7 @@ TEST_F(RideProps, AMissingPartSkipsItsRideWithOneMessageAndMissingGondolasAreSai
 
     // A dark ride without one of its part meshes, and rides without any mesh, are left out.
     sink.Clear();
-    std::vector<const wchar_t*> parts = DayParts();
+    std::vector<std::wstring> parts = DayRideParts();
     parts.pop_back();
     DarkScene(parts);
     EXPECT_EQ(f.CreateDayRide(1, *game), nullptr);
@@ -478,7 +447,7 @@ TEST_F(RideProps, ALaunchedShuttleStopsAtTheBoxButKeepsLevellingOut) {
 // ---- Dark rides ----
 
 TEST_F(RideProps, DarkRidePhasesSwingBetweenTheirBoundsAndCircle) {
-    DarkScene(DayParts());
+    DarkScene(DayRideParts());
     zeGame::zeObjective* objective = Keep(game->GetStageFactories().CreateDayRide(1, *game));
     ASSERT_NE(objective, nullptr);
     auto* ride = dynamic_cast<zeGame::zeDayNightDay*>(objective->m_Instances.front());
@@ -517,7 +486,7 @@ TEST_F(RideProps, DarkRidePhasesSwingBetweenTheirBoundsAndCircle) {
 }
 
 TEST_F(RideProps, BirdsAndDucksCircleWhereTheirPhasesPutThem) {
-    DarkScene(DayParts());
+    DarkScene(DayRideParts());
     zeGame::zeObjective* objective = Keep(game->GetStageFactories().CreateDayRide(1, *game));
     auto* ride = dynamic_cast<zeGame::zeDayNightDay*>(objective->m_Instances.front());
     objective->m_Hidden = 0;
@@ -555,7 +524,7 @@ TEST_F(RideProps, BirdsAndDucksCircleWhereTheirPhasesPutThem) {
 }
 
 TEST_F(RideProps, NightFoxesAndMiceStandAtTheirAnchorsAndNodTheirHeads) {
-    DarkScene(NightParts());
+    DarkScene(NightRideParts());
     zeGame::zeObjective* objective = Keep(game->GetStageFactories().CreateNightRide(1, *game));
     ASSERT_NE(objective, nullptr);
     auto* ride = dynamic_cast<zeGame::zeDayNightNight*>(objective->m_Instances.front());
@@ -600,8 +569,8 @@ TEST_F(RideProps, NightFoxesAndMiceStandAtTheirAnchorsAndNodTheirHeads) {
 }
 
 TEST_F(RideProps, DarkRidesAcceptNoHit) {
-    DarkScene(DayParts());
-    DarkScene(NightParts());
+    DarkScene(DayRideParts());
+    DarkScene(NightRideParts());
     Zelta::zeIPhysicsBox* train = Box(L"Train");
     train->SetCategoryBits(1);
     train->SetKinematic(1);
@@ -698,8 +667,8 @@ TEST_F(RideProps, NoRideHandlerRunsAfterItsStageIsCleared) {
     BiplaneScene();
     ShuttleScene();
     CastleScene();
-    DarkScene(DayParts());
-    DarkScene(NightParts());
+    DarkScene(DayRideParts());
+    DarkScene(NightRideParts());
     zeGame::zeStageFactories& f = game->GetStageFactories();
     std::vector<zeGame::zeObjective*> objectives{f.CreateFerrisRide(*game, 1),   f.CreateBiplane(*game, 1),
                                                  f.CreateSpaceShuttle(*game, 1), f.CreateCastle(1, *game),
