@@ -18,7 +18,8 @@ extern char** environ;
 
 namespace {
 
-// The editor's line, or an empty string when it did not come within the limit.
+// The program's "first frame presented" line, or an empty string when it did not come within the
+// limit.
 std::string FirstFrameLine(const std::vector<std::string>& arguments, int seconds) {
     int out[2];
     if (::pipe(out) != 0) return {};

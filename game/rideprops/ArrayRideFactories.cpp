@@ -103,47 +103,72 @@ zeGame::zeObjective* CreatePlainRide(std::int32_t stage, const LevelList& level,
 
 }  // namespace
 
-zeGame::zeObjective* CreateDino(std::int32_t stage, const LevelList& level, zeGame& game) {
-    static const std::vector<std::wstring> kNames =
+const std::vector<std::wstring>& DinoParts() {
+    static const std::vector<std::wstring> kParts =
         Join(Join({L"DinoBase01"}, Numbered(L"DinoPole", 1, 6, true)), Numbered(L"DinoDino", 1, 6, true));
-    return CreatePlainRide<zeGame::zeDino>(stage, level, game, kNames);
+    return kParts;
 }
 
-zeGame::zeObjective* CreateSeamonster(std::int32_t stage, const LevelList& level, zeGame& game) {
-    static const std::vector<std::wstring> kNames =
+const std::vector<std::wstring>& SeamonsterParts() {
+    static const std::vector<std::wstring> kParts =
         Join(Join(Join(Join({L"SeamonsterHead", L"SeamonsterPupil_R", L"SeamonsterPupil_L"},
                             Numbered(L"SeamonsterArm", 1, 8, false)),
                        Numbered(L"SeamonsterHand", 1, 8, false)),
                   Numbered(L"SeamonsterShip", 1, 8, false)),
              Numbered(L"SeamonsterSail", 1, 8, false));
-    return CreatePlainRide<zeGame::zeSeamonster>(stage, level, game, kNames);
+    return kParts;
+}
+
+const std::vector<std::wstring>& FerrisWheel2Parts() {
+    static const std::vector<std::wstring> kParts = Join({L"FW", L"FWStar01"}, Numbered(L"FWBalloon", 1, 8, true));
+    return kParts;
+}
+
+const std::vector<std::wstring>& WindmillParts() {
+    static const std::vector<std::wstring> kParts = {L"WM", L"WindmillFan01"};
+    return kParts;
+}
+
+const std::vector<std::wstring>& CarouselParts() {
+    static const std::vector<std::wstring> kParts = {
+        L"CarouselBaseConcrete", L"Carousel",         L"CarouselHorse1",    L"CarouselHorse2", L"CarouselTurnCenter1",
+        L"CarouselTurnCenter2",  L"CarouselTurnRail", L"CarouselTurnStairs"};
+    return kParts;
+}
+
+const std::vector<std::wstring>& CondorParts() {
+    static const std::vector<std::wstring> kParts =
+        Join({L"Condor", L"CondorPipes", L"CondorTop", L"CondorPart", L"CondorSpinner"},
+             Numbered(L"CondorCar", 1, 4, false));
+    return kParts;
+}
+
+zeGame::zeObjective* CreateDino(std::int32_t stage, const LevelList& level, zeGame& game) {
+    return CreatePlainRide<zeGame::zeDino>(stage, level, game, DinoParts());
+}
+
+zeGame::zeObjective* CreateSeamonster(std::int32_t stage, const LevelList& level, zeGame& game) {
+    return CreatePlainRide<zeGame::zeSeamonster>(stage, level, game, SeamonsterParts());
 }
 
 zeGame::zeObjective* CreateFerrisWheel2(std::int32_t stage, const LevelList& level, zeGame& game) {
-    static const std::vector<std::wstring> kNames = Join({L"FW", L"FWStar01"}, Numbered(L"FWBalloon", 1, 8, true));
-    return CreatePlainRide<zeGame::zeFerrisWheel>(stage, level, game, kNames);
+    return CreatePlainRide<zeGame::zeFerrisWheel>(stage, level, game, FerrisWheel2Parts());
 }
 
 zeGame::zeObjective* CreateWindmill(std::int32_t stage, const LevelList& level, zeGame& game) {
-    static const std::vector<std::wstring> kNames = {L"WM", L"WindmillFan01"};
-    return CreateArrayRide(stage, level, game, kNames, [](auto parts, auto instances, auto bodies, auto collision) {
-        const float angle = static_cast<float>(sys::os::Rand() / 32767.0 * 0.999 * 6.2831855);
-        Zelta::zeIInstance* fan = instances.size() > 1 ? instances[1] : nullptr;
-        return new zeGame::zeWindmill(std::move(parts), std::move(instances), std::move(bodies), std::move(collision),
-                                      angle, fan);
-    });
+    return CreateArrayRide(stage, level, game, WindmillParts(),
+                           [](auto parts, auto instances, auto bodies, auto collision) {
+                               const float angle = static_cast<float>(sys::os::Rand() / 32767.0 * 0.999 * 6.2831855);
+                               Zelta::zeIInstance* fan = instances.size() > 1 ? instances[1] : nullptr;
+                               return new zeGame::zeWindmill(std::move(parts), std::move(instances), std::move(bodies),
+                                                             std::move(collision), angle, fan);
+                           });
 }
 
 zeGame::zeObjective* CreateCarousel(std::int32_t stage, const LevelList& level, zeGame& game) {
-    static const std::vector<std::wstring> kNames = {
-        L"CarouselBaseConcrete", L"Carousel",         L"CarouselHorse1",    L"CarouselHorse2", L"CarouselTurnCenter1",
-        L"CarouselTurnCenter2",  L"CarouselTurnRail", L"CarouselTurnStairs"};
-    return CreatePlainRide<zeGame::zeCarousel>(stage, level, game, kNames);
+    return CreatePlainRide<zeGame::zeCarousel>(stage, level, game, CarouselParts());
 }
 
 zeGame::zeObjective* CreateCondor(std::int32_t stage, const LevelList& level, zeGame& game) {
-    static const std::vector<std::wstring> kNames =
-        Join({L"Condor", L"CondorPipes", L"CondorTop", L"CondorPart", L"CondorSpinner"},
-             Numbered(L"CondorCar", 1, 4, false));
-    return CreatePlainRide<zeGame::zeCondor>(stage, level, game, kNames);
+    return CreatePlainRide<zeGame::zeCondor>(stage, level, game, CondorParts());
 }

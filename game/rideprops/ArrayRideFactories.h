@@ -24,6 +24,14 @@ int BuildArrayParts(std::vector<zeGame::zeObjectiveInstance*>& instances, std::v
                     const zeGame::zeStageFactories::LevelList& level, const std::vector<std::wstring>& names,
                     std::vector<Zelta::zeIPhysics*>& bodies, zeGame::zeGenericArray::CollisionList& collision);
 
+// Each array ride's part meshes, its objective's name first, in the order the ride places them.
+const std::vector<std::wstring>& DinoParts();
+const std::vector<std::wstring>& SeamonsterParts();
+const std::vector<std::wstring>& FerrisWheel2Parts();
+const std::vector<std::wstring>& WindmillParts();
+const std::vector<std::wstring>& CarouselParts();
+const std::vector<std::wstring>& CondorParts();
+
 zeGame::zeObjective* CreateDino(std::int32_t stage, const zeGame::zeStageFactories::LevelList& level, zeGame& game);
 zeGame::zeObjective* CreateSeamonster(std::int32_t stage, const zeGame::zeStageFactories::LevelList& level,
                                       zeGame& game);

@@ -21,6 +21,7 @@
 #include "engine/project/SceneItemObjects.h"
 #include "engine/project/SceneRecord.h"
 #include "game/play/LevelFile.h"
+#include "game/rideprops/ArrayRideFactories.h"
 #include "game/rideprops/RideFactories.h"
 #include "tests/game/GameFixture.h"
 #include "tools/datagen/PlayData.h"
@@ -299,12 +300,6 @@ TEST_F(LevelFileGameTest, ReadersTakeTheFileWholeWithinTheLimit) {
     EXPECT_TRUE(items.empty());
 }
 
-std::vector<std::wstring> Numbered(std::vector<std::wstring> names, const std::wstring& stem, int last,
-                                   bool twoDigits) {
-    for (int i = 1; i <= last; ++i) names.push_back(stem + (twoDigits && i < 10 ? L"0" : L"") + std::to_wstring(i));
-    return names;
-}
-
 // The part meshes each ride item of a level file takes from the game level, by its factory, and
 // how many placed items of each the ride animates.
 struct RideNeeds {
@@ -313,24 +308,15 @@ struct RideNeeds {
 };
 const std::map<std::wstring, RideNeeds>& Rides() {
     static const std::map<std::wstring, RideNeeds> rides{
-        {L"WM", {{L"WM", L"WindmillFan01"}}},
+        {L"WM", {WindmillParts()}},
         {L"FerrisWheel", {{L"FerrisWheel", L"FerrisWheelL", L"FerrisBaseL"}}},
         {L"Biplane", {{L"Biplane", L"BiplaneE", L"BiplaneTower2", L"BiplaneGround", L"BiplaneTower"}}},
         {L"SpaceShuttle", {{L"SRShuttle", L"SRArm", L"SRGround", L"SRSupport"}}},
-        {L"Dino", {Numbered(Numbered({L"DinoBase01"}, L"DinoPole", 6, true), L"DinoDino", 6, true)}},
-        {L"Seamonster",
-         {Numbered(Numbered(Numbered(Numbered({L"SeamonsterHead", L"SeamonsterPupil_R", L"SeamonsterPupil_L"},
-                                              L"SeamonsterArm", 8, false),
-                                     L"SeamonsterHand", 8, false),
-                            L"SeamonsterShip", 8, false),
-                   L"SeamonsterSail", 8, false)}},
-        {L"FerrisWheel2", {Numbered({L"FW", L"FWStar01"}, L"FWBalloon", 8, true)}},
-        {L"Carousel",
-         {{L"CarouselBaseConcrete", L"Carousel", L"CarouselHorse1", L"CarouselHorse2", L"CarouselTurnCenter1",
-           L"CarouselTurnCenter2", L"CarouselTurnRail", L"CarouselTurnStairs"}}},
-        {L"Condor",
-         {Numbered({L"Condor", L"CondorPipes", L"CondorTop", L"CondorPart", L"CondorSpinner"}, L"CondorCar", 4,
-                   false)}},
+        {L"Dino", {DinoParts()}},
+        {L"Seamonster", {SeamonsterParts()}},
+        {L"FerrisWheel2", {FerrisWheel2Parts()}},
+        {L"Carousel", {CarouselParts()}},
+        {L"Condor", {CondorParts()}},
         {L"DayNightDay",
          {DayRideParts(),
           {{L"DNDBirdLwing", 3},
