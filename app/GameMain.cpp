@@ -3,7 +3,7 @@
 // "-height:H", "-quitafterframe:N", "-noerrormsgboxes", "-constantframetime[:S]", ...) with
 // "-mode:" (Campaign, Racing, FreeRide), "-theme:" (Tropical, Kids) and "-data:DIR" (the data
 // folder, else "data" beside the program). Closing the window or the last frame of
-// "-quitafterframe" ends it.
+// "-quitafterframe" ends it. It opens on the main menu over the paused stage.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         if (!session.Start(device, back->Width, back->Height, choice->theme, choice->mode)) {
             code = Fail(L"The game did not start");
         } else {
+            session.ShowMainMenu();
             const std::int32_t quitAfter = Zelta::D3DAppGetOverrideQuitAfterFrame();
             bool open = true;
             for (std::int32_t frame = 0; open && session.Game(); ++frame) {
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
                     Zelta::D3DAppWndProc(window.get(), m.message, m.wParam, m.lParam);
                 });
                 if (!open) break;
+                // The whole window is the game's view: its buttons reach the menus while the
+                // pointer is on it, and are let go when it leaves.
+                Zelta::g_MouseOverView = window->HasPointer() ? 1 : 0;
                 const auto started = std::chrono::steady_clock::now();
                 if (scopedClock) frameClock.AdvanceSeconds(frameTime);
                 session.DrawFrame();

@@ -78,6 +78,11 @@ zeGame* GameSession::Game() const {
     return m_Started && root ? dynamic_cast<zeGame*>(root->FindProcess(L"Game Instance")) : nullptr;
 }
 
+bool GameSession::ShowMainMenu() {
+    Zelta::GUI::zeIGUIManager* gui = m_Started ? Zelta::GUI::GetGUIManager() : nullptr;
+    return gui && gui->ShowPage(L"MainMenu/Main/Main.xml", 0.0f);
+}
+
 void GameSession::DrawFrame() {
     if (!m_Started) return;
     auto* root = Zelta::Zelta::GetInstance();

@@ -28,6 +28,9 @@ public:
     // false when the game process did not come up (the engine is then still to be stopped).
     bool Start(sys::gfx::IDevice* device, std::uint32_t width, std::uint32_t height, const std::wstring& theme,
                const std::wstring& mode);
+    // Brings up the main menu over the paused stage, as a player who starts the game meets it.
+    // False when the game's menu has no such page.
+    bool ShowMainMenu();
     // Null before Start or once the game has gone.
     zeGame* Game() const;
     // One frame into the device's current target: the scene between a clear and the scene's end,

@@ -170,9 +170,30 @@ bool SdlWindow::TranslateMouseEvent(const SDL_Event& event, std::uint32_t button
     }
 }
 
+bool SdlWindow::ReleasesAPressOfThisPump(const WindowMessage& message, std::uint32_t* pressed) {
+    struct Button {
+        std::uint32_t down, up, doubleClick, mask;
+    };
+    static constexpr Button kButtons[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, MK_LBUTTON},
+                                          {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON},
+                                          {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON}};
+    for (const Button& b : kButtons) {
+        if (message.message == b.down || message.message == b.doubleClick) *pressed |= b.mask;
+        if (message.message == b.up) return (*pressed & b.mask) != 0;
+    }
+    const std::uint32_t x = (message.wParam >> 16) == XBUTTON1 ? MK_XBUTTON1 : MK_XBUTTON2;
+    if (message.message == WM_XBUTTONDOWN || message.message == WM_XBUTTONDBLCLK) *pressed |= x;
+    return message.message == WM_XBUTTONUP && (*pressed & x) != 0;
+}
+
 bool SdlWindow::PumpMessages(const std::function<void(const WindowMessage&)>& handler) {
     if (!window_ || closed_) return false;
     const Uint32 id = SDL_GetWindowID(window_);
+    std::vector<WindowMessage> kept;
+    kept.swap(keptReleases_);
+    if (handler)
+        for (const WindowMessage& release : kept) handler(release);
+    std::uint32_t pressed = 0;
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event)) {
@@ -217,10 +238,15 @@ bool SdlWindow::PumpMessages(const std::function<void(const WindowMessage&)>& ha
         if (!TranslateMouseEvent(event, buttons_ | KeyMask(), &message)) continue;
         buttons_ = static_cast<std::uint32_t>(message.wParam) &
                    (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2);
-        if (handler) handler(message);
+        if (ReleasesAPressOfThisPump(message, &pressed))
+            keptReleases_.push_back(message);
+        else if (handler)
+            handler(message);
     }
     return open && !closed_;
 }
+
+bool SdlWindow::HasPointer() const { return window_ && !closed_ && SDL_GetMouseFocus() == window_; }
 
 bool SdlWindow::IsVisible() const {
     return window_ && !closed_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sys/window/Messages.h"
 #include "sys/window/Window.h"
@@ -29,7 +30,12 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Hands pending events of this window to the handler as messages; false once it is closed.
+    // A button's release that follows its press within one pump is handed on at the next pump, so
+    // a program that reads the buttons once a frame sees every click, however short.
     bool PumpMessages(const std::function<void(const WindowMessage&)>& handler);
+    // Whether `message` releases a button that `pressed` (a mask of MK_ buttons, which this
+    // updates with the message's presses) went down in the same pump.
+    static bool ReleasesAPressOfThisPump(const WindowMessage& message, std::uint32_t* pressed);
     // The message for one SDL mouse event; false for events that are not mouse buttons or wheel.
     // buttons: the MK_ mask of the buttons held, before the event.
     static bool TranslateMouseEvent(const SDL_Event& event, std::uint32_t buttons, WindowMessage* message);
@@ -57,6 +63,8 @@ public:
     // The window's GL context as a device target; null when none can be made.
     sys::gfx::IWindowTarget* GetTarget() override;
     bool IsClosed() const { return closed_; }
+    // Whether the pointer is over this window.
+    bool HasPointer() const;
 
 private:
     class GLContext;
@@ -69,6 +77,7 @@ private:
     std::uintptr_t menu_ = 0;
     bool topmost_ = false;
     std::uint32_t buttons_ = 0;
+    std::vector<WindowMessage> keptReleases_;
 };
 
 // Leaves SDL's video; the last user of SDL also ends SDL itself, so nothing of it outlives its

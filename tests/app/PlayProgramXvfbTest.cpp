@@ -90,6 +90,8 @@ double Share(const Picture& picture, double left, double top, double right, doub
 }
 
 bool Sky(int r, int g, int b) { return b > 180 && b > r + 40 && g > r; }
+// The main menu rows' faces.
+bool Slate(int r, int g, int b) { return r < 70 && g > 40 && g < 90 && b > 70 && b < 120 && b > g + 15; }
 bool Grass(int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 30; }
 
 bool WaitFor(int seconds, const std::function<bool()>& condition) {
@@ -136,6 +138,10 @@ std::optional<std::pair<int, int>> ProfileStages(const fs::path& profile) {
     };
     return std::make_pair(at(0), at(4));
 }
+
+// Where a person points at the main menu's rows, as shares of the window: each row's middle.
+constexpr std::pair<double, double> kPlayRow{0.816, 0.273}, kHelpRow{0.777, 0.596}, kCreditsRow{0.758, 0.757},
+    kQuitRow{0.777, 0.918};
 
 class PlayProgram : public ::testing::Test {
 protected:
@@ -204,11 +210,34 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
 
+    // Moves the pointer to a point of the window (shares of its width and height) and, unless only
+    // pointing, clicks the left button there as a person does: down, a moment, up.
+    void PointAt(Window window, double x, double y, bool click) {
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(display_, window, &attributes));
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), static_cast<int>(x * attributes.width),
+                              static_cast<int>(y * attributes.height), &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+        XFlush(display_);
+        if (!click) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+    }
+
     // Starts the program in a 1280 x 720 window with a constant frame time (a flight is the same
     // however fast the machine draws; the last frame only bounds a run that goes wrong) and waits
-    // for its window, titled `title`, to show the sky; the pointer then rests on the window, which
-    // gives it the keys. The first picture in `first` when asked.
-    std::optional<Window> StartShown(std::vector<std::string> arguments, const char* title, Picture* first = nullptr) {
+    // for its window, titled `title`, to show the sky over which the main menu opens. Unless asked
+    // to stay on the menu, the player clicks its "Play" and the stage starts, the row gone; the
+    // pointer then rests on the window, which gives it the keys. The first
+    // picture of the stage (or of the menu) in `first` when asked.
+    std::optional<Window> StartShown(std::vector<std::string> arguments, const char* title, Picture* first = nullptr,
+                                     bool play = true) {
         for (const char* a : {"-windowed", "-width:1280", "-height:720", "-quitafterframe:3000", "-constantframetime"})
             arguments.emplace_back(a);
         Start(arguments);
@@ -228,6 +257,16 @@ protected:
             })) {
             ADD_FAILURE() << "the window shows no sky";
             return std::nullopt;
+        }
+        if (play) {
+            PointAt(*window, kPlayRow.first, kPlayRow.second, true);
+            if (!WaitFor(60, [&] {
+                    shown = Grab(display_, *window);
+                    return Share(shown, 0.70, 0.25, 0.93, 0.30, Slate) < 0.1;
+                })) {
+                ADD_FAILURE() << "a click on \"Play\" did not leave the main menu";
+                return std::nullopt;
+            }
         }
         if (first) *first = shown;
         int x = 0, y = 0;
@@ -369,6 +408,56 @@ void PlayProgram::TapToTheEnd(const std::string& mode) {
 TEST_F(PlayProgram, FreeRideLinksAndReachesItsEnd) { TapToTheEnd("FreeRide"); }
 
 TEST_F(PlayProgram, RacingLinksAndReachesItsEnd) { TapToTheEnd("Racing"); }
+
+// The main menu a person meets on starting the program, over the paused stage: pointing at a row
+// highlights it, a click opens its page; the help and the credits lead back to the menu, and its
+// "Quit" asks first, then ends the program.
+TEST_F(PlayProgram, MainMenuLeadsToTheHelpAndTheCreditsAndBackAndItsQuitEndsTheProgram) {
+    Picture menu;
+    const std::optional<Window> window = StartShown({"-mode:Campaign"}, "Zelta Game - Campaign", &menu, false);
+    ASSERT_TRUE(window);
+    const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };
+    // The menu's pages' translucent deep green panels.
+    const auto deepGreen = [](int r, int g, int b) {
+        return r < 60 && g > 70 && g < 130 && b < 90 && g > r + 40 && g > b + 20;
+    };
+    const auto rowsShown = [&](const Picture& p) {
+        return Share(p, 0.70, 0.25, 0.93, 0.30, Slate) > 0.5 && Share(p, 0.58, 0.72, 0.93, 0.79, Slate) > 0.5;
+    };
+    EXPECT_TRUE(WaitFor(30, [&] { return rowsShown(menu = Grab(display_, *window)); })) << "no main menu at start";
+    Save(menu, output_ / "menu_1_main.ppm");
+
+    PointAt(*window, kHelpRow.first, kHelpRow.second, false);
+    Picture pointed;
+    EXPECT_TRUE(WaitFor(30, [&] {
+        return Share(pointed = Grab(display_, *window), 0.62, 0.57, 0.93, 0.62, green) > 0.5;
+    })) << "pointing at \"Help\" did not highlight it";
+    Save(pointed, output_ / "menu_2_help_pointed.ppm");
+
+    // A page of the menu: its panel's left margin (free of text) shows, and the rows are gone.
+    const auto opens = [&](const char* name, std::pair<double, double> row, double left, double top, double right,
+                           double bottom, std::pair<double, double> back, const char* file) {
+        PointAt(*window, row.first, row.second, true);
+        Picture page;
+        EXPECT_TRUE(WaitFor(30,
+                            [&] {
+                                page = Grab(display_, *window);
+                                return Share(page, left, top, right, bottom, deepGreen) > 0.8 && !rowsShown(page);
+                            }))
+            << "a click on " << name << " did not open its page";
+        Save(page, output_ / file);
+        if (back.first < 0) return;
+        PointAt(*window, back.first, back.second, true);
+        EXPECT_TRUE(WaitFor(30, [&] { return rowsShown(Grab(display_, *window)); }))
+            << "the \"Back\" of " << name << " did not lead back to the main menu";
+    };
+    opens("\"Help\"", kHelpRow, 0.21, 0.20, 0.29, 0.80, {0.478, 0.868}, "menu_3_help.ppm");
+    opens("\"Credits\"", kCreditsRow, 0.21, 0.20, 0.29, 0.80, {0.494, 0.952}, "menu_4_credits.ppm");
+    opens("\"Quit\"", kQuitRow, 0.35, 0.33, 0.42, 0.60, {-1, -1}, "menu_5_quit.ppm");
+    ASSERT_EQ(WaitForExit(0), -1) << "the program ended before the player confirmed";
+    PointAt(*window, 0.498, 0.471, true);
+    EXPECT_EQ(WaitForExit(60), 0) << "the quit page's \"Quit\" did not end the program cleanly";
+}
 
 // The Kids theme's first stage, as the editor's Play › Kids Campaign starts it: the tokens and the
 // gem lie on the flight to the link, and only their points (the link's alone fall short) open the

@@ -637,6 +637,9 @@ int main(int argc, char** argv) {
               "RacingGoal/RacingGoal6BG.tga", "RacingMaxG/RacingMaxGBG.tga", "Replay/ReplayBG.tga",
               "Report/ReportBG.tga", "Pause/PauseBG.tga", "Stages/StagesBG.tga"})
             ok &= WriteIfChanged(data / "GameMenu" / panel, MakeSolidTga(16, {110, 50, 20, 220}));
+        // The main menu's panels, a deep green so that a picture tells them from the game's pages.
+        for (const char* panel : {"Main/MainBG.tga", "Help/HelpBG.tga", "Quit/QuitBG.tga", "Credits/CreditsBG.tga"})
+            ok &= WriteIfChanged(data / "MainMenu" / panel, MakeSolidTga(16, {40, 90, 20, 220}));
         // The pause page's two buttons, a face per state with a light rim: slate by default, then
         // each its own colour when highlighted and when selected, so a picture shows which is which.
         // A locked stage's row is dark with a dim rim.

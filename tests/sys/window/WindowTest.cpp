@@ -54,6 +54,29 @@ TEST(SdlWindow, MouseEventsBecomeWindowMessages) {
     EXPECT_FALSE(SdlWindow::TranslateMouseEvent(event, 0, nullptr));
 }
 
+// A click shorter than a frame: its release waits for the next pump, so a program reading the
+// buttons once a frame sees the button down in one frame.
+TEST(SdlWindow, AReleaseWaitsForTheNextPumpOnlyAfterAPressOfTheSamePump) {
+    const struct {
+        std::vector<WindowMessage> pump;
+        std::vector<bool> kept;
+    } cases[] = {
+        {{{WM_LBUTTONDOWN, MK_LBUTTON, 0}, {WM_LBUTTONUP, 0, 0}}, {false, true}},
+        {{{WM_LBUTTONUP, 0, 0}}, {false}},  // pressed in an earlier pump
+        {{{WM_RBUTTONDBLCLK, MK_RBUTTON, 0}, {WM_RBUTTONUP, 0, 0}}, {false, true}},
+        {{{WM_LBUTTONDOWN, MK_LBUTTON, 0}, {WM_RBUTTONUP, MK_LBUTTON, 0}}, {false, false}},
+        {{{WM_MBUTTONDOWN, MK_MBUTTON, 0}, {WM_MOUSEMOVE, MK_MBUTTON, 0}, {WM_MBUTTONUP, 0, 0}}, {false, false, true}},
+        {{{WM_XBUTTONDOWN, (XBUTTON2 << 16) | MK_XBUTTON2, 0}, {WM_XBUTTONUP, XBUTTON1 << 16, 0}}, {false, false}},
+        {{{WM_XBUTTONDOWN, (XBUTTON2 << 16) | MK_XBUTTON2, 0}, {WM_XBUTTONUP, XBUTTON2 << 16, 0}}, {false, true}},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t pressed = 0;
+        for (std::size_t i = 0; i < c.pump.size(); ++i)
+            EXPECT_EQ(SdlWindow::ReleasesAPressOfThisPump(c.pump[i], &pressed), c.kept[i])
+                << "message " << i << " (" << std::hex << c.pump[i].message << ")";
+    }
+}
+
 TEST(SdlWindow, AnEngineCloseRequestArrivesAsWmClose) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
     auto window = SdlWindow::Create(L"Close", 0, 0, 32, 32, 0);
