@@ -434,7 +434,8 @@ TEST_F(PlayProgram, MainMenuLeadsToTheHelpAndTheCreditsAndBackAndItsQuitEndsTheP
     })) << "pointing at \"Help\" did not highlight it";
     Save(pointed, output_ / "menu_2_help_pointed.ppm");
 
-    // A page of the menu: its panel's left margin (free of text) shows, and the rows are gone.
+    // A page of the menu: its panel's left margin (free of text) shows, and the rows are gone, the
+    // row clicked as well. No page but the help shows the help's "Back".
     const auto opens = [&](const char* name, std::pair<double, double> row, double left, double top, double right,
                            double bottom, std::pair<double, double> back, const char* file) {
         PointAt(*window, row.first, row.second, true);
@@ -446,6 +447,9 @@ TEST_F(PlayProgram, MainMenuLeadsToTheHelpAndTheCreditsAndBackAndItsQuitEndsTheP
                             }))
             << "a click on " << name << " did not open its page";
         Save(page, output_ / file);
+        EXPECT_LT(Share(page, 0.62, 0.88, 0.95, 0.95, Slate), 0.05) << "the main menu's \"Quit\" shows on " << name;
+        if (row != kHelpRow)
+            EXPECT_LT(Share(page, 0.42, 0.855, 0.54, 0.88, Slate), 0.05) << "the help's \"Back\" shows on " << name;
         if (back.first < 0) return;
         PointAt(*window, back.first, back.second, true);
         EXPECT_TRUE(WaitFor(30, [&] { return rowsShown(Grab(display_, *window)); }))
