@@ -100,6 +100,26 @@ Vec3 Rotated(const Vec3& v, const Vec3& axis, float angle) {
     return out;
 }
 
+// Puts the follower 1.0 before the end of the track, stopped, and returns the piece it is on.
+std::int32_t PutFollowerAtTrackEnd(const std::vector<zeGame::zeTrackPiece*>& pieces,
+                                   Zelta::Spline::zeIFollowSpline& follow) {
+    float remaining = 1.0f;
+    auto index = static_cast<std::int32_t>(pieces.size()) - 1;
+    auto lengthOf = [&pieces](std::int32_t i) {
+        const zeGame::zeTrackPiece* piece = pieces[static_cast<std::size_t>(i)];
+        return piece && piece->m_SegmentSpline ? piece->m_SegmentSpline->GetLength() : 0.0f;
+    };
+    while (index > 0 && lengthOf(index) < remaining) {
+        remaining -= lengthOf(index);
+        --index;
+    }
+    follow.SetSplineIndex(index);
+    follow.SetDistance(lengthOf(index) - remaining);
+    follow.SetStepIndex(0);
+    follow.SetSpeed(0.0f);
+    return index;
+}
+
 // The player may cut a crash short: the pad's first two buttons, or a click where the input is
 // not a game controller.
 constexpr int kSkipButtons[] = {0, 1};
@@ -703,20 +723,7 @@ float zeGame::HoldTrainAtTrackEnd(const zeCoaster& coaster, zeTrain& train, floa
     Zelta::Spline::zeIFollowSpline* follow = train.m_FollowSpline;
     const std::vector<zeTrackPiece*>& pieces = coaster.m_TrackPieceList;
     if (follow && !pieces.empty()) {
-        float remaining = 1.0f;
-        auto index = static_cast<std::int32_t>(pieces.size()) - 1;
-        auto lengthOf = [&pieces](std::int32_t i) {
-            const zeTrackPiece* piece = pieces[static_cast<std::size_t>(i)];
-            return piece && piece->m_SegmentSpline ? piece->m_SegmentSpline->GetLength() : 0.0f;
-        };
-        while (index > 0 && lengthOf(index) < remaining) {
-            remaining -= lengthOf(index);
-            --index;
-        }
-        follow->SetSplineIndex(index);
-        follow->SetDistance(lengthOf(index) - remaining);
-        follow->SetStepIndex(0);
-        follow->SetSpeed(0.0f);
+        const std::int32_t index = PutFollowerAtTrackEnd(pieces, *follow);
         const float lift = LiftSpeed();
         if (speed < lift && (IsLift(pieces[static_cast<std::size_t>(index)]))) speed = lift;
     }
@@ -761,7 +768,11 @@ void zeGame::TakeOffAtTrackEnd(zeCoaster& coaster, zeTrain& train, std::int32_t 
     coaster.m_GrowthStepCount = 100;
     // Growth measures its samples and supports from the take-off point.
     m_LastSamplePosition = m_LastSupportPosition = position;
-    follow->SetSpeed(0.0f);
+    // Held at the end from now on, not only from the next ride update: a link made before that (the
+    // link step runs first in a frame, and in the objectives' update below) would leave a follower
+    // that ran on round onto the station piece there, and the train would go round again instead
+    // of onto the bridge.
+    PutFollowerAtTrackEnd(pieces, *follow);
     const std::int32_t launch = wrapped ? lastSegment : segment;
     const zeTrackPiece* ramp = launch >= 0 && launch < static_cast<std::int32_t>(pieces.size())
                                    ? pieces[static_cast<std::size_t>(launch)]

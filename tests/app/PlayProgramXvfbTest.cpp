@@ -379,9 +379,8 @@ TEST_F(PlayProgram, CampaignStageOneEndsInTheSavedResultsWhichLeadToTheSecondSta
 // their ends. FreeRide's glider links to the stage's goal and rides the linked track; where it goes
 // from there follows the taps' timing: its track closes back to the station and the ride ends in
 // the results, or it flies on to the crash page. The race's glider links a right turn, a left turn
-// and the finish; the train then comes back to the station and the results, or, as the links'
-// timing falls, stops short of it and the race ends in the crash page. Each end is a panel at the
-// window's middle with its first choice highlighted.
+// and the finish, whenever the taps fall, and the train comes back to the station and the results.
+// Each end is a panel at the window's middle with its first choice highlighted.
 void PlayProgram::TapToTheEnd(const std::string& mode) {
     const auto panel = [](int r, int g, int b) { return b > 80 && b > r + 40 && b > g + 20 && g < 100; };
     const auto green = [](int r, int g, int b) { return g > 150 && r < 120 && b < 120; };

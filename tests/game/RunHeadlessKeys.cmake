@@ -1,17 +1,23 @@
 # Plays FRAMES frames of MODE (Campaign unless given) in THEME (Tropical unless given) in zelta-headless with the keys INPUT
-# (zelta-headless --input: "K@F" pressed in frame F, "K@F-G" held) and the link key tapped from
-# frame 30 through frame TAPS_UNTIL (no taps unless given), then checks the dump: every line of
-# EXPECT ("|"-separated) is in it, and no line matches the regular expression REJECT. SHOT names a
-# picture of the last frame.
+# (zelta-headless --input: "K@F" pressed in frame F, "K@F-G" held) and the link key tapped every
+# TAPS_EVERY frames (4 unless given) from frame TAPS_FROM (30 unless given) through frame
+# TAPS_UNTIL (no taps unless given), then checks the dump: every line of EXPECT ("|"-separated) is
+# in it, and no line matches the regular expression REJECT. SHOT names a picture of the last frame.
 if(NOT DEFINED MODE)
   set(MODE Campaign)
 endif()
 if(NOT DEFINED THEME)
   set(THEME Tropical)
 endif()
+if(NOT DEFINED TAPS_FROM)
+  set(TAPS_FROM 30)
+endif()
+if(NOT DEFINED TAPS_EVERY)
+  set(TAPS_EVERY 4)
+endif()
 set(keys "")
 if(DEFINED TAPS_UNTIL)
-  foreach(frame RANGE 30 ${TAPS_UNTIL} 4)
+  foreach(frame RANGE ${TAPS_FROM} ${TAPS_UNTIL} ${TAPS_EVERY})
     list(APPEND keys "32@${frame}")
   endforeach()
 endif()

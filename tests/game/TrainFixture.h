@@ -293,23 +293,26 @@ protected:
         g_CurrentCoasterOnly = 0;
         BridgeTest::TearDown();
     }
+    // A straight level piece from `a` to `b` with a built spline, in no coaster's list.
+    zeGame::zeTrackPiece* Piece(const std::wstring& name, const Vec3& a, const Vec3& b) {
+        const Vec3 level(0, 0, 0);
+        auto* splines = Zelta::Spline::zeSplineManager::GetInstance();
+        auto* spline = splines->CreateSpline(name + L" Spline", &level, &level, 0, nullptr);
+        spline->CreateNode(L"0", &a, &level, 40, 0.0f, 30.0f, 0, 0, 0, 0, nullptr);
+        spline->CreateNode(L"1", &b, &level, 40, 30.0f, 0.0f, 0, 0, 0, 0, nullptr);
+        spline->Build();
+        const auto markers = MakeMarkers(name, b);
+        return new zeGame::zeTrackPiece(nullptr, nullptr, spline, markers, {}, 0, 0, 0);
+    }
     // A coaster of `count` straight level pieces of 100 along +z at height 50, `x` across, with
     // built splines.
     zeGame::zeCoaster* Ride(std::size_t count, float x = 0.0f) {
         auto* made = new zeGame::zeCoaster();
         const std::wstring name = L"Ride " + std::to_wstring(inspect->Coasters().size());
         made->m_StartMarkers = MakeMarkers(name + L" Start", Vec3(x, 50.0f, 0.0f));
-        const Vec3 level(0, 0, 0);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::wstring pieceName = name + L" Piece " + std::to_wstring(i);
             const Vec3 a(x, 50.0f, 100.0f * static_cast<float>(i)), b(x, 50.0f, 100.0f * static_cast<float>(i + 1));
-            Zelta::Spline::zeISpline* spline = Zelta::Spline::zeSplineManager::GetInstance()->CreateSpline(
-                pieceName + L" Spline", &level, &level, 0, nullptr);
-            spline->CreateNode(L"0", &a, &level, 40, 0.0f, 30.0f, 0, 0, 0, 0, nullptr);
-            spline->CreateNode(L"1", &b, &level, 40, 30.0f, 0.0f, 0, 0, 0, 0, nullptr);
-            spline->Build();
-            made->m_TrackPieceList.push_back(
-                new zeGame::zeTrackPiece(nullptr, nullptr, spline, MakeMarkers(pieceName, b), {}, 0, 0, 0));
+            made->m_TrackPieceList.push_back(Piece(name + L" Piece " + std::to_wstring(i), a, b));
         }
         made->m_LastTrackPiece = static_cast<std::int32_t>(count) - 1;
         inspect->Coasters().push_back(made);

@@ -27,7 +27,9 @@
 #include "engine/spline/FollowSpline.h"
 #include "engine/project/WaterDescriptionRecord.h"
 #include "game/play/Objective.h"
+#include "game/play/ObjectiveGroup.h"
 #include "game/play/PlayMode.h"
+#include "game/play/Track.h"
 #include "game/placement/Station.h"
 #include "engine/terrain/Terrain.h"
 #include "game/track/TrackPiece.h"
@@ -152,6 +154,14 @@ protected:
             ++frames;
         }
         return frames;
+    }
+    // The play modes' station on the first piece, whose train starts at its beginning.
+    void StationOnFirstPiece() {
+        auto* station = new zeGame::zeStation();
+        station->m_Dimensions[14] = 0.0f;
+        inspect->StationList().push_back(station);
+        coaster->m_TrackPieceList[0]->m_AttachmentKind = 0;
+        coaster->m_TrackPieceList[0]->m_StationIndex = 0;
     }
     Zelta::MeshDesc* carModel = nullptr;
 };
@@ -529,11 +539,7 @@ TEST_F(RideFrame, CarGlidesOffTheTrackEnd) {
 // the first piece: at the play modes' station, whose train starts at its beginning, it takes off
 // all the same and has not arrived.
 TEST_F(RideFrame, CarGlidingOffTheEndHasNotArrivedAtTheStation) {
-    auto* station = new zeGame::zeStation();
-    station->m_Dimensions[14] = 0.0f;
-    inspect->StationList().push_back(station);
-    coaster->m_TrackPieceList[0]->m_AttachmentKind = 0;
-    coaster->m_TrackPieceList[0]->m_StationIndex = 0;
+    StationOnFirstPiece();
     zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
     g_TrackRide = 0;
     coaster->m_ClosedCircuit = 0;
@@ -550,6 +556,51 @@ TEST_F(RideFrame, CarGlidingOffTheEndHasNotArrivedAtTheStation) {
     EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), end);
     EXPECT_GT(coaster->m_TrackPieceList.size(), 3u);
     game->StopRide(0);
+}
+
+// The link made in the frame after such a take-off comes before that frame's ride update (the
+// link step runs first): the train rides on from the end of its track onto the goal, not round
+// again from the station piece its follower ran on to.
+TEST_F(RideFrame, LinkRightAfterTakeOffRidesOnFromTheTrackEnd) {
+    StationOnFirstPiece();
+    zeGame::zeTrain* train = TrainOn(0, Model(L"Flat", {CarPart{{0, 0, 1}, 0}}));
+    // One goal ahead of the track's end, in link range of the glider taking off there.
+    auto* goal = new zeGame::zeTrack(nullptr, L"Goal", 1, 0, 0);
+    zeTrackPiece* goalPiece = Piece(L"Goal Piece", {0, 50, 350}, {0, 50, 450});
+    goal->m_TrackPieces.push_back(goalPiece);
+    auto* objective = new zeGame::zeObjective(L"Goal", {goal}, 500, 0, 0);
+    goal->m_Objective = objective;
+    game->GetObjectiveInstances().push_back(goal);
+    auto* group = new zeGame::zeObjectiveGroup({}, {objective}, {0, 0, 0}, {0, 0, 0, 0, 0});
+    game->GetObjectiveGroups().push_back(group);
+    const std::int32_t stage = g_CurrentStage;
+    g_CurrentStage = static_cast<std::int32_t>(game->GetObjectiveGroups().size()) - 1;
+    // The glider carries the train's speed through the glide and hands it back at the link.
+    Zelta::Input::zeInputManager* input = Zelta::Input::GetInputManager();
+    input->Init();
+    game->CreateGliderController();
+    ASSERT_NE(inspect->GliderController(), nullptr);
+    inspect->ApplicationMode() = zeGame::kModeRacing;
+    g_TrackRide = 0;
+    coaster->m_ClosedCircuit = 0;
+    game->StartRide();
+    Place(*train, 2, 99.0f, 30.0f);  // 1.47 a frame: past the end, round onto the station piece
+    Frames(1);
+    ASSERT_EQ(inspect->Gliding(), 1);
+    inspect->LinkRequested() = 1;
+    Frames(1);
+    EXPECT_EQ(inspect->Gliding(), 0);
+    ASSERT_EQ(coaster->m_TrackPieceList.size(), 5u);
+    ASSERT_EQ(coaster->m_TrackPieceList.back(), goalPiece);
+    EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), 3);  // the bridge, 51 long
+    Frames(40);
+    EXPECT_EQ(train->m_RideState, 3);
+    EXPECT_EQ(train->m_FollowSpline->GetSplineIndex(), 4);
+    game->StopRide(0);
+    inspect->ApplicationMode() = zeGame::kModeEditor;
+    g_CurrentStage = stage;
+    inspect->GliderController() = nullptr;
+    input->Shutdown();
 }
 
 // Below the clearance height (57, 40 for "Kids") a dive steeper than 45 degrees crashes; a
