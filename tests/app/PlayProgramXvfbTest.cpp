@@ -447,8 +447,9 @@ TEST_F(PlayProgram, MainMenuLeadsToTheHelpAndTheCreditsAndBackAndItsQuitEndsTheP
             << "a click on " << name << " did not open its page";
         Save(page, output_ / file);
         EXPECT_LT(Share(page, 0.62, 0.88, 0.95, 0.95, Slate), 0.05) << "the main menu's \"Quit\" shows on " << name;
-        if (row != kHelpRow)
+        if (row != kHelpRow) {
             EXPECT_LT(Share(page, 0.42, 0.855, 0.54, 0.88, Slate), 0.05) << "the help's \"Back\" shows on " << name;
+        }
         if (back.first < 0) return;
         PointAt(*window, back.first, back.second, true);
         EXPECT_TRUE(WaitFor(30, [&] { return rowsShown(Grab(display_, *window)); }))
