@@ -127,6 +127,7 @@ struct FlatBranch {
     std::int32_t ringVertices = 0;  // per ring, 0 without geometry
     float fraction = 0.0f, segmentLength = 0.0f, outLength = 0.0f, endInLength = 0.0f;
     float radius = 0.0f, swaySensitivity = 0.0f, bendSensitivity = 0.0f;
+    float phase = 0.0f;  // with the offset
     zeBranchAngle branching, turn, startC, startD, endC, endD;
     zeBranchFrame angles;  // the trunk's, from its yaw, pitch and roll
     std::array<float, 11> wind{};
@@ -172,7 +173,8 @@ FlatTree Flatten(const std::vector<zeBranchNode>& nodes, const std::vector<zeLea
         b.swaySensitivity = n.swaySensitivity;
         b.bendSensitivity = n.bendSensitivity;
         b.branching = zeBranchAngle(n.branchingAngle);
-        b.turn = zeBranchAngle(WrapTurn(n.phase + n.phaseOffset));
+        b.phase = n.phase + n.phaseOffset;
+        b.turn = zeBranchAngle(WrapTurn(b.phase));
         b.startC = zeBranchAngle(n.angleC);
         b.startD = zeBranchAngle(n.angleD);
         b.endC = zeBranchAngle(e.angleC);
@@ -353,8 +355,9 @@ std::size_t Bytes(const zeBranchGrowth& growth) {
 
 void BM_GrowThreeLevels(benchmark::State& state) {
     SampleTree sample;
-    std::size_t bytes = 0;
+    std::size_t bytes = 0, allocations = 0;
     for (auto _ : state) {
+        const std::size_t before = AllocationCount();
         sys::os::SRand(kSeed);
         zeRandomStreams recording;
         bytes = 0;
@@ -363,7 +366,9 @@ void BM_GrowThreeLevels(benchmark::State& state) {
             benchmark::DoNotOptimize(growth.Grow(sample.tree));
             bytes += Bytes(growth);
         }
+        allocations = AllocationCount() - before;
     }
+    state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_GrowThreeLevels)->Unit(benchmark::kMillisecond);
@@ -378,7 +383,7 @@ void BM_GrowThreeLevelsFloor(benchmark::State& state) {
     zeRandomStreams recording;
     std::array<FlatTree, 3> levels;
     std::array<std::vector<zeBranchNode>, 3> grown;
-    std::array<std::size_t, 3> draws{};
+    std::size_t draws = 0;  // the first level's; the others replay as many
     std::size_t bytes = 0;
     for (std::int32_t level = 1; level <= 3; ++level) {
         zeBranchGrowth growth(level, false, recording);
@@ -387,22 +392,22 @@ void BM_GrowThreeLevelsFloor(benchmark::State& state) {
         const auto l = static_cast<std::size_t>(level - 1);
         grown[l] = growth.GetNodes();
         levels[l] = Flatten(growth.GetNodes(), growth.GetLeafPlacements());
-        for (const zeRandomStream& stream : recording) draws[l] += stream.size();
-        if (l > 0) draws[l] -= draws[0];
+        if (level == 1)
+            for (const zeRandomStream& stream : recording) draws += stream.size();
     }
-    draws[1] = draws[2] = draws[0];
     // What growth starts from: the decided values, nothing placed.
     std::array<FlatTree, 3> decided = levels;
     for (FlatTree& t : decided)
         for (FlatBranch& b : t.branches)
             if (b.parent >= 0) b.parentSample = -1;
-    std::vector<std::int32_t> values(draws[0]);
-    std::vector<float> mapped(draws[0]);
+    std::vector<std::int32_t> values(draws);
+    std::vector<float> mapped(draws);
     std::vector<zeLeafPlacement> placements;
     for (const FlatTree& t : levels)
         placements.reserve(std::max(placements.capacity(), t.leaves.size()));
     placements.resize(placements.capacity());
     for (std::size_t l = 0; l < 3; ++l) {
+        levels[l] = decided[l];
         FloorPlace(levels[l], true);
         if (!SameSamples(levels[l], grown[l], nullptr))
             state.SkipWithError("the floor grows other samples");
@@ -411,7 +416,7 @@ void BM_GrowThreeLevelsFloor(benchmark::State& state) {
         sys::os::SRand(kSeed);
         for (std::size_t l = 0; l < 3; ++l) {
             FlatTree& t = levels[l];
-            for (std::size_t i = 0; i < draws[l]; ++i) {
+            for (std::size_t i = 0; i < draws; ++i) {
                 if (l == 0) values[i] = sys::os::Rand();
                 mapped[i] = MapRandom(values[i], 0.0f, 1.0f);
             }
@@ -420,7 +425,7 @@ void BM_GrowThreeLevelsFloor(benchmark::State& state) {
                 const FlatBranch& d = decided[l].branches[i];
                 b = d;
                 b.branching = zeBranchAngle(d.branching.angle);
-                b.turn = zeBranchAngle(WrapTurn(d.turn.angle));
+                b.turn = zeBranchAngle(WrapTurn(d.phase));
                 b.startC = zeBranchAngle(d.startC.angle);
                 b.startD = zeBranchAngle(d.startD.angle);
                 b.endC = zeBranchAngle(d.endC.angle);
@@ -431,12 +436,12 @@ void BM_GrowThreeLevelsFloor(benchmark::State& state) {
                 const FlatLeaf& leaf = t.leaves[q];
                 const float curve = t.branches[static_cast<std::size_t>(leaf.branch)].curveLength;
                 zeLeafPlacement& placement = placements[q];
-                placement.size = 1.5f;
+                placement.size = sample.leaves.m_LeafSize;
                 placement.distance = leaf.distance;
                 placement.fraction = curve != 0.0f ? leaf.distance / curve : 0.0f;
                 placement.node = 2 * leaf.branch;
                 placement.variant = 5 + static_cast<std::int32_t>(q % 4);
-                placement.fade = 200.0f;
+                placement.fade = 200.0f * static_cast<float>(l + 1);
             }
             benchmark::DoNotOptimize(t.samples.data());
             benchmark::DoNotOptimize(placements.data());
