@@ -92,12 +92,6 @@ struct SampleTree {
 constexpr unsigned int kSeed = 20261217;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
-
-float WrapTurn(float angle) {
-    angle = std::fmod(angle, kTwoPi);
-    return angle < 0.0f ? angle + kTwoPi : angle;
-}
-
 Vec3 Normalised(const Vec3& v, const Vec3& fallback) {
     const float length = sys::math::Vec3Length(v);
     return length > 1e-12f ? v / length : fallback;
@@ -106,16 +100,6 @@ Vec3 Normalised(const Vec3& v, const Vec3& fallback) {
 Vec3 Unit(const Vec3& v) {
     const float length = sys::math::Vec3Length(v);
     return length > 0.0f ? v / length : Vec3{};
-}
-
-zeBranchFrame FrameFromAngles(float yaw, float pitch, float roll) {
-    Mat4 m;
-    sys::math::MatrixRotationYawPitchRoll(&m, yaw, pitch, -roll);
-    zeBranchFrame frame;
-    sys::math::Vec3TransformNormal(&frame.forward, {0.0f, 0.0f, 1.0f}, m);
-    sys::math::Vec3TransformNormal(&frame.right, {1.0f, 0.0f, 0.0f}, m);
-    sys::math::Vec3TransformNormal(&frame.up, {0.0f, 1.0f, 0.0f}, m);
-    return frame;
 }
 
 // The floors' copy of one branch: what growth decided, the wind state of its end, and what
@@ -216,24 +200,6 @@ bool SameSamples(const FlatTree& t, const std::vector<zeBranchNode>& nodes,
         for (std::size_t q = 0; q < leaves->size(); ++q)
             if ((*leaves)[q].position != t.leafPositions[q]) return false;
     return true;
-}
-
-zeBranchFrame Bend(zeBranchFrame frame, const std::array<float, 11>& wind) {
-    for (int r = 0; r < 2; ++r) {
-        const zeBranchTurn turn({wind[4 * r], wind[4 * r + 1], wind[4 * r + 2]}, wind[4 * r + 3]);
-        frame = {turn(frame.forward), turn(frame.right), turn(frame.up)};
-    }
-    return frame;
-}
-
-zeBranchFrame TurnByAngles(zeBranchFrame frame, const zeBranchAngle& c, const zeBranchAngle& d) {
-    const zeBranchTurn first(frame.right, d);
-    frame.forward = first(frame.forward);
-    frame.up = first(frame.up);
-    const zeBranchTurn second(frame.up, c);
-    frame.forward = second(frame.forward);
-    frame.right = second(frame.right);
-    return frame;
 }
 
 // Placement and sampling of every branch in order; growth searches the parents' samples, later

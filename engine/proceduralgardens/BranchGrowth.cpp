@@ -24,41 +24,6 @@ Vec3 Normalised(const Vec3& v, const Vec3& fallback) {
     return length > 1e-12f ? v / length : fallback;
 }
 
-zeBranchFrame FrameFromAngles(float yaw, float pitch, float roll) {
-    Mat4 m;
-    sys::math::MatrixRotationYawPitchRoll(&m, yaw, pitch, -roll);
-    zeBranchFrame frame;
-    sys::math::Vec3TransformNormal(&frame.forward, {0.0f, 0.0f, 1.0f}, m);
-    sys::math::Vec3TransformNormal(&frame.right, {1.0f, 0.0f, 0.0f}, m);
-    sys::math::Vec3TransformNormal(&frame.up, {0.0f, 1.0f, 0.0f}, m);
-    return frame;
-}
-
-float WrapTurn(float angle) {
-    angle = std::fmod(angle, kTwoPi);
-    return angle < 0.0f ? angle + kTwoPi : angle;
-}
-
-// The frame turned about its right axis by `d`, then about the resulting up axis by `c`.
-zeBranchFrame TurnByAngles(zeBranchFrame frame, float c, float d) {
-    const zeBranchTurn first(frame.right, d);
-    frame.forward = first(frame.forward);
-    frame.up = first(frame.up);
-    const zeBranchTurn second(frame.up, c);
-    frame.forward = second(frame.forward);
-    frame.right = second(frame.right);
-    return frame;
-}
-
-// The wind's two rotations of an end node (axis and angle each); none without wind.
-zeBranchFrame Bend(zeBranchFrame frame, const std::array<float, 11>& wind) {
-    for (int r = 0; r < 2; ++r) {
-        const zeBranchTurn turn({wind[4 * r], wind[4 * r + 1], wind[4 * r + 2]}, wind[4 * r + 3]);
-        frame = {turn(frame.forward), turn(frame.right), turn(frame.up)};
-    }
-    return frame;
-}
-
 // The level as the walk uses it: inconsistent switches are put right on a copy, never on the
 // loaded definition.
 zeBranchDescNode Sanitised(const zeBranchDescNode& definition) {

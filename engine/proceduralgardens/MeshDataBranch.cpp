@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
+#include "engine/proceduralgardens/BranchTurn.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
 #include "engine/proceduralgardens/TreeDesc.h"
 #include "engine/proceduralgardens/VegetationSettings.h"
@@ -177,11 +178,7 @@ void zeMeshDataBranch::ApplyNodeFrames(std::int32_t index) {
             part.vertexCount += g.vertexCount;
             part.triangleCount += g.triangleCount;
         }
-        Mat4 m;
-        sys::math::MatrixRotationYawPitchRoll(&m, node.yaw, node.pitch, -node.roll);
-        sys::math::Vec3TransformNormal(&node.frame.forward, {0.0f, 0.0f, 1.0f}, m);
-        sys::math::Vec3TransformNormal(&node.frame.right, {1.0f, 0.0f, 0.0f}, m);
-        sys::math::Vec3TransformNormal(&node.frame.up, {0.0f, 1.0f, 0.0f}, m);
+        node.frame = FrameFromAngles(node.yaw, node.pitch, node.roll);
     }
 }
 
