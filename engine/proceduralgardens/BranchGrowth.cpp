@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/proceduralgardens/BranchDescNode.h"
+#include "engine/proceduralgardens/BranchTurn.h"
 #include "engine/proceduralgardens/LeafDesc.h"
 #include "engine/proceduralgardens/TreeDefinition.h"
 #include "engine/proceduralgardens/TreeDesc.h"
@@ -18,58 +19,9 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kTrunkPitch = 4.712389f;  // points the trunk up
 constexpr int kStateTrunk = 0, kStateTip = 1, kStateSide = 2;
 
-// `v` turned about `axis` by `angle`, the way MatrixRotationAxis turns it (x about z by π/2 gives y).
-Vec3 Turn(const Vec3& v, const Vec3& axis, float angle) {
-    if (angle == 0.0f) return v;
-    const float length = sys::math::Vec3Length(axis);
-    if (length == 0.0f) return v;
-    const Vec3 a = axis / length;
-    Vec3 across;
-    sys::math::Vec3Cross(&across, a, v);
-    const float c = std::cos(angle), s = std::sin(angle);
-    return v * c + across * s + a * (sys::math::Vec3Dot(a, v) * (1.0f - c));
-}
-
 Vec3 Normalised(const Vec3& v, const Vec3& fallback) {
     const float length = sys::math::Vec3Length(v);
     return length > 1e-12f ? v / length : fallback;
-}
-
-zeBranchFrame FrameFromAngles(float yaw, float pitch, float roll) {
-    Mat4 m;
-    sys::math::MatrixRotationYawPitchRoll(&m, yaw, pitch, -roll);
-    zeBranchFrame frame;
-    sys::math::Vec3TransformNormal(&frame.forward, {0.0f, 0.0f, 1.0f}, m);
-    sys::math::Vec3TransformNormal(&frame.right, {1.0f, 0.0f, 0.0f}, m);
-    sys::math::Vec3TransformNormal(&frame.up, {0.0f, 1.0f, 0.0f}, m);
-    return frame;
-}
-
-float WrapTurn(float angle) {
-    angle = std::fmod(angle, kTwoPi);
-    return angle < 0.0f ? angle + kTwoPi : angle;
-}
-
-// The frame turned about its right axis by `d`, then about the resulting up axis by `c`.
-zeBranchFrame TurnByAngles(zeBranchFrame frame, float c, float d) {
-    frame.forward = Turn(frame.forward, frame.right, d);
-    frame.up = Turn(frame.up, frame.right, d);
-    frame.forward = Turn(frame.forward, frame.up, c);
-    frame.right = Turn(frame.right, frame.up, c);
-    return frame;
-}
-
-// The wind's two rotations of an end node (axis and angle each); none without wind.
-zeBranchFrame Bend(zeBranchFrame frame, const std::array<float, 11>& wind) {
-    for (int r = 0; r < 2; ++r) {
-        const Vec3 axis{wind[4 * r], wind[4 * r + 1], wind[4 * r + 2]};
-        const float angle = wind[4 * r + 3];
-        if (angle == 0.0f || sys::math::Vec3Length(axis) == 0.0f) continue;
-        frame.forward = Turn(frame.forward, axis, angle);
-        frame.right = Turn(frame.right, axis, angle);
-        frame.up = Turn(frame.up, axis, angle);
-    }
-    return frame;
 }
 
 // The level as the walk uses it: inconsistent switches are put right on a copy, never on the
@@ -408,13 +360,13 @@ void zeBranchGrowth::PlacePair(std::int32_t index) {
 
     const zeBranchFrame reference =
         start.useParentFrame == 1 ? parentEnd.endFrame : zeBranchFrame{sample.direction, sample.right, sample.up};
-    const float turn = WrapTurn(start.phase + start.phaseOffset);
-    zeBranchFrame frame = reference;
-    frame.forward = Turn(reference.forward, reference.right, start.branchingAngle);
-    frame.up = Turn(reference.up, reference.right, start.branchingAngle);
-    frame.forward = Turn(frame.forward, reference.forward, turn);
-    frame.right = Turn(frame.right, reference.forward, turn);
-    frame.up = Turn(frame.up, reference.forward, turn);
+    const float angle = WrapTurn(start.phase + start.phaseOffset);
+    const zeBranchTurn branching(reference.right, start.branchingAngle),
+        turn(reference.forward, angle);
+    zeBranchFrame frame;
+    frame.forward = turn(branching(reference.forward));
+    frame.right = turn(reference.right);
+    frame.up = turn(branching(reference.up));
 
     const zeBranchFrame bent = Bend(frame, end.wind);
     Vec3 endPosition = start.position + frame.forward * start.segmentLength;
@@ -424,12 +376,8 @@ void zeBranchGrowth::PlacePair(std::int32_t index) {
     if (start.frameMode == 1) {
         start.frame = {sample.direction, sample.right, sample.up};
     } else if (start.frameMode == 0) {
-        zeBranchFrame turned;
-        turned.forward = Turn(sample.direction, sample.right, -kPi * 0.5f);
-        turned.up = Turn(sample.up, sample.right, -kPi * 0.5f);
-        turned.right = Turn(sample.right, sample.direction, turn);
-        turned.forward = Turn(turned.forward, sample.direction, turn);
-        start.frame = turned;
+        const zeBranchTurn down(sample.right, -kPi * 0.5f), around(sample.direction, angle);
+        start.frame = {around(down(sample.direction)), around(sample.right), down(sample.up)};
     } else {
         start.frame = TurnByAngles(bent, start.angleC, start.angleD);
     }
@@ -438,9 +386,9 @@ void zeBranchGrowth::PlacePair(std::int32_t index) {
     // The sway: the up axis turned about forward and then about the equally turned right axis.
     const float swayA = end.wind[8], swayB = end.wind[9], swayLength = end.wind[10];
     if (swayLength != 0.0f) {
-        const Vec3 right = Turn(bent.right, bent.forward, swayA);
-        const Vec3 up = Turn(Turn(bent.up, bent.forward, swayA), right, swayB);
-        endPosition = endPosition + up * swayLength;
+        const zeBranchTurn sway(bent.forward, swayA);
+        const Vec3 right = sway(bent.right);
+        endPosition = endPosition + zeBranchTurn(right, swayB)(sway(bent.up)) * swayLength;
     }
     end.position = endPosition;
     start.endFrame = end.endFrame = frame;
@@ -489,7 +437,7 @@ int zeBranchGrowth::SampleBranch(std::int32_t index) {
         s.direction = k < segments ? Normalised(ahead, before.direction) : end.frame.forward;
         const float heading =
             std::atan2(sys::math::Vec3Dot(ahead, before.right), sys::math::Vec3Dot(ahead, before.direction));
-        Vec3 right = Turn(before.right, before.up, heading);
+        Vec3 right = zeBranchTurn(before.up, heading)(before.right);
         right = Normalised(right - s.direction * sys::math::Vec3Dot(right, s.direction), before.right);
         s.right = right;
         sys::math::Vec3Cross(&s.up, s.direction, right);  // right turned a quarter about the direction
@@ -502,9 +450,10 @@ int zeBranchGrowth::SampleBranch(std::int32_t index) {
     if (angle < -kPi) angle += kTwoPi;
     for (std::int32_t k = 1; k <= segments; ++k) {
         zeBranchPathSample& s = samples[static_cast<std::size_t>(k)];
-        const float twist = -angle * static_cast<float>(k) / static_cast<float>(segments);
-        s.right = Turn(s.right, s.direction, twist);
-        s.up = Turn(s.up, s.direction, twist);
+        const zeBranchTurn twist(s.direction,
+                                 -angle * static_cast<float>(k) / static_cast<float>(segments));
+        s.right = twist(s.right);
+        s.up = twist(s.up);
     }
     return 1;
 }

@@ -1,10 +1,13 @@
 #include "engine/proceduralgardens/MeshDataBranch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
+#include "engine/proceduralgardens/BranchTurn.h"
 #include "engine/proceduralgardens/ProceduralGardensManager.h"
 #include "engine/proceduralgardens/TreeDesc.h"
 #include "engine/proceduralgardens/VegetationSettings.h"
@@ -34,14 +37,21 @@ bool StartWithGeometry(const std::vector<zeBranchNode>& nodes, std::size_t i) {
     return i + 1 < nodes.size() && nodes[i].endFlag == 0 && nodes[i].hasGeometry == 1;
 }
 
-zeIWindInstance* InstanceOf(zeIWind* wind, std::int32_t index) {
-    return wind && index < wind->GetInstanceCount() ? wind->GetInstance(index) : nullptr;
-}
+// A wind's instances as one wind pass steps through them; the count is asked once a pass.
+class InstanceCursor {
+public:
+    explicit InstanceCursor(zeIWind* wind)
+        : m_Wind(wind), m_Count(wind ? wind->GetInstanceCount() : 0) {}
+    const zeIWindInstance* Current() const {
+        return m_Index < m_Count ? m_Wind->GetInstance(m_Index) : nullptr;
+    }
+    void Next() { m_Index = m_Index + 1 >= m_Count ? 0 : m_Index + 1; }
 
-std::int32_t Next(zeIWind* wind, std::int32_t index) {
-    if (!wind) return 0;
-    return index + 1 >= wind->GetInstanceCount() ? 0 : index + 1;
-}
+private:
+    zeIWind* m_Wind;
+    std::int32_t m_Count;
+    std::int32_t m_Index = 0;
+};
 
 }  // namespace
 
@@ -168,11 +178,7 @@ void zeMeshDataBranch::ApplyNodeFrames(std::int32_t index) {
             part.vertexCount += g.vertexCount;
             part.triangleCount += g.triangleCount;
         }
-        Mat4 m;
-        sys::math::MatrixRotationYawPitchRoll(&m, node.yaw, node.pitch, -node.roll);
-        sys::math::Vec3TransformNormal(&node.frame.forward, {0.0f, 0.0f, 1.0f}, m);
-        sys::math::Vec3TransformNormal(&node.frame.right, {1.0f, 0.0f, 0.0f}, m);
-        sys::math::Vec3TransformNormal(&node.frame.up, {0.0f, 1.0f, 0.0f}, m);
+        node.frame = FrameFromAngles(node.yaw, node.pitch, node.roll);
     }
 }
 
@@ -354,7 +360,11 @@ int zeMeshDataBranch::UpdateWind() {
         zeMeshDataBranchBasePart& part = m_Parts[static_cast<std::size_t>(p)];
         if (part.windEnabled == 0) continue;
         std::vector<zeBranchNode>& nodes = part.growth->GetNodes();
-        std::int32_t sway = 0, turbulence = 0, bend = 0;
+        InstanceCursor sway(part.sway), turbulence(part.turbulence), bend(part.bend);
+        // Nodes that meet the same bend heading share its direction: the preset bend wind has one
+        // instance. The angles are compared bit for bit, so that -0 does not pass for 0.
+        std::optional<std::array<std::uint32_t, 2>> heading;
+        Vec3 direction;
         const float swayStrength = (part.settings ? part.settings->swayStrength * 0.0125f : 0.0125f) * part.swayScale;
         const float bendFactor = (part.settings ? part.settings->bendStrength * 0.001875f : 0.001875f) * part.bendScale;
         for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
@@ -363,8 +373,8 @@ int zeMeshDataBranch::UpdateWind() {
             zeBranchNode& end = nodes[i + 1];
             const float half = start.curveLength / 2.0f;
             if (start.parent >= 0) {
-                const zeIWindInstance* swayAt = InstanceOf(part.sway, sway);
-                const zeIWindInstance* turbulenceAt = InstanceOf(part.turbulence, turbulence);
+                const zeIWindInstance* swayAt = sway.Current();
+                const zeIWindInstance* turbulenceAt = turbulence.Current();
                 if (swayAt && start.radius > 0.0f) {
                     const float factor = swayStrength / (start.radius / 1.278f) * (start.curveLength / 40.0f) *
                                          start.swaySensitivity;
@@ -375,13 +385,18 @@ int zeMeshDataBranch::UpdateWind() {
                         length = std::clamp(length + turbulenceAt->GetSpeed() * swayAt->GetSpeed() * factor, -half, half);
                     end.wind[10] = length;
                 }
-                turbulence = Next(part.turbulence, turbulence);
+                turbulence.Next();
             }
-            if (const zeIWindInstance* bendAt = InstanceOf(part.bend, bend)) {
-                Mat4 heading;
-                sys::math::MatrixRotationYawPitchRoll(&heading, bendAt->GetDirection(), bendAt->GetTilt(), 0.0f);
-                Vec3 direction;
-                sys::math::Vec3TransformNormal(&direction, {0.0f, 0.0f, 1.0f}, heading);
+            if (const zeIWindInstance* bendAt = bend.Current()) {
+                const float yaw = bendAt->GetDirection(), pitch = bendAt->GetTilt();
+                const std::array<std::uint32_t, 2> angles{std::bit_cast<std::uint32_t>(yaw),
+                                                          std::bit_cast<std::uint32_t>(pitch)};
+                if (heading != angles) {
+                    Mat4 turn;
+                    sys::math::MatrixRotationYawPitchRoll(&turn, yaw, pitch, 0.0f);
+                    sys::math::Vec3TransformNormal(&direction, {0.0f, 0.0f, 1.0f}, turn);
+                    heading = angles;
+                }
                 const Vec3 target = end.positionCopy + direction * 10.0f;
                 Vec3 axis;
                 sys::math::Vec3Cross(&axis, Unit(end.positionCopy - start.positionCopy),
@@ -396,8 +411,8 @@ int zeMeshDataBranch::UpdateWind() {
                 end.wind[3] = angle;
                 for (int k = 4; k < 8; ++k) end.wind[static_cast<std::size_t>(k)] = 0.0f;
             }
-            sway = Next(part.sway, sway);
-            bend = Next(part.bend, bend);
+            sway.Next();
+            bend.Next();
         }
         part.growth->PlaceNodes(0, 0);
         PositionLeaves(p);

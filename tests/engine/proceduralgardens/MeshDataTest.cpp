@@ -537,6 +537,43 @@ TEST_F(WindedMeshDataTest, BendAndSwayStayWithinTheirLimits) {
     EXPECT_NEAR(std::fabs(nodes[3].wind[10]), half, 1e-5f);
 }
 
+// Each branch bends about the axis of the bend instance it meets, however the instances' headings
+// agree or differ: one heading is worked out for a pass only as long as it holds.
+TEST_F(WindedMeshDataTest, EachBranchBendsTowardsItsOwnInstancesHeading) {
+    zeMeshDataBranchPlatform* bark = Tree();
+    ASSERT_NE(bark, nullptr);
+    auto& nodes = bark->GetPart(0).growth->GetNodes();
+    ASSERT_EQ(nodes.size(), 4u);
+    bend.strands.resize(2);  // the trunk meets the first, the side branch the second
+    const auto axis = [](const zeBranchNode& start, const zeBranchNode& end, float yaw,
+                         float pitch) {
+        Mat4 m;
+        sys::math::MatrixRotationYawPitchRoll(&m, yaw, pitch, 0.0f);
+        Vec3 heading, axis;
+        sys::math::Vec3TransformNormal(&heading, {0.0f, 0.0f, 1.0f}, m);
+        const Vec3 rest = end.positionCopy - start.positionCopy;
+        const Vec3 toward = end.positionCopy + heading * 10.0f - start.positionCopy;
+        sys::math::Vec3Cross(&axis, rest / sys::math::Vec3Length(rest),
+                             toward / sys::math::Vec3Length(toward));
+        return axis;
+    };
+    const struct {
+        float yaw0, tilt0, yaw1, tilt1;
+    } cases[] = {{0.5f, 0.2f, 0.5f, 0.2f}, {0.5f, 0.2f, 2.0f, 0.2f}, {0.5f, 0.2f, 0.5f, -0.6f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.yaw1 << " " << c.tilt1);
+        bend.strands[0].direction = c.yaw0;
+        bend.strands[0].tilt = c.tilt0;
+        bend.strands[1].direction = c.yaw1;
+        bend.strands[1].tilt = c.tilt1;
+        const Vec3 trunk = axis(nodes[0], nodes[1], c.yaw0, c.tilt0);
+        const Vec3 side = axis(nodes[2], nodes[3], c.yaw1, c.tilt1);
+        ASSERT_EQ(bark->UpdateWind(), 1);
+        ExpectNear({nodes[1].wind[0], nodes[1].wind[1], nodes[1].wind[2]}, trunk);
+        ExpectNear({nodes[3].wind[0], nodes[3].wind[1], nodes[3].wind[2]}, side);
+    }
+}
+
 TEST_F(MeshDataTest, RenderSetsTheLevelsConstants) {
     Definition d;
     d.Leaves(d.Trunk(), 1);
