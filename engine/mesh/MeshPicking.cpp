@@ -35,6 +35,26 @@ float FartherMidpoint(float from, float b, float c) {
     return (from + far) * 0.5f;
 }
 
+// The segment in the frame of an element's vertices. The direction is the world unit direction
+// carried over unnormalised, so a parameter along it is still the world distance under any scale.
+struct LocalRay {
+    Vec3 start;
+    Vec3 direction;
+};
+
+// False for a matrix with a projective column (points would need the division by w) or without
+// an inverse; such elements are tested with their corners carried to the world instead.
+bool ToLocal(const zeMeshPickQuery& query, const Mat4& world, LocalRay& local) {
+    if (world.m[0][3] != 0.0f || world.m[1][3] != 0.0f || world.m[2][3] != 0.0f ||
+        world.m[3][3] != 1.0f)
+        return false;
+    Mat4 inverse;
+    if (!sys::math::MatrixInverseAffine(&inverse, nullptr, world)) return false;
+    sys::math::Vec3TransformCoord(&local.start, query.start, inverse);
+    sys::math::Vec3TransformNormal(&local.direction, query.direction, inverse);
+    return true;
+}
+
 }  // namespace
 
 zeMeshPickQuery zeMeshPicking::MakeQuery(const Vec3& start, const Vec3& end, const BoundingBox* box) {
@@ -59,6 +79,39 @@ std::int32_t zeMeshPicking::TestTriangles(const zeMeshPickQuery& query, const Ma
                                           zeMeshPickHit& hit) {
     if (!vertices || !indices) return 0;
     std::int32_t tested = 0;
+    LocalRay local;
+    if (!query.boxMode && ToLocal(query, world, local)) {
+        // Only a triangle that would become the best has its corners carried to the world, where
+        // the facing test, the point and the normal are taken as for every other element.
+        for (std::int32_t t = 0; t < triangleCount; ++t) {
+            const std::uint16_t* corner = indices + static_cast<std::size_t>(t) * 3;
+            if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount)
+                continue;
+            ++tested;
+            float u = 0, v = 0, distance = 0;
+            if (!sys::math::IntersectTriangle(vertices[corner[0]].position,
+                                              vertices[corner[1]].position,
+                                              vertices[corner[2]].position, local.start,
+                                              local.direction, &u, &v, &distance) ||
+                distance > query.reach || distance >= best)
+                continue;
+            Vec3 a, b, c;
+            sys::math::Vec3TransformCoord(&a, vertices[corner[0]].position, world);
+            sys::math::Vec3TransformCoord(&b, vertices[corner[1]].position, world);
+            sys::math::Vec3TransformCoord(&c, vertices[corner[2]].position, world);
+            const Vec3 n = FaceNormal(a, b, c);
+            if (Vec3Dot(n, query.direction) >= 0.0f) continue;
+            best = distance;
+            hit.hit = 1;
+            hit.point = {a.x + u * (b.x - a.x) + v * (c.x - a.x),
+                         a.y + u * (b.y - a.y) + v * (c.y - a.y),
+                         a.z + u * (b.z - a.z) + v * (c.z - a.z)};
+            hit.normal = n;
+            hit.distance = distance;
+            hit.source = source;
+        }
+        return tested;
+    }
     for (std::int32_t t = 0; t < triangleCount; ++t) {
         const std::uint16_t* corner = indices + static_cast<std::size_t>(t) * 3;
         if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) continue;

@@ -61,7 +61,7 @@ bool FindJointTargetPart(const Zelta::SceneRecord& scene, const zeView::zeCursor
     bool found = false;
     auto test = [&](std::int32_t item, Zelta::zeIInstance* node, std::int32_t ownDesc) {
         Zelta::zePickResult picked;
-        if (!node || !zeView::PickInstance(node, ray, picked)) return;
+        if (!zeView::QueryInstance(node, ray, picked)) return;
         const float distance = zeView::Distance(picked.position, ray.origin);
         if (!(distance < best)) return;
         // A child's description is the first whose mesh the child shows.
@@ -89,8 +89,13 @@ bool FindJointTargetPart(const Zelta::SceneRecord& scene, const zeView::zeCursor
         if (!item || !item->m_Objects || !item->m_Objects->m_Instance) continue;
         Zelta::zeIInstance* instance = item->m_Objects->m_Instance;
         const auto index = static_cast<std::int32_t>(i);
-        test(index, instance, item->m_MeshDescIndex);
-        for (int k = 0; k < instance->GetChildInstanceCount(); ++k) test(index, instance->GetChildInstance(k), -1);
+        // The box test stays in this loop: nearly every node fails it, and only a pass costs the
+        // engine's query.
+        if (zeView::BoxMeetsSegment(instance, ray)) test(index, instance, item->m_MeshDescIndex);
+        for (int k = 0; k < instance->GetChildInstanceCount(); ++k) {
+            Zelta::zeIInstance* child = instance->GetChildInstance(k);
+            if (zeView::BoxMeetsSegment(child, ray)) test(index, child, -1);
+        }
     }
     return found;
 }

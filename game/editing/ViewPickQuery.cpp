@@ -30,18 +30,9 @@ bool ViewRay(Zelta::zeICamera* camera, const Zelta::zeVirtualPad& pad, zeCursorR
     return true;
 }
 
-bool BoxMeetsSegment(Zelta::zeIInstance* instance, const zeCursorRay& ray) {
-    const Zelta::BoundingBox* box = instance ? instance->GetBoundingBox() : nullptr;
-    if (!box) return false;
-    const Vec3 direction = ray.end - ray.origin;
-    float along = 0.0f;
-    if (!sys::math::IntersectBox(box->min, box->max, ray.origin, direction, &along)) return false;
-    return sys::math::BoxContainsPoint(*box, ray.end) || !sys::math::IntersectBox(box->min, box->max, ray.end, direction, &along);
-}
-
-bool PickInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::zePickResult& hit) {
+bool QueryInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::zePickResult& hit) {
     Zelta::IZelta* root = Zelta::GetZelta();
-    if (!root || !instance || !instance->GetEventManager() || !BoxMeetsSegment(instance, ray)) return false;
+    if (!root || !instance || !instance->GetEventManager()) return false;
     root->SetPickResult(Zelta::zePickResult{});
     root->SetPickMode(3);
     root->SetPickRay(Zelta::zePickRay{ray.origin, ray.end});

@@ -35,11 +35,25 @@ inline bool MarkerHit(Zelta::zeIInstance* marker, const zeCursorRay& ray, float&
     return true;
 }
 // The instance's box meets the segment: the ray from the eye meets it, and the end point is inside
-// it or the ray cast on from the end misses it.
-bool BoxMeetsSegment(Zelta::zeIInstance* instance, const zeCursorRay& ray);
-// The engine's pick query (mode 3) on one instance whose box meets the segment. The engine's
-// hit flag is cleared again at once, so the next query starts afresh.
-bool PickInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::zePickResult& hit);
+// it or the ray cast on from the end misses it. Inline: a pick runs it for every placed instance,
+// and nearly all of them fail it.
+inline bool BoxMeetsSegment(Zelta::zeIInstance* instance, const zeCursorRay& ray) {
+    const Zelta::BoundingBox* box = instance ? instance->GetBoundingBox() : nullptr;
+    if (!box) return false;
+    const Zelta::Vec3 direction = ray.end - ray.origin;
+    float along = 0.0f;
+    if (!sys::math::IntersectBox(box->min, box->max, ray.origin, direction, &along)) return false;
+    return sys::math::BoxContainsPoint(*box, ray.end) ||
+           !sys::math::IntersectBox(box->min, box->max, ray.end, direction, &along);
+}
+// The engine's pick query (mode 3) on one instance, for a caller that has tested its box. The
+// engine's hit flag is cleared again at once, so the next query starts afresh.
+bool QueryInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray, Zelta::zePickResult& hit);
+// The same query on an instance whose box meets the segment.
+inline bool PickInstance(Zelta::zeIInstance* instance, const zeCursorRay& ray,
+                         Zelta::zePickResult& hit) {
+    return BoxMeetsSegment(instance, ray) && QueryInstance(instance, ray, hit);
+}
 // The description whose engine mesh is `mesh`; -1 when none.
 std::int32_t DescOfMesh(const Zelta::SceneRecord& scene, const Zelta::zeIEntity* mesh);
 // The description of the mesh that made `instance`, else of `picked` (the mesh a pick named); -1

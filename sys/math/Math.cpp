@@ -206,6 +206,35 @@ Mat4* MatrixInverse(Mat4* out, float* determinant, const Mat4& m) {
     return out;
 }
 
+Mat4* MatrixInverseAffine(Mat4* out, float* determinant, const Mat4& m) {
+    const float(&a)[4][4] = m.m;
+    // The adjugate's columns are the cross products of the rows.
+    const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1],
+                c01 = a[0][2] * a[2][1] - a[0][1] * a[2][2],
+                c02 = a[0][1] * a[1][2] - a[0][2] * a[1][1],
+                c10 = a[1][2] * a[2][0] - a[1][0] * a[2][2],
+                c11 = a[0][0] * a[2][2] - a[0][2] * a[2][0],
+                c12 = a[0][2] * a[1][0] - a[0][0] * a[1][2],
+                c20 = a[1][0] * a[2][1] - a[1][1] * a[2][0],
+                c21 = a[0][1] * a[2][0] - a[0][0] * a[2][1],
+                c22 = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    const float det = a[0][0] * c00 + a[0][1] * c10 + a[0][2] * c20;
+    if (determinant) *determinant = det;
+    if (det == 0 || !std::isfinite(det)) {
+        *out = Mat4();
+        return nullptr;
+    }
+    const float k = 1.0f / det;
+    const float r[3][3] = {
+        {c00 * k, c01 * k, c02 * k}, {c10 * k, c11 * k, c12 * k}, {c20 * k, c21 * k, c22 * k}};
+    const float tx = a[3][0], ty = a[3][1], tz = a[3][2];
+    *out = Mat4(r[0][0], r[0][1], r[0][2], 0, r[1][0], r[1][1], r[1][2], 0, r[2][0], r[2][1],
+                r[2][2], 0, -(tx * r[0][0] + ty * r[1][0] + tz * r[2][0]),
+                -(tx * r[0][1] + ty * r[1][1] + tz * r[2][1]),
+                -(tx * r[0][2] + ty * r[1][2] + tz * r[2][2]), 1);
+    return out;
+}
+
 bool MatrixDecompose(Vec3* scale, Quat* rotation, Vec3* translation, const Mat4& m) {
     Vec3 rows[3] = {
         {m.m[0][0], m.m[0][1], m.m[0][2]}, {m.m[1][0], m.m[1][1], m.m[1][2]}, {m.m[2][0], m.m[2][1], m.m[2][2]}};

@@ -204,6 +204,10 @@ Mat4* MatrixTranspose(Mat4* out, const Mat4& m);
 float MatrixDeterminant(const Mat4& m);
 // Null (and out set to the identity) when m is singular; `determinant` may be null.
 Mat4* MatrixInverse(Mat4* out, float* determinant, const Mat4& m);
+// The inverse of a matrix whose last column is (0, 0, 0, 1), from its 3 × 3 part in single
+// precision: for such a matrix what MatrixInverse gives, up to rounding. Null (and out set to the
+// identity) when that part is singular or not finite; `determinant` may be null.
+Mat4* MatrixInverseAffine(Mat4* out, float* determinant, const Mat4& m);
 // Splits a scale * rotation * translation matrix; false when a scale is zero.
 bool MatrixDecompose(Vec3* scale, Quat* rotation, Vec3* translation, const Mat4& m);
 Mat4* MatrixTranslation(Mat4* out, float x, float y, float z);

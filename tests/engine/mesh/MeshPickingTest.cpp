@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/mesh/MeshPicking.h"
@@ -54,6 +55,58 @@ TEST(MeshPicking, RayFindsTheNearestFrontFacingTriangleWithinReach) {
     zeMeshPickHit none;
     high.Test(shortRay, shortBest, none);
     EXPECT_EQ(none.hit, 0);
+}
+
+// Whatever the element's matrix does to the square (at height 2, facing up), the hit is where the
+// world triangle lies: its distance along the world segment, the segment's reach in world units,
+// the world point, and the facing and normal of the world triangle.
+TEST(MeshPicking, RayMeetsTheTriangleWhereTheWorldMatrixPutsIt) {
+    const Square square(2.0f);
+    Mat4 tenfold, moved, stretched, turned, mirrored, thin, flattened;
+    sys::math::MatrixScaling(&tenfold, 10, 10, 10);
+    sys::math::MatrixTranslation(&moved, 5, 0, 0);
+    sys::math::MatrixScaling(&stretched, 2, 0.5f, 3);
+    sys::math::MatrixRotationZ(&turned, sys::math::kPi / 2);
+    sys::math::MatrixScaling(&mirrored, -1, 1, 1);
+    sys::math::MatrixScaling(&thin, 1, 0.1f, 1);
+    sys::math::MatrixScaling(&flattened, 1, 0, 1);
+    const Mat4 larger = tenfold * moved, facingX = stretched * turned;
+    const Mat4 divided(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2);
+    const Vec3 above{0.5f, 10, 0.25f}, below{0.5f, -10, 0.25f}, up{0, 1, 0};
+    const Vec3 west{-11, 0.5f, 1}, east{9, 0.5f, 1};
+    // A negative distance: no hit.
+    const struct {
+        const char* name;
+        const Mat4& world;
+        Vec3 start, end;
+        float distance;
+        Vec3 point, normal;
+    } cases[] = {
+        {"ten times larger and moved", larger, {6, 50, 3}, {6, -50, 3}, 30, {6, 20, 3}, up},
+        {"stretched, turned to face -x", facingX, west, east, 10, {-1, 0.5f, 1}, {-1, 0, 0}},
+        {"mirrored, so seen from behind", mirrored, above, below, -1, {}, {}},
+        {"mirrored, so facing down", mirrored, below, above, 12, {0.5f, 2, 0.25f}, {0, -1, 0}},
+        {"thin, the segment 0.3 short", thin, above, {0.5f, 0.5f, 0.25f}, -1, {}, {}},
+        {"thin, within reach", thin, above, {0.5f, 0, 0.25f}, 9.8f, {0.5f, 0.2f, 0.25f}, up},
+        {"flattened onto y = 0, no inverse", flattened, above, below, 10, {0.5f, 0, 0.25f}, up},
+        {"divided by w", divided, above, below, 8, {0.5f, 2, 0.25f}, up},
+    };
+    for (const auto& c : cases) {
+        const auto q = zeMeshPicking::MakeQuery(c.start, c.end, nullptr);
+        float best = zeMeshPicking::StartingBest(q);
+        zeMeshPickHit hit;
+        square.Test(q, best, hit, c.world, 3);
+        ASSERT_EQ(hit.hit, c.distance < 0 ? 0 : 1) << c.name;
+        if (c.distance < 0) continue;
+        EXPECT_EQ(hit.source.part, 3) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
+        EXPECT_EQ(best, hit.distance) << c.name;
+        for (const auto& [got, want] : {std::pair{hit.point, c.point}, {hit.normal, c.normal}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-4f) << c.name;
+            EXPECT_NEAR(got.y, want.y, 1e-4f) << c.name;
+            EXPECT_NEAR(got.z, want.z, 1e-4f) << c.name;
+        }
+    }
 }
 
 TEST(MeshPicking, BoxFindsTheHighestOverlappingTriangle) {

@@ -58,6 +58,35 @@ TEST(Math, AffineProductsMatchTheFullProduct) {
     }
 }
 
+// The single-precision inverse of scale, turn and move chains gives what the full inverse gives,
+// mirrored and thin ones included, and reports a flattened one as the full inverse does.
+TEST(Math, AffineInverseMatchesTheFullInverse) {
+    Mat4 s, r, t, mirror, thin;
+    MatrixScaling(&s, 1.5f, 0.25f, 3);
+    MatrixRotationYawPitchRoll(&r, 0.7f, -0.3f, 1.1f);
+    MatrixTranslation(&t, -40.5f, 12.25f, 1000.1f);
+    MatrixScaling(&mirror, -1, 2, -0.5f);
+    MatrixScaling(&thin, 0.001f, 50, 1);
+    for (const Mat4& m : {s * r * t, mirror * r * t, thin * r, t, r}) {
+        Mat4 expected, inverse;
+        float expectedDet = 0, det = 0;
+        ASSERT_NE(MatrixInverse(&expected, &expectedDet, m), nullptr);
+        EXPECT_EQ(MatrixInverseAffine(&inverse, &det, m), &inverse);
+        EXPECT_NEAR(det, expectedDet, 1e-5f * std::fabs(expectedDet));
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_NEAR(inverse.m[i][j], expected.m[i][j],
+                            1e-5f * std::fmax(1.0f, std::fabs(expected.m[i][j])))
+                    << "m" << i + 1 << j + 1;
+    }
+    Mat4 flat, out(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9);
+    MatrixScaling(&flat, 1, 0, 1);
+    float det = 1;
+    EXPECT_EQ(MatrixInverseAffine(&out, &det, flat * t), nullptr);
+    EXPECT_EQ(det, 0.0f);
+    EXPECT_TRUE(MatrixIsIdentity(out));
+}
+
 TEST(Math, RotationsAreLeftHandedWithTheDesignsRows) {
     const float q = kPi / 2;
     struct Case {
