@@ -648,11 +648,15 @@ TEST(CoasterChunkGolden, EveryCutOfAKeptFileFailsCleanly) {
             if (g.chunk) {
                 Chunk out;
                 ok = DecodeChunk(r, g.limits, out, error);
-                if (!ok) EXPECT_TRUE(out.coasters.empty() && out.meshNames.empty()) << g.file << " " << cut;
+                if (!ok) {
+                    EXPECT_TRUE(out.coasters.empty() && out.meshNames.empty()) << g.file << " " << cut;
+                }
             } else {
                 TrackFile out;
                 ok = DecodeTrackFile(r, g.limits, out, error);
-                if (!ok) EXPECT_TRUE(out.segments.empty()) << g.file << " " << cut;
+                if (!ok) {
+                    EXPECT_TRUE(out.segments.empty()) << g.file << " " << cut;
+                }
             }
             ASSERT_FALSE(ok) << g.file << " cut at " << cut;
             ASSERT_FALSE(error.empty()) << g.file << " cut at " << cut;
