@@ -55,6 +55,21 @@ bool ToLocal(const zeMeshPickQuery& query, const Mat4& world, LocalRay& local) {
     return true;
 }
 
+// Takes the ray's hit at `distance` (u, v along the edges from a) on the world triangle a, b, c
+// when the triangle faces the ray; the caller has found it nearer than `best`.
+bool TakeRayHit(const zeMeshPickQuery& query, const Vec3& a, const Vec3& b, const Vec3& c, float u, float v,
+                float distance, float& best, zeMeshPickHit& hit) {
+    const Vec3 n = FaceNormal(a, b, c);
+    if (Vec3Dot(n, query.direction) >= 0.0f) return false;
+    best = distance;
+    hit.hit = 1;
+    hit.point = {a.x + u * (b.x - a.x) + v * (c.x - a.x), a.y + u * (b.y - a.y) + v * (c.y - a.y),
+                 a.z + u * (b.z - a.z) + v * (c.z - a.z)};
+    hit.normal = n;
+    hit.distance = distance;
+    return true;
+}
+
 }  // namespace
 
 zeMeshPickQuery zeMeshPicking::MakeQuery(const Vec3& start, const Vec3& end, const BoundingBox* box) {
@@ -99,16 +114,7 @@ std::int32_t zeMeshPicking::TestTriangles(const zeMeshPickQuery& query, const Ma
             sys::math::Vec3TransformCoord(&a, vertices[corner[0]].position, world);
             sys::math::Vec3TransformCoord(&b, vertices[corner[1]].position, world);
             sys::math::Vec3TransformCoord(&c, vertices[corner[2]].position, world);
-            const Vec3 n = FaceNormal(a, b, c);
-            if (Vec3Dot(n, query.direction) >= 0.0f) continue;
-            best = distance;
-            hit.hit = 1;
-            hit.point = {a.x + u * (b.x - a.x) + v * (c.x - a.x),
-                         a.y + u * (b.y - a.y) + v * (c.y - a.y),
-                         a.z + u * (b.z - a.z) + v * (c.z - a.z)};
-            hit.normal = n;
-            hit.distance = distance;
-            hit.source = source;
+            if (TakeRayHit(query, a, b, c, u, v, distance, best, hit)) hit.source = source;
         }
         return tested;
     }
@@ -122,15 +128,9 @@ std::int32_t zeMeshPicking::TestTriangles(const zeMeshPickQuery& query, const Ma
         ++tested;
         if (!query.boxMode) {
             float u = 0, v = 0, distance = 0;
-            if (!sys::math::IntersectTriangle(a, b, c, query.start, query.direction, &u, &v, &distance)) continue;
-            const Vec3 n = FaceNormal(a, b, c);
-            if (Vec3Dot(n, query.direction) >= 0.0f || distance > query.reach || distance >= best) continue;
-            best = distance;
-            hit.hit = 1;
-            hit.point = {a.x + u * (b.x - a.x) + v * (c.x - a.x), a.y + u * (b.y - a.y) + v * (c.y - a.y),
-                         a.z + u * (b.z - a.z) + v * (c.z - a.z)};
-            hit.normal = n;
-            hit.distance = distance;
+            if (!sys::math::IntersectTriangle(a, b, c, query.start, query.direction, &u, &v, &distance) ||
+                distance > query.reach || distance >= best || !TakeRayHit(query, a, b, c, u, v, distance, best, hit))
+                continue;
         } else {
             if (!TriangleBoxesOverlap(a, b, c, query.box)) continue;
             if (!TriangleBoxOverlap(query.boxCentre, query.boxHalf, a, b, c)) continue;
