@@ -36,13 +36,15 @@ layout(location = 8) in vec4 vLightMap;
 #ifdef ZELTA_TERRAIN_BRUSH
 layout(location = 9) in vec4 vBrush;
 #endif
-layout(location = 16) flat in vec4 vAverage0;  // the maps' averages, from the vertex program
-layout(location = 17) flat in vec4 vAverage1;
-layout(location = 18) flat in vec4 vAverage2;
-layout(location = 19) flat in vec4 vAverage3;
-layout(location = 20) flat in vec4 vAverage4;
-layout(location = 21) flat in vec4 vAverage5;
-layout(location = 22) flat in vec4 vAverage6;
+layout(location = 16) flat in vec3 vAverageGrassMixIn;  // the maps' averages, from the vertex program
+layout(location = 17) flat in vec3 vAverageGrassMixIn2;
+layout(location = 18) flat in vec3 vAverageDirtMixIn;
+layout(location = 19) flat in vec3 vAverageDirtMixIn2;
+layout(location = 20) flat in vec3 vAverageColorMask;
+layout(location = 21) flat in vec3 vAverageDetailMask;
+layout(location = 22) flat in vec3 vAverageGrassBump;
+layout(location = 23) flat in vec3 vAverageDirtBump;
+layout(location = 24) flat in vec3 vAverageCliffBump;
 layout(location = 0) out vec4 oColor;
 
 // 0 at `from` (the flatter or lower side), 1 at `to` and beyond.
@@ -60,15 +62,11 @@ vec3 Variation(sampler2D map, vec2 uv, vec3 average) {
 vec3 Tilt(sampler2D map, vec2 uv, vec3 average) { return (texture(map, uv).xyz - average) * 2.0; }
 
 void main() {
-    vec3 grassMixIn = vAverage0.xyz, grassMixIn2 = vec3(vAverage0.w, vAverage1.xy);
-    vec3 dirtMixIn = vec3(vAverage1.zw, vAverage2.x), dirtMixIn2 = vAverage2.yzw;
-    vec3 colorMask = vAverage3.xyz, detailMask = vec3(vAverage3.w, vAverage4.xy);
-    vec3 grassBump = vec3(vAverage4.zw, vAverage5.x), dirtBump = vAverage5.yzw, cliffBump = vAverage6.xyz;
     vec2 grassUV = vTiles.xy, dirtUV = vTiles.zw, cliffUV = vLightMap.zw;
-    vec3 grass = texture(GrassDiffuseMap, grassUV).rgb * Variation(GrassDiffuseMap_MixIn, dirtUV, grassMixIn) *
-                 Variation(GrassDiffuseMap_MixIn2, vMap.zw, grassMixIn2);
-    vec3 dirt = texture(DirtDiffuseMap, dirtUV).rgb * Variation(DirtDiffuseMap_MixIn, grassUV, dirtMixIn) *
-                Variation(DirtDiffuseMap_MixIn2, vMap.zw, dirtMixIn2);
+    vec3 grass = texture(GrassDiffuseMap, grassUV).rgb * Variation(GrassDiffuseMap_MixIn, dirtUV, vAverageGrassMixIn) *
+                 Variation(GrassDiffuseMap_MixIn2, vMap.zw, vAverageGrassMixIn2);
+    vec3 dirt = texture(DirtDiffuseMap, dirtUV).rgb * Variation(DirtDiffuseMap_MixIn, grassUV, vAverageDirtMixIn) *
+                Variation(DirtDiffuseMap_MixIn2, vMap.zw, vAverageDirtMixIn2);
     vec3 cliff = texture(CliffDiffuseMap, cliffUV).rgb;
 
     vec3 n = normalize(vNormal.xyz);
@@ -76,12 +74,14 @@ void main() {
     float toDirt = max(Towards(-cosine, -zTerrainSlopes.x, -zTerrainSlopes.y), step(zTerrainHeights.y, vWorld.y));
     float toCliff = max(Towards(-cosine, -zTerrainSlopes.y, -zTerrainSlopes.z), step(zTerrainHeights.z, vWorld.y));
     vec3 colour = mix(mix(grass, dirt, toDirt), cliff, toCliff);
-    colour = min(colour * Variation(ColorMask, vMap.xy, colorMask) * Variation(Mask_Detail, vMap.zw, detailMask),
+    colour = min(colour * Variation(ColorMask, vMap.xy, vAverageColorMask) *
+                     Variation(Mask_Detail, vMap.zw, vAverageDetailMask),
                  vec3(1.0));
 
     // The bump maps bend the normal in the ground's plane.
-    vec3 bump = mix(mix(Tilt(GrassBumpMap, grassUV, grassBump), Tilt(DirtBumpMap, dirtUV, dirtBump), toDirt),
-                    Tilt(CliffBumpMap, cliffUV, cliffBump), toCliff);
+    vec3 bump = mix(mix(Tilt(GrassBumpMap, grassUV, vAverageGrassBump), Tilt(DirtBumpMap, dirtUV, vAverageDirtBump),
+                        toDirt),
+                    Tilt(CliffBumpMap, cliffUV, vAverageCliffBump), toCliff);
     vec3 t = normalize(vTangent.xyz - n * dot(vTangent.xyz, n) + vec3(1e-6, 0.0, 0.0));
     vec3 b = cross(n, t);
     vec3 bent = normalize(n + 0.5 * (bump.x * t + bump.y * b));

@@ -30,13 +30,15 @@ layout(binding = 7) uniform sampler2D DirtDiffuseMap_MixIn2;
 layout(binding = 9) uniform sampler2D CliffBumpMap;
 layout(binding = 10) uniform sampler2D ColorMask;
 layout(binding = 11) uniform sampler2D Mask_Detail;
-layout(location = 16) flat out vec4 vAverage0;  // grass mix-ins (xyz, w and 1), dirt mix-ins (2, 3)
-layout(location = 17) flat out vec4 vAverage1;
-layout(location = 18) flat out vec4 vAverage2;
-layout(location = 19) flat out vec4 vAverage3;  // colour and detail masks (3, 4)
-layout(location = 20) flat out vec4 vAverage4;
-layout(location = 21) flat out vec4 vAverage5;  // grass, dirt and cliff bumps (5, 6)
-layout(location = 22) flat out vec4 vAverage6;
+layout(location = 16) flat out vec3 vAverageGrassMixIn;
+layout(location = 17) flat out vec3 vAverageGrassMixIn2;
+layout(location = 18) flat out vec3 vAverageDirtMixIn;
+layout(location = 19) flat out vec3 vAverageDirtMixIn2;
+layout(location = 20) flat out vec3 vAverageColorMask;
+layout(location = 21) flat out vec3 vAverageDetailMask;
+layout(location = 22) flat out vec3 vAverageGrassBump;
+layout(location = 23) flat out vec3 vAverageDirtBump;
+layout(location = 24) flat out vec3 vAverageCliffBump;
 
 vec3 Average(sampler2D map) { return textureLod(map, vec2(0.5), float(textureQueryLevels(map) - 1)).rgb; }
 
@@ -61,15 +63,14 @@ void main() {
 #ifdef ZELTA_TERRAIN_BRUSH
     vBrush = vec4(zDot4(world, Z_TERRAIN_WORLD_TO_BRUSH).xz, 0.0, 1.0);
 #endif
-    vec3 a[9] = vec3[9](Average(GrassDiffuseMap_MixIn), Average(GrassDiffuseMap_MixIn2), Average(DirtDiffuseMap_MixIn),
-                        Average(DirtDiffuseMap_MixIn2), Average(ColorMask), Average(Mask_Detail), Average(GrassBumpMap),
-                        Average(DirtBumpMap), Average(CliffBumpMap));
-    vAverage0 = vec4(a[0], a[1].x);
-    vAverage1 = vec4(a[1].yz, a[2].xy);
-    vAverage2 = vec4(a[2].z, a[3]);
-    vAverage3 = vec4(a[4], a[5].x);
-    vAverage4 = vec4(a[5].yz, a[6].xy);
-    vAverage5 = vec4(a[6].z, a[7]);
-    vAverage6 = vec4(a[8], 0.0);
+    vAverageGrassMixIn = Average(GrassDiffuseMap_MixIn);
+    vAverageGrassMixIn2 = Average(GrassDiffuseMap_MixIn2);
+    vAverageDirtMixIn = Average(DirtDiffuseMap_MixIn);
+    vAverageDirtMixIn2 = Average(DirtDiffuseMap_MixIn2);
+    vAverageColorMask = Average(ColorMask);
+    vAverageDetailMask = Average(Mask_Detail);
+    vAverageGrassBump = Average(GrassBumpMap);
+    vAverageDirtBump = Average(DirtBumpMap);
+    vAverageCliffBump = Average(CliffBumpMap);
     zEmit(zDot4(local, Z_TERRAIN_WORLD_VIEW_PROJECTION));
 }
