@@ -2,6 +2,7 @@
 // outer ring) and respect the placed objects that the light manager's object map shows there, a
 // top-down image of their undersides over the same rectangle.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -60,13 +61,9 @@ public:
         const std::int32_t s0 = Texel(m_K0, m_A, w), s1 = Texel(m_K1, m_A, w);
         const std::int32_t tFirst = Texel(m_L0, m_B, h), tLast = Texel(m_L1, m_B, h);
         std::vector<std::uint8_t> occupied(static_cast<std::size_t>(tLast - tFirst + 1), 0);
-        constexpr std::uint32_t kEmptyBits = 0x3F800000;  // 1.0f
-        for (std::int32_t t = tFirst; t <= tLast; ++t) {
-            const auto* bits = reinterpret_cast<const std::uint32_t*>(rowOf(t));
-            std::uint32_t any = 0;
-            for (std::int32_t s = s0; s <= s1; ++s) any |= bits[s] ^ kEmptyBits;
-            occupied[static_cast<std::size_t>(t - tFirst)] = any != 0;
-        }
+        for (std::int32_t t = tFirst; t <= tLast; ++t)
+            occupied[static_cast<std::size_t>(t - tFirst)] =
+                AnyObject(reinterpret_cast<const std::uint32_t*>(rowOf(t)) + s0, static_cast<std::size_t>(s1 - s0 + 1));
         for (std::int32_t l = m_L0; l < m_L1; ++l) {
             const std::int32_t t0 = Texel(l, m_B, h), t1 = Texel(l + 1, m_B, h);
             bool rowsOccupied = false;
@@ -116,6 +113,21 @@ public:
     }
 
 private:
+    // Whether any of `count` texels holds an object (is not 1.0f), by their bits. Eight lanes of
+    // fixed width let the compiler take the texels a vector at a time.
+    static bool AnyObject(const std::uint32_t* bits, std::size_t count) {
+        constexpr std::uint32_t kEmptyBits = 0x3F800000;  // 1.0f
+        constexpr std::size_t kLanes = 8;
+        std::array<std::uint32_t, kLanes> lanes{};
+        std::size_t s = 0;
+        for (; s + kLanes <= count; s += kLanes)
+            for (std::size_t k = 0; k < kLanes; ++k) lanes[k] |= bits[s + k] ^ kEmptyBits;
+        for (; s < count; ++s) lanes[0] |= bits[s] ^ kEmptyBits;
+        std::uint32_t any = 0;
+        for (std::uint32_t lane : lanes) any |= lane;
+        return any != 0;
+    }
+
     // The map texel of brush-space line `i` (of `span` vertices over `size` texels).
     static std::int32_t Texel(std::int32_t i, float span, std::int32_t size) {
         const float t = static_cast<float>(i) * static_cast<float>(size) / span;
@@ -191,6 +203,8 @@ int zeTerrainMeshData::ApplyBrushRecord(std::uint8_t commit, bool binding) {
                              std::max(0, rFirst - 1), std::min(rEnd, lastRow));
     objects.Read();
 
+    // The height-map texels written, for the normal map (a column past the last patch is no patch's).
+    zeGridRect written;
     for (std::int32_t r = rFirst; r < rEnd && static_cast<float>(r) < b - 1.0f; ++r) {
         const float fz = static_cast<float>(r) + startZ;
         const auto z = static_cast<std::int32_t>(fz);
@@ -275,10 +289,12 @@ int zeTerrainMeshData::ApplyBrushRecord(std::uint8_t commit, bool binding) {
                     texel[1] = texel[2] = grey;
                     texel[3] = 255;
                 }
+                written.Add({x, z, x + 1, z + 1});
             }
         }
     }
 
+    m_NormalsStale.Add(written);
     if (commit) CopyGridToDirtyPatches();
     if (image.IsValid()) record.m_HeightMap->UnlockRect();
     if (heightMap.IsValid()) m_HeightMapTexture->UnlockRect();

@@ -327,16 +327,25 @@ void zeTerrainMeshData::ComputePatchBoxes(bool dirtyOnly) {
 }
 
 void zeTerrainMeshData::ComputeNormals() {
+    for (const zeTerrainPatch& patch : m_Patches)
+        if (patch.dirty) m_NormalsStale.Add(PatchTexels(patch.index));
     if (--m_NormalCountdown >= 1) return;
     m_NormalCountdown = 4;
     if (!HasGrid()) return;
-    UpdateNormalMap();
+    // A texel's normal reads the heights next to it, so the stale texels and a ring around them
+    // are made again; a ring that wraps over the map's edge, or no change at all, makes the whole.
+    const zeGridRect& stale = m_NormalsStale;
+    const zeGridRect ring{stale.x0 - 1, stale.z0 - 1, stale.x1 + 1, stale.z1 + 1};
+    const bool part = !stale.Empty() && ring.x0 >= 0 && ring.z0 >= 0 && ring.x1 <= m_Width && ring.z1 <= m_Depth;
+    m_NormalsStale = {};
+    UpdateNormalMap(part ? &ring : nullptr);
     zeTexelView view = LockTexture(m_NormalMapTexture);
     if (!view.IsValid()) return;
     // A map that does not cover the grid (or holds no colour) leaves the normals as they are.
     if (view.texelBytes == 4 && view.width >= static_cast<std::uint32_t>(m_Width) &&
         view.height >= static_cast<std::uint32_t>(m_Depth)) {
         for (std::int32_t p = 0; p < m_PatchCount; ++p) {
+            if (part && !ring.Meets(PatchTexels(p))) continue;
             const std::int32_t x0 = (p % m_PatchesX) * kPatchCells, z0 = (p / m_PatchesX) * kPatchCells;
             Vec3* normals = &m_Normals[static_cast<std::size_t>(p) * kPatchVertices];
             for (std::int32_t r = 0; r < kPatchSide; ++r)
@@ -382,6 +391,11 @@ void zeTerrainMeshData::CopyGridToDirtyPatches() {
                 for (auto& level : patch.heights) level[static_cast<std::size_t>(r * kPatchSide + c)] = h;
             }
     }
+}
+
+zeGridRect zeTerrainMeshData::PatchTexels(std::int32_t patch) const {
+    const std::int32_t x0 = (patch % m_PatchesX) * kPatchCells, z0 = (patch / m_PatchesX) * kPatchCells;
+    return {x0, z0, x0 + kPatchSide, z0 + kPatchSide};
 }
 
 void zeTerrainMeshData::ClearDirtyFlags() {

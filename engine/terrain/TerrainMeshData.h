@@ -6,6 +6,7 @@
 // step into world units across and a grey level into world units up, and the grid is centred on
 // the origin: vertex (x, z) of height h stands at ((x - (W - 1) / 2) sx, h sy, (z - (D - 1) / 2) sz).
 // The device part (zeTerrainMeshDataPlatform) owns the buffers that draw the patches.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -82,6 +83,22 @@ namespace Zelta::Terrain {
 inline constexpr std::int32_t kPatchCells = 16;
 inline constexpr std::int32_t kPatchSide = kPatchCells + 1;
 inline constexpr std::int32_t kPatchVertices = kPatchSide * kPatchSide;
+
+// Grid texels, half-open: columns x0 .. x1 - 1, rows z0 .. z1 - 1.
+struct zeGridRect {
+    std::int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    bool Empty() const { return x1 <= x0 || z1 <= z0; }
+    bool Meets(const zeGridRect& other) const {
+        return x0 < other.x1 && other.x0 < x1 && z0 < other.z1 && other.z0 < z1;
+    }
+    void Add(const zeGridRect& other) {
+        if (other.Empty()) return;
+        *this = Empty() ? other
+                        : zeGridRect{std::min(x0, other.x0), std::min(z0, other.z0), std::max(x1, other.x1),
+                                     std::max(z1, other.z1)};
+    }
+};
+
 inline constexpr std::int32_t kLevelCount = 5;
 // Heights are kept as levels 0 to 3 show them; level 4 has no array of its own.
 inline constexpr std::int32_t kHeightLevels = 4;
@@ -233,8 +250,8 @@ public:
     virtual int SaveNormalMap() = 0;
     // The texture "Terrain Normal Map" of the grid's size.
     virtual int CreateNormalMap() = 0;
-    // Fills it from the height-map texture.
-    virtual int UpdateNormalMap() = 0;
+    // Fills it from the height-map texture: the texels of `region`, or all of them when null.
+    virtual int UpdateNormalMap(const zeGridRect* region) = 0;
     // A fresh stream for the patch, locked whole; null when it cannot be made.
     virtual zeTerrainPatchVertex* LockPatchVertices(std::int32_t patch) = 0;
     virtual int UnlockPatchVertices(std::int32_t patch) = 0;
@@ -277,13 +294,16 @@ protected:
     void ComputeLevelErrors();
     // The boxes of every patch, or of the dirty ones only.
     void ComputePatchBoxes(bool dirtyOnly = false);
-    // Every fourth request (the countdown) reads the normals from a fresh normal map.
+    // Every fourth request (the countdown) remakes the normal map where heights changed since it
+    // was last made, and reads the normals of the patches there from it.
     void ComputeNormals();
     // Coarse heights and streams of the dirty patches.
     void RefreshPatchStreams();
     // Copies the grid into the height arrays of the dirty patches.
     void CopyGridToDirtyPatches();
     void ClearDirtyFlags();
+    // The grid texels of a patch's vertices, its shared edges included.
+    zeGridRect PatchTexels(std::int32_t patch) const;
     // The bytes a texel of the texture takes when locked (4 or 1), 0 when its format is neither.
     virtual std::uint32_t TexelBytes(zeITexture* texture) = 0;
     // Frees what the CPU keeps of the geometry.
@@ -341,6 +361,8 @@ protected:
     std::array<zeTerrainLevel, kLevelCount> m_Levels{};
     Vec3 m_Scale{10.0f, 1.0f, 10.0f};
     std::int32_t m_NormalCountdown = 0;
+    // The texels whose heights changed since the normal map was last made.
+    zeGridRect m_NormalsStale;
 
 private:
     // Both brush operations: the walk over the manager's record's rectangle.

@@ -192,11 +192,16 @@ int zeTerrainMeshDataPlatform::CreateNormalMap() {
     return m_NormalMapTexture ? 1 : 0;
 }
 
-int zeTerrainMeshDataPlatform::UpdateNormalMap() {
+int zeTerrainMeshDataPlatform::UpdateNormalMap(const zeGridRect* region) {
     ITexture* normals = DeviceTexture(m_NormalMapTexture);
     ITexture* heights = DeviceTexture(m_HeightMapTexture);
     if (!normals || !heights) return 0;
-    return SUCCEEDED(ComputeNormalMap(normals, heights, nullptr, 0, D3DX_CHANNEL_RED, kNormalAmplitude)) ? 1 : 0;
+    const sys::gfx::Rect area =
+        region ? sys::gfx::Rect{region->x0, region->z0, region->x1, region->z1} : sys::gfx::Rect{};
+    return SUCCEEDED(ComputeNormalMap(normals, heights, nullptr, 0, D3DX_CHANNEL_RED, kNormalAmplitude,
+                                      region ? &area : nullptr))
+               ? 1
+               : 0;
 }
 
 int zeTerrainMeshDataPlatform::SaveNormalMap() {

@@ -31,7 +31,7 @@ public:
     int ReleaseData() override;
     int SaveNormalMap() override;
     int CreateNormalMap() override;
-    int UpdateNormalMap() override;
+    int UpdateNormalMap(const zeGridRect* region) override;
     zeTerrainPatchVertex* LockPatchVertices(std::int32_t patch) override;
     int UnlockPatchVertices(std::int32_t patch) override;
     // The level choice on the terrain manager's update, the render set-up on the given hub.

@@ -31,10 +31,11 @@ std::uint8_t Pack(float n) {
     return static_cast<std::uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
 }
 
-// Normals of w x h B, G, R, A texels into as many, rows `pitch` bytes apart on each side. The
-// heights of three rows are kept at a time.
+// Normals of w x h B, G, R, A texels into as many, rows `pitch` bytes apart on each side; only the
+// texels of `region` (within the image) are written. The heights of three rows are kept at a time.
 void Normals(const std::uint8_t* source, std::size_t sourcePitch, std::uint32_t w, std::uint32_t h,
-             std::uint32_t channel, float amplitude, std::uint8_t* target, std::size_t targetPitch) {
+             std::uint32_t channel, float amplitude, std::uint8_t* target, std::size_t targetPitch,
+             const Rect& region) {
     std::vector<float> rows(std::size_t(w) * 3);
     const int byte = ChannelByte(channel);
     const auto load = [&](std::uint32_t y, float* row) {
@@ -49,13 +50,15 @@ void Normals(const std::uint8_t* source, std::size_t sourcePitch, std::uint32_t 
     float* above = rows.data();
     float* row = above + w;
     float* below = row + w;
-    load(h - 1, above);
-    load(0, row);
+    const auto x0 = static_cast<std::uint32_t>(region.left), x1 = static_cast<std::uint32_t>(region.right);
+    const auto y0 = static_cast<std::uint32_t>(region.top), y1 = static_cast<std::uint32_t>(region.bottom);
+    load(y0 == 0 ? h - 1 : y0 - 1, above);
+    load(y0, row);
     const float half = -amplitude * 0.5f;
-    for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t y = y0; y < y1; ++y) {
         load(y + 1 == h ? 0 : y + 1, below);
-        std::uint8_t* texel = target + std::size_t(y) * targetPitch;
-        for (std::uint32_t x = 0; x < w; ++x, texel += 4) {
+        std::uint8_t* texel = target + std::size_t(y) * targetPitch + std::size_t(x0) * 4;
+        for (std::uint32_t x = x0; x < x1; ++x, texel += 4) {
             const float dx = half * (row[x + 1 == w ? 0 : x + 1] - row[x == 0 ? w - 1 : x - 1]);
             const float dy = half * (below[x] - above[x]);
             const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
@@ -69,6 +72,10 @@ void Normals(const std::uint8_t* source, std::size_t sourcePitch, std::uint32_t 
         row = below;
         below = oldest;
     }
+}
+
+Rect Whole(std::uint32_t w, std::uint32_t h) {
+    return {0, 0, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
 }
 
 bool IsColour(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
@@ -90,13 +97,18 @@ bool ComputeNormalMap(const Image& source, std::uint32_t channel, float amplitud
         !result.Allocate(ImageKind::Texture2D, D3DFMT_A8R8G8B8, w, h, 1, 1))
         return false;
     ImageLevel& level = result.Level(0, 0);
-    Normals(in->data.data(), in->rowPitch, w, h, channel, amplitude, level.data.data(), level.rowPitch);
+    Normals(in->data.data(), in->rowPitch, w, h, channel, amplitude, level.data.data(), level.rowPitch, Whole(w, h));
     out = std::move(result);
     return true;
 }
 
 HRESULT ComputeNormalMap(ITexture* texture, ITexture* source, const void* palette, std::uint32_t flags,
                          std::uint32_t channel, float amplitude) {
+    return ComputeNormalMap(texture, source, palette, flags, channel, amplitude, nullptr);
+}
+
+HRESULT ComputeNormalMap(ITexture* texture, ITexture* source, const void* palette, std::uint32_t flags,
+                         std::uint32_t channel, float amplitude, const Rect* region) {
     if (!texture || !source || palette || flags != 0 || !KnownChannel(channel)) return D3DERR_INVALIDCALL;
     SurfaceDesc target, from;
     HRESULT hr = texture->GetLevelDesc(0, &target);
@@ -104,6 +116,11 @@ HRESULT ComputeNormalMap(ITexture* texture, ITexture* source, const void* palett
     if (!IsColour(target.Format) || from.Width != target.Width || from.Height != target.Height || target.Width == 0 ||
         target.Height == 0)
         return D3DERR_INVALIDCALL;
+    const Rect whole = Whole(target.Width, target.Height);
+    if (region && !(region->left >= 0 && region->top >= 0 && region->left < region->right &&
+                    region->top < region->bottom && region->right <= whole.right && region->bottom <= whole.bottom))
+        return D3DERR_INVALIDCALL;
+    const Rect& area = region ? *region : whole;
 
     // A source of another format is brought to 8-bit colour first.
     Image converted;
@@ -123,12 +140,12 @@ HRESULT ComputeNormalMap(ITexture* texture, ITexture* source, const void* palett
     if (converted.levels.empty()) {
         Normals(static_cast<const std::uint8_t*>(in.pBits), static_cast<std::size_t>(in.Pitch), target.Width,
                 target.Height, channel, amplitude, static_cast<std::uint8_t*>(out.pBits),
-                static_cast<std::size_t>(out.Pitch));
+                static_cast<std::size_t>(out.Pitch), area);
         source->UnlockRect(0);
     } else {
         const ImageLevel& level = converted.Level(0, 0);
         Normals(level.data.data(), level.rowPitch, target.Width, target.Height, channel, amplitude,
-                static_cast<std::uint8_t*>(out.pBits), static_cast<std::size_t>(out.Pitch));
+                static_cast<std::uint8_t*>(out.pBits), static_cast<std::size_t>(out.Pitch), area);
     }
     texture->UnlockRect(0);
     return S_OK;

@@ -30,5 +30,10 @@ bool ComputeNormalMap(const Image& source, std::uint32_t channel, float amplitud
 // further levels are not touched. No palette and no flags are supported (D3DERR_INVALIDCALL).
 HRESULT ComputeNormalMap(ITexture* texture, ITexture* source, const void* palette, std::uint32_t flags,
                          std::uint32_t channel, float amplitude);
+// The same for the texels of `region` alone (half-open, within the texture; D3DERR_INVALIDCALL
+// otherwise), the others left as they are: their normals read the heights around them, so a
+// changed height changes the normals up to one texel away, across the wrapped edges too.
+HRESULT ComputeNormalMap(ITexture* texture, ITexture* source, const void* palette, std::uint32_t flags,
+                         std::uint32_t channel, float amplitude, const Rect* region);
 
 }  // namespace sys::gfx

@@ -254,6 +254,63 @@ TEST_F(TerrainBrushTest, ACommitWritesTexelsAndRebuildsEveryPatchHoldingAnEdited
     EXPECT_EQ(Texel(32, 5), 255);
 }
 
+TEST_F(TerrainBrushTest, StrokesRemakeTheNormalsAsAWholeRebuildWould) {
+    // 65 x 65: the inner patches are away from the map's edges, where a change would reach round
+    // to the other side.
+    data = MeshData(L"Wide MD", FlatMap("wide.dds", 65, 100));
+    ASSERT_EQ(data->GetPatchCount(), 16);
+    const auto normalMap = [&] {
+        std::vector<std::uint32_t> texels;
+        zeITexture* texture = data->GetNormalMapTexture();
+        void* bits = nullptr;
+        std::int32_t pitch = 0;
+        EXPECT_NE(texture, nullptr);
+        if (!texture || texture->LockRect(&bits, &pitch, 0) != 1 || !bits) return texels;
+        for (int z = 0; z < 65; ++z)
+            for (int x = 0; x < 65; ++x) {
+                std::uint32_t value = 0;
+                std::memcpy(&value, static_cast<const std::uint8_t*>(bits) + z * pitch + x * 4, 4);
+                texels.push_back(value);
+            }
+        texture->UnlockRect();
+        return texels;
+    };
+    const auto normals = [&] {
+        std::vector<float> all;
+        for (int p = 0; p < 16; ++p)
+            for (int v = 0; v < kPatchSide * kPatchSide; ++v) {
+                const Vec3& n = data->GetNormal(p, v);
+                all.insert(all.end(), {n.x, n.y, n.z});
+            }
+        return all;
+    };
+
+    // Each round's four commits land in different places; the fourth remakes the normals. The
+    // first rounds stay in the inner patches, the last reaches the map's edge.
+    struct Stroke {
+        float x, z, size;
+    };
+    const std::vector<std::vector<Stroke>> rounds = {
+        {{-60, -60, 60}, {70, -50, 40}, {0, 0, 100}, {-40, 80, 60}},
+        {{100, 100, 40}, {-100, 20, 30}, {-20, -110, 50}, {50, 50, 20}},
+        {{-300, 0, 80}, {0, 300, 80}, {300, -300, 80}, {0, 0, 30}},
+    };
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+        for (const Stroke& stroke : rounds[round]) {
+            TerrainSettingsRecord brush = Brush(1, 20, white, stroke.size);
+            brush.m_Position = {stroke.x, 0, stroke.z};
+            manager->SetBrush(brush);
+            ASSERT_EQ(data->BrushApply(1), 1);
+        }
+        ASSERT_EQ(data->GetNormalCountdown(), 4) << "the round's last commit remade the normals";
+        const std::vector<std::uint32_t> strokedMap = normalMap();
+        const std::vector<float> stroked = normals();
+        ASSERT_EQ(data->RebuildPatches(), 1);
+        EXPECT_EQ(strokedMap, normalMap()) << "round " << round;
+        EXPECT_EQ(stroked, normals()) << "round " << round;
+    }
+}
+
 TEST_F(TerrainBrushTest, ABrushOfNoExtentOrPlaceChangesNothing) {
     struct Case {
         const char* what;

@@ -158,5 +158,54 @@ TEST_F(NormalMapDevice, TargetsThatCannotHoldTheNormalsAreRefused) {
     for (ITexture* t : {heights, smaller, grey, target}) t->Release();
 }
 
+TEST_F(NormalMapDevice, ARegionWritesItsTexelsAsTheWholeMapWouldAndNoOthers) {
+    // Bumpy heights, so that every texel's normal differs from the untouched target's zero bytes.
+    constexpr std::uint32_t kSide = 9;
+    ITexture* heights = Texture(kSide, kSide, 1, D3DFMT_L8);
+    LockedRect locked;
+    ASSERT_EQ(heights->LockRect(0, &locked, nullptr, 0), S_OK);
+    for (std::uint32_t y = 0; y < kSide; ++y)
+        for (std::uint32_t x = 0; x < kSide; ++x)
+            static_cast<std::uint8_t*>(locked.pBits)[y * locked.Pitch + x] = std::uint8_t((x * 37 + y * y * 11) % 251);
+    heights->UnlockRect(0);
+    ITexture* whole = Texture(kSide, kSide, 1, D3DFMT_A8R8G8B8);
+    ASSERT_EQ(ComputeNormalMap(whole, heights, nullptr, 0, D3DX_CHANNEL_RED, 20.0f), S_OK);
+    const auto texel = [](ITexture* texture, std::uint32_t x, std::uint32_t y) {
+        LockedRect in;
+        EXPECT_EQ(texture->LockRect(0, &in, nullptr, D3DLOCK_READONLY), S_OK);
+        std::uint32_t value = 0;
+        std::memcpy(&value, static_cast<const std::uint8_t*>(in.pBits) + y * in.Pitch + x * 4, 4);
+        texture->UnlockRect(0);
+        return value;
+    };
+
+    struct Case {
+        const char* what;
+        Rect region;
+    };
+    const Case cases[] = {{"inside", {2, 3, 6, 5}},
+                          {"the first row and column, reading across the wrapped edges", {0, 0, 2, 2}},
+                          {"the last row and column", {7, 8, 9, 9}},
+                          {"the whole map", {0, 0, 9, 9}}};
+    for (const Case& c : cases) {
+        ITexture* part = Texture(kSide, kSide, 1, D3DFMT_A8R8G8B8);
+        ASSERT_EQ(ComputeNormalMap(part, heights, nullptr, 0, D3DX_CHANNEL_RED, 20.0f, &c.region), S_OK) << c.what;
+        for (std::uint32_t y = 0; y < kSide; ++y)
+            for (std::uint32_t x = 0; x < kSide; ++x) {
+                const bool inside = std::int32_t(x) >= c.region.left && std::int32_t(x) < c.region.right &&
+                                    std::int32_t(y) >= c.region.top && std::int32_t(y) < c.region.bottom;
+                EXPECT_EQ(texel(part, x, y), inside ? texel(whole, x, y) : 0u) << c.what << " at " << x << "," << y;
+            }
+        part->Release();
+    }
+
+    const Rect outside[] = {{-1, 0, 2, 2}, {0, 0, 10, 9}, {3, 3, 3, 5}, {4, 4, 2, 2}};
+    for (const Rect& region : outside)
+        EXPECT_EQ(ComputeNormalMap(whole, heights, nullptr, 0, D3DX_CHANNEL_RED, 20.0f, &region), D3DERR_INVALIDCALL)
+            << region.left << "," << region.top << " .. " << region.right << "," << region.bottom;
+    whole->Release();
+    heights->Release();
+}
+
 }  // namespace
 }  // namespace sys::gfx
