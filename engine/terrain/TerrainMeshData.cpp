@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/EngineError.h"
 #include "engine/core/EventBits.h"
@@ -334,10 +335,9 @@ void zeTerrainMeshData::ComputeNormals() {
     if (!HasGrid()) return;
     // A texel's normal reads the heights next to it, so the stale texels and a ring around them
     // are made again; a ring that wraps over the map's edge, or no change at all, makes the whole.
-    const zeGridRect& stale = m_NormalsStale;
+    const zeGridRect stale = std::exchange(m_NormalsStale, {});
     const zeGridRect ring{stale.x0 - 1, stale.z0 - 1, stale.x1 + 1, stale.z1 + 1};
     const bool part = !stale.Empty() && ring.x0 >= 0 && ring.z0 >= 0 && ring.x1 <= m_Width && ring.z1 <= m_Depth;
-    m_NormalsStale = {};
     UpdateNormalMap(part ? &ring : nullptr);
     zeTexelView view = LockTexture(m_NormalMapTexture);
     if (!view.IsValid()) return;
@@ -345,8 +345,9 @@ void zeTerrainMeshData::ComputeNormals() {
     if (view.texelBytes == 4 && view.width >= static_cast<std::uint32_t>(m_Width) &&
         view.height >= static_cast<std::uint32_t>(m_Depth)) {
         for (std::int32_t p = 0; p < m_PatchCount; ++p) {
-            if (part && !ring.Meets(PatchTexels(p))) continue;
-            const std::int32_t x0 = (p % m_PatchesX) * kPatchCells, z0 = (p / m_PatchesX) * kPatchCells;
+            const zeGridRect texels = PatchTexels(p);
+            if (part && !ring.Meets(texels)) continue;
+            const std::int32_t x0 = texels.x0, z0 = texels.z0;
             Vec3* normals = &m_Normals[static_cast<std::size_t>(p) * kPatchVertices];
             for (std::int32_t r = 0; r < kPatchSide; ++r)
                 for (std::int32_t c = 0; c < kPatchSide; ++c) {
